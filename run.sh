@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Orvane Keep on Debian 12.
+#   ./run.sh play   install what is missing, build, assemble the runtime directory, start the game
+#   ./run.sh test   the same set-up, then every test (what CI runs)
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$PWD
+
+PACKAGES=(cmake g++ pkg-config
+  libsdl1.2-compat-dev libsdl-image1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  libfreetype-dev libopenal-dev libsndfile1-dev libpng-dev libjpeg-dev libx11-dev libgtest-dev
+  xvfb xauth fonts-dejavu-core xdg-utils xdotool)
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+install_missing() {
+  local missing=() p
+  for p in "${PACKAGES[@]}"; do
+    # The classic SDL 1.2 package serves as well as the compatibility one; apt keeps only one of them.
+    if [ "$p" = libsdl1.2-compat-dev ] && installed libsdl1.2-dev; then continue; fi
+    installed "$p" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+play() {
+  install_missing
+  build build/play -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cd build/play/run
+  exec ../orvane
+}
+
+start_xvfb() {
+  # One X server for the whole test run, on a display number nobody uses.
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local display
+  read -r -t 20 display <"$fifo" || { echo "Xvfb did not start" >&2; exit 1; }
+  rm -f "$fifo"
+  export DISPLAY=":$display"
+  trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+}
+
+run_tests() {
+  install_missing
+  build build/test -DCMAKE_BUILD_TYPE=Debug -DORVANE_TESTS=ON -DORVANE_SANITIZE=ON
+  start_xvfb
+  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
+  export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizer-suppressions.txt:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export ALSOFT_DRIVERS=null
+  ctest --test-dir build/test -j "$(nproc)" --output-on-failure --timeout 300
+}
+
+case "${1:-}" in
+  play) play ;;
+  test) run_tests ;;
+  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+esac

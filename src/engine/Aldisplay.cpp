@@ -1,0 +1,165 @@
+#include "engine/Aldisplay.h"
+
+#include "engine/Settings.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <iostream>
+
+namespace {
+constexpr double kFieldOfView = 70.0;
+constexpr double kNear = 0.01;
+constexpr double kFar = 1000.0;
+}
+
+bool Aldisplay::initialisation()
+{
+    largeur = Settings::kDefaultWidth;
+    hauteur = Settings::kDefaultHeight;
+    fullscr = 0;
+    antialia = 0;
+
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::cerr << "can't start SDL video: " << SDL_GetError() << std::endl;
+        return false;
+    }
+
+    // SDL wants the icon before the first video mode.
+    if (SDL_Surface* icon = IMG_Load(kIcon)) {
+        SDL_WM_SetIcon(icon, nullptr);
+        SDL_FreeSurface(icon);
+    } else {
+        std::cerr << "can't load window icon " << kIcon << ": " << IMG_GetError() << std::endl;
+    }
+    SDL_WM_SetCaption(kCaption, nullptr);
+
+    Settings settings;
+    if (settings.read()) {
+        if (settings.valuesRead < 4)
+            std::cerr << "settings file: only " << settings.valuesRead
+                      << " of the 4 video values could be read, the others keep their defaults" << std::endl;
+        largeur = settings.largeur;
+        hauteur = settings.hauteur;
+        fullscr = settings.fullscr;
+        antialia = settings.antialia;
+    }
+    if (!Settings::windowSizeValid(largeur, hauteur)) {
+        std::cerr << "settings file: window size " << largeur << "x" << hauteur << " is out of range, using "
+                  << Settings::kDefaultWidth << "x" << Settings::kDefaultHeight << std::endl;
+        largeur = Settings::kDefaultWidth;
+        hauteur = Settings::kDefaultHeight;
+    }
+    return setMode(true);
+}
+
+bool Aldisplay::reinitialiserVideo()
+{
+    if (Settings::windowSizeValid(largeurt, hauteurt)) {
+        largeur = largeurt;
+        hauteur = hauteurt;
+    } else {
+        std::cerr << "video: window size " << largeurt << "x" << hauteurt << " is out of range, keeping "
+                  << largeur << "x" << hauteur << std::endl;
+    }
+    // Face culling is left as the new context has it; what needs it turns it on.
+    const bool ok = setMode(false);
+
+    // Keep the sound and music switches of the old file.
+    Settings settings;
+    Settings old;
+    if (old.read()) {
+        if (old.valuesRead >= 5)
+            settings.son = old.son;
+        if (old.valuesRead >= 6)
+            settings.musique = old.musique;
+    }
+    settings.largeur = largeur;
+    settings.hauteur = hauteur;
+    settings.fullscr = fullscr;
+    settings.antialia = antialia;
+    settings.write();
+    return ok;
+}
+
+bool Aldisplay::setMode(bool cullFaces)
+{
+    if (antialia != 0) {
+        // Once asked, the multisample request stays for every later mode of the run.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 16);
+    }
+    Uint32 flags = SDL_OPENGL;
+    if (fullscr != 0)
+        flags |= SDL_FULLSCREEN;
+
+    m_videoReady = SDL_SetVideoMode(largeur, hauteur, 32, flags) != nullptr;
+    if (!m_videoReady) {
+        std::cerr << "can't set video mode " << largeur << "x" << hauteur << (fullscr ? " full screen" : "")
+                  << (antialia ? " with antialiasing" : "") << ": " << SDL_GetError() << std::endl;
+        // A plain window of the default size is the last resort.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        largeur = Settings::kDefaultWidth;
+        hauteur = Settings::kDefaultHeight;
+        fullscr = 0;
+        antialia = 0;
+        m_videoReady = SDL_SetVideoMode(largeur, hauteur, 32, SDL_OPENGL) != nullptr;
+        if (!m_videoReady) {
+            std::cerr << "can't open any window: " << SDL_GetError() << std::endl;
+            return false;
+        }
+        std::cerr << "using a " << largeur << "x" << hauteur << " window instead" << std::endl;
+    }
+    setProjection(cullFaces);
+    return true;
+}
+
+void Aldisplay::setProjection(bool cullFaces)
+{
+    glViewport(0, 0, largeur, hauteur);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(kFieldOfView, static_cast<double>(largeur) / hauteur, kNear, kFar);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    if (cullFaces)
+        glEnable(GL_CULL_FACE);
+}
+
+void Aldisplay::activelight(bool b)
+{
+    if (!b) {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_LIGHT0);
+        return;
+    }
+    glShadeModel(GL_SMOOTH);
+    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+
+    const GLfloat globalAmbient[] = {0.2f, 0.2f, 0.2f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, globalAmbient);
+
+    const GLfloat ambient[] = {0.4f, 0.4f, 0.4f, 1.0f};
+    const GLfloat diffuse[] = {0.8f, 0.8f, 0.8f, 1.0f};
+    const GLfloat specular[] = {0.5f, 0.5f, 0.5f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+    glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0.000001f);
+
+    const GLfloat material[] = {0.3f, 0.3f, 0.3f, 1.0f};
+    const GLfloat none[] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, material);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, material);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, none);
+    glMaterialfv(GL_FRONT, GL_EMISSION, none);
+    // The shininess GL keeps by default; with no specular colour it shows nowhere.
+    glMaterialf(GL_FRONT, GL_SHININESS, 0.0f);
+}

@@ -1,0 +1,40 @@
+#ifndef ORVANE_ENGINE_ALDISPLAY_H
+#define ORVANE_ENGINE_ALDISPLAY_H
+
+// The program's one window with its OpenGL context, its projection and the
+// fixed GL state every screen relies on; keeper of the video part of
+// "settings.txt".
+class Aldisplay
+{
+public:
+    static constexpr const char* kCaption = "Orvane Keep";
+    static constexpr const char* kIcon = "data/orvane.png";
+
+    int largeur = 640;  // window width in pixels
+    int hauteur = 480;  // window height in pixels
+    int largeurt = 0;   // width chosen on the video page
+    int hauteurt = 0;   // height chosen on the video page
+    int fullscr = 0;    // full screen when non-zero
+    int antialia = 0;   // multisample antialiasing when non-zero
+
+    // Opens the window from "settings.txt". False when no video mode at all
+    // could be set; the reason is on the error stream.
+    bool initialisation();
+    // Applies largeurt, hauteurt, fullscr and antialia and rewrites
+    // "settings.txt". The GL context is new afterwards: the caller reloads
+    // textures and display lists.
+    bool reinitialiserVideo();
+    // Lighting with light 0 and the material, or no lighting.
+    void activelight(bool b);
+
+    // True while a window with a GL context is open.
+    bool videoReady() const { return m_videoReady; }
+
+private:
+    bool setMode(bool cullFaces);
+    void setProjection(bool cullFaces);
+
+    bool m_videoReady = false;
+};
+
+#endif

@@ -1,0 +1,34 @@
+#ifndef ORVANE_ENGINE_GTEMPS_H
+#define ORVANE_ENGINE_GTEMPS_H
+
+#include <string>
+
+// Millisecond stopwatch on the SDL tick. The usual step: couler() to sample,
+// ecouler(n) to test, reset() when it answered true.
+class GTemps
+{
+public:
+    // Starts the stopwatch: start and last sample become the current tick.
+    void reset();
+    // Samples the clock.
+    void couler();
+    // Last sample minus start, in milliseconds; does not sample.
+    int timePast() const;
+    // timePast() >= v, signed; does not sample.
+    bool ecouler(int v) const;
+    // Restarts as if t milliseconds had already passed.
+    void setTimePast(int t);
+    // One line on the error stream: "t: <timePast>".
+    void rapport(const std::string& t) const;
+
+    // The tick source, SDL_GetTicks unless a test replaces it.
+    using Clock = unsigned (*)();
+    static void setClock(Clock clock);
+    static unsigned now();
+
+private:
+    int m_tempsPrecedent = 0;
+    int m_tempsActuel = 0;
+};
+
+#endif

@@ -1,0 +1,5 @@
+#include "engine/Gmodel.h"
+
+void Gmodel::initialiser() {}
+
+void Gmodel::delAll() {}

@@ -1,0 +1,5 @@
+#include "engine/Gsounds.h"
+
+void Gsounds::initialiser() {}
+
+void Gsounds::fermer() {}

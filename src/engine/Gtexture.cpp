@@ -1,0 +1,3 @@
+#include "engine/Gtexture.h"
+
+void Gtexture::delAll() {}

@@ -1,0 +1,50 @@
+#include "engine/Settings.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+bool Settings::read(const std::string& path)
+{
+    valuesRead = 0;
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "can't open settings file" << std::endl;
+        return false;
+    }
+    int* const fields[] = {&largeur, &hauteur, &fullscr, &antialia, &son, &musique};
+    for (int* field : fields) {
+        int value = 0;
+        if (!(in >> value))
+            break;
+        *field = value;
+        ++valuesRead;
+    }
+    return true;
+}
+
+bool Settings::write(const std::string& path) const
+{
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << largeur << ' ' << hauteur << ' ' << fullscr << ' ' << antialia << ' ' << son << ' ' << musique;
+        out.flush();
+        if (!out) {
+            std::cerr << "can't write settings file " << temp << std::endl;
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::cerr << "can't replace settings file " << path << std::endl;
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Settings::windowSizeValid(int width, int height)
+{
+    return width >= 160 && width <= 7680 && height >= 120 && height <= 4320;
+}

@@ -1,0 +1,3 @@
+#include "online/Chat.h"
+
+void Chat::closeChat() { m_boxOpened = false; }

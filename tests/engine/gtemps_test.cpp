@@ -1,0 +1,103 @@
+#include "engine/GTemps.h"
+#include "engine/Notif.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+unsigned g_fakeNow = 0;
+unsigned fakeClock() { return g_fakeNow; }
+
+class GTempsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_fakeNow = 0;
+        GTemps::setClock(&fakeClock);
+    }
+    void TearDown() override { GTemps::setClock(nullptr); }
+};
+
+TEST_F(GTempsTest, NeverResetCountsFromProgramStart)
+{
+    GTemps t;
+    g_fakeNow = 1234;
+    EXPECT_EQ(t.timePast(), 0);
+    t.couler();
+    EXPECT_EQ(t.timePast(), 1234);
+}
+
+TEST_F(GTempsTest, ResetThenNoSampleIsZero)
+{
+    GTemps t;
+    g_fakeNow = 500;
+    t.reset();
+    g_fakeNow = 900;
+    EXPECT_EQ(t.timePast(), 0);
+    EXPECT_TRUE(t.ecouler(0));
+    t.couler();
+    EXPECT_EQ(t.timePast(), 400);
+}
+
+TEST_F(GTempsTest, StepEveryNMilliseconds)
+{
+    // The owners' usual step: sample, test, reset when due.
+    GTemps t;
+    t.reset();
+    int steps = 0;
+    for (g_fakeNow = 0; g_fakeNow <= 1000; g_fakeNow += 10) {
+        t.couler();
+        if (t.ecouler(100)) {
+            ++steps;
+            t.reset();
+        }
+    }
+    EXPECT_EQ(steps, 10);
+}
+
+TEST_F(GTempsTest, SetTimePastThenGrows)
+{
+    GTemps t;
+    g_fakeNow = 10000;
+    t.setTimePast(500);
+    EXPECT_EQ(t.timePast(), 500);
+    EXPECT_TRUE(t.ecouler(500));
+    EXPECT_FALSE(t.ecouler(501));
+    g_fakeNow = 10250;
+    t.couler();
+    EXPECT_EQ(t.timePast(), 750);
+}
+
+TEST_F(GTempsTest, CopiesKeepTheirOwnTime)
+{
+    GTemps a;
+    g_fakeNow = 100;
+    a.reset();
+    GTemps b = a;
+    g_fakeNow = 300;
+    a.couler();
+    EXPECT_EQ(a.timePast(), 200);
+    EXPECT_EQ(b.timePast(), 0);
+}
+
+TEST_F(GTempsTest, RapportAndNotifLines)
+{
+    std::ostringstream captured;
+    std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
+    GTemps t;
+    t.setTimePast(42);
+    t.rapport("chargement");
+    Notif notif;
+    notif.noter("hidden");
+    notif.active = true;
+    notif.noter("shown");
+    notif.noter(2.5);
+    std::cerr.rdbuf(old);
+    EXPECT_EQ(captured.str(), "chargement: 42\nshown\n2.5\n");
+}
+
+} // namespace

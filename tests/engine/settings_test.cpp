@@ -1,0 +1,127 @@
+#include "engine/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("orvane-settings-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "settings.txt").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void writeFile(const std::string& text)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    std::string readFile() const
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(SettingsTest, ReadTable)
+{
+    const struct {
+        const char* text;
+        int values[6];
+        int read;
+    } cases[] = {
+        {"1024 768 1 0 1 1", {1024, 768, 1, 0, 1, 1}, 6},
+        {"800 600", {800, 600, 0, 0, 0, 0}, 2},
+        {"800\n600\t1 1   0 1\n", {800, 600, 1, 1, 0, 1}, 6},
+        {"garbage", {640, 480, 0, 0, 0, 0}, 0},
+        {"800 x 1 1 1 1", {800, 480, 0, 0, 0, 0}, 1},
+        {"", {640, 480, 0, 0, 0, 0}, 0},
+        {"1 2 3 4 5 6 7 8", {1, 2, 3, 4, 5, 6}, 6},
+        {"99999999999999999999 600", {640, 480, 0, 0, 0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeFile(c.text);
+        Settings s;
+        ASSERT_TRUE(s.read(path));
+        EXPECT_EQ(s.valuesRead, c.read);
+        const int got[6] = {s.largeur, s.hauteur, s.fullscr, s.antialia, s.son, s.musique};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(got[i], c.values[i]) << "field " << i + 1;
+    }
+}
+
+TEST_F(SettingsTest, MissingFileKeepsDefaultsAndSaysSo)
+{
+    std::ostringstream captured;
+    std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
+    Settings s;
+    const bool opened = s.read(path);
+    std::cerr.rdbuf(old);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(captured.str(), "can't open settings file\n");
+    EXPECT_EQ(s.largeur, 640);
+    EXPECT_EQ(s.hauteur, 480);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(SettingsTest, WriteIsSixValuesWithSingleBlanksAndNoLineEnd)
+{
+    writeFile("old contents that are much longer than the new ones, to catch a missing truncation");
+    Settings s;
+    s.largeur = 1280;
+    s.hauteur = 720;
+    s.fullscr = 0;
+    s.antialia = 1;
+    s.son = 1;
+    s.musique = 0;
+    ASSERT_TRUE(s.write(path));
+    EXPECT_EQ(readFile(), "1280 720 0 1 1 0");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    Settings back;
+    ASSERT_TRUE(back.read(path));
+    EXPECT_EQ(back.valuesRead, 6);
+    EXPECT_EQ(back.antialia, 1);
+}
+
+TEST_F(SettingsTest, FailedWriteIsReportedAndKeepsTheOldFile)
+{
+    writeFile("800 600 0 0 1 1");
+    Settings s;
+    // A directory in the way of the temporary file makes the write fail.
+    fs::create_directories(path + ".tmp");
+    EXPECT_FALSE(s.write(path));
+    EXPECT_EQ(readFile(), "800 600 0 0 1 1");
+}
+
+TEST(SettingsSize, WindowSizeBounds)
+{
+    EXPECT_TRUE(Settings::windowSizeValid(640, 480));
+    EXPECT_TRUE(Settings::windowSizeValid(1920, 1080));
+    for (auto [w, h] : {std::pair{0, 0}, {640, 0}, {0, 480}, {-800, 600}, {800, -600}, {100000, 100000},
+                        {640, 100000}})
+        EXPECT_FALSE(Settings::windowSizeValid(w, h)) << w << "x" << h;
+}
+
+} // namespace
