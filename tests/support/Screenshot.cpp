@@ -5,8 +5,8 @@
 #include <png.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
@@ -18,11 +18,13 @@ namespace orvane::test {
 
 namespace {
 
-std::atomic<unsigned long> g_xErrors{0};
+// Xlib calls the handler on the thread whose request failed, and each
+// connection of the support code stays on one thread.
+thread_local unsigned long t_xErrors = 0;
 
 int countXError(Display*, XErrorEvent*)
 {
-    ++g_xErrors;
+    ++t_xErrors;
     return 0;
 }
 
@@ -214,7 +216,7 @@ void installXErrorHandler()
 
 unsigned long xErrorCount()
 {
-    return g_xErrors.load();
+    return t_xErrors;
 }
 
 std::optional<Image> captureWindow(unsigned long window, const char* display)

@@ -82,9 +82,10 @@ std::optional<Image> captureWindow(unsigned long window, const char* display = n
 
 // Xlib errors (a window that went away, say) must not end the test program,
 // which Xlib's default handler does. After this call they are only counted;
-// every X call of the support code installs it. Thread-safe.
+// the support code installs it before its first X call. Thread-safe.
 void installXErrorHandler();
-// Errors seen so far; compare before and after a request (after XSync).
+// Errors seen so far on the calling thread; compare before and after a
+// request (after a round trip). Keep each connection on one thread.
 unsigned long xErrorCount();
 
 } // namespace orvane::test

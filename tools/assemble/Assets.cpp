@@ -35,58 +35,54 @@ const std::vector<std::string>& runtimeDirectories()
 std::string windowIconPng()
 {
     const Rgba stone{138, 138, 150, 255};
-    const Rgba light{170, 170, 182, 255};
-    const Rgba shadow{92, 92, 106, 255};
-    const Rgba outline{48, 48, 60, 255};
-    const Rgba gold{230, 180, 40, 255};
+    const Rgba light{172, 172, 184, 255};
+    const Rgba shadow{96, 96, 110, 255};
+    const Rgba outline{44, 44, 56, 255};
+    const Rgba gold{232, 182, 40, 255};
+    const Rgba deepGold{196, 136, 20, 255};
     const Rgba red{190, 30, 36, 255};
 
     Image icon(32, 32);
-    // Outline first, the walls drawn one pixel inside it.
-    auto block = [&](int x, int y, int w, int h) {
-        icon.rect(x - 1, y - 1, w + 2, h + 2, outline);
-    };
-    block(3, 17, 26, 15);  // curtain wall
-    block(3, 14, 3, 3);    // its merlons
-    block(9, 14, 3, 3);
-    block(20, 14, 3, 3);
-    block(26, 14, 3, 3);
-    block(10, 8, 12, 24);  // keep
-    block(10, 5, 3, 3);    // keep merlons
-    block(14, 5, 4, 3);
-    block(19, 5, 3, 3);
-
-    for (int x : {3, 9, 20, 26})
+    // Curtain wall with its merlons, the keep rising in the middle.
+    icon.rect(1, 17, 30, 15, stone);
+    for (int x : {1, 6, 23, 28})
         icon.rect(x, 14, 3, 3, stone);
-    icon.rect(3, 17, 26, 14, stone);
-    icon.rect(10, 5, 3, 3, stone);
-    icon.rect(14, 5, 4, 3, stone);
-    icon.rect(19, 5, 3, 3, stone);
-    icon.rect(10, 8, 12, 23, stone);
+    icon.rect(10, 8, 12, 24, stone);
+    for (int x : {10, 14, 19})
+        icon.rect(x, 5, x == 14 ? 4 : 3, 3, stone);
+
     // Light from the left, shade on the right, a few mortar courses.
-    icon.rect(10, 5, 1, 26, light);
-    icon.rect(3, 14, 1, 17, light);
-    icon.rect(21, 8, 1, 23, shadow);
-    icon.rect(28, 14, 1, 17, shadow);
-    icon.rect(3, 31, 26, 1, outline);
+    icon.rect(11, 6, 1, 25, light);
+    icon.rect(2, 15, 1, 16, light);
+    icon.rect(20, 9, 1, 22, shadow);
+    icon.rect(29, 15, 1, 16, shadow);
     for (int y : {12, 17, 21})
-        icon.rect(11, y, 10, 1, shadow);
-    icon.rect(4, 22, 5, 1, shadow);
-    icon.rect(23, 22, 5, 1, shadow);
-    icon.rect(4, 26, 5, 1, shadow);
-    icon.rect(23, 26, 5, 1, shadow);
+        icon.rect(12, y, 8, 1, shadow);
+    for (int y : {22, 26}) {
+        icon.rect(3, y, 6, 1, shadow);
+        icon.rect(23, y, 6, 1, shadow);
+    }
+
+    // A dark rim on every stone pixel next to the background.
+    const Image mask = icon;
+    auto open = [&](int x, int y) { return mask.at(x, y).a == 0; };
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (mask.at(x, y).a != 0 && (open(x - 1, y) || open(x + 1, y) || open(x, y - 1) || open(x, y + 1)))
+                icon.set(x, y, outline);
 
     // Gold gate with a rounded top, an arrow slit above it.
-    icon.rect(14, 23, 4, 8, gold);
-    icon.set(14, 23, stone);
-    icon.set(17, 23, stone);
-    icon.rect(15, 24, 2, 7, Rgba{200, 140, 20, 255});
+    icon.rect(13, 23, 6, 8, outline);
+    icon.rect(14, 24, 4, 7, gold);
+    icon.rect(15, 25, 2, 6, deepGold);
+    icon.set(13, 23, stone);
+    icon.set(18, 23, stone);
     icon.rect(15, 13, 2, 3, outline);
 
     // Banner on a pole above the keep.
     icon.rect(15, 0, 1, 5, outline);
-    icon.rect(16, 0, 5, 3, red);
-    icon.rect(16, 1, 4, 1, gold);
+    icon.rect(16, 0, 6, 4, red);
+    icon.rect(18, 1, 2, 2, gold);
     return encodePng(icon);
 }
 

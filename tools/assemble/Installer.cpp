@@ -183,7 +183,7 @@ InstallReport install(const fs::path& runtimeDir, const InstallPlan& plan, std::
         }
         if (!parseManifest(manifestText, recorded))
             err << "orvane-assemble: " << manifestPath.string()
-                << " is damaged; no installed file is replaced this time" << std::endl;
+                << " is damaged; every file that differs from this build is kept" << std::endl;
     }
     Manifest next = recorded;
 

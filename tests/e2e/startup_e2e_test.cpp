@@ -1,0 +1,156 @@
+// Start-up and shut-down of the real game: the window that "settings.txt"
+// asks for, the ways out of the main menu, and what a bad settings file does.
+
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace orvane::test {
+namespace {
+
+constexpr const char* kShutDownLine = "Orvane Keep: shut down";
+constexpr WindowSize kDefaultSize{640, 480};
+
+// Something lit and more than one flat colour: a frame was drawn and shown.
+bool frameDrawn(const Image& image)
+{
+    const MeanColour m = image.mean();
+    return !image.allBlack() && m.r + m.g + m.b > 60 && image.notBlank(8);
+}
+
+// ---------------------------------------------------------------------------
+// The window of "settings.txt"
+
+struct SizeCase
+{
+    int width;
+    int height;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.width << "x" << c.height;
+}
+
+class WindowFromSettings : public ::testing::TestWithParam<SizeCase>
+{
+};
+
+TEST_P(WindowFromSettings, OpensAtTheSizeOfTheFileWithTheCaptionAndDrawsTheMenu)
+{
+    const SizeCase c = GetParam();
+    GameProcess game;
+    game.setSettings(std::to_string(c.width) + " " + std::to_string(c.height) + " 0 0 0 0");
+    ASSERT_TRUE(game.start());
+
+    ASSERT_NE(game.windowId(), 0UL) << "no window with the caption \"" << GameProcess::kCaption << "\"";
+    EXPECT_EQ(game.windowSize(), (WindowSize{c.width, c.height}));
+    EXPECT_EQ(game.windowName(), std::string("Orvane Keep"));
+
+    Image frame;
+    EXPECT_TRUE(game.waitForScreen(frameDrawn, kDefaultTimeout, &frame))
+        << "the window stays black or flat: " << frame.mean() << ", " << frame.distinctColours(100)
+        << " colours; picture: " << game.saveScreenshot("not-drawn");
+    EXPECT_EQ((WindowSize{frame.width(), frame.height()}), (WindowSize{c.width, c.height}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowFromSettings, ::testing::Values(SizeCase{800, 600}, SizeCase{1024, 768}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// ---------------------------------------------------------------------------
+// Leaving the main menu
+
+TEST(StartupE2E, CloseRequestEndsTheProgramCleanly)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    ASSERT_TRUE(game.start());
+    ASSERT_NE(game.windowId(), 0UL);
+
+    ASSERT_TRUE(game.requestClose());
+
+    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_EQ(game.countLines(Stream::Err, kShutDownLine), 1) << game.output(Stream::Err);
+}
+
+TEST(StartupE2E, EscapeOnTheMainMenuEndsTheProgramCleanly)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    ASSERT_TRUE(game.start());
+    // Keys count once the menu shows.
+    ASSERT_TRUE(game.waitForScreen(frameDrawn));
+
+    ASSERT_TRUE(game.key("Escape"));
+
+    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_EQ(game.countLines(Stream::Err, kShutDownLine), 1) << game.output(Stream::Err);
+}
+
+// ---------------------------------------------------------------------------
+// A missing or broken "settings.txt"
+
+TEST(StartupE2E, MissingSettingsFileOpensTheDefaultWindowAndCreatesNoFile)
+{
+    GameProcess game;
+    game.removeSettings();
+    ASSERT_TRUE(game.start());
+
+    EXPECT_EQ(game.windowSize(), kDefaultSize);
+    EXPECT_TRUE(game.waitForLine(Stream::Err, "can't open settings file"));
+    EXPECT_TRUE(game.waitForScreen(frameDrawn));
+
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_FALSE(game.fileExists("settings.txt"));
+}
+
+struct BrokenSettingsCase
+{
+    const char* name;
+    const char* content;
+    const char* diagnostic; // part of a line on the error stream
+    WindowSize size;        // what the values that could be read give
+};
+
+void PrintTo(const BrokenSettingsCase& c, std::ostream* os)
+{
+    *os << '"' << c.content << '"';
+}
+
+class BrokenSettings : public ::testing::TestWithParam<BrokenSettingsCase>
+{
+};
+
+TEST_P(BrokenSettings, OpenAUsableWindowAndSayWhy)
+{
+    const BrokenSettingsCase c = GetParam();
+    GameProcess game;
+    game.setSettings(c.content);
+    ASSERT_TRUE(game.start());
+
+    EXPECT_EQ(game.windowSize(), c.size);
+    EXPECT_TRUE(game.waitForLine(Stream::Err, c.diagnostic)) << "settings.txt: \"" << c.content << "\"";
+    EXPECT_TRUE(game.waitForScreen(frameDrawn));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenSettings,
+    ::testing::Values(
+        BrokenSettingsCase{"Garbage", "big window please", "settings file: only 0 of the 4 video values", kDefaultSize},
+        BrokenSettingsCase{"ZeroSize", "0 0", "settings file: window size 0x0 is out of range, using 640x480", kDefaultSize},
+        BrokenSettingsCase{"NegativeWidth", "-800 600",
+                           "settings file: window size -800x600 is out of range, using 640x480", kDefaultSize},
+        BrokenSettingsCase{"HugeSize", "100000 100000",
+                           "settings file: window size 100000x100000 is out of range, using 640x480", kDefaultSize},
+        // The width that could be read stays; the height keeps its default.
+        BrokenSettingsCase{"SingleNumber", "1024", "settings file: only 1 of the 4 video values", {1024, 480}}),
+    [](const ::testing::TestParamInfo<BrokenSettingsCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace orvane::test
