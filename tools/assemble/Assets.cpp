@@ -6,6 +6,17 @@ namespace assemble {
 
 const std::vector<GeneratedAsset>& generatedAssets()
 {
+    static const std::vector<GeneratedAsset> all = [] {
+        std::vector<GeneratedAsset> assets = pictureAssets();
+        for (const auto* part : {&modelAssets(), &soundAssets()})
+            assets.insert(assets.end(), part->begin(), part->end());
+        return assets;
+    }();
+    return all;
+}
+
+const std::vector<GeneratedAsset>& pictureAssets()
+{
     static const std::vector<GeneratedAsset> assets = {
         {"data/orvane.png", windowIconPng},
         {"data/red.jpg", missingTextureJpeg},

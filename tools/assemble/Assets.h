@@ -9,7 +9,7 @@ namespace assemble {
 
 // A placeholder file we generate: where it goes in the runtime directory and
 // the function making its bytes. To add one, add a line to the table in
-// Assets.cpp, e.g.
+// the matching table (pictures, models or sounds), e.g.
 //     {"data/textures/grass.jpg", [] { return encodeJpeg(grassPicture()); }},
 struct GeneratedAsset
 {
@@ -24,8 +24,11 @@ struct CopiedFile
     std::string sourceName; // file name in the source directory
 };
 
-// Every generated placeholder, in a fixed order.
+// Every generated placeholder, in a fixed order: the three tables below.
 const std::vector<GeneratedAsset>& generatedAssets();
+const std::vector<GeneratedAsset>& pictureAssets(); // Assets.cpp: textures, skies, sprites, icons
+const std::vector<GeneratedAsset>& modelAssets();   // ModelAssets.cpp: OBJ/MTL meshes, MD2 models
+const std::vector<GeneratedAsset>& soundAssets();   // SoundAssets.cpp: effects and music
 
 // The fonts, copied from the DejaVu package.
 const std::vector<CopiedFile>& copiedFonts();

@@ -1,0 +1,195 @@
+#include "engine/TokenReader.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+
+#include "engine/DataPath.h"
+
+TokenReader::TokenReader(std::string text, std::string source)
+    : m_text(std::move(text)), m_source(std::move(source)), m_opened(true)
+{
+}
+
+bool TokenReader::open(const std::string& path)
+{
+    *this = TokenReader();
+    m_source = path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<unsigned long long>(size) > kMaxFileSize)
+        return false;
+    in.seekg(0, std::ios::beg);
+    m_text.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(&m_text[0], size))
+        return false;
+    m_opened = true;
+    return true;
+}
+
+void TokenReader::skipBlanks()
+{
+    while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos]))) {
+        if (m_text[m_pos] == '\n')
+            ++m_line;
+        ++m_pos;
+    }
+}
+
+bool TokenReader::atEnd()
+{
+    skipBlanks();
+    return m_pos >= m_text.size();
+}
+
+bool TokenReader::next(std::string& token)
+{
+    token.clear();
+    skipBlanks();
+    if (m_pos >= m_text.size())
+        return false;
+    m_tokenLine = m_line;
+    const std::size_t start = m_pos;
+    while (m_pos < m_text.size() && !std::isspace(static_cast<unsigned char>(m_text[m_pos])))
+        ++m_pos;
+    token.assign(m_text, start, m_pos - start);
+    return true;
+}
+
+std::string TokenReader::peek()
+{
+    skipBlanks();
+    std::size_t end = m_pos;
+    while (end < m_text.size() && !std::isspace(static_cast<unsigned char>(m_text[end])))
+        ++end;
+    return m_text.substr(m_pos, end - m_pos);
+}
+
+bool TokenReader::parseInt(const std::string& token, int& value)
+{
+    if (token.empty())
+        return false;
+    const char* first = token.data();
+    const char* last = first + token.size();
+    if (*first == '+')
+        ++first;
+    int parsed = 0;
+    const auto result = std::from_chars(first, last, parsed);
+    if (result.ec != std::errc() || result.ptr != last)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool TokenReader::parseDouble(const std::string& token, double& value)
+{
+    if (token.empty() || token.size() > 64)
+        return false;
+    // Plain decimal notation only: digits, one point, a sign, an exponent.
+    for (unsigned char c : token)
+        if (!(std::isdigit(c) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    errno = 0;
+    char* end = nullptr;
+    const double parsed = std::strtod(token.c_str(), &end);
+    if (end != token.c_str() + token.size() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool TokenReader::nextInt(int& value)
+{
+    int parsed = 0;
+    if (!parseInt(peek(), parsed))
+        return false;
+    std::string token;
+    next(token);
+    value = parsed;
+    return true;
+}
+
+bool TokenReader::nextUnsigned(unsigned& value)
+{
+    const std::string token = peek();
+    if (token.empty() || token[0] == '-')
+        return false;
+    const char* first = token.data();
+    const char* last = first + token.size();
+    if (*first == '+')
+        ++first;
+    unsigned parsed = 0;
+    const auto result = std::from_chars(first, last, parsed);
+    if (result.ec != std::errc() || result.ptr != last)
+        return false;
+    std::string consumed;
+    next(consumed);
+    value = parsed;
+    return true;
+}
+
+bool TokenReader::nextDouble(double& value)
+{
+    double parsed = 0;
+    if (!parseDouble(peek(), parsed))
+        return false;
+    std::string token;
+    next(token);
+    value = parsed;
+    return true;
+}
+
+bool TokenReader::nextFloat(float& value)
+{
+    double parsed = 0;
+    if (!parseDouble(peek(), parsed) || std::fabs(parsed) > std::numeric_limits<float>::max())
+        return false;
+    std::string token;
+    next(token);
+    value = static_cast<float>(parsed);
+    return true;
+}
+
+bool TokenReader::nextQuoted(std::string& text)
+{
+    text.clear();
+    skipBlanks();
+    if (m_pos >= m_text.size() || m_text[m_pos] != '"')
+        return false;
+    m_tokenLine = m_line;
+    ++m_pos;
+    const std::size_t close = m_text.find('"', m_pos);
+    const std::size_t end = close == std::string::npos ? m_text.size() : close;
+    for (std::size_t i = m_pos; i < end; ++i)
+        if (m_text[i] == '\n')
+            ++m_line;
+    text.assign(m_text, m_pos, end - m_pos);
+    if (close == std::string::npos) {
+        m_pos = m_text.size();
+        report("unclosed quote, the text runs to the end of the file");
+    } else {
+        m_pos = close + 1;
+    }
+    return true;
+}
+
+std::string TokenReader::where() const
+{
+    std::ostringstream out;
+    out << (m_source.empty() ? std::string("<text>") : printable(m_source)) << ":" << m_tokenLine;
+    return out.str();
+}
+
+void TokenReader::report(const std::string& message) const
+{
+    std::cerr << where() << ": " << message << std::endl;
+}

@@ -1,0 +1,67 @@
+#ifndef ORVANE_ENGINE_TOKENREADER_H
+#define ORVANE_ENGINE_TOKENREADER_H
+
+#include <cstddef>
+#include <string>
+
+// The one token reader of every text format of the game (maps, composite
+// objects, dialogues, saves, settings): tokens are separated by white space,
+// line breaks carry no meaning. The reader knows its source name and line, so
+// every diagnostic says where ("data/maps/x.txt:12: ...").
+//
+// Numbers are strict: the whole token must be a plain decimal number and a
+// float must be finite. A token that is not a number is not consumed, so the
+// caller decides whether to skip it or to stop.
+class TokenReader {
+public:
+    // Largest file a reader takes whole; larger files are refused.
+    static constexpr std::size_t kMaxFileSize = 64u << 20;
+
+    TokenReader() = default;
+    TokenReader(std::string text, std::string source);
+
+    // Reads a whole file. Returns false (and reports nothing) when it cannot be
+    // opened or is larger than kMaxFileSize; the reader is then empty.
+    bool open(const std::string& path);
+
+    bool atEnd();
+    // The next token, or false at the end.
+    bool next(std::string& token);
+    // The next token without consuming it ("" at the end).
+    std::string peek();
+
+    bool nextInt(int& value);
+    bool nextUnsigned(unsigned& value);
+    bool nextDouble(double& value);
+    bool nextFloat(float& value);
+
+    // Reads a text between double quotes that may hold blanks. The opening
+    // quote starts the next token; an unclosed quote takes the rest of the
+    // text and is reported.
+    bool nextQuoted(std::string& text);
+
+    // "source:line" of the last token read (or of the start).
+    std::string where() const;
+    // One diagnostic line on standard error, prefixed with where().
+    void report(const std::string& message) const;
+
+    const std::string& source() const { return m_source; }
+    int line() const { return m_tokenLine; }
+    std::size_t offset() const { return m_pos; }
+    bool opened() const { return m_opened; }
+
+    static bool parseInt(const std::string& token, int& value);
+    static bool parseDouble(const std::string& token, double& value);
+
+private:
+    void skipBlanks();
+
+    std::string m_text;
+    std::string m_source;
+    std::size_t m_pos = 0;
+    int m_line = 1;
+    int m_tokenLine = 1;
+    bool m_opened = false;
+};
+
+#endif
