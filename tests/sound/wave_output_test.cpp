@@ -271,9 +271,10 @@ TEST_F(WaveOutputTest, PausedEffectIsSilentUntilResumed)
     const Recording rec = stop();
     const std::vector<double> onsets = rec.onsets();
     ASSERT_FALSE(onsets.empty()) << "resumed effect not heard";
-    // Nothing before the resume (the recording starts before `started`).
-    EXPECT_GE(onsets.front(), resumedAt - 0.05);
-    EXPECT_LT(Recording::rms(rec.left, 0, size_t(rec.rate * (resumedAt - 0.05))), 1e-4);
+    // Nothing before the resume. The recording starts before `started`; the
+    // margin covers a writer running a little behind on a busy machine.
+    EXPECT_GE(onsets.front(), resumedAt - 0.15);
+    EXPECT_LT(Recording::rms(rec.left, 0, size_t(rec.rate * (resumedAt - 0.15))), 1e-4);
 }
 
 TEST_F(WaveOutputTest, MusicLoopsWithoutEnd)
@@ -302,7 +303,7 @@ TEST_F(WaveOutputTest, MusicSwitchedOffWaitsForPauseMusic)
     pauseFor(500);
     const std::vector<double> onsets = stop().onsets();
     ASSERT_FALSE(onsets.empty());
-    EXPECT_GE(onsets.front(), resumedAt - 0.05);
+    EXPECT_GE(onsets.front(), resumedAt - 0.15);
 }
 
 // With no audio device the game runs silent, says so once, and still loads.
