@@ -63,9 +63,13 @@ void Gsounds::initialiserLocked()
     if (m_system)
         return;
     m_system.reset(new AudioMixer);
-    if (!m_system->open(kChannels) && !m_silenceReported) {
+    // Without a device the game says so once and stays silent for the rest
+    // of the run: restarts do not look for one again.
+    if (m_noDevice)
+        return;
+    if (!m_system->open(kChannels, true)) {
         std::cerr << "No audio device could be opened: the game runs without sound." << std::endl;
-        m_silenceReported = true;
+        m_noDevice = true;
     }
 }
 

@@ -112,7 +112,7 @@ private:
     std::unique_ptr<AudioMixer> m_system;
     std::vector<std::unique_ptr<Sound>> m_sounds;
     Vector3D m_listener, m_velocity, m_forward, m_up;
-    bool m_silenceReported = false;
+    bool m_noDevice = false;
 };
 
 #endif

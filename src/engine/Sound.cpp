@@ -130,18 +130,6 @@ unsigned int Sound::getLength() const
     return length;
 }
 
-std::string Sound::getChemin() const
-{
-    auto lock = guard();
-    return m_chemin;
-}
-
-std::string Sound::getType() const
-{
-    auto lock = guard();
-    return m_type;
-}
-
 bool Sound::isLoaded() const
 {
     auto lock = guard();

@@ -38,8 +38,9 @@ public:
     void free();
 
     unsigned int getLength() const;
-    std::string getChemin() const;
-    std::string getType() const;
+    // Path and type are set by the loads only, which run under the lock.
+    const std::string& getChemin() const { return m_chemin; }
+    const std::string& getType() const { return m_type; }
     bool isLoaded() const;
     bool isPaused() const;
     // The last play is sounding now; holds paused.

@@ -8,6 +8,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +45,41 @@ std::int16_t toPcm(float s)
     return static_cast<std::int16_t>(std::lrint(s * 32767.0f));
 }
 
+// Sends the error stream to /dev/null while it lives: ALSA and OpenAL write
+// several lines of their own when there is no sound card.
+class QuietErrors
+{
+public:
+    explicit QuietErrors(bool active)
+    {
+        if (!active)
+            return;
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (m_saved < 0 || null < 0) {
+            if (null >= 0)
+                ::close(null);
+            return;
+        }
+        ::dup2(null, 2);
+        ::close(null);
+    }
+    ~QuietErrors()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
 } // namespace
 
 AudioMixer::~AudioMixer()
@@ -53,13 +92,16 @@ AudioMixer::~AudioMixer()
     m_clips.clear();
 }
 
-bool AudioMixer::open(int voices)
+bool AudioMixer::open(int voices, bool quiet)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     closeLocked();
     voices = std::max(1, std::min(voices, 256));
 
-    m_device = alcOpenDevice(nullptr);
+    {
+        QuietErrors silence(quiet);
+        m_device = alcOpenDevice(nullptr);
+    }
     if (!m_device)
         return false;
     const ALCint attributes[] = {ALC_MONO_SOURCES, voices, ALC_STEREO_SOURCES, 1, 0};

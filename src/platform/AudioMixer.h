@@ -60,8 +60,10 @@ public:
     AudioMixer& operator=(const AudioMixer&) = delete;
 
     // Opens the default output device with this many voices. False when no
-    // device opens: the mixer then runs silent.
-    bool open(int voices = kDefaultVoices);
+    // device opens: the mixer then runs silent. With `quiet`, what the system
+    // sound libraries print on the error stream while they look for a device
+    // is dropped (only do this while no other thread writes there).
+    bool open(int voices = kDefaultVoices, bool quiet = false);
     void close();
     bool isOpen() const;
     int voiceCount() const;

@@ -307,13 +307,14 @@ TEST_F(WaveOutputTest, MusicSwitchedOffWaitsForPauseMusic)
 }
 
 // With no audio device the game runs silent, says so once, and still loads.
+// An empty ALSA configuration makes ALSA fail, loudly, on any machine.
 TEST(SilentOutput, NoDeviceMeansOneLineAndSilence)
 {
     const fs::path dir = g_workDir / "silent";
     fs::create_directories(dir / "data/sounds");
     std::ofstream(dir / "data/sounds/tone.wav", std::ios::binary) << toneWav(0.2, 440);
     const std::string command = "cd '" + dir.string() +
-                                "' && env -u ALSOFT_CONF ALSOFT_DRIVERS=no-such-driver /proc/" +
+                                "' && env -u ALSOFT_CONF ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=/dev/null /proc/" +
                                 std::to_string(getpid()) + "/exe --silent-child 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -325,6 +326,8 @@ TEST(SilentOutput, NoDeviceMeansOneLineAndSilence)
     EXPECT_NE(output.find("No audio device could be opened: the game runs without sound.\n"), std::string::npos)
         << output;
     EXPECT_EQ(output.find("No audio device"), output.rfind("No audio device")) << output;
+    EXPECT_EQ(output.find("ALSA"), std::string::npos) << output;
+    EXPECT_EQ(output.find("AL lib"), std::string::npos) << output;
     EXPECT_NE(output.find("Son data/sounds/tone.wav, 200ms("), std::string::npos) << output;
     EXPECT_NE(output.find("silent child done"), std::string::npos) << output;
 }
