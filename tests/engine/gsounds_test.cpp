@@ -50,6 +50,8 @@ class GsoundsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Silent output unless the run chose a driver (before the first sound call).
+        setenv("ALSOFT_DRIVERS", "null", 0);
         std::string pattern = (fs::temp_directory_path() / "orvane-gsounds-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
@@ -330,6 +332,7 @@ TEST_F(GsoundsTest, ThreadsMayPlayWhileTheMainThreadChangesTheList)
 // and the music tunes, and each one loads.
 TEST(GsoundsAssets, EveryGeneratedSoundLoads)
 {
+    setenv("ALSOFT_DRIVERS", "null", 0);
     const fs::path old = fs::current_path();
     fs::current_path(ORVANE_RUNTIME_DIR);
     Gsounds sounds;

@@ -30,6 +30,8 @@ class AudioMixerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Silent output unless the run chose a driver (before the first sound call).
+        setenv("ALSOFT_DRIVERS", "null", 0);
         std::string pattern = (fs::temp_directory_path() / "orvane-mixer-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
