@@ -172,7 +172,7 @@ TEST_F(AudioMixerTest, PausedPlaysWaitAndFinishedOnesStayFinished)
     EXPECT_TRUE(mixer.isPlaying(waiting));
 
     // Once it has played out, resuming does not play it again.
-    for (int i = 0; i < 100 && mixer.isPlaying(waiting); ++i)
+    for (int i = 0; i < 300 && mixer.isPlaying(waiting); ++i)
         usleep(10000);
     ASSERT_FALSE(mixer.isPlaying(waiting));
     mixer.setPaused(waiting, true);

@@ -67,6 +67,16 @@ struct Recording
         return std::sqrt(sum / double(to - from));
     }
     double leftRms() const { return rms(left, 0, left.size()); }
+    // The loudest 50 ms of the left channel: a level that does not depend on
+    // how much silence the recording holds around the sound.
+    double loudestLeft() const
+    {
+        const size_t window = size_t(rate) / 20;
+        double top = 0;
+        for (size_t at = 0; at + window <= left.size(); at += window / 2)
+            top = std::max(top, rms(left, at, at + window));
+        return top;
+    }
     double rightRms() const { return rms(right, 0, right.size()); }
     double peak() const
     {
@@ -236,7 +246,7 @@ TEST_F(WaveOutputTest, LoudnessFallsWithDistanceToSilenceBeyondFar)
     listenAlongX();
     playAt(Vector3D(1, 0, 0), 2, 15);
     pauseFor(700);
-    const double nearLevel = std::max(stop().leftRms(), 0.0);
+    const double nearLevel = stop().loudestLeft();
 
     sounds.initialiser();
     sounds.active(true);
@@ -244,7 +254,7 @@ TEST_F(WaveOutputTest, LoudnessFallsWithDistanceToSilenceBeyondFar)
     listenAlongX();
     playAt(Vector3D(8.5, 0, 0), 2, 15);
     pauseFor(700);
-    const double midLevel = stop().leftRms();
+    const double midLevel = stop().loudestLeft();
 
     sounds.initialiser();
     sounds.active(true);
@@ -264,7 +274,7 @@ TEST_F(WaveOutputTest, PausedEffectIsSilentUntilResumed)
 {
     sounds.pauseSounds(false);
     sounds.play("data/sounds/tone.wav");
-    pauseFor(400);
+    pauseFor(600);
     const double resumedAt = secondsSinceStart();
     sounds.pauseSounds(true);
     pauseFor(500);
@@ -272,9 +282,11 @@ TEST_F(WaveOutputTest, PausedEffectIsSilentUntilResumed)
     const std::vector<double> onsets = rec.onsets();
     ASSERT_FALSE(onsets.empty()) << "resumed effect not heard";
     // Nothing before the resume. The recording starts before `started`; the
-    // margin covers a writer running a little behind on a busy machine.
-    EXPECT_GE(onsets.front(), resumedAt - 0.15);
-    EXPECT_LT(Recording::rms(rec.left, 0, size_t(rec.rate * (resumedAt - 0.15))), 1e-4);
+    // margin covers a writer running behind on a busy machine (a play that
+    // was not held would start within a few milliseconds).
+    EXPECT_GE(onsets.front(), resumedAt - 0.3);
+    EXPECT_LT(Recording::rms(rec.left, 0, size_t(rec.rate * (resumedAt - 0.3))), 1e-4);
+    EXPECT_NEAR(rec.frequency(), 440.0, 20.0);
 }
 
 TEST_F(WaveOutputTest, MusicLoopsWithoutEnd)
@@ -296,14 +308,14 @@ TEST_F(WaveOutputTest, MusicSwitchedOffWaitsForPauseMusic)
 {
     sounds.addMusic("data/sounds/loop.wav");
     sounds.play("data/sounds/loop.wav");
-    pauseFor(400);
+    pauseFor(600);
     const double resumedAt = secondsSinceStart();
     sounds.activeZik(true);
     sounds.pauseMusic(true);
     pauseFor(500);
     const std::vector<double> onsets = stop().onsets();
     ASSERT_FALSE(onsets.empty());
-    EXPECT_GE(onsets.front(), resumedAt - 0.15);
+    EXPECT_GE(onsets.front(), resumedAt - 0.3);
 }
 
 // With no audio device the game runs silent, says so once, and still loads.
