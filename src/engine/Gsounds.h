@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-
 // The sound manager: starts and stops the sound output, keeps every loaded
 // sound keyed by its file path (effects and music, in order of loading),
 // plays them flat or in space, moves the listener with the camera, and holds

@@ -44,7 +44,8 @@ struct VoiceHandle
 // files are still read, so lengths and failures are the same, but nothing is
 // heard and play() hands back invalid handles.
 //
-// Every operation is thread-safe.
+// Every operation is thread-safe. OpenAL's current context belongs to the
+// whole process, so only one mixer is open at a time.
 class AudioMixer
 {
 public:
