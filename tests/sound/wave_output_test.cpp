@@ -318,6 +318,24 @@ TEST_F(WaveOutputTest, MusicSwitchedOffWaitsForPauseMusic)
     EXPECT_GE(onsets.front(), resumedAt - 0.3);
 }
 
+// Switching effects off with active(false) silences the whole output, music
+// included.
+TEST_F(WaveOutputTest, EffectsOffSilenceTheWholeOutput)
+{
+    sounds.activeZik(true);
+    sounds.addMusic("data/sounds/loop.wav");
+    sounds.play("data/sounds/loop.wav");
+    pauseFor(400);
+    sounds.active(false);
+    pauseFor(500);
+    const Recording rec = stop();
+    ASSERT_FALSE(rec.onsets().empty()) << "the music was heard first";
+    const size_t tail = size_t(rec.rate) / 5;
+    ASSERT_GT(rec.left.size(), tail);
+    EXPECT_LT(Recording::rms(rec.left, rec.left.size() - tail, rec.left.size()), 1e-4);
+    EXPECT_LT(Recording::rms(rec.right, rec.right.size() - tail, rec.right.size()), 1e-4);
+}
+
 // With no audio device the game runs silent, says so once, and still loads.
 // An empty ALSA configuration makes ALSA fail, loudly, on any machine.
 TEST(SilentOutput, NoDeviceMeansOneLineAndSilence)
