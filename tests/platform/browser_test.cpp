@@ -27,7 +27,8 @@ TEST(Browser, AddressIsPassedAsOneArgumentWithoutAShell)
     const std::string url = "http://example.invalid/score.php?a=1&b=$(touch /tmp/pwned);c=`x` d";
     EXPECT_TRUE(openUrl(url));
     std::string recorded;
-    for (int i = 0; i < 100 && recorded.empty(); ++i) {
+    // xdg-open is a shell script: on a loaded machine it can take seconds to start.
+    for (int i = 0; i < 600 && recorded.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::ifstream in(out);
         std::stringstream ss;
