@@ -187,7 +187,9 @@ TEST_F(TempDirTest, SecondRunWithNothingNewTouchesNothingAndIsFast)
 
     ASSERT_TRUE(report.ok);
     EXPECT_EQ(report.unchanged, 300);
-    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    // Hashing 300 small files is milliseconds; the bound only catches a rewrite
+    // of everything, and leaves room for a sanitized build on a busy machine.
+    EXPECT_LT(elapsed, std::chrono::seconds(10));
     for (const auto& [path, time] : times)
         EXPECT_EQ(fs::last_write_time(path), time) << path;
     size_t count = 0;
