@@ -1,5 +1,7 @@
 #include "engine/Fade.h"
 
+#include "engine/Texture.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -84,6 +86,8 @@ void Fade::display()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
+    if (m_texture)
+        m_texture->bind(true);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (m_alpha < 1)
         glEnable(GL_BLEND);
