@@ -1,14 +1,26 @@
 #include "world/Objet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
 #include <sstream>
 
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "engine/Bouton.h"
+#include "engine/CMesh.h"
 #include "engine/DataPath.h"
+#include "engine/Gmodel.h"
+#include "engine/Gtexture.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "engine/TokenReader.h"
+#include "engine/md2_model_t.h"
 #include "engine/utils.h"
 #include "world/Info.h"
+#include "world/Ombre.h"
 #include "world/Triangles.h"
 
 namespace {
@@ -38,7 +50,12 @@ Objet::Objet()
 
 Objet::Objet(const Objet& o) = default;
 Objet& Objet::operator=(const Objet& o) = default;
-Objet::~Objet() = default;
+Objet::~Objet()
+{
+    // Copies may keep the shared shadow: it must not follow a freed object.
+    if (m_ombre && m_ombre->getParent() == this)
+        m_ombre->setParent(nullptr);
+}
 
 Objet::SurfaceHandle::SurfaceHandle(const SurfaceHandle& o)
     : m_surface(o.m_surface ? new Triangles(*o.m_surface) : nullptr)
@@ -118,13 +135,21 @@ void Objet::setMesh(CMesh* m, double scale)
     scale_mesh = scale;
 }
 
-void Objet::setScaleMesh(double s) { scale_mesh = s; }
+void Objet::setScaleMesh(double s)
+{
+    scale_mesh = s;
+    emd2.setScaleMesh(s);
+}
 
-void Objet::addMD2(md2_model_t*, double) {}
+void Objet::addMD2(md2_model_t* m, double scale) { emd2.addMD2(m, scale); }
 
-void Objet::clearMD2() {}
+void Objet::clearMD2() { emd2.clear(); }
 
-void Objet::setGtexture(Gtexture* g) { gtext = g; }
+void Objet::setGtexture(Gtexture* g)
+{
+    gtext = g;
+    emd2.setGtext(g);
+}
 
 // ---- Type presets ---------------------------------------------------------------
 
@@ -204,13 +229,17 @@ int Objet::specificInt(Objet*, int) { return 0; }
 std::string Objet::specificString(int, Objet*) { return std::string(); }
 void Objet::modifInfo(Info*, int) {}
 
-void Objet::updateTime(double fonction_temps) { ft = fonction_temps; }
+void Objet::updateTime(double fonction_temps)
+{
+    ft = fonction_temps;
+    emd2.ft = fonction_temps;
+}
 
 void Objet::activer(bool a) { m_active = a; }
 void Objet::grabBonus(std::string, Objet*) {}
 void Objet::setAggripe(bool a) { m_aggrip = a; }
 Objet* Objet::getCible() { return m_cible; }
-void Objet::freezMD2(bool) {}
+void Objet::freezMD2(bool f) { emd2.freezAll(f); }
 
 // ---- Motion ----------------------------------------------------------------------------
 
@@ -404,13 +433,216 @@ bool Objet::collision(Objet* o)
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
-void Objet::display() {}
+namespace {
 
-void Objet::displayBox() {}
+void rotations(const Vector3D& r)
+{
+    glRotated(r.X, 1, 0, 0);
+    glRotated(r.Y, 0, 1, 0);
+    glRotated(r.Z, 0, 0, 1);
+}
 
-void Objet::noDessin() {}
+// A box of half-sizes t centred on the current origin, faces +y, +x, -y, -x,
+// +z, -z with outward normals. With repeat the texture repeats once per unit
+// of length, otherwise each face is mapped once.
+void boite(const Vector3D& t, bool repeat)
+{
+    const double x = t.X, y = t.Y, z = t.Z;
+    const double ux = repeat ? 2 * x : 1, uy = repeat ? 2 * y : 1, uz = repeat ? 2 * z : 1;
+    glBegin(GL_QUADS);
+    // +y
+    glNormal3d(0, 1, 0);
+    glTexCoord2d(0, 0);
+    glVertex3d(x, y, -z);
+    glTexCoord2d(ux, 0);
+    glVertex3d(-x, y, -z);
+    glTexCoord2d(ux, uz);
+    glVertex3d(-x, y, z);
+    glTexCoord2d(0, uz);
+    glVertex3d(x, y, z);
+    // +x
+    glNormal3d(1, 0, 0);
+    glTexCoord2d(0, 0);
+    glVertex3d(x, -y, -z);
+    glTexCoord2d(uy, 0);
+    glVertex3d(x, y, -z);
+    glTexCoord2d(uy, uz);
+    glVertex3d(x, y, z);
+    glTexCoord2d(0, uz);
+    glVertex3d(x, -y, z);
+    // -y
+    glNormal3d(0, -1, 0);
+    glTexCoord2d(0, 0);
+    glVertex3d(-x, -y, -z);
+    glTexCoord2d(ux, 0);
+    glVertex3d(x, -y, -z);
+    glTexCoord2d(ux, uz);
+    glVertex3d(x, -y, z);
+    glTexCoord2d(0, uz);
+    glVertex3d(-x, -y, z);
+    // -x
+    glNormal3d(-1, 0, 0);
+    glTexCoord2d(0, 0);
+    glVertex3d(-x, y, -z);
+    glTexCoord2d(uy, 0);
+    glVertex3d(-x, -y, -z);
+    glTexCoord2d(uy, uz);
+    glVertex3d(-x, -y, z);
+    glTexCoord2d(0, uz);
+    glVertex3d(-x, y, z);
+    // +z
+    glNormal3d(0, 0, 1);
+    glTexCoord2d(0, 0);
+    glVertex3d(-x, -y, z);
+    glTexCoord2d(ux, 0);
+    glVertex3d(x, -y, z);
+    glTexCoord2d(ux, uy);
+    glVertex3d(x, y, z);
+    glTexCoord2d(0, uy);
+    glVertex3d(-x, y, z);
+    // -z
+    glNormal3d(0, 0, -1);
+    glTexCoord2d(0, 0);
+    glVertex3d(-x, y, -z);
+    glTexCoord2d(ux, 0);
+    glVertex3d(x, y, -z);
+    glTexCoord2d(ux, uy);
+    glVertex3d(x, -y, -z);
+    glTexCoord2d(0, uy);
+    glVertex3d(-x, -y, -z);
+    glEnd();
+}
 
-void Objet::iniOmbre() {}
+void cylindre(double bas, double haut, double hauteur, int tranches, int piles)
+{
+    GLUquadric* q = gluNewQuadric();
+    if (!q)
+        return;
+    gluQuadricTexture(q, GL_TRUE);
+    gluCylinder(q, bas, haut, hauteur, tranches, piles);
+    gluDeleteQuadric(q);
+}
+
+} // namespace
+
+void Objet::display()
+{
+    if (!((m_active && m_dessin) || m_fly))
+        return;
+    if (m_texture)
+        m_texture->bind(false);
+    if (!m_dessin)
+        noDessin();
+
+    const Vector3D& p = m_position;
+    const Vector3D& t = m_taille;
+    const std::string& type = m_type;
+    if (type == "decor") {
+        if (mesh) {
+            glPushMatrix();
+            glTranslated(p.X, p.Y, p.Z + t.Z);
+            rotations(m_rotation);
+            glRotated(m_rz, 0, 0, 1);
+            glScaled(scale_mesh, scale_mesh, scale_mesh);
+            mesh->draw();
+            glPopMatrix();
+        }
+    } else if (type == "rock") {
+        glPushMatrix();
+        glTranslated(p.X, p.Y, p.Z + t.Z / 2);
+        rotations(m_rotation);
+        GLUquadric* q = gluNewQuadric();
+        if (q) {
+            gluQuadricTexture(q, GL_TRUE);
+            gluSphere(q, 1.5 * t.X, 5, 5);
+            gluDeleteQuadric(q);
+        }
+        glPopMatrix();
+    } else if (type == "block" || type == "eau" || type == "ambient") {
+        glPushMatrix();
+        glTranslated(p.X, p.Y, p.Z + t.Z);
+        rotations(m_rotation);
+        boite(t, type != "ambient");
+        glPopMatrix();
+    } else if (type == "cylindre" || type == "cone") {
+        glPushMatrix();
+        glTranslated(p.X, p.Y, p.Z);
+        cylindre(t.X, type == "cone" ? 0 : t.X, 2 * t.Z, 5, 5);
+        glPopMatrix();
+    } else if (type == "switch") {
+        glPushMatrix();
+        glTranslated(p.X, p.Y, p.Z);
+        cylindre(t.X, t.X, t.X, 20, 20);
+        glTranslated(0, 0, t.Z);
+        GLUquadric* q = gluNewQuadric();
+        if (q) {
+            gluQuadricTexture(q, GL_TRUE);
+            gluDisk(q, 0, t.X, 20, 20);
+            gluDeleteQuadric(q);
+        }
+        glPopMatrix();
+    } else if (type == "bonus") {
+        if (specificString(0) != "gauntlet" && mesh) {
+            glPushMatrix();
+            glTranslated(p.X, p.Y, p.Z + t.Z);
+            rotations(m_rotation);
+            glScaled(scale_mesh, scale_mesh, scale_mesh);
+            mesh->draw();
+            glPopMatrix();
+        }
+    } else if (type == "pente") {
+        if (tr)
+            tr->displayCase(false);
+    }
+
+    if (!m_dessin)
+        glDisable(GL_BLEND);
+}
+
+void Objet::displayBox()
+{
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glColor3ub(255, 0, 0);
+    const Vector3D c = m_position + Vector3D(0, 0, m_taille.Z);
+    const Vector3D& t = m_taille;
+    const double xs[2] = {c.X - t.X, c.X + t.X};
+    const double ys[2] = {c.Y - t.Y, c.Y + t.Y};
+    const double zs[2] = {c.Z - t.Z, c.Z + t.Z};
+    glBegin(GL_LINES);
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b) {
+            glVertex3d(xs[0], ys[a], zs[b]);
+            glVertex3d(xs[1], ys[a], zs[b]);
+            glVertex3d(xs[a], ys[0], zs[b]);
+            glVertex3d(xs[a], ys[1], zs[b]);
+            glVertex3d(xs[a], ys[b], zs[0]);
+            glVertex3d(xs[a], ys[b], zs[1]);
+        }
+    glEnd();
+    glColor3ub(255, 255, 255);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void Objet::noDessin()
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4ub(255, 255, 255, 100);
+}
+
+void Objet::iniOmbre()
+{
+    // Copies of the object share the shadow; the last one to go frees it.
+    auto ombre = std::make_shared<Ombre>();
+    if (gtext) {
+        gtext->addTexture("data/textures/ombre.png");
+        ombre->setTexture(gtext->getTexture("data/textures/ombre.png"));
+    }
+    ombre->setParent(this);
+    m_ombre = ombre;
+}
 
 bool Objet::getStatic() const
 {
@@ -429,9 +661,76 @@ bool Objet::getStatic() const
 
 // ---- Editor panel ------------------------------------------------------------------------------
 
-void Objet::setButtons(std::vector<Bouton>*, bool) {}
+void Objet::setButtons(std::vector<Bouton>* v, bool clear)
+{
+    if (!v)
+        return;
+    if (clear)
+        v->clear();
+    const auto bouton = [](const std::string& label, double x, double y) {
+        Bouton b;
+        b.texte = label;
+        b.m_x = x;
+        b.m_y = y;
+        return b;
+    };
+    const auto drapeau = [&](const std::string& label, bool valeur, double x, double y) {
+        Bouton b = bouton(label, x, y);
+        b.addAuTexte(valeur ? 1 : 0, true);
+        v->push_back(b);
+    };
+    const auto vecteur = [&](const std::string& label, Vector3D* membre, double y) {
+        Bouton b = bouton(label, 0.1, y);
+        b.needwhat = "vector";
+        b.vec_change = membre;
+        b.addAuTexte(*membre, true);
+        v->push_back(b);
+    };
 
-void Objet::checkClicks(std::vector<Bouton>*, unsigned int) {}
+    v->push_back(bouton(m_type, -0.5, 0.9));
+    Bouton id = bouton("id: ", 0.1, 0.8);
+    id.addAuTexte(std::to_string(m_id), true);
+    v->push_back(id);
+    vecteur("position: ", &m_position, 0.75);
+    vecteur("taille: ", &m_taille, 0.7);
+    drapeau("physique: ", m_physik, 0.1, 0.65);
+    drapeau("poussable: ", m_mov, 0.1, 0.6);
+    drapeau("bloque: ", m_block, 0.1, 0.55);
+    Bouton texture = bouton("texture: ", 0.1, 0.5);
+    texture.addAuTexte(m_texture ? m_texture->getChemin() : std::string("N/A"), true);
+    v->push_back(texture);
+    vecteur("rotation: ", &m_rotation, 0.45);
+    drapeau("dessin: ", m_dessin, 0.1, 0.4);
+    drapeau("strongest: ", m_strongest, 0.7, 0.8);
+
+    double plusBas = 1.0;
+    for (const Bouton& b : *v)
+        plusBas = std::min(plusBas, b.m_y);
+    v->push_back(bouton("OK", -0.5, plusBas - 0.05));
+}
+
+void Objet::checkClicks(std::vector<Bouton>* v, unsigned int id)
+{
+    if (!v || id >= v->size())
+        return;
+    Bouton& b = (*v)[id];
+    const struct
+    {
+        const char* label;
+        bool* drapeau;
+    } bascules[] = {
+        {"physique: ", &m_physik}, {"poussable: ", &m_mov},         {"bloque: ", &m_block},
+        {"dessin: ", &m_dessin},   {"strongest: ", &m_strongest},
+    };
+    for (const auto& bascule : bascules) {
+        if (b.texte.find(bascule.label) == std::string::npos)
+            continue;
+        *bascule.drapeau = !*bascule.drapeau;
+        b.texte = bascule.label;
+        b.addAuTexte(*bascule.drapeau ? 1 : 0, true);
+        return;
+    }
+}
 
 // ---- Object record ---------------------------------------------------------------------------
 
@@ -478,6 +777,7 @@ void Objet::readObj(TokenReader& in)
 {
     std::string token;
     std::string key;
+    bool partieLue = false;
     const auto borne = [&in, &key](double v, double lo, double hi) {
         if (v >= lo && v <= hi)
             return true;
@@ -575,12 +875,16 @@ void Objet::readObj(TokenReader& in)
                 setScaleMesh(v);
         } else if (key == "md2") {
             std::string chemin;
+            const int avant = emd2.size();
             if (lireChemin(in, key, chemin) && chemin != "0" && checkDataPath(chemin, "data/", in.where()))
                 chargerMD2(chemin);
+            partieLue = emd2.size() > avant;
         } else if (key == "tmd2") {
+            // The texture of the part its "md2" key just added; none after "md2: 0".
             std::string chemin;
-            if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
+            if (lireChemin(in, key, chemin) && partieLue && checkDataPath(chemin, "data/", in.where()))
                 chargerTextureMD2(chemin);
+            partieLue = false;
         } else if (key == "destination") {
             std::string chemin;
             if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/maps/", in.where()))
@@ -715,12 +1019,55 @@ std::string Objet::ecrireObj()
 
 // ---- Resources named by the record --------------------------------------------------------
 
-void Objet::chargerTexture(const std::string&) {}
-void Objet::chargerMesh(const std::string&) {}
-void Objet::chargerMD2(const std::string&) {}
-void Objet::chargerTextureMD2(const std::string&) {}
-void Objet::chargerSprite(const std::string&) {}
-std::string Objet::cheminTexture() const { return std::string(); }
-std::string Objet::cheminDuMesh() const { return std::string(); }
-std::string Objet::partiesMD2() const { return std::string(); }
-std::string Objet::cheminDuSprite() const { return std::string(); }
+void Objet::chargerTexture(const std::string& chemin)
+{
+    if (!gtext)
+        return;
+    gtext->addTexture(chemin);
+    setTexture(gtext->getTexture(chemin));
+}
+
+void Objet::chargerMesh(const std::string& chemin)
+{
+    if (!models)
+        return;
+    models->addMesh(chemin);
+    setMesh(models->getMesh(chemin), scale_mesh);
+}
+
+void Objet::chargerMD2(const std::string& chemin)
+{
+    if (!models)
+        return;
+    models->addMD2(chemin);
+    addMD2(models->getMD2(chemin), scale_mesh);
+}
+
+void Objet::chargerTextureMD2(const std::string& chemin)
+{
+    if (!gtext)
+        return;
+    gtext->addTexture(chemin);
+    emd2.setLastMD2Text(gtext->getTexture(chemin));
+}
+
+void Objet::chargerSprite(const std::string& chemin)
+{
+    if (!models)
+        return;
+    models->addSprite(chemin);
+    setSprite(models->getSprite(chemin));
+}
+
+std::string Objet::cheminTexture() const { return m_texture ? m_texture->getChemin() : std::string(); }
+
+std::string Objet::cheminDuMesh() const { return mesh ? mesh->getRepertoire() : std::string(); }
+
+std::string Objet::partiesMD2() const
+{
+    std::ostringstream parties;
+    emd2.write(&parties);
+    return parties.str();
+}
+
+std::string Objet::cheminDuSprite() const { return sprite ? sprite->getChemin() : std::string(); }

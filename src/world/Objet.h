@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EnsembleMD2.h"
 #include "engine/GTemps.h"
 #include "engine/Vector3D.h"
 #include "world/Solide.h"
@@ -194,6 +195,7 @@ public:
     void setScaleMesh(double s);
     void addMD2(md2_model_t* m, double scale);
     void clearMD2();
+    const EnsembleMD2& getEnsembleMD2() const { return emd2; }
     Sprite* getSprite() const { return sprite; }
     void setSprite(Sprite* s) { sprite = s; }
     Texture* getTexture() const { return m_texture; }
@@ -308,6 +310,9 @@ protected:
     Sprite* sprite = nullptr;
     CMesh* mesh = nullptr;
     Texture* mesh_texture = nullptr;
+    // The animated MD2 parts; the set is the object's, its models and
+    // textures the caches'.
+    EnsembleMD2 emd2;
     Texture* m_texture = nullptr;
     Gsounds* gsounds = nullptr;
     Gtexture* gtext = nullptr;
