@@ -777,7 +777,20 @@ void Objet::readObj(TokenReader& in)
 {
     std::string token;
     std::string key;
-    bool partieLue = false;
+    m_md2Ouvert = false;
+    while (token != "@") {
+        // An empty key (the start, or a value of a key of another kind) does nothing.
+        if (!key.empty() && !lireCleCommune(in, key) && looksLikeKey(token))
+            in.report("unknown key \"" + printable(token) + "\" for \"" + m_type + "\"; skipped");
+        if (!in.next(token))
+            break;
+        key = token.substr(0, token.size() - 1);
+    }
+    alivesince.reset();
+}
+
+bool Objet::lireCleCommune(TokenReader& in, const std::string& key)
+{
     const auto borne = [&in, &key](double v, double lo, double hi) {
         if (v >= lo && v <= hi)
             return true;
@@ -802,125 +815,118 @@ void Objet::readObj(TokenReader& in)
         return true;
     };
 
-    while (token != "@") {
-        if (key.empty()) {
-            // Nothing to do: the start, or a value token of a key of another kind.
-        } else if (key == "id") {
-            double v = 0;
-            if (lireNombre(in, key, v) && borne(v, 0, std::numeric_limits<unsigned int>::max()))
-                m_id = static_cast<unsigned int>(v);
-        } else if (key == "x") {
-            coordonnee(m_position.X);
-        } else if (key == "y") {
-            coordonnee(m_position.Y);
-        } else if (key == "z") {
-            coordonnee(m_position.Z);
-        } else if (key == "t") {
-            double v = 0;
-            if (lireNombre(in, key, v) && borne(v, 0, kMaxHalfSize))
-                setTaille(v);
-        } else if (key == "tx") {
-            if (demiTaille(m_taille.X)) {
-                if (m_type == "rock")
-                    setTaille(Vector3D(m_taille.X, m_taille.X, m_taille.X));
-                else if (m_type == "cylindre" || m_type == "cone")
-                    setTaille(Vector3D(m_taille.X, m_taille.X, m_taille.Z));
-                setTaille(m_taille);
-            }
-        } else if (key == "ty") {
-            if (demiTaille(m_taille.Y))
-                setTaille(m_taille);
-        } else if (key == "tz") {
-            if (demiTaille(m_taille.Z))
-                setTaille(m_taille);
-        } else if (key == "rx") {
-            coordonnee(m_rotation.X);
-        } else if (key == "ry") {
-            coordonnee(m_rotation.Y);
-        } else if (key == "rz") {
-            double v = 0;
-            if (lireNombre(in, key, v) && borne(v, -kMaxCoord, kMaxCoord)) {
-                m_rotation.Z = v;
-                m_rz = v;
-            }
-        } else if (key == "p") {
-            flag(m_physik);
-        } else if (key == "text") {
-            std::string chemin;
-            if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
-                chargerTexture(chemin);
-        } else if (key == "dessin") {
-            flag(m_dessin);
-        } else if (key == "mov") {
-            flag(m_mov);
-        } else if (key == "block") {
-            flag(m_block);
-        } else if (key == "destr") {
-            flag(m_destructible);
-        } else if (key == "vie") {
-            double v = 0;
-            if (lireNombre(in, key, v) && borne(v, -kMaxLife, kMaxLife))
-                setVie(static_cast<int>(v));
-        } else if (key == "dialog") {
-            lireEntier(in, key, dialog);
-        } else if (key == "disactivate") {
-            disactivate = true;
-        } else if (key == "m") {
-            std::string chemin;
-            if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
-                chargerMesh(chemin);
-        } else if (key == "scale_mesh") {
-            double v = 0;
-            if (lireNombre(in, key, v) && borne(v, -kMaxScale, kMaxScale))
-                setScaleMesh(v);
-        } else if (key == "md2") {
-            std::string chemin;
-            const int avant = emd2.size();
-            if (lireChemin(in, key, chemin) && chemin != "0" && checkDataPath(chemin, "data/", in.where()))
-                chargerMD2(chemin);
-            partieLue = emd2.size() > avant;
-        } else if (key == "tmd2") {
-            // The texture of the part its "md2" key just added; none after "md2: 0".
-            std::string chemin;
-            if (lireChemin(in, key, chemin) && partieLue && checkDataPath(chemin, "data/", in.where()))
-                chargerTextureMD2(chemin);
-            partieLue = false;
-        } else if (key == "destination") {
-            std::string chemin;
-            if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/maps/", in.where()))
-                destimap = chemin;
-        } else if (key == "dx") {
-            coordonnee(destination.X);
-        } else if (key == "dy") {
-            coordonnee(destination.Y);
-        } else if (key == "dz") {
-            coordonnee(destination.Z);
-        } else if (key == "crz") {
-            lireEntier(in, key, rotacam);
-        } else if (key == "cible") {
-            double v = 0;
-            if (lireNombre(in, key, v) && borne(v, 0, std::numeric_limits<int>::max()))
-                setIDc(static_cast<unsigned int>(v));
-        } else if (key == "strongest") {
-            m_strongest = true;
-        } else if (key == "win") {
-            flag(win);
-        } else if (key == "damage") {
-            lireEntier(in, key, m_damage);
-        } else if (key == "destroycol") {
-            flag(m_destroycol);
-        } else if (key == "sprite") {
-            std::string chemin;
-            if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
-                chargerSprite(chemin);
-        } else if (looksLikeKey(token)) {
-            in.report("unknown key \"" + printable(token) + "\" for \"" + m_type + "\"; skipped");
+    if (key == "id") {
+        double v = 0;
+        if (lireNombre(in, key, v) && borne(v, 0, std::numeric_limits<unsigned int>::max()))
+            m_id = static_cast<unsigned int>(v);
+    } else if (key == "x") {
+        coordonnee(m_position.X);
+    } else if (key == "y") {
+        coordonnee(m_position.Y);
+    } else if (key == "z") {
+        coordonnee(m_position.Z);
+    } else if (key == "t") {
+        double v = 0;
+        if (lireNombre(in, key, v) && borne(v, 0, kMaxHalfSize))
+            setTaille(v);
+    } else if (key == "tx") {
+        if (demiTaille(m_taille.X)) {
+            if (m_type == "rock")
+                setTaille(Vector3D(m_taille.X, m_taille.X, m_taille.X));
+            else if (m_type == "cylindre" || m_type == "cone")
+                setTaille(Vector3D(m_taille.X, m_taille.X, m_taille.Z));
+            setTaille(m_taille);
         }
-        if (!in.next(token))
-            break;
-        key = token.substr(0, token.size() - 1);
+    } else if (key == "ty") {
+        if (demiTaille(m_taille.Y))
+            setTaille(m_taille);
+    } else if (key == "tz") {
+        if (demiTaille(m_taille.Z))
+            setTaille(m_taille);
+    } else if (key == "rx") {
+        coordonnee(m_rotation.X);
+    } else if (key == "ry") {
+        coordonnee(m_rotation.Y);
+    } else if (key == "rz") {
+        double v = 0;
+        if (lireNombre(in, key, v) && borne(v, -kMaxCoord, kMaxCoord)) {
+            m_rotation.Z = v;
+            m_rz = v;
+        }
+    } else if (key == "p") {
+        flag(m_physik);
+    } else if (key == "text") {
+        std::string chemin;
+        if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
+            chargerTexture(chemin);
+    } else if (key == "dessin") {
+        flag(m_dessin);
+    } else if (key == "mov") {
+        flag(m_mov);
+    } else if (key == "block") {
+        flag(m_block);
+    } else if (key == "destr") {
+        flag(m_destructible);
+    } else if (key == "vie") {
+        double v = 0;
+        if (lireNombre(in, key, v) && borne(v, -kMaxLife, kMaxLife))
+            setVie(static_cast<int>(v));
+    } else if (key == "dialog") {
+        lireEntier(in, key, dialog);
+    } else if (key == "disactivate") {
+        disactivate = true;
+    } else if (key == "m") {
+        std::string chemin;
+        if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
+            chargerMesh(chemin);
+    } else if (key == "scale_mesh") {
+        double v = 0;
+        if (lireNombre(in, key, v) && borne(v, -kMaxScale, kMaxScale))
+            setScaleMesh(v);
+    } else if (key == "md2") {
+        std::string chemin;
+        const int avant = emd2.size();
+        if (lireChemin(in, key, chemin) && chemin != "0" && checkDataPath(chemin, "data/", in.where()))
+            chargerMD2(chemin);
+        m_md2Ouvert = emd2.size() > avant;
+    } else if (key == "tmd2") {
+        // The texture of the part its "md2" key just added; none after "md2: 0".
+        std::string chemin;
+        if (lireChemin(in, key, chemin) && m_md2Ouvert && checkDataPath(chemin, "data/", in.where()))
+            chargerTextureMD2(chemin);
+        m_md2Ouvert = false;
+    } else if (key == "destination") {
+        std::string chemin;
+        if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/maps/", in.where()))
+            destimap = chemin;
+    } else if (key == "dx") {
+        coordonnee(destination.X);
+    } else if (key == "dy") {
+        coordonnee(destination.Y);
+    } else if (key == "dz") {
+        coordonnee(destination.Z);
+    } else if (key == "crz") {
+        lireEntier(in, key, rotacam);
+    } else if (key == "cible") {
+        double v = 0;
+        if (lireNombre(in, key, v) && borne(v, 0, std::numeric_limits<int>::max()))
+            setIDc(static_cast<unsigned int>(v));
+    } else if (key == "strongest") {
+        m_strongest = true;
+    } else if (key == "win") {
+        flag(win);
+    } else if (key == "damage") {
+        lireEntier(in, key, m_damage);
+    } else if (key == "destroycol") {
+        flag(m_destroycol);
+    } else if (key == "sprite") {
+        std::string chemin;
+        if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
+            chargerSprite(chemin);
+    } else {
+    return false;
     }
-    alivesince.reset();
+    return true;
 }
 
 namespace {

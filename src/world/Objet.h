@@ -303,6 +303,11 @@ protected:
     // Reads the one value of a key; reports a missing or unreadable value and
     // answers false, leaving the member alone.
     static bool lireNombre(TokenReader& in, const std::string& key, double& v);
+    // Acts on one key of the common record (key = token without its last
+    // character), reading its value when it has one. Answers false, reading
+    // nothing, for a key that is not common. Kinds with keys of their own
+    // hand every other key to it.
+    bool lireCleCommune(TokenReader& in, const std::string& key);
     static bool lireEntier(TokenReader& in, const std::string& key, int& v);
     static bool lireChemin(TokenReader& in, const std::string& key, std::string& v);
 
@@ -364,6 +369,9 @@ protected:
     double m_vieDefaut = 1.0;
 
 private:
+    // The last "md2" key added a part, to which a following "tmd2" belongs.
+    bool m_md2Ouvert = false;
+
     // Resources named by a record, through the caches (nothing without them).
     void chargerTexture(const std::string& chemin);
     void chargerMesh(const std::string& chemin);

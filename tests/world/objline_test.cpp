@@ -286,3 +286,36 @@ TEST(ObjectLine, HostileRecords)
 }
 
 } // namespace
+
+namespace {
+
+// A kind with a key of its own hands every other key to the common reader.
+struct AvecCle : Objet
+{
+    int forme = 0;
+    void readObj(TokenReader& in) override
+    {
+        std::string token;
+        while (in.next(token) && token != "@") {
+            const std::string key = token.substr(0, token.size() - 1);
+            if (key == "forme")
+                lireEntier(in, key, forme);
+            else
+                lireCleCommune(in, key);
+        }
+    }
+};
+
+TEST(ObjectLine, KindsShareTheCommonKeys)
+{
+    AvecCle o;
+    TokenReader in("x: 3 forme: 2 md2: 0 tmd2: data/textures/a.png t: 2 disactivate! @ s", "kind.txt");
+    o.readObj(in);
+    EXPECT_EQ(in.peek(), "s");
+    EXPECT_EQ(o.forme, 2);
+    EXPECT_EQ(o.getPos(), Vector3D(3, 0, 0));
+    EXPECT_EQ(o.getTailleCol(), Vector3D(2, 2, 2));
+    EXPECT_TRUE(o.getDisactivate());
+}
+
+} // namespace
