@@ -938,12 +938,28 @@ std::string nombre(double v)
     return s.str();
 }
 
+// A path is one token of the record: a value holding a blank (typed in the
+// editor) is cut there, so that the rest cannot be read as keys.
+std::string unJeton(const char* key, const std::string& valeur)
+{
+    const std::size_t blanc = valeur.find_first_of(" \t\r\n\v\f");
+    if (blanc == std::string::npos)
+        return valeur;
+    std::cerr << "\"" << key << "\" value \"" << printable(valeur) << "\" holds a blank; written up to it" << std::endl;
+    return valeur.substr(0, blanc);
+}
+
 } // namespace
 
 std::string Objet::ecrireObj()
 {
     std::ostringstream l;
     const auto item = [&l](const char* key, const std::string& value) { l << ' ' << key << ": " << value; };
+    const auto chemin = [&](const char* key, const std::string& value) {
+        const std::string jeton = unJeton(key, value);
+        if (!jeton.empty())
+            item(key, jeton);
+    };
     l << "@ " << m_type << ":";
     if (m_id != 0)
         item("id", std::to_string(m_id));
@@ -975,7 +991,7 @@ std::string Objet::ecrireObj()
         item("p", "1");
     const std::string texture = cheminTexture();
     if (!texture.empty())
-        item("text", texture);
+        chemin("text", texture);
     if (!m_dessin)
         item("dessin", "0");
     if (m_mov)
@@ -992,12 +1008,12 @@ std::string Objet::ecrireObj()
         l << " disactivate! ";
     const std::string cheminMesh = cheminDuMesh();
     if (!cheminMesh.empty())
-        item("m", cheminMesh);
+        chemin("m", cheminMesh);
     if (scale_mesh != 1)
         item("scale_mesh", nombre(scale_mesh));
     l << partiesMD2();
     if (!destimap.empty())
-        item("destination", destimap);
+        chemin("destination", destimap);
     if (destination.X != 0 || destination.Y != 0 || destination.Z != 0) {
         item("dx", nombre(destination.X));
         item("dy", nombre(destination.Y));
@@ -1019,7 +1035,7 @@ std::string Objet::ecrireObj()
         item("destroycol", "1");
     const std::string cheminSprite = cheminDuSprite();
     if (!cheminSprite.empty())
-        item("sprite", cheminSprite);
+        chemin("sprite", cheminSprite);
     return l.str();
 }
 

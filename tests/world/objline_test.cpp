@@ -196,6 +196,20 @@ TEST(ObjectLine, WriterOutput)
     }
 }
 
+// A path typed with a blank stays one token of the record.
+TEST(ObjectLine, PathsAreWrittenAsOneToken)
+{
+    Objet o;
+    o.destimap = "data/maps/my map";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(o.ecrireObj(), "@ objet: t: 0.5 destination: data/maps/my");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("holds a blank"), std::string::npos);
+    o.destimap = " data/maps/x";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(o.ecrireObj(), "@ objet: t: 0.5");
+    testing::internal::GetCapturedStderr();
+}
+
 // Read, write, read: the same object; writing again gives the same text.
 // Every record has a size, as every written record has.
 TEST(ObjectLine, RoundTrip)
