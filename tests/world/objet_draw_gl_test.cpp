@@ -266,6 +266,39 @@ TEST_F(ObjetDrawGl, HiddenInactiveAndFlyingObjects)
     EXPECT_COLOUR(en(0, 0), kBlanc);
 }
 
+// Quadric shapes seen from the side: (across, up) points inside and outside.
+TEST_F(ObjetDrawGl, QuadricShapesFromTheSide)
+{
+    const struct
+    {
+        const char* record;
+        double dedansA, dedansB, dehorsA, dehorsB;
+    } cases[] = {
+        {"@ cylindre: tx: 0.5 tz: 1 text: data/textures/blanc.bmp @", 0.3, 1.8, 0, 2.3},
+        {"@ cylindre: tx: 0.5 tz: 1 text: data/textures/blanc.bmp @", 0, 1, 0.8, 1},
+        {"@ cone: tx: 0.5 tz: 1 text: data/textures/blanc.bmp @", 0.3, 0.2, 0.3, 1.8},
+        // A switch's cylinder is as high as it is wide; its lid lies at its height.
+        {"@ switch: tx: 0.25 ty: 0.25 tz: 0.5 text: data/textures/blanc.bmp @", 0, 0.1, 0, 0.4},
+        {"@ rock: tx: 0.5 text: data/textures/blanc.bmp @", 0, 0.25, 0, 1.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        Objet o;
+        lire(o, c.record);
+        o.setRota(Vector3D(0, 0, 0));
+        cote();
+        o.display();
+        EXPECT_COLOUR(en(c.dedansA, c.dedansB), kBlanc);
+        EXPECT_COLOUR(en(c.dehorsA, c.dehorsB), kNoir);
+    }
+    // A plain object of any other type draws nothing.
+    Objet o;
+    lire(o, "@ objet: text: data/textures/blanc.bmp @");
+    dessus();
+    o.display();
+    EXPECT_COLOUR(en(0, 0), kNoir);
+}
+
 TEST_F(ObjetDrawGl, SelectionBoxIsRedLines)
 {
     Objet o;
