@@ -119,6 +119,8 @@ void Objet::setDirecteur(Vector3D d)
 
 void Objet::setNextMove(const bool* n)
 {
+    if (!n)
+        return;
     for (int i = 0; i < 6; ++i)
         nextmove[i] = n[i];
 }
