@@ -3,6 +3,8 @@
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
+#include "world/Objet.h"
+#include "world/Ombre.h"
 #include "engine/PresentationGl.h"
 #include "support/GlTestWindow.h"
 
@@ -136,6 +138,29 @@ TEST_F(EffectsGl, FadeToBlackAndBack)
     EXPECT_EQ(gltest::pixel(gltest::readPixels(), 10, 10).g, 255);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+}
+
+TEST_F(EffectsGl, HeroShadowLiesUnderTheHero)
+{
+    ASSERT_TRUE(presgl::writePicture("data/textures/ombre.png", 255, 255, 255));
+    cache.addTexture("data/textures/ombre.png");
+    Objet hero;
+    hero.setPos(Vector3D(40, 25, 2));
+    hero.setTaille(Vector3D(0.5, 0.5, 0.9));
+    Ombre shadow;
+    shadow.setTexture(cache.getTexture("data/textures/ombre.png"));
+    shadow.setParent(&hero);
+
+    // Seen from above the hero: the square fills the middle of the view.
+    const double eye[3] = {40, 25, 6}, at[3] = {40, 25.001, 0};
+    presgl::beginFrame(0, 0, 0, eye, at);
+    glDisable(GL_CULL_FACE);
+    shadow.display();
+    glEnable(GL_CULL_FACE);
+    const auto px = gltest::readPixels();
+    EXPECT_TRUE(presgl::near(gltest::pixel(px, gltest::kWidth / 2, gltest::kHeight / 2), 255, 255, 255, 10));
+    EXPECT_TRUE(presgl::near(gltest::pixel(px, 5, 5), 0, 0, 0, 0));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 

@@ -107,6 +107,18 @@ TEST_F(SkyGl, ANewFolderShowsItsOwnPicturesAndANewContextReloads)
     EXPECT_TRUE(glIsTexture(sky.textureName(0, 0)));
 }
 
+TEST_F(SkyGl, ASkyNameLeavingItsFolderIsRefused)
+{
+    ASSERT_TRUE(presgl::writePicture("data/textures/back.png", 255, 0, 0));
+    Skybox sky;
+    sky.active("../textures");  // from a map's "skybox:" value
+    sky.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
+    EXPECT_EQ(sky.textureName(0, 0), 0u);
+    EXPECT_NE(sky.textureName(1, 0), 0u);  // the night set is still there
+    const double horizon[3] = {-1, 0.3, 0.2};
+    EXPECT_TRUE(near(frameCentre(sky, horizon), 255, 255, 255));  // a plain white face, not the picture
+}
+
 TEST_F(SkyGl, FogTakesTheHorizonAndChangesWithTheTimeOfDay)
 {
     Skybox sky;
