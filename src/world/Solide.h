@@ -3,27 +3,39 @@
 
 #include "engine/Vector3D.h"
 
-// Root of every world object: where it stands and how big it is.
+// Root of every world object: where it stands and its two boxes.
 // Positions are the centre of the base in x and y and the bottom in z;
 // sizes are half-extents.
 class Solide
 {
 public:
+    Solide() = default;
+    Solide(const Solide&) = default;
+    Solide& operator=(const Solide&) = default;
     virtual ~Solide() = default;
 
     // Moves the object.
     virtual void setPos(Vector3D pos) { m_position = pos; }
-    // Sets the same half-size on the three axes.
-    virtual void setTaille(double t) { m_taille = Vector3D(t, t, t); }
-    virtual void setTaille(Vector3D t) { m_taille = t; }
+    // The same half-size on the three axes, through setTaille(Vector3D), so
+    // that an override of the vector form applies.
+    virtual void setTaille(double t) { setTaille(Vector3D(t, t, t)); }
+    // Drawing size, then the collision size, become t.
+    virtual void setTaille(Vector3D t)
+    {
+        m_taille = t;
+        m_taille_col = t;
+    }
 
     Vector3D getPos() const { return m_position; }
     Vector3D getTaille() const { return m_taille; }
+    Vector3D getTailleCol() const { return m_taille_col; }
 
 protected:
     Vector3D m_position;
-    Vector3D m_taille{0.5, 0.5, 0.5};
-    Vector3D m_taille_col{0.5, 0.5, 0.5};
+    // Half-extents used for drawing and for the editor box.
+    Vector3D m_taille;
+    // Half-extents used by the collision code.
+    Vector3D m_taille_col;
 };
 
 #endif

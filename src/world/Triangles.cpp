@@ -170,7 +170,7 @@ bool Triangles::blocks(Vector3D pos, double halfHeight) const
     return pos.Z < under.z && under.z < pos.Z + 2 * halfHeight;
 }
 
-bool Triangles::move_okay(Solide s) { return !blocks(s.getPos(), 0.5 /*PENDING getTailleCol*/); }
+bool Triangles::move_okay(Solide s) { return !blocks(s.getPos(), s.getTailleCol().Z); }
 
 bool Triangles::move_okay(Vector3D) { return true; }
 

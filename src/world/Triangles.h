@@ -2,8 +2,8 @@
 #define ORVANE_WORLD_TRIANGLES_H
 
 #include "engine/Vector3D.h"
+#include "world/Solide.h"
 
-class Solide;
 class Texture;
 
 // Answer of a height query: whether the point lies over the surface, and the
