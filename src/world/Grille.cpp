@@ -15,6 +15,7 @@
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
 #include "world/FieldCollision.h"
+#include "world/Objet.h"
 
 namespace {
 
@@ -714,4 +715,313 @@ void Grille::displayBox()
         glVertex3dv(c[e[1]]);
     }
     glEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Objects in the buckets
+
+void Grille::forEachField(Objet* o, const std::function<void(FieldCollision*)>& f) const
+{
+    if (o == nullptr || m_field_collision.empty())
+        return;
+    coord from, to;
+    fieldRange(o->getPos(), o->getTaille(), from, to);
+    for (int i = from.x; i <= to.x; ++i)
+        for (int j = from.y; j <= to.y; ++j)
+            for (int k = from.z; k <= to.z; ++k)
+                if (FieldCollision* field = getField(i, j, k))
+                    f(field);
+}
+
+void Grille::addInst(Objet* o)
+{
+    if (o == nullptr)
+        return;
+    // A see-through block with rotated collision collides through its slopes only.
+    if (o->getType() == "block" && !o->getBlock() && o->specificBool(2, nullptr))
+        return;
+    if (m_field_collision.empty())
+        return;
+    coord from, to;
+    fieldRange(o->getPos(), o->getTaille(), from, to);
+    for (int i = from.x; i <= to.x; ++i)
+        for (int j = from.y; j <= to.y; ++j)
+            for (int k = from.z; k <= to.z; ++k) {
+                FieldCollision* field = getField(i, j, k);
+                if (field == nullptr)
+                    continue;
+                field->addInstance(o);
+                // Every bucket that ever held an object is listed, so that
+                // removals and notices reach it.
+                const std::size_t slot =
+                    (static_cast<std::size_t>(i - m_fieldMin.x) * m_fieldCount.y + (j - m_fieldMin.y)) *
+                        m_fieldCount.z +
+                    (k - m_fieldMin.z);
+                if (!m_fieldListed[slot]) {
+                    m_fieldListed[slot] = 1;
+                    indlfc.push_back(coord{i, j, k});
+                }
+            }
+}
+
+void Grille::findAndDeleteObj(Objet* o)
+{
+    for (const coord& c : indlfc)
+        if (FieldCollision* field = getField(c.x, c.y, c.z))
+            field->findAndDeleteObj(o);
+}
+
+std::vector<Objet*> Grille::objCol(Objet* o, bool block)
+{
+    std::vector<Objet*> found;
+    forEachField(o, [&](FieldCollision* field) {
+        for (Objet* e : field->insts())
+            if (e != nullptr && e->getActive() && o->getActive() && o->collision(e) && (!block || e->getBlock()))
+                found.push_back(e);
+    });
+    return found;
+}
+
+bool Grille::testCasesAutour(Objet* o)
+{
+    if (mode == "editeur")
+        return true;
+    bool okay = true;
+    forEachField(o, [&](FieldCollision* field) {
+        if (field->fieldPris() && !field->move_okay(o))
+            okay = false;
+    });
+    return okay;
+}
+
+std::vector<Case*> Grille::pentesCol(Objet* o)
+{
+    std::vector<Case*> found;
+    forEachField(o, [&](FieldCollision* field) {
+        if (!field->fieldPris())
+            return;
+        for (Case* c : field->casesRef())
+            if (c != nullptr && !c->move_okay(o))
+                found.push_back(c);
+    });
+    return found;
+}
+
+bool Grille::testCasesListe(Objet* o, const std::vector<Objet*>& liste)
+{
+    for (Objet* e : liste)
+        if (e != nullptr && e->getActive() && o->getActive() && o->collision(e))
+            return false;
+    return true;
+}
+
+bool Grille::testCasesListe(Objet* o, const std::vector<Case*>& liste)
+{
+    for (Case* c : liste)
+        if (c != nullptr && !c->move_okay(o))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Movement
+
+namespace {
+
+constexpr double kMarche = 0.3;          // how far a blocked mover looks up for a step
+constexpr double kPasFin = kMarche * 0.1; // the fine step of the step-up
+constexpr int kMaxFineSteps = 10;        // the step-up looks at most kMarche below the obstacle
+constexpr double kRebond = -0.5;
+constexpr double kEnLAir = 0.05;
+
+void axisStep(Objet* o, int axis, int sign)
+{
+    o->applyMove(axis == 0 ? sign : 0, axis == 1 ? sign : 0, axis == 2 ? sign : 0);
+}
+
+} // namespace
+
+void Grille::applyMove(Objet* o, bool tous)
+{
+    if (o == nullptr)
+        return;
+    const Vector3D start = o->getPos();
+    testCasesAutour(o);
+
+    const bool driven = (o->getPhysik() && !o->getFly()) || tous;
+    if (driven) {
+        const bool strongest = o->getStrongest();
+        // The strongest margin is put on and taken off by value, so the size
+        // comes back exactly.
+        const Vector3D size = o->getTaille();
+        const Vector3D grown = size + Vector3D(0, 0, 0.05);
+        if (strongest)
+            o->setTaille(grown);
+
+        for (int axis = 0; axis < 2; ++axis) {
+            const bool logs = axis == 0;
+            axisStep(o, axis, 1);
+            const std::vector<Objet*> touched = objCol(o, true);
+            const bool blocked = o->getBlock() && !testCasesAutour(o) && o->getPhysik();
+            if (!blocked)
+                continue;
+            if (logs && o->getType() == "LDC")
+                std::cerr << o->getType() << " is strongest!" << std::endl;
+            if (strongest) {
+                if (logs)
+                    std::cerr << o->getType() << " is strongest3!" << std::endl;
+                const Vector3D now = o->getPos();
+                const Vector3D d = axis == 0 ? Vector3D(now.X - start.X, 0, 0) : Vector3D(0, now.Y - start.Y, 0);
+                std::vector<Objet*> pushed;
+                for (Objet* e : touched) {
+                    if (!e->getPhysik())
+                        continue;
+                    if (logs)
+                        std::cerr << "modif " << o->getType() << std::endl;
+                    const bool seen = std::any_of(pushed.begin(), pushed.end(),
+                                                  [&](const Objet* p) { return p->getId() == e->getId(); });
+                    if (seen)
+                        continue;
+                    e->setPos(e->getPos() + d);
+                    pushed.push_back(e);
+                }
+                o->setTaille(size);
+                if (!testCasesAutour(o)) {
+                    if (logs)
+                        std::cerr << "abandon" << o->getType() << std::endl;
+                    for (Objet* e : pushed)
+                        e->setPos(e->getPos() - d);
+                    axisStep(o, axis, -1);
+                }
+                o->setTaille(grown);
+                continue;
+            }
+            // Step-up.
+            double adjustValue = 0;
+            o->deplacerB(0, 0, kMarche);
+            const bool above = !objCol(o, true).empty();
+            if (o->getMov() || above) {
+                o->deplacerB(0, 0, -kMarche);
+                axisStep(o, axis, -1);
+            } else {
+                adjustValue += kPasFin;
+                o->deplacerB(0, 0, -kMarche);
+                // The obstacle is normally still there and the loop stops at
+                // once; if the contact rules took it away, look no further
+                // than one step below and stay at the height of the step.
+                int lowered = 0;
+                while (testCasesAutour(o)) {
+                    if (lowered == kMaxFineSteps) {
+                        o->deplacerB(0, 0, lowered * kPasFin - kPasFin);
+                        break;
+                    }
+                    adjustValue += kPasFin;
+                    o->deplacerB(0, 0, -kPasFin);
+                    ++lowered;
+                }
+                o->deplacerB(0, 0, kPasFin);
+            }
+            if (adjustValue == 0) {
+                Vector3D v = o->getVelocity();
+                (axis == 0 ? v.X : v.Y) *= kRebond;
+                o->setVelocity(v);
+            }
+        }
+
+        if (strongest)
+            o->setTaille(size);
+
+        if (o->getPhysik() && !strongest) {
+            if (std::fabs(o->getVit().Z) > kEnLAir)
+                o->m_inair = true;
+            if (!o->m_inwater && !o->getAggripe())
+                o->applyGravity();
+            axisStep(o, 2, 1);
+            if (o->getBlock() && !testCasesAutour(o)) {
+                axisStep(o, 2, -1);
+                o->atterir("terre");
+                o->setVZ(0);
+            } else if (o->getVit().Z != 0) {
+                o->rotate();
+            }
+            ledge(o);
+            fall(o);
+        } else if (strongest) {
+            axisStep(o, 2, 1);
+            const std::vector<Objet*> touched = objCol(o, true);
+            if (o->getBlock() && !testCasesAutour(o) && o->getPhysik()) {
+                const Vector3D d(0, 0, o->getPos().Z - start.Z);
+                std::vector<Objet*> moved;
+                for (Objet* e : touched)
+                    if (e->getPhysik()) {
+                        e->setPos(e->getPos() + d);
+                        moved.push_back(e);
+                    }
+                if (!moved.empty() && !testCasesAutour(o)) {
+                    for (Objet* e : moved)
+                        e->setPos(e->getPos() - d);
+                    axisStep(o, 2, -1);
+                } else if (moved.empty()) {
+                    axisStep(o, 2, -1);
+                }
+            }
+        } else {
+            axisStep(o, 2, 1);
+        }
+    } else {
+        const double Vector3D::*axes[3] = {&Vector3D::X, &Vector3D::Y, &Vector3D::Z};
+        for (int axis = 0; axis < 3; ++axis) {
+            axisStep(o, axis, 1);
+            if (o->getPos().*axes[axis] < 0 && !klm)
+                axisStep(o, axis, -1);
+        }
+    }
+
+    if (o->getMov() && !o->getFly())
+        o->setNextMove(0);
+
+    o->lastAddInstance.couler();
+    if (o->lastAddInstance.timePast() > 200) {
+        o->lastAddInstance.reset();
+        addInst(o);
+    }
+}
+
+void Grille::ledge(Objet* o)
+{
+    if (o->getType() != "heros" || o->getFly() || !o->specificBool(17, nullptr))
+        return;
+    const Vector3D dir = o->getDir();
+    const bool* moves = o->getNextMove();
+    if (moves[3]) {
+        o->deplacerB(0, 0, -0.1);
+        if (!testCasesAutour(o)) {
+            o->setAggripe(false);
+            o->setPos(o->getPos() - Vector3D(dir.X, dir.Y, 0) / 5.0);
+        }
+        o->deplacerB(0, 0, 0.1);
+    } else if (moves[2]) {
+        const Vector3D probe(dir.X, dir.Y, 3.3 * o->getTaille().Z);
+        o->deplacerB(probe.X, probe.Y, probe.Z);
+        if (testCasesAutour(o)) {
+            o->freez(true);
+            o->setAggripe(true);
+        }
+        o->deplacerB(-probe.X, -probe.Y, -probe.Z);
+    }
+}
+
+void Grille::fall(Objet* o)
+{
+    if (o->getType() == "heros") {
+        if (o->getPos().Z < -10) {
+            o->respawn();
+            auto notice = std::make_unique<Info>();
+            notice->texte.push_back("rezCam");
+            m_infos.push_back(notice.get());
+            m_ownInfos.push_back(std::move(notice));
+        }
+    } else if (o->getPhysik() && o->getPos().Z < 0 && o->getVie() > 0) {
+        o->perdreVie(o->getVie());
+    }
 }

@@ -145,6 +145,9 @@ private:
     void sizeArrays(int xmax, int ymax, int zmax);
     void makeFields();
     void forEachField(Objet* o, const std::function<void(FieldCollision*)>& f) const;
+    // The hero's ledge probes and the fall out of the world (vertical step).
+    void ledge(Objet* o);
+    void fall(Objet* o);
     void freeAll();
 
     bool klm = false;
