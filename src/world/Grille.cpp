@@ -869,7 +869,8 @@ void Grille::applyMove(Objet* o, bool tous)
         for (int axis = 0; axis < 2; ++axis) {
             const bool logs = axis == 0;
             axisStep(o, axis, 1);
-            const std::vector<Objet*> touched = objCol(o, true);
+            // Only the strongest uses the objects it now touches (to push them).
+            const std::vector<Objet*> touched = strongest ? objCol(o, true) : std::vector<Objet*>();
             const bool blocked = o->getBlock() && !testCasesAutour(o) && o->getPhysik();
             if (!blocked)
                 continue;
