@@ -654,6 +654,33 @@ TEST_F(Movement, RemovalClearsEveryBucketTheObjectReached)
         EXPECT_FALSE(grid.getField(c.x, c.y, c.z)->holds(shot));
 }
 
+TEST_F(Movement, NoticesComeFromBucketsThatWereEmptyAtLoad)
+{
+    ready();
+    // High above the floor: these buckets held nothing when they were filled.
+    Probe* sign = add("objet", Vector3D(5.6, 5, 6), Vector3D(0.3, 0.3, 0.5));
+    sign->dialogue(4);
+    sign->setBlock(false);
+    Probe* h = hero(Vector3D(5, 5, 6));
+    h->nextHaut(true);
+    grid.addInst(sign);
+    grid.addInst(h);
+    move(h);
+    // One notice per bucket the sign is listed in.
+    const std::vector<Info*> got = notices();
+    ASSERT_FALSE(got.empty());
+    for (const Info* i : got) {
+        EXPECT_EQ(i->texte, std::vector<std::string>{"dialogue"});
+        EXPECT_EQ(i->valeur, std::vector<double>{4});
+    }
+    // Filling the buckets again does not list the cells twice.
+    testing::internal::CaptureStderr();
+    grid.loadFields();
+    testing::internal::GetCapturedStderr();
+    const coord f = grid.fieldOfCase(5, 5, 1);
+    EXPECT_EQ(grid.getField(f.x, f.y, f.z)->getCases().size(), 36u);
+}
+
 TEST_F(Movement, CellsOnTheBorderBlockLikeAnyOther)
 {
     TearDown();
