@@ -11,32 +11,45 @@ class Texture;
 struct posz
 {
     bool p = false;
-    double z = 0;
+    double z = 0.0;
 };
 
-// A square surface of two triangles: a terrain cell's ground, or the free-form
-// surface of a slope piece (type "pente") of a rotated block.
+// A square surface of one cell made of two triangles whose corners lie at the
+// base height or 2h above it: flat, four ramps, four raised corners and four
+// hollows (shape codes -1 and 0 to 11). Terrain cells and slope objects use it.
 class Triangles
 {
 public:
     Triangles();
     virtual ~Triangles() = default;
+    Triangles(const Triangles&) = default;
+    Triangles& operator=(const Triangles&) = default;
 
-    // Centre at pos; the six vertices flat at pos.z; texture tiling from the centre.
-    void adjPos(Vector3D pos);
-    // Texture coordinates from the centre: one picture covers 7 × 7 cells.
-    void iniTextCoords();
-    // False when the surface passes through the body of s (its centre point only).
+    // Builds shape d around the current centre: below 0 flat, above 10 shape 11.
+    virtual void pente(int d);
+    // False when the surface passes through the body of s (tested under the
+    // centre of its base only).
     virtual bool move_okay(Solide s);
-    // The point form: every point is free.
+    // Point form: a point never collides with a surface.
     virtual bool move_okay(Vector3D v);
-    // Whether the point lies over the surface, and the height there.
+
+    // Centre at pos, the six vertices flat at pos.z; the shape code stays.
+    void adjPos(Vector3D pos);
+    // Texture coordinates from the centre: one picture covers 7 x 7 cells.
+    void iniTextCoords();
     posz posToZ(Vector3D pos) const;
-    // The next corner of a free-form quad; at most four are taken.
+    // Next corner of a free-form quad (at most four, later calls are ignored).
     void addCoord(Vector3D c);
+
     // Draws the two triangles; force binds the texture even when it is the
     // last bound one.
     void displayCase(bool force);
+    // Red outline of the surface's extent (the editor's brush).
+    void displayBox();
+
+    // The surface blocks a body whose base is at pos and whose collision
+    // half-height is halfHeight: the height under pos lies strictly inside it.
+    bool blocks(Vector3D pos, double halfHeight) const;
 
     void setTexture(Texture* t) { m_texture = t; }
     Texture* getTexture() const { return m_texture; }
@@ -45,8 +58,17 @@ public:
     Vector3D getPos() const { return m_position; }
     // Extent of the six vertices on each axis.
     Vector3D getDimension() const;
+    Vector3D getVertex(int i) const;
+    Vector3D getNormale(int i) const;
+    double getTexX() const { return m_x; }
+    double getTexXh() const { return m_xh; }
+    double getTexY() const { return m_y; }
+    double getTexYh() const { return m_yh; }
 
 protected:
+    void setVertex(int i, const Vector3D& v);
+    void computeNormals();
+
     Vector3D m_position;
     Texture* m_texture = nullptr;
     double m_vertexes[6][3] = {};

@@ -1,0 +1,1036 @@
+#include "world/Grille.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/DataPath.h"
+#include "engine/GTemps.h"
+#include "engine/Gtexture.h"
+#include "engine/Texture.h"
+#include "engine/TokenReader.h"
+#include "engine/utils.h"
+#include "world/FieldCollision.h"
+#include "world/Objet.h"
+
+namespace {
+
+// Whole part of a coordinate for indexing, false when it is not a usable
+// number (so far away that no array could hold it).
+bool wholeIndex(double v, long long& out)
+{
+    if (!std::isfinite(v) || std::fabs(v) > 1e9)
+        return false;
+    out = static_cast<long long>(std::floor(v));
+    return true;
+}
+
+// arrondi() for any double: bucket bounds of far-away objects stay bounded.
+long long roundIndex(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    v = std::max(-1e9, std::min(1e9, v));
+    return static_cast<long long>(std::floor(v + 0.5));
+}
+
+// At most this many problems are reported per terrain file.
+constexpr int kMaxReports = 20;
+
+} // namespace
+
+Grille::Grille() = default;
+
+Grille::~Grille()
+{
+    // Owners call delAll first; this only makes sure no memory outlives the grid.
+    freeAll();
+}
+
+// ---------------------------------------------------------------------------
+// Cell array
+
+std::size_t Grille::caseSlot(int x, int y, int z) const
+{
+    return (static_cast<std::size_t>(x) * m_size.y + y) * m_size.z + z;
+}
+
+bool Grille::caseInside(long long x, long long y, long long z) const
+{
+    return x >= 0 && y >= 0 && z >= 0 && x < m_size.x && y < m_size.y && z < m_size.z;
+}
+
+bool Grille::case_existe(unsigned x, unsigned y, unsigned z) const
+{
+    return caseInside(x, y, z);
+}
+
+Case* Grille::getCase(int x, int y, int z) const
+{
+    return caseInside(x, y, z) ? m_grille[caseSlot(x, y, z)] : nullptr;
+}
+
+bool Grille::isListed(int x, int y, int z) const
+{
+    return caseInside(x, y, z) && m_listed[caseSlot(x, y, z)] != 0;
+}
+
+void Grille::setCaseAt(int x, int y, int z, Case* c)
+{
+    Case*& slot = m_grille[caseSlot(x, y, z)];
+    if (slot != c)
+        delete slot;
+    slot = c;
+}
+
+void Grille::listCase(int x, int y, int z)
+{
+    std::uint8_t& flag = m_listed[caseSlot(x, y, z)];
+    if (!flag) {
+        flag = 1;
+        indl.push_back(coord{x, y, z});
+    }
+}
+
+void Grille::unlistCase(int x, int y, int z)
+{
+    std::uint8_t& flag = m_listed[caseSlot(x, y, z)];
+    if (!flag)
+        return;
+    flag = 0;
+    const auto it = std::find(indl.begin(), indl.end(), coord{x, y, z});
+    if (it != indl.end())
+        indl.erase(it);
+}
+
+void Grille::sizeArrays(int xmax, int ymax, int zmax)
+{
+    maxes = Vector3D(xmax, ymax, zmax);
+    m_size = coord{xmax, ymax, zmax};
+    const std::size_t cells = static_cast<std::size_t>(xmax) * ymax * zmax;
+    m_grille.assign(cells, nullptr);
+    m_listed.assign(cells, 0);
+    makeFields();
+}
+
+// ---------------------------------------------------------------------------
+// Bucket lattice. Bucket i spans the cells 6i + 1 to 6i + 6 on x and y and the
+// levels 6k to 6k + 5 on z, so the lattice starts at i = -1 to hold the cells
+// of row 0 and ends where the last row and level of cells fall: every cell of
+// the array lies in a bucket.
+
+coord Grille::fieldOfCase(int x, int y, int z) const
+{
+    const double c = coteF;
+    return coord{static_cast<int>(roundIndex((x - c - 0.5) / (2 * c))),
+                 static_cast<int>(roundIndex((y - c - 0.5) / (2 * c))), z / (2 * coteF)};
+}
+
+coord Grille::fieldMax() const
+{
+    return coord{m_fieldMin.x + m_fieldCount.x - 1, m_fieldMin.y + m_fieldCount.y - 1,
+                 m_fieldMin.z + m_fieldCount.z - 1};
+}
+
+FieldCollision* Grille::getField(int i, int j, int k) const
+{
+    const long long a = static_cast<long long>(i) - m_fieldMin.x;
+    const long long b = static_cast<long long>(j) - m_fieldMin.y;
+    const long long d = static_cast<long long>(k) - m_fieldMin.z;
+    if (a < 0 || b < 0 || d < 0 || a >= m_fieldCount.x || b >= m_fieldCount.y || d >= m_fieldCount.z)
+        return nullptr;
+    return m_field_collision[(static_cast<std::size_t>(a) * m_fieldCount.y + b) * m_fieldCount.z + d];
+}
+
+void Grille::makeFields()
+{
+    for (FieldCollision* f : m_field_collision)
+        delete f;
+    m_field_collision.clear();
+    m_fieldListed.clear();
+    indlfca.clear();
+    indlfc.clear();
+    m_fieldMin = coord{};
+    m_fieldCount = coord{};
+    if (m_size.x > 0 && m_size.y > 0 && m_size.z > 0) {
+        const coord lo = fieldOfCase(0, 0, 0);
+        const coord hi = fieldOfCase(m_size.x - 1, m_size.y - 1, m_size.z - 1);
+        m_fieldMin = lo;
+        m_fieldCount = coord{hi.x - lo.x + 1, hi.y - lo.y + 1, hi.z - lo.z + 1};
+    }
+    const std::size_t count = static_cast<std::size_t>(m_fieldCount.x) * m_fieldCount.y * m_fieldCount.z;
+    std::cerr << "Initialisation des " << count << "fields.. " << m_fieldCount.x << "x" << m_fieldCount.y
+              << "x" << m_fieldCount.z << std::endl;
+    m_field_collision.assign(count, nullptr);
+    m_fieldListed.assign(count, 0);
+    const int c = coteF;
+    std::size_t slot = 0;
+    for (int a = 0; a < m_fieldCount.x; ++a)
+        for (int b = 0; b < m_fieldCount.y; ++b)
+            for (int d = 0; d < m_fieldCount.z; ++d, ++slot) {
+                const int p = m_fieldMin.x + a, r = m_fieldMin.y + b, s = m_fieldMin.z + d;
+                auto* f = new FieldCollision();
+                f->setCote(c);
+                f->setTaille(Vector3D(c, c, c));
+                f->setPos(Vector3D(c + 0.5 + 2.0 * c * p, c + 0.5 + 2.0 * c * r, 2.0 * c * s));
+                m_field_collision[slot] = f;
+                indlfca.push_back(coord{p, r, s});
+            }
+}
+
+void Grille::fieldRange(Vector3D pos, Vector3D t, coord& from, coord& to) const
+{
+    const double c = coteF;
+    const long long i0 = roundIndex((pos.X - t.X - c - 1) / (2 * c));
+    const long long i1 = roundIndex((pos.X + t.X - c) / (2 * c));
+    const long long j0 = roundIndex((pos.Y - t.Y - c - 1) / (2 * c));
+    const long long j1 = roundIndex((pos.Y + t.Y - c) / (2 * c));
+    const long long k0 = roundIndex((pos.Z - c - 0.5) / (2 * c));
+    const long long k1 = roundIndex((pos.Z + 2 * t.Z - c + 0.5) / (2 * c));
+    // Only the lattice is walked: a huge or far object costs no more than the grid.
+    const coord hi = fieldMax();
+    from = coord{static_cast<int>(std::max<long long>(i0, m_fieldMin.x)),
+                 static_cast<int>(std::max<long long>(j0, m_fieldMin.y)),
+                 static_cast<int>(std::max<long long>(k0, m_fieldMin.z))};
+    to = coord{static_cast<int>(std::min<long long>(i1, hi.x)), static_cast<int>(std::min<long long>(j1, hi.y)),
+               static_cast<int>(std::min<long long>(k1, hi.z))};
+}
+
+// ---------------------------------------------------------------------------
+// Terrain lines
+
+void Grille::loadCases(const std::string& path, Gtexture* textures)
+{
+    TokenReader in;
+    if (!in.open(path + ".txt")) {
+        freeAll();
+        std::cerr << "can't open file(terrain)" << std::endl;
+        return;
+    }
+    readCases(in, textures);
+}
+
+void Grille::readCases(TokenReader& in, Gtexture* textures)
+{
+    GTemps chrono;
+    chrono.reset();
+    freeAll();
+
+    int reports = 0;
+    auto report = [&](const std::string& message) {
+        if (reports < kMaxReports)
+            in.report(message);
+        else if (reports == kMaxReports)
+            in.report("more problems in this terrain not reported");
+        ++reports;
+    };
+    auto readInt = [&](const std::string& key, int& value) {
+        if (in.nextInt(value))
+            return true;
+        report("\"" + printable(key) + "\" needs a whole number, not \"" + printable(in.peek()) + "\"; ignored");
+        return false;
+    };
+
+    int sizes[3] = {kDefaultSide, kDefaultSide, kDefaultSide};
+    bool sized = false;
+    bool inCase = false;
+    int cx = 0, cy = 0, cz = 0;
+    std::string token;
+    while (in.next(token)) {
+        if (token == "@") {
+            std::string type;
+            if (!in.next(type))
+                break;
+            inCase = type == "case:";
+            continue;
+        }
+        if (token == "xmax:" || token == "ymax:" || token == "zmax:") {
+            int v = 0;
+            if (!readInt(token, v))
+                continue;
+            if (sized) {
+                report("the terrain size is set already; \"" + token + " " + std::to_string(v) + "\" ignored");
+                continue;
+            }
+            const int axis = token[0] - 'x';
+            if (v < 0 || v > kMaxSide) {
+                report("terrain size " + token + " " + std::to_string(v) + " out of range 0.." +
+                       std::to_string(kMaxSide) + "; " + std::to_string(kDefaultSide) + " used");
+                v = kDefaultSide;
+            }
+            sizes[axis] = v;
+            if (axis == 2) {
+                if (static_cast<long long>(sizes[0]) * sizes[1] * sizes[2] > kMaxCells) {
+                    report("terrain of " + std::to_string(sizes[0]) + "x" + std::to_string(sizes[1]) + "x" +
+                           std::to_string(sizes[2]) + " cells is too large; " + std::to_string(kDefaultSide) +
+                           " cells per side used");
+                    sizes[0] = sizes[1] = sizes[2] = kDefaultSide;
+                }
+                sizeArrays(sizes[0], sizes[1], sizes[2]);
+                sized = true;
+            }
+            continue;
+        }
+        if (!inCase)
+            continue;
+        if (token == "x:") {
+            readInt(token, cx);
+        } else if (token == "y:") {
+            readInt(token, cy);
+        } else if (token == "z:") {
+            if (!readInt(token, cz))
+                continue;
+            if (!caseInside(cx, cy, cz)) {
+                std::ostringstream msg;
+                msg << "cell " << cx << " " << cy << " " << cz << " lies outside the terrain of " << m_size.x
+                    << "x" << m_size.y << "x" << m_size.z << "; ignored";
+                report(msg.str());
+                continue;
+            }
+            auto* cell = new Case(0);
+            cell->adjPos(Vector3D(cx * 2 * m_tg, cy * 2 * m_tg, cz * 2 * m_tg));
+            setCaseAt(cx, cy, cz, cell);
+            listCase(cx, cy, cz);
+        } else if (token == "p:" || token == "s:") {
+            int v = 0;
+            if (!readInt(token, v))
+                continue;
+            Case* cell = getCase(cx, cy, cz);
+            if (cell == nullptr)
+                continue;
+            if (token == "s:") {
+                cell->setSorte(v);
+            } else {
+                if (v < -1 || v > 11)
+                    report("shape code " + std::to_string(v) + " unknown; " + (v < 0 ? "flat" : "shape 11") +
+                           " used");
+                cell->pente(v);
+            }
+        } else if (token == "text:") {
+            std::string texturePath;
+            if (!in.next(texturePath))
+                break;
+            Case* cell = getCase(cx, cy, cz);
+            if (cell == nullptr)
+                continue;
+            Texture* texture = nullptr;
+            if (textures != nullptr && checkDataPath(texturePath, "data/", in.where())) {
+                textures->addTexture(texturePath);
+                texture = textures->getTexture(texturePath);
+            }
+            cell->setTexture(texture);
+        }
+    }
+    if (!sized)
+        std::cerr << "Initialisation des 0fields.. 0x0x0" << std::endl;
+    std::cerr << "Chargement des grilles terminé (" << (chrono.couler(), chrono.timePast()) << "ms)." << std::endl;
+}
+
+void Grille::writeCases(std::ostream& out) const
+{
+    out << "@ ter_set: xmax: " << m_size.x << " ymax: " << m_size.y << " zmax: " << m_size.z << "\n";
+    for (int x = 0; x < m_size.x; ++x)
+        for (int y = 0; y < m_size.y; ++y)
+            for (int z = 0; z < m_size.z; ++z) {
+                const Case* c = m_grille[caseSlot(x, y, z)];
+                if (c == nullptr || c->getSorte() == 0)
+                    continue;
+                out << "@ case: x: " << x << " y: " << y << " z: " << z << " s: " << c->getSorte()
+                    << " p: " << c->getPente();
+                if (c->getTexture() != nullptr)
+                    out << " text: " << c->getTexture()->getChemin();
+                out << "\n";
+            }
+}
+
+void Grille::saveCases(const std::string& path)
+{
+    std::ofstream out(path + ".txt", std::ios::app);
+    if (!out) {
+        std::cerr << "can't open file." << std::endl;
+        return;
+    }
+    writeCases(out);
+    out.flush();
+    if (!out)
+        std::cerr << "can't write file " << printable(path) << ".txt" << std::endl;
+}
+
+void Grille::freeAll()
+{
+    for (Case*& c : m_grille) {
+        delete c;
+        c = nullptr;
+    }
+    for (FieldCollision*& f : m_field_collision) {
+        delete f;
+        f = nullptr;
+    }
+    m_grille.clear();
+    m_listed.clear();
+    m_field_collision.clear();
+    m_fieldListed.clear();
+    m_size = coord{};
+    m_fieldMin = coord{};
+    m_fieldCount = coord{};
+    indl.clear();
+    indlfc.clear();
+    indlfca.clear();
+    m_infos.clear();
+    m_ownInfos.clear();
+    maxes = Vector3D();
+}
+
+void Grille::delAll()
+{
+    freeAll();
+    if (list != 0) {
+        if (glContextReady())
+            glDeleteLists(list, 1);
+        list = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Buckets
+
+void Grille::loadFields()
+{
+    GTemps chrono;
+    chrono.reset();
+    std::cerr << indl.size() << "indl" << std::endl;
+    // Each cell enters its bucket once, even when the owner fills them again.
+    for (FieldCollision* f : m_field_collision)
+        if (f != nullptr)
+            f->clearCases();
+    for (const coord& c : indl) {
+        const coord f = fieldOfCase(c.x, c.y, c.z);
+        FieldCollision* field = getField(f.x, f.y, f.z);
+        Case* cell = getCase(c.x, c.y, c.z);
+        if (field != nullptr && cell != nullptr)
+            field->addCase(cell);
+    }
+    if (mode == "jeu" && glContextReady()) {
+        if (list != 0)
+            glDeleteLists(list, 1);
+        list = glGenLists(1);
+        if (list != 0) {
+            glNewList(list, GL_COMPILE);
+            bool first = true;
+            for (const coord& c : indl) {
+                if (Case* cell = getCase(c.x, c.y, c.z)) {
+                    cell->displayCase(first);
+                    first = false;
+                }
+            }
+            glEndList();
+        }
+        std::cerr << indl.size() << " petites cases" << std::endl;
+    }
+    chrono.couler();
+    chrono.rapport("checkloadfieldfps2");
+    chrono.reset();
+    std::cerr << "cases ajoutées aux fields. Calcul des maxes..." << std::endl;
+    indlfc.clear();
+    std::fill(m_fieldListed.begin(), m_fieldListed.end(), 0);
+    std::size_t slot = 0;
+    for (int a = 0; a < m_fieldCount.x; ++a)
+        for (int b = 0; b < m_fieldCount.y; ++b)
+            for (int d = 0; d < m_fieldCount.z; ++d, ++slot) {
+                const FieldCollision* f = m_field_collision[slot];
+                if (f != nullptr && f->fieldPris()) {
+                    m_fieldListed[slot] = 1;
+                    indlfc.push_back(coord{m_fieldMin.x + a, m_fieldMin.y + b, m_fieldMin.z + d});
+                }
+            }
+    chrono.couler();
+    chrono.rapport("checkloadfieldfps3");
+    std::cerr << indlfc.size() << " FieldCollisions paramétrés" << std::endl;
+}
+
+void Grille::checkInfosFields()
+{
+    for (const coord& c : indlfc) {
+        FieldCollision* f = getField(c.x, c.y, c.z);
+        if (f != nullptr && !f->getInfo()->texte.empty())
+            m_infos.push_back(f->getInfo());
+    }
+}
+
+void Grille::killInfos()
+{
+    m_infos.clear();
+    m_ownInfos.clear();
+}
+
+void Grille::displayGrille()
+{
+    if (mode == "jeu") {
+        if (list != 0)
+            glCallList(list);
+    } else if (mode == "editeur") {
+        for (const coord& c : indl)
+            if (Case* cell = getCase(c.x, c.y, c.z))
+                cell->displayCase(false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+namespace {
+
+// Index of a coordinate by the editing rules: the whole part of (v + shift),
+// divided by the cell size and cut towards zero.
+bool editIndex(double v, double shift, double tg, long long& out)
+{
+    long long whole = 0;
+    if (!wholeIndex(v + shift, whole))
+        return false;
+    out = static_cast<long long>(std::trunc(static_cast<double>(whole) / (2 * tg)));
+    return true;
+}
+
+} // namespace
+
+void Grille::addCase(Case c, Vector3D pos)
+{
+    if (!(pos.X >= 0 && pos.X < m_size.x && pos.Y >= 0 && pos.Y < m_size.y && pos.Z >= 0 && pos.Z < m_size.z))
+        return;
+    long long x = 0, y = 0, z = 0;
+    if (!editIndex(pos.X, 0, m_tg, x) || !editIndex(pos.Y, 0, m_tg, y) || !editIndex(pos.Z, m_tg / 5, m_tg, z) ||
+        !caseInside(x, y, z))
+        return;
+    Case* cell = getCase(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
+    if (cell == nullptr) {
+        cell = new Case(0);
+        cell->adjPos(Vector3D(x * 2 * m_tg, y * 2 * m_tg, z * 2 * m_tg));
+        setCaseAt(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z), cell);
+    }
+    cell->pente(c.getPente());
+    cell->setTexture(c.getTexture());
+    listCase(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
+}
+
+void Grille::case_existe_create(unsigned x, unsigned y, unsigned z)
+{
+    if (!caseInside(x, y, z) || getCase(x, y, z) != nullptr)
+        return;
+    auto* cell = new Case(0);
+    cell->adjPos(Vector3D(x * 2 * m_tg, y * 2 * m_tg, z * 2 * m_tg));
+    setCaseAt(x, y, z, cell);
+}
+
+void Grille::delCase(Vector3D pos)
+{
+    long long x = 0, y = 0, z = 0;
+    if (!editIndex(pos.X, 0, m_tg, x) || !editIndex(pos.Y, 0, m_tg, y) || !editIndex(pos.Z, m_tg / 5, m_tg, z) ||
+        !isListed(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)))
+        return;
+    getCase(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z))->setSorte(0);
+    unlistCase(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
+}
+
+bool Grille::sameCase(Vector3D a, Vector3D b) const
+{
+    long long ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
+    if (!editIndex(a.X, m_tg, m_tg, ax) || !editIndex(a.Y, m_tg, m_tg, ay) || !editIndex(a.Z, m_tg / 5, m_tg, az))
+        return false;
+    if (!editIndex(b.X, m_tg, m_tg, bx) || !editIndex(b.Y, m_tg, m_tg, by) || !editIndex(b.Z, m_tg / 5, m_tg, bz))
+        return false;
+    return ax == bx && ay == by && az == bz;
+}
+
+void Grille::transformCase(Vector3D pos, int d)
+{
+    long long lx = 0, ly = 0, lz = 0;
+    if (!editIndex(pos.X, 0, m_tg, lx) || !editIndex(pos.Y, 0, m_tg, ly) || !editIndex(pos.Z, m_tg / 5, m_tg, lz))
+        return;
+    if (!caseInside(lx, ly, lz))
+        return;
+    const int x = static_cast<int>(lx), y = static_cast<int>(ly), z = static_cast<int>(lz);
+    const long long z2 = static_cast<long long>(z) + d;
+    if (!isListed(x, y, z) || z2 < 0 || z2 >= m_size.z || x - 1 < 0 || x + 1 >= m_size.x || y - 1 < 0 ||
+        y + 1 >= m_size.y)
+        return;
+    const int zn = static_cast<int>(z2);
+
+    Case moved = *getCase(x, y, z);
+    moved.pente(-1);
+    addCase(moved, Vector3D(pos.X, pos.Y, pos.Z + d));
+    delCase(pos);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (dx != 0 || dy != 0) {
+                case_existe_create(x + dx, y + dy, zn);
+                case_existe_create(x + dx, y + dy, z);
+            }
+
+    auto exists = [&](int cx, int cy, int cz) {
+        const Case* c = getCase(cx, cy, cz);
+        return c != nullptr && c->getSorte() != 0;
+    };
+    auto raised = [&](int dx, int dy) { return exists(x + dx, y + dy, zn); };
+    auto reshape = [&](int dx, int dy, int shape) {
+        if (shape != -2)
+            getCase(x + dx, y + dy, z)->pente(shape);
+    };
+    // Later rules of a neighbour override earlier ones.
+    if (exists(x + 1, y, z)) {
+        int s = 3;
+        if (raised(1, 1))
+            s = 10;
+        if (raised(1, -1))
+            s = 9;
+        reshape(1, 0, s);
+    }
+    if (exists(x - 1, y, z)) {
+        int s = 2;
+        if (raised(-1, 1))
+            s = 11;
+        if (raised(-1, -1))
+            s = 4;
+        reshape(-1, 0, s);
+    }
+    if (exists(x, y + 1, z)) {
+        int s = 1;
+        if (raised(-1, 1))
+            s = 9;
+        if (raised(1, 1))
+            s = 4;
+        reshape(0, 1, s);
+    }
+    if (exists(x, y - 1, z)) {
+        int s = 0;
+        if (raised(1, -1))
+            s = 11;
+        if (raised(-1, -1))
+            s = 10;
+        reshape(0, -1, s);
+    }
+    if (exists(x + 1, y + 1, z) && !raised(1, 0) && !raised(0, 1))
+        reshape(1, 1, 8);
+    if (exists(x - 1, y - 1, z) && !raised(-1, 0) && !raised(0, -1))
+        reshape(-1, -1, 6);
+    if (exists(x - 1, y + 1, z) && !raised(-1, 0) && !raised(0, 1))
+        reshape(-1, 1, 5);
+    if (exists(x + 1, y - 1, z) && !raised(1, 0) && !raised(0, -1))
+        reshape(1, -1, 7);
+}
+
+void Grille::applyTexture(Vector3D pos, Vector3D taille, Texture* texture)
+{
+    // The walk follows the box in steps of one from its low corner; steps
+    // that fall outside the array are skipped without being walked.
+    auto steps = [](double start, double end, long long size, long long& first, long long& last) {
+        if (!std::isfinite(start) || !std::isfinite(end) || !(start < end) || size <= 0)
+            return false;
+        // Index floor(v + 0.5) lies in 0..size-1 for v in [-0.5, size - 0.5).
+        first = static_cast<long long>(std::max(0.0, std::ceil(-0.5 - start)));
+        const double stop = std::min(end, size - 0.5);
+        if (!(start + first < stop))
+            return false;
+        last = static_cast<long long>(std::ceil(stop - start)) - 1;
+        while (start + last >= stop)
+            --last;
+        return last >= first;
+    };
+    long long a0, a1, b0, b1, c0, c1;
+    if (!steps(pos.X - taille.X, pos.X + taille.X, m_size.x, a0, a1) ||
+        !steps(pos.Y - taille.Y, pos.Y + taille.Y, m_size.y, b0, b1) ||
+        !steps(pos.Z, pos.Z + 2 * taille.Z, m_size.z, c0, c1))
+        return;
+    for (long long i = a0; i <= a1; ++i)
+        for (long long j = b0; j <= b1; ++j)
+            for (long long k = c0; k <= c1; ++k) {
+                const double a = pos.X - taille.X + i, b = pos.Y - taille.Y + j, c = pos.Z + k;
+                Case* cell = getCase(static_cast<int>(std::floor(a + 0.5)), static_cast<int>(std::floor(b + 0.5)),
+                                     static_cast<int>(std::floor(c + 0.5)));
+                if (cell != nullptr)
+                    cell->setTexture(texture);
+            }
+}
+
+void Grille::translateCases(Vector3D offset)
+{
+    offset.write("translate map");
+    long long t[3] = {0, 0, 0};
+    const double o[3] = {offset.X, offset.Y, offset.Z};
+    for (int a = 0; a < 3; ++a) {
+        if (!std::isfinite(o[a]) || std::fabs(o[a]) > 1e9)
+            return;
+        t[a] = static_cast<long long>(std::trunc(o[a]));
+    }
+    struct Move
+    {
+        std::size_t entry;
+        coord to;
+        int shape;
+        Texture* texture;
+    };
+    std::vector<Move> moves;
+    for (std::size_t e = 0; e < indl.size(); ++e) {
+        const coord& c = indl[e];
+        const long long nx = c.x + t[0], ny = c.y + t[1], nz = c.z + t[2];
+        if (!caseInside(nx, ny, nz))
+            continue;
+        const Case* cell = getCase(c.x, c.y, c.z);
+        moves.push_back(Move{e, coord{static_cast<int>(nx), static_cast<int>(ny), static_cast<int>(nz)},
+                             cell ? cell->getPente() : -1, cell ? cell->getTexture() : nullptr});
+    }
+    if (moves.empty())
+        return;
+    for (const Move& m : moves) {
+        const coord& c = indl[m.entry];
+        if (Case* cell = getCase(c.x, c.y, c.z))
+            cell->setSorte(0);
+    }
+    for (const Move& m : moves) {
+        case_existe_create(m.to.x, m.to.y, m.to.z);
+        Case* cell = getCase(m.to.x, m.to.y, m.to.z);
+        cell->pente(m.shape);
+        cell->setTexture(m.texture);
+        indl[m.entry] = m.to;
+    }
+    // A cell that landed on one that stayed replaced it: its index stays listed once.
+    std::fill(m_listed.begin(), m_listed.end(), 0);
+    std::vector<coord> kept;
+    kept.reserve(indl.size());
+    for (const coord& c : indl) {
+        std::uint8_t& flag = m_listed[caseSlot(c.x, c.y, c.z)];
+        if (!flag) {
+            flag = 1;
+            kept.push_back(c);
+        }
+    }
+    indl.swap(kept);
+}
+
+void Grille::displayBox()
+{
+    const double x = maxes.X, y = maxes.Y, z = maxes.Z;
+    const double c[8][3] = {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}};
+    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                              {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    glBegin(GL_LINES);
+    for (const auto& e : edges) {
+        glVertex3dv(c[e[0]]);
+        glVertex3dv(c[e[1]]);
+    }
+    glEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Objects in the buckets
+
+template <class F>
+void Grille::forEachField(Objet* o, F&& f) const
+{
+    if (o == nullptr || m_field_collision.empty())
+        return;
+    coord from, to;
+    fieldRange(o->getPos(), o->getTaille(), from, to);
+    for (int i = from.x; i <= to.x; ++i)
+        for (int j = from.y; j <= to.y; ++j)
+            for (int k = from.z; k <= to.z; ++k)
+                if (FieldCollision* field = getField(i, j, k))
+                    f(field);
+}
+
+void Grille::addInst(Objet* o)
+{
+    if (o == nullptr)
+        return;
+    // A see-through block with rotated collision collides through its slopes only.
+    if (o->getType() == "block" && !o->getBlock() && o->specificBool(2, nullptr))
+        return;
+    if (m_field_collision.empty())
+        return;
+    coord from, to;
+    fieldRange(o->getPos(), o->getTaille(), from, to);
+    for (int i = from.x; i <= to.x; ++i)
+        for (int j = from.y; j <= to.y; ++j)
+            for (int k = from.z; k <= to.z; ++k) {
+                FieldCollision* field = getField(i, j, k);
+                if (field == nullptr)
+                    continue;
+                field->addInstance(o);
+                // Every bucket that ever held an object is listed, so that
+                // removals and notices reach it.
+                const std::size_t slot =
+                    (static_cast<std::size_t>(i - m_fieldMin.x) * m_fieldCount.y + (j - m_fieldMin.y)) *
+                        m_fieldCount.z +
+                    (k - m_fieldMin.z);
+                if (!m_fieldListed[slot]) {
+                    m_fieldListed[slot] = 1;
+                    indlfc.push_back(coord{i, j, k});
+                }
+            }
+}
+
+void Grille::findAndDeleteObj(Objet* o)
+{
+    for (const coord& c : indlfc)
+        if (FieldCollision* field = getField(c.x, c.y, c.z))
+            field->findAndDeleteObj(o);
+}
+
+std::vector<Objet*> Grille::objCol(Objet* o, bool block)
+{
+    std::vector<Objet*> found;
+    forEachField(o, [&](FieldCollision* field) {
+        for (Objet* e : field->insts())
+            if (e != nullptr && e->getActive() && o->getActive() && o->collision(e) && (!block || e->getBlock()))
+                found.push_back(e);
+    });
+    return found;
+}
+
+bool Grille::testCasesAutour(Objet* o)
+{
+    if (mode == "editeur")
+        return true;
+    bool okay = true;
+    forEachField(o, [&](FieldCollision* field) {
+        if (field->fieldPris() && !field->move_okay(o))
+            okay = false;
+    });
+    return okay;
+}
+
+std::vector<Case*> Grille::pentesCol(Objet* o)
+{
+    std::vector<Case*> found;
+    forEachField(o, [&](FieldCollision* field) {
+        if (!field->fieldPris())
+            return;
+        for (Case* c : field->casesRef())
+            if (c != nullptr && !c->move_okay(o))
+                found.push_back(c);
+    });
+    return found;
+}
+
+bool Grille::testCasesListe(Objet* o, const std::vector<Objet*>& liste)
+{
+    for (Objet* e : liste)
+        if (e != nullptr && e->getActive() && o->getActive() && o->collision(e))
+            return false;
+    return true;
+}
+
+bool Grille::testCasesListe(Objet* o, const std::vector<Case*>& liste)
+{
+    for (Case* c : liste)
+        if (c != nullptr && !c->move_okay(o))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Movement
+
+namespace {
+
+constexpr double kMarche = 0.3;          // how far a blocked mover looks up for a step
+constexpr double kPasFin = kMarche * 0.1; // the fine step of the step-up
+constexpr int kMaxFineSteps = 10;        // the step-up looks at most kMarche below the obstacle
+constexpr double kRebond = -0.5;
+constexpr double kEnLAir = 0.05;
+
+void axisStep(Objet* o, int axis, int sign)
+{
+    o->applyMove(axis == 0 ? sign : 0, axis == 1 ? sign : 0, axis == 2 ? sign : 0);
+}
+
+} // namespace
+
+void Grille::applyMove(Objet* o, bool tous)
+{
+    if (o == nullptr)
+        return;
+    const Vector3D start = o->getPos();
+    testCasesAutour(o);
+
+    const bool driven = (o->getPhysik() && !o->getFly()) || tous;
+    if (driven) {
+        const bool strongest = o->getStrongest();
+        // The strongest margin is put on and taken off by value, so the size
+        // comes back exactly.
+        const Vector3D size = o->getTaille();
+        const Vector3D grown = size + Vector3D(0, 0, 0.05);
+        if (strongest)
+            o->setTaille(grown);
+
+        for (int axis = 0; axis < 2; ++axis) {
+            const bool logs = axis == 0;
+            axisStep(o, axis, 1);
+            // Only the strongest uses the objects it now touches (to push them).
+            const std::vector<Objet*> touched = strongest ? objCol(o, true) : std::vector<Objet*>();
+            const bool blocked = o->getBlock() && !testCasesAutour(o) && o->getPhysik();
+            if (!blocked)
+                continue;
+            if (logs && o->getType() == "LDC")
+                std::cerr << o->getType() << " is strongest!" << std::endl;
+            if (strongest) {
+                if (logs)
+                    std::cerr << o->getType() << " is strongest3!" << std::endl;
+                const Vector3D now = o->getPos();
+                const Vector3D d = axis == 0 ? Vector3D(now.X - start.X, 0, 0) : Vector3D(0, now.Y - start.Y, 0);
+                std::vector<Objet*> pushed;
+                for (Objet* e : touched) {
+                    if (!e->getPhysik())
+                        continue;
+                    if (logs)
+                        std::cerr << "modif " << o->getType() << std::endl;
+                    const bool seen = std::any_of(pushed.begin(), pushed.end(),
+                                                  [&](const Objet* p) { return p->getId() == e->getId(); });
+                    if (seen)
+                        continue;
+                    e->setPos(e->getPos() + d);
+                    pushed.push_back(e);
+                }
+                o->setTaille(size);
+                if (!testCasesAutour(o)) {
+                    if (logs)
+                        std::cerr << "abandon" << o->getType() << std::endl;
+                    for (Objet* e : pushed)
+                        e->setPos(e->getPos() - d);
+                    axisStep(o, axis, -1);
+                }
+                o->setTaille(grown);
+                continue;
+            }
+            // Step-up.
+            double adjustValue = 0;
+            o->deplacerB(0, 0, kMarche);
+            const bool above = !objCol(o, true).empty();
+            if (o->getMov() || above) {
+                o->deplacerB(0, 0, -kMarche);
+                axisStep(o, axis, -1);
+            } else {
+                adjustValue += kPasFin;
+                o->deplacerB(0, 0, -kMarche);
+                // The obstacle is normally still there and the loop stops at
+                // once; if the contact rules took it away, look no further
+                // than one step below and stay at the height of the step.
+                int lowered = 0;
+                while (testCasesAutour(o)) {
+                    if (lowered == kMaxFineSteps) {
+                        o->deplacerB(0, 0, lowered * kPasFin - kPasFin);
+                        break;
+                    }
+                    adjustValue += kPasFin;
+                    o->deplacerB(0, 0, -kPasFin);
+                    ++lowered;
+                }
+                o->deplacerB(0, 0, kPasFin);
+            }
+            if (adjustValue == 0) {
+                Vector3D v = o->getVelocity();
+                (axis == 0 ? v.X : v.Y) *= kRebond;
+                o->setVelocity(v);
+            }
+        }
+
+        if (strongest)
+            o->setTaille(size);
+
+        if (o->getPhysik() && !strongest) {
+            if (std::fabs(o->getVit().Z) > kEnLAir)
+                o->m_inair = true;
+            if (!o->m_inwater && !o->getAggripe())
+                o->applyGravity();
+            axisStep(o, 2, 1);
+            if (o->getBlock() && !testCasesAutour(o)) {
+                axisStep(o, 2, -1);
+                o->atterir("terre");
+                o->setVZ(0);
+            } else if (o->getVit().Z != 0) {
+                o->rotate();
+            }
+            ledge(o);
+            fall(o);
+        } else if (strongest) {
+            axisStep(o, 2, 1);
+            const std::vector<Objet*> touched = objCol(o, true);
+            if (o->getBlock() && !testCasesAutour(o) && o->getPhysik()) {
+                const Vector3D d(0, 0, o->getPos().Z - start.Z);
+                std::vector<Objet*> moved;
+                for (Objet* e : touched)
+                    if (e->getPhysik()) {
+                        e->setPos(e->getPos() + d);
+                        moved.push_back(e);
+                    }
+                if (!moved.empty() && !testCasesAutour(o)) {
+                    for (Objet* e : moved)
+                        e->setPos(e->getPos() - d);
+                    axisStep(o, 2, -1);
+                } else if (moved.empty()) {
+                    axisStep(o, 2, -1);
+                }
+            }
+        } else {
+            axisStep(o, 2, 1);
+        }
+    } else {
+        const double Vector3D::*axes[3] = {&Vector3D::X, &Vector3D::Y, &Vector3D::Z};
+        for (int axis = 0; axis < 3; ++axis) {
+            axisStep(o, axis, 1);
+            if (o->getPos().*axes[axis] < 0 && !klm)
+                axisStep(o, axis, -1);
+        }
+    }
+
+    if (o->getMov() && !o->getFly())
+        o->setNextMove(0);
+
+    o->lastAddInstance.couler();
+    if (o->lastAddInstance.timePast() > 200) {
+        o->lastAddInstance.reset();
+        addInst(o);
+    }
+}
+
+void Grille::ledge(Objet* o)
+{
+    if (o->getType() != "heros" || o->getFly() || !o->specificBool(17, nullptr))
+        return;
+    const Vector3D dir = o->getDir();
+    const bool* moves = o->getNextMove();
+    if (moves[3]) {
+        o->deplacerB(0, 0, -0.1);
+        if (!testCasesAutour(o)) {
+            o->setAggripe(false);
+            o->setPos(o->getPos() - Vector3D(dir.X, dir.Y, 0) / 5.0);
+        }
+        o->deplacerB(0, 0, 0.1);
+    } else if (moves[2]) {
+        const Vector3D probe(dir.X, dir.Y, 3.3 * o->getTaille().Z);
+        o->deplacerB(probe.X, probe.Y, probe.Z);
+        if (testCasesAutour(o)) {
+            o->freez(true);
+            o->setAggripe(true);
+        }
+        o->deplacerB(-probe.X, -probe.Y, -probe.Z);
+    }
+}
+
+void Grille::fall(Objet* o)
+{
+    if (o->getType() == "heros") {
+        if (o->getPos().Z < -10) {
+            o->respawn();
+            auto notice = std::make_unique<Info>();
+            notice->texte.push_back("rezCam");
+            m_infos.push_back(notice.get());
+            m_ownInfos.push_back(std::move(notice));
+        }
+    } else if (o->getPhysik() && o->getPos().Z < 0 && o->getVie() > 0) {
+        o->perdreVie(o->getVie());
+    }
+}

@@ -1,0 +1,178 @@
+#ifndef ORVANE_WORLD_GRILLE_H
+#define ORVANE_WORLD_GRILLE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Vector3D.h"
+#include "world/Case.h"
+#include "world/Info.h"
+#include "world/coord.h"
+
+class FieldCollision;
+class Gtexture;
+class Objet;
+class Texture;
+class TokenReader;
+
+// The terrain of the loaded map: a 3D array of cells addressed by whole
+// indices (cell (i, j, k) is centred at x = i, y = j with its flat surface at
+// z = k), the coarser array of collision buckets that groups cells and objects
+// for the collision tests, the terrain lines of the map file, the per-frame
+// movement of objects and the editing operations of the level editor.
+//
+// The grid owns its cells and buckets; buckets and notices hold non-owning
+// object pointers. Every object leaves the buckets through findAndDeleteObj
+// before it is freed.
+class Grille
+{
+public:
+    // Largest grid a terrain line may ask for: per axis and in cells.
+    static constexpr int kMaxSide = 1024;
+    static constexpr long long kMaxCells = 1LL << 22;
+    // Size of each axis when a file gives none (or a bad one).
+    static constexpr int kDefaultSide = 50;
+
+    Grille();
+    ~Grille();
+    Grille(const Grille&) = delete;
+    Grille& operator=(const Grille&) = delete;
+
+    // --- Terrain lines ---------------------------------------------------
+    // Reads the terrain lines of path + ".txt"; the cache gives the textures.
+    void loadCases(const std::string& path, Gtexture* textures);
+    // Reads terrain lines from a token stream (what loadCases does once the
+    // file is open). Bad values are reported with their place and skipped.
+    void readCases(TokenReader& in, Gtexture* textures);
+    // Appends the terrain lines to path + ".txt".
+    void saveCases(const std::string& path);
+    // Writes the terrain lines: the size line, then one line per existing cell.
+    void writeCases(std::ostream& out) const;
+    // Frees every cell, bucket and own notice, empties every list, deletes the
+    // display list. Owners call it before every load and when they end.
+    void delAll();
+    // The index lies inside the cell array (whether or not a cell is there).
+    bool case_existe(unsigned x, unsigned y, unsigned z) const;
+
+    // --- Collision buckets -----------------------------------------------
+    // Puts the cells into their buckets, lists the buckets with content and,
+    // in mode "jeu" with a window open, compiles the terrain display list.
+    void loadFields();
+    // Registers o in every bucket of its range.
+    void addInst(Objet* o);
+    // Takes o out of every bucket that ever held it; called before o is freed.
+    void findAndDeleteObj(Objet* o);
+    // Gathers the pending notices of the buckets.
+    void checkInfosFields();
+    std::vector<Info*>* getInfosCases() { return &m_infos; }
+    // Empties the gathered list, freeing the notices the grid made itself.
+    void killInfos();
+    void setMode(const std::string& m) { mode = m; }
+    const std::string& getMode() const { return mode; }
+    void displayGrille();
+
+    // Objects colliding with o in the buckets of its range (blocking ones only
+    // when block is true); an object listed in several buckets comes once per bucket.
+    std::vector<Objet*> objCol(Objet* o, bool block);
+    // Whether o may stand where it is; runs the contact rules of every bucket
+    // with content around o, even after a refusal.
+    bool testCasesAutour(Objet* o);
+    // Cells around o that refuse it.
+    std::vector<Case*> pentesCol(Objet* o);
+    bool testCasesListe(Objet* o, const std::vector<Objet*>& liste);
+    bool testCasesListe(Objet* o, const std::vector<Case*>& liste);
+
+    // --- Movement --------------------------------------------------------
+    // Moves o through one frame against the cells and the other objects.
+    void applyMove(Objet* o, bool tous);
+    void setKlm(bool k) { klm = k; }
+    bool getKlm() const { return klm; }
+
+    // --- Editing ---------------------------------------------------------
+    void displayBox();
+    // The cell at pos takes c's shape and texture.
+    void addCase(Case c, Vector3D pos);
+    // Makes an unlisted placeholder (kind 0) where the slot is inside and empty.
+    void case_existe_create(unsigned x, unsigned y, unsigned z);
+    // The listed cell at pos stops existing (its object stays as a placeholder).
+    void delCase(Vector3D pos);
+    bool sameCase(Vector3D a, Vector3D b) const;
+    // Moves the listed cell at pos one level up (1) or down (-1) and turns
+    // its neighbours into ramps, corners and hollows.
+    void transformCase(Vector3D pos, int direction);
+    // Gives the texture to every cell object in the box (centre pos in x and
+    // y, base at pos.z, half-sizes taille).
+    void applyTexture(Vector3D pos, Vector3D taille, Texture* texture);
+    // Moves every listed cell by a whole-cell offset.
+    void translateCases(Vector3D offset);
+
+    // --- Queries ---------------------------------------------------------
+    // The cell object at an index, or null (also outside the array).
+    Case* getCase(int x, int y, int z) const;
+    // Listed: the cell exists for drawing, saving and editing.
+    bool isListed(int x, int y, int z) const;
+    coord getSize() const { return m_size; }
+    Vector3D getMaxes() const { return maxes; }
+    const std::vector<coord>& getIndl() const { return indl; }
+    const std::vector<coord>& getIndlfc() const { return indlfc; }
+    const std::vector<coord>& getIndlfca() const { return indlfca; }
+    int getCoteF() const { return coteF; }
+    double getTg() const { return m_tg; }
+    unsigned getList() const { return list; }
+
+    // The bucket at a bucket index, or null.
+    FieldCollision* getField(int i, int j, int k) const;
+    // Bucket index of a cell.
+    coord fieldOfCase(int x, int y, int z) const;
+    // First and last bucket index (both included) of the range of a box:
+    // position pos, half-sizes taille.
+    void fieldRange(Vector3D pos, Vector3D taille, coord& from, coord& to) const;
+    // First and last bucket index of the lattice.
+    coord fieldMin() const { return m_fieldMin; }
+    coord fieldMax() const;
+
+private:
+    std::size_t caseSlot(int x, int y, int z) const;
+    bool caseInside(long long x, long long y, long long z) const;
+    void setCaseAt(int x, int y, int z, Case* c);
+    void listCase(int x, int y, int z);
+    void unlistCase(int x, int y, int z);
+    void sizeArrays(int xmax, int ymax, int zmax);
+    void makeFields();
+    // Calls f on every bucket of o's range, i then j then k.
+    template <class F>
+    void forEachField(Objet* o, F&& f) const;
+    // The hero's ledge probes and the fall out of the world (vertical step).
+    void ledge(Objet* o);
+    void fall(Objet* o);
+    void freeAll();
+
+    bool klm = false;
+    // Cells by index, x slowest; null where no cell object exists.
+    std::vector<Case*> m_grille;
+    // Whether the cell at each slot is listed in indl.
+    std::vector<std::uint8_t> m_listed;
+    coord m_size;
+    // Buckets by bucket index relative to m_fieldMin; null where none exists.
+    std::vector<FieldCollision*> m_field_collision;
+    std::vector<std::uint8_t> m_fieldListed;
+    coord m_fieldMin;
+    coord m_fieldCount;
+    std::string mode = "jeu";
+    double m_tg = 0.5;
+    std::vector<coord> indl;
+    std::vector<coord> indlfc;
+    std::vector<coord> indlfca;
+    std::vector<Info*> m_infos;
+    // Notices the grid made itself (falls out of the world); freed with the list.
+    std::vector<std::unique_ptr<Info>> m_ownInfos;
+    Vector3D maxes;
+    unsigned list = 0;
+    int coteF = 3;
+};
+
+#endif
