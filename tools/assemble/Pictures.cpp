@@ -494,7 +494,7 @@ Image skyPicture(const std::string& set, const std::string& face)
         // Distant hills across the lower third, a different outline on each face.
         const unsigned seed = nameSeed(face);
         for (int x = 0; x < s; ++x) {
-            const double h = 0.72 + 0.08 * std::sin(x * 0.07 + seed % 7) + 0.04 * std::sin(x * 0.23 + seed % 5);
+            const double h = 0.72 + 0.08 * std::sin(x * 0.07 + (seed % 97) * 0.3) + 0.04 * std::sin(x * 0.23 + (seed % 89) * 0.2);
             image.rect(x, static_cast<int>(h * s), 1, s, x % 2 ? hills : shade(hills, -8));
         }
     }
