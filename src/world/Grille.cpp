@@ -14,6 +14,7 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
+#include "world/Camera.h"
 #include "world/FieldCollision.h"
 #include "world/Objet.h"
 
@@ -1033,4 +1034,74 @@ void Grille::fall(Objet* o)
     } else if (o->getPhysik() && o->getPos().Z < 0 && o->getVie() > 0) {
         o->perdreVie(o->getVie());
     }
+}
+
+// ---------------------------------------------------------------------------
+// Camera collision
+
+void Grille::adjustCam(Camera* cam)
+{
+    if (cam == nullptr || cam->getCible() == nullptr)
+        return;
+    const double pas = 0.5;
+    const double petitPas = 0.1;
+    const Vector3D sousOeil(0, 0, -0.15);
+    const double maximum = cam->getDistanceMax();
+
+    const double dis_ini = cam->getDistance();
+    cam->setDistance(0);
+    cam->avancer(-pas);
+    cam->iniPos();
+
+    // The probe passes through heroes and monsters (type "camera").
+    Objet simul;
+    simul.setType("camera");
+    simul.setTaille(Vector3D(1, 1, 1));
+    simul.setPos(cam->getPos() + sousOeil);
+    bool col = false;
+    bool yacol = false;
+    double dis_cours = pas;
+    int rq = 0;
+    cam->avancer(pas);
+
+    while (cam->getDistance() < maximum && !col && rq < maximum / pas + 3) {
+        ++rq;
+        cam->avancer(-pas);
+        cam->iniPos();
+        simul.setPos(cam->getPos() + sousOeil);
+        const std::vector<Objet*> objcols = objCol(&simul, true);
+        const std::vector<Case*> pentescols = pentesCol(&simul);
+        if (objcols.empty() && pentescols.empty()) {
+            dis_cours = cam->getDistance();
+            continue;
+        }
+        // Something is in the way: back one coarse step, then walk out finely.
+        int gorq = 0;
+        simul.setTaille(Vector3D(0.4, 0.4, 0.45));
+        cam->avancer(pas);
+        const double saveDist = cam->getDistance();
+        while (!yacol && gorq <= 44 && cam->getDistance() < maximum) {
+            ++gorq;
+            cam->avancer(-petitPas);
+            cam->iniPos();
+            simul.setPos(cam->getPos() + sousOeil);
+            if (!testCasesListe(&simul, objcols) || !testCasesListe(&simul, pentescols))
+                yacol = true;
+            else
+                dis_cours = cam->getDistance();
+        }
+        if (yacol) {
+            col = true;
+        } else {
+            dis_cours = saveDist;
+            cam->setDistance(saveDist);
+        }
+    }
+    findAndDeleteObj(&simul);
+
+    cam->setDistance(dis_ini);
+    if (dis_ini > dis_cours && col && yacol)
+        cam->setDistance(dis_cours);
+    cam->avancer(-petitPas);
+    cam->iniPos();
 }

@@ -13,6 +13,7 @@
 #include "world/Info.h"
 #include "world/coord.h"
 
+class Camera;
 class FieldCollision;
 class Gtexture;
 class Objet;
@@ -89,6 +90,10 @@ public:
     // --- Movement --------------------------------------------------------
     // Moves o through one frame against the cells and the other objects.
     void applyMove(Objet* o, bool tous);
+    // Keeps terrain and blocking objects out of the line between the camera's
+    // followed object and its eye: pulls the camera in at once when something
+    // is in the way, lets it back out by 0.1 per frame otherwise.
+    void adjustCam(Camera* cam);
     void setKlm(bool k) { klm = k; }
     bool getKlm() const { return klm; }
 

@@ -1,0 +1,119 @@
+#include "engine/GTemps.h"
+#include "engine/Gtexture.h"
+#include "engine/TokenReader.h"
+#include "world/Camera.h"
+#include "world/Grille.h"
+#include "world/Objet.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+unsigned g_now = 0;
+unsigned fakeClock() { return g_now; }
+
+// A flat floor under a followed object, the camera orbiting it, and a wall
+// that can be put between the object and the eye.
+class CameraOnGrid : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_now = 1000;
+        GTemps::setClock(&fakeClock);
+        testing::internal::CaptureStderr();
+        textures = std::make_unique<Gtexture>();
+        std::ostringstream text;
+        text << "@ ter_set: xmax: 24 ymax: 24 zmax: 12\n";
+        for (int x = 1; x <= 22; ++x)
+            for (int y = 1; y <= 22; ++y)
+                text << "@ case: x: " << x << " y: " << y << " z: 1 s: 1 p: -1\n";
+        TokenReader in(text.str(), "camera.txt");
+        grid.readCases(in, textures.get());
+        followed.setType("objet");
+        followed.setTaille(Vector3D(0.3, 0.3, 0.4));
+        followed.setPos(Vector3D(12, 12, 2.5));
+        grid.addInst(&followed);
+        grid.loadFields();
+        testing::internal::GetCapturedStderr();
+        cam.setCible(&followed);
+        cam.setBeta(10);
+    }
+    void TearDown() override
+    {
+        grid.findAndDeleteObj(&followed);
+        if (wall)
+            grid.findAndDeleteObj(wall.get());
+        grid.delAll();
+        GTemps::setClock(nullptr);
+    }
+    // A blocking pillar on the line from the object to where the eye stands
+    // at the full distance, `along` units from the object.
+    void wallAt(double along)
+    {
+        cam.setDistance(cam.getDistanceMax());
+        cam.iniPos();
+        Vector3D way = cam.getPos() - followed.getPos();
+        way.normalize();
+        wall = std::make_unique<Objet>();
+        wall->setType("objet");
+        wall->setBlock(true);
+        wall->setTaille(Vector3D(0.5, 0.5, 3));
+        wall->setPos(followed.getPos() + way * along);
+        testing::internal::CaptureStderr();
+        grid.addInst(wall.get());
+        testing::internal::GetCapturedStderr();
+    }
+
+    std::unique_ptr<Gtexture> textures;
+    Grille grid;
+    Objet followed;
+    Camera cam;
+    std::unique_ptr<Objet> wall;
+};
+
+TEST_F(CameraOnGrid, WithNothingInTheWayTheCameraBacksOutSlowlyToItsMaximum)
+{
+    cam.setDistance(1.0);
+    grid.adjustCam(&cam);
+    EXPECT_NEAR(cam.getDistance(), 1.1, 1e-9);
+    for (int frame = 0; frame < 100; ++frame)
+        grid.adjustCam(&cam);
+    EXPECT_NEAR(cam.getDistance(), cam.getDistanceMax(), 1e-9);
+}
+
+TEST_F(CameraOnGrid, AWallBetweenObjectAndEyePullsTheCameraInAtOnce)
+{
+    wallAt(2.2);
+    cam.setDistance(cam.getDistanceMax());
+    grid.adjustCam(&cam);
+    // In front of the wall's near face (2.2 - 0.5), never through it.
+    EXPECT_LT(cam.getDistance(), 1.8);
+    EXPECT_GT(cam.getDistance(), 0.15);
+    const double pulledIn = cam.getDistance();
+    for (int frame = 0; frame < 20; ++frame)
+        grid.adjustCam(&cam);
+    EXPECT_NEAR(cam.getDistance(), pulledIn, 0.11) << "the camera must stay in front of the wall";
+}
+
+TEST_F(CameraOnGrid, AWallBeyondTheEyeChangesNothing)
+{
+    wallAt(cam.getDistanceMax() + 2.5);
+    cam.setDistance(cam.getDistanceMax());
+    grid.adjustCam(&cam);
+    EXPECT_NEAR(cam.getDistance(), cam.getDistanceMax(), 1e-9);
+}
+
+TEST_F(CameraOnGrid, WithoutAFollowedObjectNothingHappens)
+{
+    Camera lone;
+    lone.setDistance(2);
+    grid.adjustCam(&lone);
+    grid.adjustCam(nullptr);
+    EXPECT_EQ(lone.getDistance(), 2);
+}
+
+} // namespace
