@@ -15,6 +15,8 @@ constexpr double kNear = 0.01;
 constexpr double kFar = 1000.0;
 }
 
+unsigned Aldisplay::s_contextGeneration = 0;
+
 bool Aldisplay::initialisation()
 {
     largeur = Settings::kDefaultWidth;
@@ -113,6 +115,7 @@ bool Aldisplay::setMode(bool cullFaces)
         }
         std::cerr << "using a " << largeur << "x" << hauteur << " window instead" << std::endl;
     }
+    ++s_contextGeneration;
     setProjection(cullFaces);
     return true;
 }

@@ -29,12 +29,16 @@ public:
 
     // True while a window with a GL context is open.
     bool videoReady() const { return m_videoReady; }
+    // Grows by one each time a video mode (and so a new GL context) is set;
+    // 0 before the first. GL names made under another number are gone.
+    static unsigned contextGeneration() { return s_contextGeneration; }
 
 private:
     bool setMode(bool cullFaces);
     void setProjection(bool cullFaces);
 
     bool m_videoReady = false;
+    static unsigned s_contextGeneration;
 };
 
 #endif

@@ -1,0 +1,49 @@
+#ifndef ORVANE_ENGINE_FREETYPE_H
+#define ORVANE_ENGINE_FREETYPE_H
+
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+
+// Text renderer: a TrueType font turned into one texture and one display list
+// per character code 0 to 127.
+namespace freetype {
+
+struct font_data
+{
+    float h = 0;                  // height the font was loaded at
+    std::vector<GLuint> textures; // one texture per character code, owned
+    GLuint list_base = 0;         // first of 128 display lists, 0 when not loaded
+
+    // Loads the font; throws std::runtime_error when FreeType fails. A font
+    // loaded before is released first.
+    void init(const char* file, unsigned int h);
+    // The same without the exception: a failure is reported on the error
+    // stream ("can't load font <file>: <reason>") and the record stays empty,
+    // so the screen goes on without text.
+    bool load(const std::string& file, unsigned int h);
+    // Frees the lists and textures made in the current GL context.
+    void clean();
+    bool loaded() const { return list_base != 0; }
+
+    unsigned generation = 0;  // GL context the names belong to
+};
+
+// The lines print() draws for a text: at most 255 characters, cut at "\n",
+// the last line without its last character.
+std::vector<std::string> printLines(const std::string& text);
+
+// Draws text with its pen origin at window pixel (x, y) from the bottom-left
+// corner. A font that is not loaded draws nothing.
+void print(const font_data& font, float x, float y, const std::string& text);
+
+// The smallest power of two not below a (1 for a of 1 or less).
+int next_p2(int a);
+
+void pushScreenCoordinateMatrix();
+void pop_projection_matrix();
+
+} // namespace freetype
+
+#endif

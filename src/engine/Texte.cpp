@@ -1,0 +1,130 @@
+#include "engine/Texte.h"
+
+#include "engine/FreeType.h"
+#include "engine/Texture.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void perspective70(int largeur, int hauteur)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(70, static_cast<double>(largeur) / std::max(hauteur, 1), 0.01, 1000);
+}
+
+} // namespace
+
+void Texte::ini(int largeur, int hauteur, freetype::font_data* font)
+{
+    m_font = font;
+    ini(largeur, hauteur);
+}
+
+void Texte::ini(int largeur, int hauteur)
+{
+    m_largeur = largeur;
+    m_hauteur = hauteur;
+    if (m_x == -0.5f && largeur > 0)
+        m_x = 0.5f - 13.0f * static_cast<float>(m_texte.size()) / (3.0f * static_cast<float>(largeur));
+}
+
+void Texte::setTexte(const std::string& s) { m_texte = s + " "; }
+
+std::vector<std::string> Texte::lignes(const std::string& stored)
+{
+    std::vector<std::string> out;
+    if (stored.find('#') == std::string::npos) {
+        out.push_back(stored);
+        return out;
+    }
+    std::string line;
+    bool skip = false;
+    for (char c : stored) {
+        if (skip) {
+            skip = false;
+            continue;
+        }
+        if (c == '#') {
+            out.push_back(line);
+            line.clear();
+            skip = true;
+            continue;
+        }
+        line += c;
+    }
+    if (!line.empty())
+        out.push_back(line);
+    return out;
+}
+
+void Texte::draw(int r, int g, int b)
+{
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glScalef(m_taille * static_cast<float>(m_largeur) / 640.0f, m_taille * static_cast<float>(m_hauteur) / 480.0f, 1);
+    glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b),
+               static_cast<GLubyte>(std::clamp(m_alpha, 0, 255)));
+    if (m_font) {
+        const std::vector<std::string> lines = lignes(m_texte);
+        for (size_t k = 0; k < lines.size(); ++k)
+            freetype::print(*m_font, m_x * static_cast<float>(m_largeur),
+                            (m_y - static_cast<float>(k) / 20.0f) * static_cast<float>(m_hauteur), lines[k]);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    perspective70(m_largeur, m_hauteur);
+
+    if (m_texture) {
+        glDisable(GL_LIGHTING);
+        m_texture->bind(true);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(0, m_largeur, 0, m_hauteur);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glPushMatrix();
+        glTranslated(std::floor((m_x - 0.05) * m_largeur), std::floor(m_y * m_hauteur), 0);
+        glScaled(m_largeur / 640.0, m_hauteur / 480.0, 1);
+        glRotated(m_rota, 0, 0, 1);
+        // Texture s runs right to left: the icon pictures are authored for it.
+        glBegin(GL_QUADS);
+        if (m_rota > 0) {
+            glTexCoord2d(1, 0);
+            glVertex2d(-15, -15);
+            glTexCoord2d(1, 1);
+            glVertex2d(-15, 15);
+            glTexCoord2d(0, 1);
+            glVertex2d(15, 15);
+            glTexCoord2d(0, 0);
+            glVertex2d(15, -15);
+        } else {
+            glTexCoord2d(1, 0);
+            glVertex2d(0, 0);
+            glTexCoord2d(1, 1);
+            glVertex2d(0, 30);
+            glTexCoord2d(0, 1);
+            glVertex2d(30, 30);
+            glTexCoord2d(0, 0);
+            glVertex2d(30, 0);
+        }
+        glEnd();
+        glRotated(-m_rota, 0, 0, 1);
+        glPopMatrix();
+        glDisable(GL_BLEND);
+        perspective70(m_largeur, m_hauteur);
+        glEnable(GL_LIGHTING);
+    }
+    // Callers go on in model-view space.
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_CULL_FACE);
+}

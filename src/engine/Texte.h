@@ -1,0 +1,59 @@
+#ifndef ORVANE_ENGINE_TEXTE_H
+#define ORVANE_ENGINE_TEXTE_H
+
+#include <string>
+#include <vector>
+
+namespace freetype {
+struct font_data;
+}
+class Texture;
+
+// One screen text placed in fractions of the window (from the bottom-left
+// corner), with a colour, an opacity, a scale and an optional icon beside it.
+// A "#" ends a line and the character after it is skipped, so texts are
+// written with a blank on both sides of each "#".
+class Texte
+{
+public:
+    Texture* m_texture = nullptr;  // optional icon, not owned
+
+    // Window size and font; an m_x of -0.5 is turned once into a centred x.
+    void ini(int largeur, int hauteur, freetype::font_data* font);
+    void ini(int largeur, int hauteur);
+
+    // Stores s with one blank appended (the printer drops the last character).
+    void setTexte(const std::string& s);
+    const std::string& getTexte() const { return m_texte; }
+    int getSize() const { return static_cast<int>(m_texte.size()) - 1; }
+    void setX(float x) { m_x = x; }
+    void setY(float y) { m_y = y; }
+    float getX() const { return m_x; }
+    float getY() const { return m_y; }
+    void setTaille(float t) { m_taille = t; }
+    void setRota(float r) { m_rota = r; }
+    // Opacity 0 to 255, fraction dropped.
+    void setAlpha(float a) { m_alpha = static_cast<int>(a); }
+    int getAlpha() const { return m_alpha; }
+    freetype::font_data* getFont() const { return m_font; }
+
+    // Draws the text in (r, g, b) with its opacity, then the icon.
+    void draw(int r, int g, int b);
+    void killFont() {}
+
+    // The strings handed to the printer, one per line, for a stored text.
+    static std::vector<std::string> lignes(const std::string& stored);
+
+private:
+    freetype::font_data* m_font = nullptr;
+    std::string m_texte = " ";
+    int m_hauteur = 480;
+    int m_largeur = 640;
+    float m_x = 0;
+    float m_y = 0;
+    float m_taille = 1;
+    float m_rota = 0;
+    int m_alpha = 255;
+};
+
+#endif

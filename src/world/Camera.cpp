@@ -1,0 +1,196 @@
+#include "world/Camera.h"
+
+#include "engine/GTemps.h"
+#include "world/Objet.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+constexpr double kDeg = M_PI / 180.0;
+constexpr double kMinDistance = 0.15;
+constexpr double kLookHeight = 1.5;
+
+void lookAt(const Vector3D& eye, const Vector3D& at)
+{
+    gluLookAt(eye.X, eye.Y, eye.Z, at.X, at.Y, at.Z, 0, 0, 1);
+}
+
+} // namespace
+
+Camera::Camera() : m_this(new Objet) {}
+
+Camera::~Camera() = default;
+
+void Camera::iniPos()
+{
+    if (quest.questactive || !m_cible)
+        return;
+    const bool ledge = m_cible->getType() == "heros" && m_cible->specificBool(17) && !m_cible->getFly();
+    m_target = m_cible->getPos() + Vector3D(0, 0, kLookHeight);
+    if (ledge) {
+        m_beta = 30;
+        m_alpha = m_cible->getRZ();
+    }
+    const double a = m_alpha * kDeg;
+    const double b = m_beta * kDeg;
+    const double flat = std::sin((90.0 - m_beta) * kDeg);
+    m_position = m_target + Vector3D(std::cos(a) * flat, std::sin(a) * flat, std::sin(b)) * m_distance;
+    m_directeur = Vector3D(-std::cos(a), -std::sin(a), 0);
+
+    if (!ledge) {
+        const double h = m_alpha;
+        if (m_cible->specificBool(8)) {
+            m_cible->setRZ(h);
+        } else {
+            const bool* k = m_cible->getNextMove();
+            const bool left = k[0], right = k[1], forward = k[2], back = k[3];
+            double heading = h;
+            if (right && forward)
+                heading = h - 45;
+            else if (right && back)
+                heading = h - 135;
+            else if (left && forward)
+                heading = h + 45;
+            else if (left && back)
+                heading = h + 135;
+            else if (right)
+                heading = h - 90;
+            else if (left)
+                heading = h + 90;
+            else if (back)
+                heading = h - 180;
+            if (m_cible->getVie() > 0 && (left || right || forward || back))
+                m_cible->setRZ(heading);
+        }
+    }
+    m_cible->m_alpha = m_alpha;
+    m_cible->setDirecteur(m_directeur);
+}
+
+void Camera::look()
+{
+    if (camKilled) {
+        lookAt(positionKill, m_target);
+        return;
+    }
+    if (quest.questactive) {
+        lookAt(m_position, quest.ciblecam);
+        checkQuest();
+        if (m_cible)
+            m_cible->specific(nullptr, 3);
+        return;
+    }
+    if (m_cible)
+        m_cible->specific(nullptr, (m_position - m_target).length() < 0.2 ? 4 : 3);
+    lookAt(m_position, m_target);
+}
+
+void Camera::moveQuest()
+{
+    if (!quest.questactive)
+        return;
+    m_position += quest.dir * ft;
+    m_distance = kDistance;
+    m_distance_max = kDistance;
+}
+
+void Camera::avancer(double f)
+{
+    m_distance -= f;
+    if (m_distance > m_distance_max)
+        m_distance = m_distance_max;
+    else if (m_distance < kMinDistance)
+        m_distance = kMinDistance;
+}
+
+void Camera::zoom(double z)
+{
+    m_distance_max -= z;
+    if (std::fabs(z) > m_distance_max)
+        m_distance_max = 0.1;
+    else if (m_distance_max > kMaxZoom)
+        m_distance_max = kMaxZoom;
+}
+
+void Camera::onMouseMotion(const SDL_MouseMotionEvent& e) { onMouseMotion(e.xrel, e.yrel); }
+
+void Camera::onMouseMotion(int xrel, int yrel)
+{
+    if (stuckavance)
+        return;
+    m_alpha -= xrel * m_sensibilite;
+    m_beta += yrel * m_sensibilite;
+    if (m_beta > 89)
+        m_beta = 89;
+    else if (m_beta < -89)
+        m_beta = -89;
+    // Keep the remainder so a full turn does not jump.
+    if (m_alpha >= 360 || m_alpha <= -360)
+        m_alpha = std::fmod(m_alpha, 360.0);
+    if (m_cible)
+        m_cible->m_beta = m_beta;
+}
+
+void Camera::newQuest(Vector3D ciblep, Vector3D ciblec, int t, bool freez, bool nonext, Vector3D dir)
+{
+    quest.questactive = true;
+    quest.ciblecam = ciblec;
+    quest.ciblepos = ciblep;
+    quest.freezplayer = freez;
+    quest.temps = t;
+    quest.dir = dir;
+    quest.nonext = nonext;
+    if (m_cible)
+        m_cible->freez(freez);
+    quest.tempsA = static_cast<int>(GTemps::now());
+    quest.tempsP = quest.tempsA;
+    if (!ciblep.isNull(-1)) {
+        std::cerr << "changement de position camera" << std::endl;
+        m_position = ciblep;
+    }
+}
+
+void Camera::checkQuest()
+{
+    quest.tempsA = static_cast<int>(GTemps::now());
+    if (quest.tempsA - quest.tempsP >= quest.temps && quest.nonext) {
+        quest.questactive = false;
+        quest.freezplayer = false;
+        if (m_cible)
+            m_cible->freez(false);
+    }
+}
+
+void Camera::stuckAvance()
+{
+    stuckavance = true;
+    if (m_cible)
+        m_cible->nextHaut(true);
+}
+
+void Camera::destuckAvance(bool ha)
+{
+    if (stuckavance && !ha && m_cible)
+        m_cible->nextHaut(false);
+    stuckavance = false;
+}
+
+Objet* Camera::getObjThis()
+{
+    m_this->setTaille(Vector3D(0.4, 0.4, 0.45));
+    m_this->setPos(m_position + Vector3D(0, 0, -0.15));
+    m_this->setType("camera");
+    return m_this.get();
+}
+
+void Camera::killCam()
+{
+    camKilled = true;
+    positionKill = m_position;
+}

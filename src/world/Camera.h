@@ -1,0 +1,95 @@
+#ifndef ORVANE_WORLD_CAMERA_H
+#define ORVANE_WORLD_CAMERA_H
+
+#include <memory>
+
+#include "engine/Vector3D.h"
+
+class Objet;
+struct SDL_MouseMotionEvent;
+
+// One scripted camera move.
+struct Quest
+{
+    bool questactive = false;
+    Vector3D ciblepos;     // where the eye jumps at the start; (-1, -1, -1) keeps it
+    Vector3D dir;          // drift of the eye per frame unit
+    Vector3D ciblecam;     // the point looked at
+    int temps = 0;         // duration in ms
+    int tempsA = 0;        // tick of the last check
+    int tempsP = 0;        // tick at the start
+    bool freezplayer = false;
+    bool nonext = false;   // ends by itself after temps
+};
+
+// Third-person camera orbiting a followed object at a yaw, a pitch (degrees)
+// and a distance. It turns the followed object by the movement keys and gives
+// it the ground direction of the view, plays scripted moves and a kill view.
+class Camera
+{
+public:
+    static constexpr double kDistance = 3.8;
+    static constexpr double kMaxZoom = 14.9;
+
+    Camera();
+    ~Camera();
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
+
+    void setCible(Objet* o) { m_cible = o; }
+    Objet* getCible() const { return m_cible; }
+    Vector3D getPos() const { return m_position; }
+    Vector3D getDir() const { return m_directeur; }
+    Vector3D getTarget() const { return m_target; }
+    double getDistance() const { return m_distance; }
+    double getDistanceMax() const { return m_distance_max; }
+    void setDistance(double d) { m_distance = d; }
+    double getAlpha() const { return m_alpha; }
+    double getBeta() const { return m_beta; }
+    void setAlpha(double a) { m_alpha = a; }
+    void setBeta(double b) { m_beta = b; }
+    const Quest& getQuest() const { return quest; }
+
+    // Places the eye and steers the followed object (inert during a move).
+    void iniPos();
+    // Sets the view matrix.
+    void look();
+    void moveQuest();
+    void updateTime(double f) { ft = f; }
+    // distance -= f, kept within 0.15 and the maximum.
+    void avancer(double f);
+    // maximum -= z, kept within 0.1 and 14.9.
+    void zoom(double z);
+    void onMouseMotion(const SDL_MouseMotionEvent& e);
+    void onMouseMotion(int xrel, int yrel);
+    void newQuest(Vector3D ciblep, Vector3D ciblec, int t, bool freez, bool nonext, Vector3D dir);
+    void checkQuest();
+    void stuckAvance();
+    void destuckAvance() { stuckavance = false; }
+    void destuckAvance(bool ha);
+    bool getStuckAvance() const { return stuckavance; }
+    // The probe for tests around the eye: size (0.4, 0.4, 0.45), type "camera".
+    Objet* getObjThis();
+    void killCam();
+    void rezCam() { camKilled = false; }
+    bool killed() const { return camKilled; }
+
+private:
+    double m_alpha = 0;
+    double m_beta = 0;
+    Quest quest;
+    Vector3D m_position{0, 0, 10};
+    Vector3D m_target;
+    Vector3D m_directeur{1, 1, 1};
+    double m_distance = kDistance;
+    double m_distance_max = kDistance;
+    Objet* m_cible = nullptr;
+    std::unique_ptr<Objet> m_this;
+    double m_sensibilite = 0.1;
+    bool stuckavance = false;
+    double ft = 0;
+    bool camKilled = false;
+    Vector3D positionKill;
+};
+
+#endif
