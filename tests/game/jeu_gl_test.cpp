@@ -141,6 +141,19 @@ TEST_F(JeuGlTest, QuitRequestEndsTheLoopWithQuitter)
     EXPECT_TRUE(jeu.orvane.empty());
 }
 
+TEST_F(JeuGlTest, EscapeLeavesToTheMenuFromAFullPlay)
+{
+    jeu.map = kCarteA;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+    jeu.jouer();
+    EXPECT_EQ(jeu.para, "ras");
+    EXPECT_TRUE(jeu.objets.empty());
+    EXPECT_TRUE(jeu.orvane.empty());
+}
+
 TEST_F(JeuGlTest, HeroWalkingIntoAZoneLosesLifeOnce)
 {
     commencer();
