@@ -106,6 +106,7 @@ HumanPose humanPose(int f)
         p.arm(-1, -150 * t, 20);
         p.leg(1, -40 * t);
         p.leg(-1, 15 * t);
+        p.bones[kHead] = {0, -15 * t, 0};
     } else if (f > 160 && f <= 180) { // falling: arms flail out
         p.arm(1, -20 + 25 * wave(f, 8), 70);
         p.arm(-1, -20 - 25 * wave(f, 8), 70);
@@ -123,6 +124,7 @@ HumanPose humanPose(int f)
         p.arm(-1, -360.0 * (f - 195) / 12 - 180, 10);
         p.leg(1, 20 * wave(f, 6));
         p.leg(-1, -20 * wave(f, 6));
+        p.bones[kHead] = {0, 0, 30 * wave(f, 12)};
     } else if (f >= 225 && f <= 254) { // dying: falls on its back
         const double t = ramp(f, 225, 246);
         p.bones[kHips] = {0, -88 * t * t, 0};
@@ -136,8 +138,8 @@ HumanPose humanPose(int f)
         p.arm(-1, -95 * t, 0);
         p.arm(1, -45, 15);
         p.bones[kTorso] = {0, 10 * t, -25 * t};
-        p.leg(1, -15);
-        p.leg(-1, 15);
+        p.leg(1, -25 * t);
+        p.leg(-1, 20 * t);
     } else if (f >= 300 && f < 320) { // hanging on a ledge, moving along it
         p.arm(1, -170 + 12 * wave(f, 10), 0);
         p.arm(-1, -170 - 12 * wave(f, 10), 0);
@@ -158,8 +160,10 @@ HumanPose humanPose(int f)
     } else if (f > 365) { // lying on its back
         p.bones[kHips] = {0, -88, 0};
         p.offset = {0, 0, -1.9};
-        p.arm(1, -60, 60);
-        p.arm(-1, -60, 60);
+        p.arm(1, -60, 60 + 6 * wave(f, 10));
+        p.arm(-1, -60, 60 - 6 * wave(f, 10));
+        p.leg(1, -20 + 5 * wave(f, 10));
+        p.leg(-1, -5 * wave(f, 10));
         p.bones[kHead] = {0, -20, 8 * wave(f, 10)};
     } else { // idle, breathing
         p.arm(1, 4 * wave(f, 24), 6);
@@ -296,6 +300,44 @@ Image birdSkin(Rgba body, Rgba wing)
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
             image.set(96 + x, y, feathers.at(x, y));
+    return image;
+}
+
+// ---- A banner on a pole: z up, the cloth waving about the pole, frames 0-79 ----
+
+Md2Model flagModel()
+{
+    constexpr int kSegments = 6;
+    std::vector<FigureBuilder::Bone> bones = {{-1, {0, 0, 0}}};
+    for (int i = 1; i <= kSegments; ++i)
+        bones.push_back({i - 1, {0, 0.25 + 1.3 * (i - 1), 9}});
+    FigureBuilder rig(bones, 4);
+    rig.box(0, {0, 0, 6}, {0.2, 0.2, 6}, 0);
+    rig.box(0, {0, 0, 12.2}, {0.35, 0.35, 0.35}, 7);
+    for (int i = 1; i <= kSegments; ++i)
+        rig.box(i, {0, 0.25 + 1.3 * (i - 1) + 0.65, 9.9}, {0.05, 0.65, 1.8}, i);
+    std::vector<std::vector<Vec>> poses;
+    std::vector<Vec> offsets;
+    for (int f = 0; f < 80; ++f) {
+        std::vector<Vec> pose(bones.size(), Vec{0, 0, 0});
+        for (int i = 1; i <= kSegments; ++i)
+            pose[i] = {0, 0, 14 * std::sin(2 * kPi * f / 26.0 - i * 0.9)};
+        poses.push_back(pose);
+        offsets.push_back({0, 0, 0});
+    }
+    return rig.build(poses, offsets, 1.0);
+}
+
+Image flagSkin()
+{
+    Image image(128, 128, Rgba{120, 90, 60, 255});
+    noise(image, 10, 4, 2);
+    for (int i = 1; i <= 6; ++i) {
+        const Rgba c = i % 2 ? Rgba{200, 30, 40, 255} : Rgba{230, 180, 40, 255};
+        image.rect((i % 4) * 32, (i / 4) * 32, 32, 32, c);
+        disc(image, (i % 4) * 32 + 16, (i / 4) * 32 + 16, 6, i % 2 ? Rgba{230, 180, 40, 255} : Rgba{200, 30, 40, 255});
+    }
+    image.rect(96, 32, 32, 32, Rgba{230, 190, 60, 255}); // the knob on top
     return image;
 }
 
@@ -551,6 +593,7 @@ const std::vector<GeneratedAsset>& modelAssets()
         a.push_back(md2("Adventurer", [] { return humanModel(addEverything); }));
         a.push_back(md2("bird", [] { return birdModel(2400, false); }));
         a.push_back(md2("angrybird", [] { return birdModel(1500, true); }));
+        a.push_back(md2("flag", flagModel));
 
         // Skins, found by name beside each model; other skins the game sets itself.
         const struct {
@@ -583,6 +626,7 @@ const std::vector<GeneratedAsset>& modelAssets()
         a.push_back(pngAt("data/models/md2/bird.png", [] { return birdSkin({70, 120, 210, 255}, {40, 70, 150, 255}); }));
         a.push_back(
             pngAt("data/models/md2/angrybird.png", [] { return birdSkin({210, 40, 40, 255}, {120, 20, 20, 255}); }));
+        a.push_back(pngAt("data/models/md2/flag.png", flagSkin));
         return a;
     }();
     return assets;
