@@ -1,9 +1,1511 @@
 #include "game/Jeu.h"
 
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <memory>
+
+#include "engine/Aldisplay.h"
+#include "engine/Gmodel.h"
+#include "engine/DataPath.h"
+#include "engine/Gsounds.h"
+#include "engine/Gtexture.h"
+#include "engine/Texture.h"
+#include "engine/TokenReader.h"
+#include "engine/utils.h"
+#include "game/World.h"
+#include "online/Chat.h"
+#include "online/Online.h"
+#include "world/FTypes.h"
+#include "world/Info.h"
+#include "world/Objet.h"
+#include "world/Ombre.h"
+
+namespace {
+
+// Diagnostics one hostile map may write before the rest are summed up.
+constexpr int kMaxReports = 20;
+// Parts one composite object may hand over when it is flattened.
+constexpr int kMaxParts = 100000;
+
+bool finitEnDeuxPoints(const std::string& t) { return !t.empty() && t.back() == ':'; }
+
+bool cleReglage(const std::string& k)
+{
+    return k == "jumps" || k == "music" || k == "mode" || k == "skybox" || k == "sunpos" || k == "meteo" ||
+           k == "time" || k == "lighting" || k == "world";
+}
+
+bool cleTerrain(const std::string& k) { return k == "case" || k == "ter_set" || k == "settings"; }
+
+bool videoPrete() { return glContextReady(); }
+
+} // namespace
+
+Jeu::Jeu() : sortieTemps(&std::cout) {}
+
+Jeu::~Jeu()
+{
+    for (Objet* o : objets)
+        delete o;
+    objets.clear();
+    for (Objet* h : orvane)
+        delete h;
+    orvane.clear();
+    grille.delAll();
+}
+
+bool Jeu::multijoueur() const { return online != nullptr && online->active(); }
+
+bool Jeu::especeMonstre(const std::string& kind)
+{
+    static const char* const kinds[] = {"slime",      "redslime",   "statue",      "fish",       "bird",
+                                        "angrybird",  "zombie",     "zombierush",  "zombietank", "zombiegiant",
+                                        "zombieboss", "kingslime",  "monstre"};
+    for (const char* k : kinds)
+        if (kind == k)
+            return true;
+    return false;
+}
+
+std::string Jeu::teinteEau(const Objet* eau)
+{
+    if (eau == nullptr || eau->getTexture() == nullptr)
+        return std::string();
+    return eau->getTexture()->getChemin();
+}
+
+// ---- A whole play -------------------------------------------------------------------------------
 
 void Jeu::jouer()
 {
-    std::cerr << "can't play " << map << ": playing maps is not in this build yet" << std::endl;
-    para = "ras";
+    commencer();
+    while (frame()) {
+    }
+    terminer();
+}
+
+void Jeu::jouerFrames(int n)
+{
+    commencer();
+    for (int i = 0; i < n && frame(); ++i) {
+    }
+    terminer();
+}
+
+void Jeu::commencer()
+{
+    // A fresh local hero, element 0 of the hero list.
+    for (Objet* h : orvane)
+        delete h;
+    orvane.clear();
+    addFType("heros", orvane);
+    Objet* hero = orvane.front();
+    if (hero->getType() != "heros")
+        hero->setType("heros");
+    hero->setID(1);
+    hero->setGtexture(gtext);
+    hero->setGmodels(models);
+    hero->setDommages(&dommages);
+    hero->setExplosions(&explosions);
+
+    if (videoPrete()) {
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF);
+        m_font.load("data/fonts/estre.TTF", 16);
+    }
+
+    bool campagne = false;
+    if (world != nullptr) {
+        world->killSpells();
+        world->mode = m_mode;
+        world->resetStats();
+        if (map == "campagne") {
+            map = world->getMap();
+            campagne = true;
+        }
+    }
+
+    // Sound and music switches of "settings.txt" (fifth and sixth values).
+    TokenReader reglages;
+    if (!reglages.open("settings.txt")) {
+        std::cerr << "can't open settings file" << std::endl;
+    } else {
+        int v[6] = {0, 0, 0, 0, 0, 0};
+        bool lu = true;
+        for (int& x : v)
+            lu = lu && reglages.nextInt(x);
+        if (!lu) {
+            reglages.report("settings file too short or not numbers");
+        } else if (gsounds != nullptr) {
+            if (v[4] != 0)
+                gsounds->active(true);
+            if (v[5] != 0)
+                gsounds->activeZik(true);
+        }
+    }
+
+    const int largeur = aldisplay != nullptr ? aldisplay->largeur : 640;
+    const int hauteur = aldisplay != nullptr ? aldisplay->hauteur : 480;
+    fade.initialiser(largeur, hauteur);
+    if (gtext != nullptr) {
+        gtext->addTexture("data/textures/white.jpg");
+        fade.m_texture = gtext->getTexture("data/textures/white.jpg");
+    }
+
+    loadMap(map);
+
+    camera.setAlpha(hero->getRZ());
+    camera.setBeta(27);
+    hero->setGsounds(gsounds);
+    hero->atterir("terre");
+
+    if (campagne && world != nullptr) {
+        hero->setVie(world->herosvie);
+        hero->setPos(world->getHerosPos());
+        if (world->gauntlet)
+            hero->specific(nullptr, 7);
+    }
+
+    depuis_start.reset();
+    depuis_last_frame.reset();
+    m_fps = 0;
+    m_fpsDepuis = GTemps::now();
+    m_reference = GTemps::now();
+    m_herosMortVu = false;
+    m_continuer = true;
+}
+
+bool Jeu::frame()
+{
+    if (!m_continuer)
+        return false;
+    phaseEntree();
+    phaseBoutonsSouris();
+    rosterMultijoueur();
+    objectifMultijoueur();
+    meilleurScore();
+    appliquerDommages();
+    mortsObjets();
+    ecouteurSon();
+    updateTimes();
+    m_reference = GTemps::now();
+    m_ligne.clear();
+    reglesObjets();
+    finPasseHeros();
+    mortHeros();
+    reglesHeros();
+    mouvements();
+    notices();
+    marquer("ApplyMove: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
+    const auto avantDessin = std::chrono::steady_clock::now();
+    dessiner();
+    const auto apresDessin = std::chrono::steady_clock::now();
+    butsFade();
+    const auto avantEchange = std::chrono::steady_clock::now();
+    echangerTampons();
+    dureeDessin = std::chrono::duration<double, std::milli>(apresDessin - avantDessin +
+                                                            (std::chrono::steady_clock::now() - avantEchange))
+                      .count();
+    autosave();
+    vieillirDommages();
+    finLigneTemps();
+    return m_continuer;
+}
+
+void Jeu::terminer()
+{
+    camera.rezCam();
+    if (world != nullptr) {
+        world->clearBonuspris();
+        world->killSpells();
+    }
+    if (static_list != 0 && videoPrete())
+        glDeleteLists(static_list, 1);
+    static_list = 0;
+    music.clear();
+    grille.delAll();
+    repertoire.delAll();
+    for (Objet* o : objets)
+        delete o;
+    objets.clear();
+    camera.setCible(nullptr);
+    for (Objet* h : orvane)
+        delete h;
+    orvane.clear();
+    if (para != "lobby" && online != nullptr)
+        online->fermer();
+    if (videoPrete()) {
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_WM_GrabInput(SDL_GRAB_OFF);
+    }
+    m_continuer = false;
+}
+
+// ---- Frame factor -----------------------------------------------------------------------------
+
+void Jeu::updateTimes()
+{
+    depuis_last_frame.couler();
+    ft = depuis_last_frame.timePast() / 15.0;
+    if (ft > 1)
+        ft = 1;
+    if (ft < -1)
+        ft = -1;
+    for (Objet* o : objets)
+        if (o != nullptr)
+            o->updateTime(ft);
+    for (Explosion& e : explosions)
+        e.updateTime(ft);
+    if (heros() != nullptr)
+        heros()->updateTime(ft);
+    if (multijoueur()) {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        for (std::size_t i = 1; i < online->playerList.size(); ++i) {
+            const int k = online->playerList[i].idObj;
+            if (k > 0 && k < static_cast<int>(orvane.size()))
+                orvane[static_cast<std::size_t>(k)]->updateTime(ft);
+        }
+    }
+    skybox.updateTimes(ft);
+    camera.updateTime(ft);
+    depuis_last_frame.reset();
+}
+
+// ---- Input ------------------------------------------------------------------------------------
+
+void Jeu::phaseEntree()
+{
+    if (chat != nullptr && chat->boxOpened())
+        return;  // the chat's text box reads the events itself
+    checkKeyboard();
+}
+
+void Jeu::checkKeyboard()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    Objet* hero = heros();
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            para = "quitter";
+            m_continuer = false;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool bas = event.type == SDL_KEYDOWN;
+            switch (event.key.keysym.sym) {
+            case SDLK_ESCAPE:
+                if (bas) {
+                    // Back to the menu until the pause screen comes.
+                    para = "ras";
+                    m_continuer = false;
+                }
+                break;
+            case SDLK_UP:
+            case SDLK_z:
+            case SDLK_w:
+                appuiHaut = bas;
+                if (hero != nullptr)
+                    hero->nextHaut(bas);
+                break;
+            case SDLK_DOWN:
+            case SDLK_s:
+                if (hero != nullptr)
+                    hero->nextBas(bas);
+                break;
+            case SDLK_LEFT:
+            case SDLK_q:
+            case SDLK_a:
+                if (hero != nullptr)
+                    hero->nextGauche(bas);
+                break;
+            case SDLK_RIGHT:
+            case SDLK_d:
+                if (hero != nullptr)
+                    hero->nextDroite(bas);
+                break;
+            case SDLK_SPACE:
+                if (hero != nullptr)
+                    hero->nextUp(bas);
+                break;
+            case SDLK_g:
+                if (bas) {
+                    grab = !grab;
+                    SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF);
+                }
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            camera.onMouseMotion(event.motion);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// The hero's held attacks come with the hero class; the flags live there.
+void Jeu::phaseBoutonsSouris() {}
+
+// ---- Multiplayer --------------------------------------------------------------------------------
+
+void Jeu::rosterMultijoueur()
+{
+    if (!multijoueur())
+        return;
+    std::lock_guard<std::mutex> lock(online->verrou);
+    retirerJoueursPartis(online->playerList);
+}
+
+void Jeu::retirerJoueursPartis(std::vector<player>& joueurs)
+{
+    for (player& p : joueurs) {
+        if (!p.deco || p.id == -3)
+            continue;
+        const int gone = p.idObj;
+        if (gone > 0 && gone < static_cast<int>(orvane.size())) {
+            std::cerr << "Joueur déco. Decalage." << gone << ":" << joueurs.size() << std::endl;
+            for (std::size_t i = 1; i < joueurs.size(); ++i)
+                if (joueurs[i].idObj > gone) {
+                    --joueurs[i].idObj;
+                    std::cerr << joueurs[i].idObj << ":" << gone << std::endl;
+                }
+            std::cerr << "Suppression." << gone << std::endl;
+            Objet* copie = orvane[static_cast<std::size_t>(gone)];
+            grille.findAndDeleteObj(copie);
+            for (Objet* o : objets)
+                if (o->getCible() == copie)
+                    o->giveCible(nullptr);
+            orvane.erase(orvane.begin() + gone);
+            delete copie;
+            std::cerr << "orvane decremated->" << orvane.size() << std::endl;
+        }
+        // A player whose copy was never made only leaves the list's count.
+        p.idObj = -1;
+        p.id = -3;
+    }
+}
+
+void Jeu::objectifMultijoueur()
+{
+    if (!multijoueur())
+        return;
+    // The objective and the end of a match belong to the multiplayer state.
+}
+
+void Jeu::meilleurScore()
+{
+    if (world != nullptr && world->needShowBestScore && !world->bestScoreShown) {
+        world->needShowBestScore = false;
+        world->bestScoreShown = true;
+    }
+}
+
+// ---- Damage zones and deaths ------------------------------------------------------------------
+
+void Jeu::appliquerDommages()
+{
+    Objet* hero = heros();
+    // By index: a hit may make its target append zones or objects.
+    for (std::size_t z = 0; z < dommages.size(); ++z) {
+        if (!dommages[z].active())
+            continue;
+        if (hero != nullptr && hero->getVie() > 0 && dommages[z].testeCollision(hero))
+            dommages[z].affecter(hero);
+        for (std::size_t i = 0; i < objets.size() && z < dommages.size(); ++i) {
+            Objet* o = objets[i];
+            if (!o->getActive() || !(o->getPhysik() || o->getDestructible()) || o->getVie() <= 0)
+                continue;
+            if (dommages[z].testeCollision(o))
+                dommages[z].affecter(o);
+        }
+    }
+}
+
+void Jeu::mortsObjets()
+{
+    std::size_t i = 0;
+    while (i < objets.size()) {
+        if (!mourir(objets[i]))
+            ++i;  // a removed object's place now holds the next one
+    }
+}
+
+bool Jeu::mourir(Objet* o)
+{
+    GTemps* vivant = o->getAliveSince();
+    vivant->couler();
+    if (o->getDieAfter() != -1 && vivant->ecouler(o->getDieAfter()))
+        o->setVie(0);
+    if (!o->getActive() || o->getVie() >= 1)
+        return false;
+
+    const Vector3D pos = o->getPos();
+    const std::string genre = o->getType();
+    if (o->getDestructible()) {
+        explosions.emplace_back();
+        Explosion& e = explosions.back();
+        e.setGtexture(gtext);
+        e.setTexture(o->getTexture());
+        if (o->getTexture() != nullptr)
+            e.initialiser("bois", 0.4, pos, Vector3D(0, 0, o->getTaille().Z), 500, 50, 0.3);
+        else
+            e.initialiser("explosion", 0.4, pos, Vector3D(0, 0, o->getTaille().Z), 2000, 100, 0.5);
+        o->setActive(false);
+        return false;
+    }
+    if (genre == "bonus") {
+        const std::string sorte = o->specificString(0);
+        const Vector3D ici = heros() != nullptr ? heros()->getPos() : pos;
+        if (sorte == "bonus2" || sorte == "gauntlet") {
+            explosions.emplace_back();
+            Explosion& e = explosions.back();
+            e.setGtexture(gtext);
+            e.setTexture(o->getTexture());
+            if (sorte == "bonus2")
+                e.initialiser("bonus2", 0.05, ici, Vector3D(0, 0, 0.5), 2000, 100, 0.0625);
+            else
+                e.initialiser("gauntlet", 0.025, ici, Vector3D(0, 0, 0.5), 4000, 100, 0.25);
+        }
+        if (!o->specificBool(1))
+            o->setActive(false);
+        return false;
+    }
+    if (o->getDestroyCol()) {
+        explosions.emplace_back();
+        Explosion& e = explosions.back();
+        e.setGtexture(gtext);
+        Texture* t = o->getTexture();
+        if (t != nullptr && t->getChemin() != "data/textures/black.jpg")
+            e.setTexture(t);
+        const Vector3D at = pos + Vector3D(0, 0, -0.5);
+        if (o->sculpture == "tir")
+            e.initialiser("explosion", 0.05, at, Vector3D(0, 0, 0.5), 500, 10, 0.25);
+        else if (o->sculpture == "fireball")
+            e.initialiser("explosion", 0.4, at, Vector3D(0, 0, 0.5), 850, 70, 0.25);
+        else
+            e.initialiser("explosion", 0.05, at, Vector3D(0, 0, 0.5), 850, 70, 0.25);
+        o->setActive(false);
+
+        dommages.emplace_back();
+        Dommage& z = dommages.back();
+        z.initialiser("brut", 2.0, pos + Vector3D(0, 0, -0.2), Vector3D(0.4, 0.4, 0.4) * 1.5);
+        if (o->sculpture == "tir") {
+            z.type = 4;
+        } else {
+            z.setNiveau(2);
+            z.type = 3;
+        }
+        z.setDuree(400);
+        z.herosOrigine = o->herosOrigine;
+        supprimerObjet(o);
+        return true;
+    }
+    if (genre == "monstre" && o->specificBool(2) && o->specificString(1) != "kingslime") {
+        supprimerObjet(o);
+        return true;
+    }
+    return false;
+}
+
+void Jeu::supprimerObjet(Objet* o)
+{
+    if (o == nullptr)
+        return;
+    grille.findAndDeleteObj(o);
+    repertoire.delId(o);
+    for (Objet* x : objets)
+        if (x != o && x->getCible() == o)
+            x->giveCible(nullptr);
+    for (Objet* h : orvane)
+        if (h->getCible() == o)
+            h->giveCible(nullptr);
+    if (camera.getCible() == o)
+        camera.setCible(heros());
+    auto it = std::find(objets.begin(), objets.end(), o);
+    if (it != objets.end())
+        objets.erase(it);
+    delete o;
+}
+
+// ---- Sound listener ---------------------------------------------------------------------------
+
+// The listener follows the camera once the sound manager places sounds in space.
+void Jeu::ecouteurSon() {}
+
+// ---- Per-object rules -------------------------------------------------------------------------
+
+void Jeu::cabler(Objet* o)
+{
+    o->setGmodels(models);
+    o->setGtexture(gtext);
+    o->setGsounds(gsounds);
+    o->setCam(&camera);
+    o->setDommages(&dommages);
+    o->setExplosions(&explosions);
+}
+
+Objet* Jeu::creerObjet(const std::string& t)
+{
+    if (!isFType(t))
+        return nullptr;
+    addFType(t, objets);
+    Objet* o = objets.back();
+    cabler(o);
+    return o;
+}
+
+void Jeu::reglesObjets()
+{
+    action.clear();
+    actionDuree = 0;
+    Objet* hero = heros();
+    // By index: objects made during the pass are visited in the same pass.
+    for (std::size_t i = 0; i < objets.size(); ++i) {
+        Objet* o = objets[i];
+        if (!o->getActive())
+            continue;
+        const std::string genre = o->getType();
+        if (genre == "ambient" && hero != nullptr)
+            o->specific(hero, 1);
+        o->m_inwater = false;
+        if (genre == "monstre")
+            reglesMonstre(o);
+        else if (genre == "canon")
+            reglesCanon(o);
+        else if (genre == "porte")
+            reglesPorte(o);
+        else if (genre == "well")
+            reglesPuits(o);
+        else if (genre == "npc" && o->getVie() > 0)
+            reglesPnj(o);
+        else if (genre == "switch" && o->getVie() > 0)
+            o->specific(nullptr, 2);
+        else if (genre == "spawner")
+            reglesSpawner(o);
+    }
+}
+
+void Jeu::reglesMonstre(Objet* o)
+{
+    if (o->getVie() < 1) {
+        int* spawner = o->specificIntP(1);
+        if (spawner != nullptr && *spawner != -1) {
+            const unsigned id = static_cast<unsigned>(*spawner);
+            *spawner = -1;
+            for (std::size_t k = 0; k < objets.size(); ++k)
+                if (objets[k]->getId() == id)
+                    objets[k]->specific(nullptr, 1);
+        }
+    }
+    const std::string espece = o->specificString(1);
+    if (espece == "zombie" && o->specificBool(4))
+        tirerRoquette(o);
+    if (multijoueur() && online->serv() &&
+        (espece == "zombie" || espece == "zombierush" || espece == "zombietank" || espece == "zombiegiant" ||
+         espece == "zombieboss"))
+        o->specific(nullptr, 6);
+    for (std::size_t h = 0; h < orvane.size(); ++h)
+        o->specific(orvane[h], 1);
+    if (!(multijoueur() && !online->serv() && espece == "slime"))
+        o->specific(nullptr, 3);
+    if (espece == "redslime" && o->specificBool(2))
+        diviserRedslime(o);
+    if (o->specificBool(1))
+        lacherButin(o);
+}
+
+void Jeu::tirerRoquette(Objet* zombie)
+{
+    const double h = zombie->getRZ() * 3.141592653589793 / 180;
+    Vector3D d(std::cos(h), std::sin(h), 0);
+    d.normalize();
+    const Vector3D pos = zombie->getPos() + d * 2 + Vector3D(0, 0, 0.5);
+    const double rz = zombie->getRZ() + 180;
+    const double beta = zombie->m_beta;
+    Objet* r = creerObjet("block");
+    r->setType("block");
+    r->setPhysik(true);
+    r->setPos(pos);
+    r->setRZ(rz);
+    r->setRota(Vector3D(0, beta, 0));
+    r->setDirecteur(d);
+    const Vector3D v = r->getVit();
+    r->setVitesse(Vector3D(v.X, v.Y, 0.1) * 5);
+    r->setDessin(true);
+    r->setBlock(true);
+    r->setVie(1);
+    r->setTaille(0.15);
+    r->sculpture = "rocket";
+    r->herosOrigine = -1;
+    r->setFly(true);
+    r->nextmove[2] = true;
+    r->setDestroyCol(true);
+    r->setDieAfter(4000);
+    r->resetAliveSince();
+}
+
+void Jeu::diviserRedslime(Objet* parent)
+{
+    std::cerr << "création d'un redslime à la position ";
+    parent->getPos().write("pos");
+    if (models != nullptr)
+        models->addMesh("data/models/redslime.obj");
+    for (int n = 0; n < 2; ++n) {
+        Objet* s = creerObjet("redslime");
+        s->setType("monstre");
+        if (models != nullptr)
+            s->setMesh(models->getMesh("data/models/redslime.obj"), 0.1);
+        s->setDessin(n == 0);
+        s->setBlock(true);
+        s->setVie(2);
+        s->setTaille(0.5);
+        s->specific(parent, 2);
+        repertoire.addId(s, 10);
+        grille.addInst(s);
+    }
+}
+
+void Jeu::lacherButin(Objet* monstre)
+{
+    std::cerr << "création d'un bonus à la position ";
+    monstre->getPos().write("pos");
+    const Vector3D pos = monstre->getPos();
+    Objet* b = creerObjet("bonus");
+    b->setType("bonus");
+    b->setPos(pos);
+    b->specific("vie", 1);
+    if (models != nullptr) {
+        models->addMesh("data/models/vie.obj");
+        b->setMesh(models->getMesh("data/models/vie.obj"), 0.1);
+    }
+    b->setDessin(true);
+    b->setBlock(false);
+    b->setVie(1);
+    b->setTaille(0.5);
+    repertoire.addId(b, 10);
+    grille.addInst(b);
+}
+
+void Jeu::reglesCanon(Objet* canon)
+{
+    for (std::size_t h = 0; h < orvane.size(); ++h)
+        canon->specific(orvane[h], 1);
+    if (!canon->specificBool(1))
+        return;
+    const double cap = canon->getRZ();
+    Vector3D decalage(0.5, 0, 1.5);
+    if (cap == 90)
+        decalage = Vector3D(0, 0.5, 1.5);
+    else if (cap == -90)
+        decalage = Vector3D(0, -0.5, 1.5);
+    else if (cap == 180)
+        decalage = Vector3D(-0.5, 0, 1.5);
+    const Vector3D depart = canon->getPos();
+    const int* portee = canon->specificIntP(2);
+    const double range = portee != nullptr ? *portee : 0;
+    Objet* r = creerObjet("rock");
+    r->setType("rock");
+    r->setPhysik(true);
+    r->setPos(depart + decalage);
+    r->setDessin(true);
+    r->setBlock(true);
+    r->setVie(1);
+    r->setTaille(0.25);
+    if (gtext != nullptr) {
+        gtext->addTexture("data/textures/black.jpg");
+        r->setTexture(gtext->getTexture("data/textures/black.jpg"));
+    }
+    r->setDamage(1);
+    r->setDestroyCol(true);
+    r->ejecter(depart);
+    const Vector3D v = r->getVit();
+    r->setVitesse((Vector3D(v.X, v.Y, 0.075) * 2) * (range / 1200.0));
+    std::cerr << "spawn projectile" << std::endl;
+}
+
+void Jeu::reglesPorte(Objet* porte)
+{
+    Objet* hero = heros();
+    if (hero != nullptr && hero->specificBool(1, porte) && !porte->specificBool(1)) {
+        const bool gemmes = porte->specificBool(2);
+        const int* besoin = porte->specificIntP(1);
+        const int n = besoin != nullptr ? *besoin : 0;
+        const int total = world != nullptr ? world->atotal : 0;
+        if (!gemmes || total >= n) {
+            action = " Open";
+            actionDuree = 100;
+        }
+    }
+}
+
+void Jeu::reglesPuits(Objet* puits)
+{
+    Objet* hero = heros();
+    if (hero != nullptr && hero->specificBool(3, puits) && !puits->specificBool(1) && !puits->specificBool(3)) {
+        const bool gouttes = puits->specificBool(2);
+        const int* besoin = puits->specificIntP(1);
+        const int n = besoin != nullptr ? *besoin : 0;
+        const int total = world != nullptr ? world->btotal : 0;
+        if (!gouttes || total >= n) {
+            action = " Fill";
+            actionDuree = 100;
+        }
+    }
+}
+
+void Jeu::reglesPnj(Objet* pnj)
+{
+    Objet* hero = heros();
+    if (hero == nullptr || !hero->specificBool(3, pnj))
+        return;
+    const std::string objet = pnj->specificString(1);
+    if (objet.empty())
+        return;
+    const int* besoin = pnj->specificIntP(1, hero);
+    const int n = besoin != nullptr ? *besoin : 0;
+    if (world != nullptr && world->ctotal >= n) {
+        action = " Give";
+        actionDuree = 100;
+    }
+}
+
+void Jeu::reglesSpawner(Objet* spawner)
+{
+    if (!spawner->specificBool(1))
+        return;
+    const std::string k = spawner->specificString(1);
+    if (!especeMonstre(k)) {
+        std::cerr << "spawner " << spawner->getId() << ": \"" << printable(k)
+                  << "\" is not a monster kind; nothing spawned" << std::endl;
+        return;
+    }
+    const bool zombie = k == "zombierush" || k == "zombietank" || k == "zombiegiant" || k == "zombieboss";
+    const std::string classe = zombie ? "zombie" : (k == "monstre" ? "monstre" : k);
+    const Vector3D pos = spawner->getPos();
+    const unsigned idSpawner = spawner->getId();
+    Objet* m = creerObjet(classe);
+    m->setPhysik(true);
+    m->setTaille(Vector3D(0.5, 0.5, 0.75));
+    repertoire.addId(m, m->getId());
+    if (m->getType() == "monstre") {
+        int* sp = m->specificIntP(1);
+        if (sp != nullptr)
+            *sp = static_cast<int>(idSpawner);
+    }
+    m->setPos(pos);
+    m->setDessin(true);
+    m->setBlock(true);
+    m->setVie(4);
+    const Vector3D base(0.04, 0.04, 0);
+    if (k == "slime") {
+        if (models != nullptr) {
+            models->addMesh("data/models/slime.obj");
+            m->setMesh(models->getMesh("data/models/slime.obj"), 0.5);
+        }
+    } else if (k == "zombie") {
+        m->setVitesse(base);
+        m->specific(nullptr, 5);
+    } else if (k == "zombierush") {
+        m->specific(nullptr, 5);
+        m->setScaleMesh(0.9);
+        m->setTaille(Vector3D(0.5, 0.5, 0.6));
+        m->setVitesse(base * 2.5);
+        m->setVie(3);
+    } else if (k == "zombietank") {
+        m->specific(nullptr, 5);
+        m->setScaleMesh(2);
+        m->setTaille(Vector3D(0.5, 0.5, 1.2));
+        m->setVitesse(base / 2);
+        m->setVie(15);
+    } else if (k == "zombiegiant") {
+        m->specific(nullptr, 7);
+        m->setScaleMesh(7);
+        m->setTaille(Vector3D(0.5, 0.5, 1.2) * 3);
+        m->setVitesse(base);
+        m->setVie(50);
+    } else if (k == "zombieboss") {
+        m->specific(nullptr, 8);
+        m->setScaleMesh(1.4);
+        m->setTaille(Vector3D(0.5, 0.5, 1.2));
+        m->setVitesse(base * 1.5);
+        m->setVie(100);
+    }
+}
+
+void Jeu::finPasseHeros()
+{
+    Objet* hero = heros();
+    if (hero == nullptr)
+        return;
+    hero->m_inwater = false;
+    hero->specific(nullptr, 21);
+}
+
+void Jeu::mortHeros()
+{
+    Objet* hero = heros();
+    if (hero == nullptr)
+        return;
+    if (hero->getVie() >= 1) {
+        m_herosMortVu = false;
+        return;
+    }
+    if (!m_herosMortVu) {
+        m_herosMortVu = true;
+        m_herosMort.reset();
+    }
+    m_herosMort.couler();
+    if (multijoueur())
+        return;  // the online respawn belongs to the multiplayer game
+    if (m_herosMort.timePast() > 4000) {
+        m_nextmap = map;
+        m_nextdesti = posdepart;
+        m_nextrotacamera = 0;
+        if (fade.getBut().empty()) {
+            fade.stuckavance = false;
+            fade.startFade(0, 500, "rqmap");
+        }
+        hero->setVelocity(Vector3D(0, 0, 0));
+        hero->setVitesse(Vector3D(0.1, 0.1, 0));
+    }
+}
+
+void Jeu::reglesHeros()
+{
+    for (std::size_t h = 0; h < orvane.size(); ++h) {
+        Objet* hero = orvane[h];
+        if (!hero->specificBool(22))
+            continue;
+        for (Objet* o : objets)
+            if (o->sculpture == "fireball" && o->getVie() > 0 &&
+                distance2V(o->getPos(), hero->getPos()) <= 2.3 && o->herosOrigine != hero->herosOrigine)
+                o->setVie(0);
+    }
+}
+
+// ---- Movement and notices -----------------------------------------------------------------------
+
+void Jeu::mouvements()
+{
+    Objet* hero = heros();
+    if (hero != nullptr) {
+        if (hero->specificBool(5))
+            hero->specific(nullptr, 12);
+        grille.applyMove(hero, false);
+        grille.applyMove(hero, false);
+    }
+    // By index: a contact rule may append objects.
+    for (std::size_t i = 0; i < objets.size(); ++i) {
+        Objet* o = objets[i];
+        if (o->getPhysik() || o->getDoitFollow())
+            grille.applyMove(o, false);
+    }
+}
+
+void Jeu::notices()
+{
+    grille.checkInfosFields();
+    checkInfos();
+}
+
+void Jeu::checkInfos()
+{
+    bool vu = false;
+    std::string carte;
+    Vector3D arrivee;
+    double cap = -1;
+    std::vector<Info*>* infos = grille.getInfosCases();
+    for (Info* info : *infos) {
+        if (info == nullptr || info->empty())
+            continue;
+        const std::string& genre = info->texte[0];
+        if (genre == "change map") {
+            if (info->texte.size() < 2 || info->valeur.size() < 3) {
+                std::cerr << "change map notice without destination; ignored" << std::endl;
+            } else if (!checkDataPath(info->texte[1] + ".txt", "data/maps/", "change map")) {
+                // refused: the player stays where he is
+            } else {
+                vu = true;
+                carte = info->texte[1];
+                arrivee = Vector3D(info->valeur[0], info->valeur[1], info->valeur[2]);
+                cap = info->valeur.size() > 3 ? info->valeur[3] : -1;
+                if (info->valeur.size() > 4 && info->valeur[4] == 0)
+                    fade.stuckavance = true;
+                if (info->texte.size() > 2)
+                    fade.setColor(info->texte[2]);
+                const double vitesse = info->valeur.size() > 5 ? info->valeur[5] : 10;
+                fade.setSpeed(std::isfinite(vitesse) && std::fabs(vitesse) < 1e6 ? static_cast<int>(vitesse) : 10);
+            }
+        } else if (genre == "win") {
+            if (world != nullptr && !world->winlvl) {
+                world->winlvl = true;
+                depuis_start.couler();
+                timeWin = depuis_start.timePast();
+                // Back to the menu until the level-complete screen comes.
+                para = "ras";
+                m_continuer = false;
+            }
+        } else if (genre == "rezCam") {
+            camera.rezCam();
+        } else if (genre == "killCam") {
+            camera.killCam();
+        }
+        info->clear();
+    }
+    grille.killInfos();
+    if (vu) {
+        m_nextmap = carte;
+        m_nextdesti = arrivee;
+        m_nextrotacamera = cap;
+        if (fade.endFade() && fade.getBut().empty())
+            fade.startFade(0, 500, "rqmap");
+    }
+}
+
+void Jeu::rq(const std::string& carte, Vector3D destination, double heading)
+{
+    Objet* hero = heros();
+    const int vie = hero != nullptr ? hero->getVie() : 0;
+    if (hero != nullptr)
+        hero->setPos(destination);
+    if (world != nullptr) {
+        if (carte == "data/maps/adventure/bosquet2" && world->b > 2)
+            world->moment = "dusk";
+        world->herosvie = vie;
+        world->setHerosPos(destination);
+        world->setMap(carte);
+        world->save(0);
+    }
+    loadMap(world != nullptr ? world->getMap() : carte);
+    if (hero == nullptr)
+        return;
+    hero->setVie(vie);
+    if (world != nullptr && world->gauntlet)
+        hero->specific(nullptr, 7);
+    for (int k = 0; k < 4; ++k)
+        hero->nextmove[k] = false;
+    hero->setPos(destination);
+    if (heading != -1) {
+        camera.setAlpha(heading);
+        hero->setRZ(heading);
+    }
+    fade.startFade(1, 500, "remap");
+    camera.rezCam();
+}
+
+// ---- Rendering ----------------------------------------------------------------------------------
+
+void Jeu::marquer(const char* format, int ms)
+{
+    char texte[64];
+    std::snprintf(texte, sizeof texte, format, ms);
+    m_ligne += texte;
+}
+
+void Jeu::dessiner()
+{
+    const bool gl = videoPrete();
+    Objet* hero = heros();
+    const Vector3D ici = hero != nullptr ? hero->getPos() : Vector3D();
+
+    if (gl) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(70, 1.3333333333333333, 0.01, 1000);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 0.5f);
+    }
+    m_reference = GTemps::now();
+    if (gl) {
+        if (!camera.getQuest().questactive)
+            camera.iniPos();
+        camera.look();
+        camera.moveQuest();
+    }
+    marquer("Caméra: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
+
+    m_reference = GTemps::now();
+    if (gl) {
+        skybox.soleilRender();
+        skybox.passerTemps();
+        skybox.draw(ici);
+        skybox.soleilBlur();
+        skybox.meteosDraw(ici);
+    }
+    marquer("Sky: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
+    if (gl)
+        lights.shineAll();
+
+    m_reference = GTemps::now();
+    if (gl) {
+        if (static_list != 0)
+            glCallList(static_list);
+        if (gtext != nullptr)
+            gtext->setLastBind(nullptr);
+        for (Objet* o : objets)
+            if (o->getType() != "eau" && !o->getStatic() && o->getSprite() == nullptr && o->sculpture != "tir" &&
+                o->sculpture != "teleport" && !(o->getType() == "LDC" && o->specificBool(3)))
+                o->display();
+    }
+    marquer("Objets: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
+
+    m_reference = GTemps::now();
+    if (gl)
+        grille.displayGrille();
+    marquer("Grille %d ms, ", static_cast<int>(GTemps::now() - m_reference));
+
+    m_reference = GTemps::now();
+    if (gl && hero != nullptr)
+        hero->display();
+    if (multijoueur()) {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        for (std::size_t i = 1; i < online->playerList.size(); ++i) {
+            const int k = online->playerList[i].idObj;
+            if (k < 0 || k >= static_cast<int>(orvane.size()))
+                continue;
+            Objet* copie = orvane[static_cast<std::size_t>(k)];
+            if (gl)
+                copie->display();
+            if (copie->specificBool(5))
+                copie->specific(nullptr, 12);
+            grille.applyMove(copie, false);
+        }
+    }
+    marquer("Orvane: %d ms", static_cast<int>(GTemps::now() - m_reference));
+    if (!gl)
+        return;
+
+    glDisable(GL_CULL_FACE);
+    for (Objet* o : objets)
+        if (o->getType() == "eau")
+            o->display();
+
+    for (Objet* o : objets) {
+        const bool ldcSprites = o->getType() == "LDC" && o->getSprite() == nullptr && o->specificBool(3);
+        if (o->getSprite() == nullptr && !ldcSprites)
+            continue;
+        Objet sonde;
+        sonde.setTaille(Vector3D(1, 1, 1));
+        sonde.setPos(camera.getPos() + Vector3D(0, 0, -0.15));
+        sonde.setType("camera");
+        if (ldcSprites) {
+            o->specific(&sonde, 2);
+        } else {
+            o->specific(&sonde, 1);
+            o->display();
+        }
+    }
+
+    if (hero != nullptr && hero->getOmbre() != nullptr)
+        hero->getOmbre()->display();
+
+    for (Objet* o : objets)
+        if (o->sculpture == "tir" || o->sculpture == "teleport")
+            o->display();
+
+    for (Explosion& e : explosions) {
+        e.update();
+        e.dessiner();
+    }
+    // Ended bursts are dropped; the running ones keep their order.
+    explosions.erase(std::remove_if(explosions.begin(), explosions.end(),
+                                    [](const Explosion& e) { return !e.getActive(); }),
+                     explosions.end());
+
+    for (Objet* o : objets)
+        if (o->getType() == "LDC" && o->getSprite() == nullptr && o->specificBool(3))
+            o->display();
+
+    depuis_start.couler();
+
+    // Under-water tint when the camera's probe is inside water.
+    teinte.clear();
+    teinteActive = false;
+    if (!camera.killed()) {
+        Objet* sonde = camera.getObjThis();
+        if (sonde != nullptr)
+            for (Objet* o : grille.objCol(sonde, false))
+                if (o->getType() == "eau") {
+                    teinte = teinteEau(o);
+                    teinteActive = true;
+                    break;
+                }
+    }
+
+    fade.display();
+}
+
+void Jeu::butsFade()
+{
+    const bool rqmap = fade.getBut() == "rqmap";
+    if (fade.getBut() == "remap") {
+        const int t = fade.timeFadePast();
+        if (fade.stuckavance && t > 100 && t <= 399)
+            camera.stuckAvance();
+        else if (t > 400)
+            camera.destuckAvance(appuiHaut);
+        if (fade.endFade()) {
+            fade.setBut("");
+            camera.destuckAvance(appuiHaut);
+        }
+    }
+    fade.update();
+    if (rqmap && fade.endFade()) {
+        Objet* hero = heros();
+        if (hero != nullptr && hero->getVie() < 1 && world != nullptr) {
+            world->herosvie = world->herosviemax;
+            hero->setVie(world->herosvie);
+        } else if (hero != nullptr && hero->getVie() < 1) {
+            hero->setVie(4);
+        }
+        fade.setBut("");
+        rq(m_nextmap, m_nextdesti, m_nextrotacamera);
+    }
+}
+
+void Jeu::echangerTampons()
+{
+    if (!videoPrete())
+        return;
+    glEnable(GL_CULL_FACE);
+    glFlush();
+    SDL_GL_SwapBuffers();
+}
+
+void Jeu::autosave()
+{
+    if (world == nullptr || !world->tempsdeSave())
+        return;
+    bool garde = false;
+    for (Objet* o : objets)
+        if (o->needsave) {
+            world->addSlot(o);
+            o->needsave = false;
+            garde = true;
+        }
+    if (garde) {
+        world->montresave = true;
+        world->save(0);
+    }
+}
+
+void Jeu::vieillirDommages()
+{
+    for (Dommage& z : dommages)
+        z.update();
+}
+
+void Jeu::finLigneTemps()
+{
+    ++m_fps;
+    const unsigned maintenant = GTemps::now();
+    if (maintenant - m_fpsDepuis > 999) {
+        marquer(", %d FPS.", m_fps);
+        m_fps = 0;
+        m_fpsDepuis = maintenant;
+    }
+    m_ligneFinie = m_ligne;
+    if (sortieTemps != nullptr)
+        *sortieTemps << m_ligne << '\n';
+    m_ligne.clear();
+}
+
+// ---- Map loading --------------------------------------------------------------------------------
+
+void Jeu::viderScene()
+{
+    dommages.clear();
+    for (Objet* o : objets) {
+        grille.findAndDeleteObj(o);
+        for (Objet* h : orvane)
+            if (h->getCible() == o)
+                h->giveCible(nullptr);
+    }
+    for (Objet* o : objets)
+        delete o;
+    objets.clear();
+    if (camera.getCible() != heros())
+        camera.setCible(heros());
+    skybox.clearMeteos();
+    grille.delAll();
+    repertoire.delAll();
+    lights.delAll();
+}
+
+void Jeu::loadMap(const std::string& path)
+{
+    map = path;
+    if (world != nullptr) {
+        world->setMap(path);
+        if (m_mode == "challenge")
+            world->resetBonuses();
+    }
+    skybox.setSoleilPos(Vector3D(280, 280, 200));
+    skybox.setGtexture(gtext);
+
+    const std::string fichier = path + ".txt";
+    std::cerr << "\n" << std::string(52, '-') << "\n\n"
+              << "Chargement de la map " << printable(path) << ".txt ..." << std::endl;
+    const unsigned debut = GTemps::now();
+
+    const bool permis = checkDataPath(fichier, "data/maps/", "map");
+    sizeMap = -1;
+    if (permis) {
+        std::ifstream taille(fichier, std::ios::binary | std::ios::ate);
+        if (taille)
+            sizeMap = static_cast<int>(std::min<std::streamoff>(taille.tellg(), 0x7fffffff));
+    }
+    std::cerr << "size map " << printable(fichier) << ": " << sizeMap << std::endl;
+
+    TokenReader in;
+    const bool ouvert = permis && in.open(fichier);
+    viderScene();
+
+    if (!ouvert) {
+        std::cerr << "can't open file (map objets)" << std::endl;
+        TokenReader vide("", fichier);
+        cablerScene(vide);
+    } else {
+        lireMap(in);
+        TokenReader terrain;
+        terrain.open(fichier);
+        cablerScene(terrain);
+    }
+    std::cerr << "Chargement de la map terminé (" << (GTemps::now() - debut) << "ms)." << std::endl;
+}
+
+void Jeu::lireMap(TokenReader& in)
+{
+    int rapports = 0;
+    auto signaler = [&](const std::string& message) {
+        if (rapports < kMaxReports)
+            in.report(message);
+        else if (rapports == kMaxReports)
+            in.report("more problems in this map not reported");
+        ++rapports;
+    };
+
+    bool debutRecord = false;  // the last token opened a record
+    std::string token;
+    while (in.next(token)) {
+        if (token == "@") {
+            debutRecord = true;
+            continue;
+        }
+        const bool cle = finitEnDeuxPoints(token);
+        const std::string key = cle ? token.substr(0, token.size() - 1) : std::string();
+        const bool ouvreRecord = debutRecord;
+        debutRecord = false;
+        if (cle && isFType(key)) {
+            if (key == "heros") {
+                Objet* hero = heros();
+                if (hero == nullptr) {
+                    Objet dummy;
+                    dummy.readObj(in);
+                } else {
+                    hero->setGmodels(models);
+                    hero->setGtexture(gtext);
+                    hero->readObj(in);
+                    hero->setDommages(&dommages);
+                    hero->setExplosions(&explosions);
+                    posdepart = hero->getPos();
+                }
+            } else {
+                addFType(key, objets);
+                Objet* o = objets.back();
+                o->setGmodels(models);
+                o->setGtexture(gtext);
+                o->setType(key);
+                o->readObj(in);
+                if (key == "LDC" && o->specificBool(1))
+                    aplatirLDC(objets.size() - 1);
+            }
+            debutRecord = true;  // the reader took the "@" of the next record
+        } else if (cle && key == "light") {
+            lights.addLight();
+            lights.readLight("last", in);
+            debutRecord = true;
+        } else if (cle && cleReglage(key)) {
+            lireReglage(key, in);
+        } else if (cle && ouvreRecord && !cleTerrain(key)) {
+            signaler("unknown record \"" + printable(token) + "\"; its values are skipped");
+        }
+        // Any other token (terrain lines, values of unknown records) is passed over.
+    }
+}
+
+void Jeu::lireReglage(const std::string& cle, TokenReader& in)
+{
+    auto mauvais = [&](const std::string& quoi) {
+        in.report("bad value for \"" + cle + ":\" (" + quoi + "); skipped");
+        std::string t;
+        const std::string p = in.peek();
+        if (!p.empty() && p != "@" && !finitEnDeuxPoints(p))
+            in.next(t);
+    };
+    if (cle == "jumps" || cle == "lighting" || cle == "world") {
+        int v = 0;
+        if (!in.nextInt(v)) {
+            mauvais("a whole number is expected");
+            return;
+        }
+        if (cle == "lighting") {
+            if (v != 0 && aldisplay != nullptr && videoPrete())
+                aldisplay->activelight(true);
+        } else if (cle == "world") {
+            if (world != nullptr)
+                world->setWorld(v);
+        } else {
+            sauts = v;
+        }
+        return;
+    }
+    if (cle == "sunpos") {
+        double x = 0, y = 0, z = 0;
+        if (!in.nextDouble(x) || !in.nextDouble(y) || !in.nextDouble(z)) {
+            mauvais("three numbers are expected");
+            return;
+        }
+        skybox.setSoleilPos(Vector3D(x, y, z));
+        return;
+    }
+    std::string valeur;
+    const std::string p = in.peek();
+    if (p.empty() || p == "@" || finitEnDeuxPoints(p)) {
+        in.report("missing value for \"" + cle + ":\"");
+        return;
+    }
+    in.next(valeur);
+    if (cle == "music") {
+        if (valeur != music && checkDataPath(valeur, "data/", "map music"))
+            music = valeur;
+    } else if (cle == "mode") {
+        m_mode = valeur;
+    } else if (cle == "skybox") {
+        if (isPlainFileName(valeur))
+            skybox.active(valeur);
+        else
+            in.report("sky set \"" + printable(valeur) + "\" is not a plain folder name; no sky");
+    } else if (cle == "meteo") {
+        if (valeur == "dynamic") {
+            skybox.addMeteo("stars");
+            skybox.addMeteo("sun");
+            skybox.addMeteo("cloudy");
+        } else {
+            skybox.addMeteo(valeur);
+        }
+    } else if (cle == "time") {
+        skybox.setTime(valeur);
+    }
+}
+
+void Jeu::aplatirLDC(std::size_t index)
+{
+    Objet* ldc = objets[index];
+    int parts = 0;
+    while (ldc->specificBool(2) && parts < kMaxParts) {
+        Objet* part = ldc->getCible();
+        if (part == nullptr)
+            break;
+        objets.push_back(part);
+        ldc->specific(nullptr, 1);
+        ++parts;
+    }
+    grille.findAndDeleteObj(ldc);
+    objets.erase(objets.begin() + static_cast<std::ptrdiff_t>(index));
+    delete ldc;
+}
+
+void Jeu::cablerScene(TokenReader& terrain)
+{
+    Objet* hero = heros();
+    if (hero != nullptr)
+        repertoire.addId(hero, hero->getId());
+    // Numbered objects first, so that an unnumbered one earlier in the list
+    // cannot take the number a later line gave its object.
+    for (Objet* o : objets)
+        if (o->getId() != 0)
+            repertoire.addId(o, o->getId());
+    for (Objet* o : objets)
+        if (o->getId() == 0)
+            repertoire.addId(o, 0);
+
+    for (Objet* o : objets) {
+        cabler(o);
+        if (o->getIdc() != 0)
+            o->giveCible(repertoire.getObj(o->getIdc()));
+        if (o->getType() == "switch")
+            o->setRep(&repertoire);
+        if (o->getType() == "monstre" && o->specificBool(2)) {
+            o->setRep(&repertoire);
+            o->specific(nullptr, 5);
+        }
+    }
+    for (Objet* o : objets)
+        if (o->getType() == "target_move")
+            o->specific(nullptr, 2);
+
+    camera.setCible(hero);
+    grille.readCases(terrain, gtext);
+
+    if (hero != nullptr)
+        grille.applyMove(hero, false);
+    for (std::size_t i = 0; i < objets.size(); ++i)
+        grille.applyMove(objets[i], false);
+    for (Objet* o : objets)
+        grille.addInst(o);
+    grille.loadFields();
+
+    if (gtext != nullptr)
+        gtext->setLastBind(nullptr);
+    compilerStatiques();
+
+    if (videoPrete())
+        skybox.initialiser(aldisplay != nullptr ? aldisplay->largeur : 640,
+                           aldisplay != nullptr ? aldisplay->hauteur : 480, &lights);
+    if (world != nullptr) {
+        world->setRep(&repertoire);
+        if (m_mode == "adventure") {
+            world->loadAll();
+            skybox.setTime(world->moment);
+        }
+        if (hero != nullptr)
+            hero->setVie(world->herosvie);
+    }
+    if (hero != nullptr)
+        hero->iniOmbre();
+}
+
+void Jeu::compilerStatiques()
+{
+    if (!videoPrete()) {
+        static_list = 0;
+        return;
+    }
+    // The list of the previous map goes with it.
+    if (static_list != 0)
+        glDeleteLists(static_list, 1);
+    static_list = glGenLists(1);
+    glNewList(static_list, GL_COMPILE);
+    for (Objet* o : objets)
+        if (o->getType() != "eau" && o->getStatic() && o->sculpture.empty())
+            o->display();
+    glEndList();
 }

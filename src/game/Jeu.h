@@ -1,40 +1,202 @@
 #ifndef ORVANE_GAME_JEU_H
 #define ORVANE_GAME_JEU_H
 
+#include <SDL.h>
+
+#include <iosfwd>
 #include <string>
+#include <vector>
+
+#include "engine/Explosion.h"
+#include "engine/Fade.h"
+#include "engine/FreeType.h"
+#include "engine/GTemps.h"
+#include "engine/Lights.h"
+#include "engine/Skybox.h"
+#include "engine/Vector3D.h"
+#include "game/Dommage.h"
+#include "world/Camera.h"
+#include "world/Grille.h"
+#include "world/Ids.h"
 
 class Aldisplay;
 class Chat;
 class Gmodel;
 class Gsounds;
 class Gtexture;
+class Objet;
 class Online;
+class TokenReader;
 class World;
+struct player;
 
-// The game screen: plays a map frame by frame until the player leaves it.
+// The game screen: plays a map frame by frame until the player leaves it, a
+// level is won or a multiplayer match ends. One long-lived object entered
+// again for every play; map changes happen inside the running loop.
 class Jeu
 {
 public:
-    Jeu() = default;
+    Jeu();
+    ~Jeu();
     Jeu(const Jeu&) = delete;
     Jeu& operator=(const Jeu&) = delete;
 
-    // Plays map; leaves the next command in para.
+    // Plays map in the mode m_mode; leaves the next command in para.
     void jouer();
+
+    // The three steps of jouer, for callers that drive the frames themselves:
+    // start a play, run one frame, end the play. frame() answers whether the
+    // loop goes on.
+    void commencer();
+    bool frame();
+    void terminer();
+    // Starts a play, runs at most n frames (or until the loop ends), ends it.
+    void jouerFrames(int n);
+
+    // Loads path + ".txt" into the scene, replacing the previous one.
+    void loadMap(const std::string& path);
+    // Frame factor from the time since the last frame, handed to everything that animates.
+    void updateTimes();
+
+    // Reads the frame's input events.
+    void checkKeyboard();
+    // Acts on the notices of the collision buckets.
+    void checkInfos();
+    // The map change after a fade-out: keeps the hero, loads map, places the hero.
+    void rq(const std::string& carte, Vector3D destination, double heading);
+
+    // Takes o out of the scene (buckets, registry, every target pointer) and frees it.
+    void supprimerObjet(Objet* o);
+    // Creates an object of type t through the factory, appended to objets and
+    // wired to the caches; null when t is not an object type.
+    Objet* creerObjet(const std::string& t);
+
+    // Drops the copies of the players marked as gone (their heroes leave the
+    // grid and the hero list, later indices move down); a gone player whose
+    // copy was never made is only marked removed.
+    void retirerJoueursPartis(std::vector<player>& joueurs);
+
+    // The local hero, or null before a play.
+    Objet* heros() const { return orvane.empty() ? nullptr : orvane.front(); }
+    bool multijoueur() const;
+    // The texture path handed to the under-water tint when the camera is in
+    // the water object eau: "" (the grey tint) when it has no texture.
+    static std::string teinteEau(const Objet* eau);
+    // The spawner kinds the game may create: monsters only.
+    static bool especeMonstre(const std::string& kind);
+
+    // Services, owned by the start-up.
+    Gmodel* models = nullptr;
+    Gtexture* gtext = nullptr;
+    Aldisplay* aldisplay = nullptr;
+    Gsounds* gsounds = nullptr;
+    World* world = nullptr;
+    Online* online = nullptr;
+    Chat* chat = nullptr;
 
     std::string map;                 // the map played, without ".txt"
     std::string para = "ras";        // the next command for the start-up loop
-    std::string m_nextmap;           // the map after a won challenge level
+    std::string m_nextmap;           // map of the pending map change or of the next level
     std::string m_mode = "perso";    // the game mode
 
-    // Services, owned by the start-up.
-    Aldisplay* aldisplay = nullptr;
-    Gtexture* gtext = nullptr;
-    Gmodel* models = nullptr;
-    Gsounds* gsounds = nullptr;
-    Online* online = nullptr;
-    Chat* chat = nullptr;
-    World* world = nullptr;
+    freetype::font_data m_font;
+    Skybox skybox;
+    Grille grille;
+    std::vector<Objet*> orvane;      // the heroes: 0 the local one, then the remote copies; owned
+    std::vector<Dommage> dommages;
+    std::vector<Explosion> explosions;
+    Camera camera;
+    std::vector<Objet*> objets;      // every object of the scene; owned
+    Ids repertoire;
+    Lights lights;
+    std::string music;               // the music named by the map; empty for none
+    unsigned int static_list = 0;    // display list of the static scenery
+    GTemps depuis_last_frame;
+    double ft = 0;
+    Fade fade;
+    bool m_continuer = false;
+    Vector3D posdepart;
+    Vector3D m_nextdesti;
+    double m_nextrotacamera = -1;
+    GTemps depuis_start;
+    int timeWin = 0;
+    int sizeMap = 0;
+    SDL_Event event{};
+    bool appuiHaut = false;
+    bool grab = true;
+
+    // The prompt the HUD shows next to a door, well or character, and for how long (ms).
+    std::string action;
+    int actionDuree = 0;
+    // Jumps the hero may chain, from the map's "jumps:" key; -1 when the map names none.
+    int sauts = -1;
+    // The under-water tint of the last frame: shown, and the water's texture ("" grey).
+    bool teinteActive = false;
+    std::string teinte;
+    // Where the timing line goes (standard output).
+    std::ostream* sortieTemps;
+    // Milliseconds the last frame spent drawing and swapping (the rest is logic).
+    double dureeDessin = 0;
+    // The timing line of the last frame, without its newline.
+    const std::string& derniereLigneTemps() const { return m_ligneFinie; }
+
+private:
+    // Frame phases, in the order of a frame.
+    void phaseEntree();
+    void phaseBoutonsSouris();
+    void rosterMultijoueur();
+    void objectifMultijoueur();
+    void meilleurScore();
+    void appliquerDommages();
+    void mortsObjets();
+    void ecouteurSon();
+    void reglesObjets();
+    void finPasseHeros();
+    void mortHeros();
+    void reglesHeros();
+    void mouvements();
+    void notices();
+    void dessiner();
+    void butsFade();
+    void echangerTampons();
+    void autosave();
+    void vieillirDommages();
+    void finLigneTemps();
+
+    // Loading steps.
+    void viderScene();
+    void lireMap(TokenReader& in);
+    void lireReglage(const std::string& cle, TokenReader& in);
+    void aplatirLDC(std::size_t index);
+    void cablerScene(TokenReader& terrain);
+    void compilerStatiques();
+
+    // Rules of one object of the pass.
+    void reglesMonstre(Objet* o);
+    void tirerRoquette(Objet* zombie);
+    void diviserRedslime(Objet* parent);
+    void lacherButin(Objet* monstre);
+    void reglesCanon(Objet* canon);
+    void reglesPorte(Objet* porte);
+    void reglesPuits(Objet* puits);
+    void reglesPnj(Objet* pnj);
+    void reglesSpawner(Objet* spawner);
+    // Deaths: answers whether o was removed from objets.
+    bool mourir(Objet* o);
+
+    // Wiring every object the game makes shares.
+    void cabler(Objet* o);
+    void marquer(const char* format, int ms);
+
+    std::string m_destination;       // last "change map" notice of the frame
+    bool m_changeMap = false;
+    GTemps m_herosMort;              // since the local hero died
+    bool m_herosMortVu = false;
+    unsigned m_reference = 0;        // reference tick of the timing line
+    unsigned m_fpsDepuis = 0;
+    int m_fps = 0;
+    std::string m_ligne;
+    std::string m_ligneFinie;
 };
 
 #endif

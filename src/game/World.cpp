@@ -1,7 +1,12 @@
 #include "game/World.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+
+#include "world/Objet.h"
+
+World::World() { lastsave.reset(); }
 
 void World::loadAll()
 {
@@ -11,4 +16,70 @@ void World::loadAll()
         return;
     }
     std::cerr << "Fin du chargement du world!" << std::endl;
+}
+
+void World::resetStats()
+{
+    herosvie = 4;
+    herosviemax = 4;
+    herosmana = 0;
+    herosmanamax = 0;
+    gauntlet = false;
+    fairy = false;
+    m_herosPos = Vector3D();
+}
+
+bool World::tempsdeSave()
+{
+    lastsave.couler();
+    return lastsave.ecouler(1000);
+}
+
+void World::addSlot(Objet* o)
+{
+    if (o == nullptr)
+        return;
+    slot s = o->getSlot();
+    s.world = m_world;
+    s.map = m_map;
+    for (slot& k : m_slots)
+        if (k.id == s.id && k.map == s.map) {
+            k = s;
+            return;
+        }
+    m_slots.push_back(s);
+}
+
+bool World::save(int force)
+{
+    if (mode == "host" || mode == "client")
+        return false;
+    if (force == 0 && !tempsdeSave())
+        return false;
+    const std::string temp = fichier_save + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        if (!out) {
+            std::cerr << "can't write save file " << fichier_save << std::endl;
+            return false;
+        }
+        out << "@ heros: vie: " << herosvie << " viemax: " << herosviemax << " map: " << m_map << "\n";
+        for (const slot& s : m_slots)
+            out << "@ slot: world: " << s.world << " map: " << s.map << " id: " << s.id << " x: " << s.x
+                << " y: " << s.y << " z: " << s.z << " p: " << s.p << " act: " << s.act
+                << " b: " << s.bouton_enfoncer << "\n";
+        if (!out.flush()) {
+            std::cerr << "can't write save file " << fichier_save << std::endl;
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), fichier_save.c_str()) != 0) {
+        std::cerr << "can't write save file " << fichier_save << std::endl;
+        std::remove(temp.c_str());
+        return false;
+    }
+    ++m_ecritures;
+    lastsave.reset();
+    return true;
 }

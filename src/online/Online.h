@@ -2,6 +2,21 @@
 #define ORVANE_ONLINE_ONLINE_H
 
 #include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// One participant of a multiplayer game. The first entry of the player list
+// is always the local player.
+struct player
+{
+    std::string name;
+    int id = -1;        // player id; -3 once the game removed the player
+    int idObj = -1;     // index of the player's hero in the game's hero list; -1 none yet
+    int kills = 0;
+    int death = 0;
+    bool deco = false;  // the player has left
+};
 
 // The state of a multiplayer game.
 class Online
@@ -19,6 +34,9 @@ public:
     void fermer();
 
     std::atomic<bool> threadTourne{false};  // the network threads run while set
+    // Shared with the network threads: take verrou around every access.
+    std::vector<player> playerList;
+    std::mutex verrou;
 
 private:
     bool m_active = false;

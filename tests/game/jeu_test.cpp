@@ -1,0 +1,454 @@
+// The game loop without a window: map reading, per-object rules, deaths,
+// removal and the departure of players, driven frame by frame on a fake clock.
+#include "game/Jeu.h"
+
+#include "engine/GTemps.h"
+#include "engine/Gtexture.h"
+#include "engine/Texture.h"
+#include "game/World.h"
+#include "online/Online.h"
+#include "support/TempWorkDir.h"
+#include "game/GameTestObjects.h"
+#include "world/FieldCollision.h"
+#include "world/Objet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace gametest;
+
+namespace {
+
+unsigned g_now = 0;
+unsigned fakeClock() { return g_now; }
+
+class JeuTest : public ::testing::Test
+{
+protected:
+    JeuTest() : dir("jeu")
+    {
+        GTemps::setClock(&fakeClock);
+        g_now = 100000;
+        jeu.gtext = &textures;
+        jeu.world = &world;
+        jeu.sortieTemps = &ligne;
+        world.fichier_save = "data/save/save1.txt";
+        dir.write("data/save/.keep", "");
+    }
+    ~JeuTest() override
+    {
+        jeu.terminer();
+        textures.delAll();
+        GTemps::setClock(nullptr);
+    }
+
+    // Starts a play on a map written from text.
+    void jouer(const std::string& texte, const std::string& nom = "data/maps/test/a")
+    {
+        dir.write(nom + ".txt", texte);
+        jeu.map = nom;
+        jeu.commencer();
+    }
+    // n frames of 15 ms each.
+    void frames(int n, unsigned pas = 15)
+    {
+        for (int i = 0; i < n; ++i) {
+            g_now += pas;
+            jeu.frame();
+        }
+    }
+    template <class T>
+    T* dernier()
+    {
+        return dynamic_cast<T*>(jeu.objets.back());
+    }
+    bool contient(Objet* o) const
+    {
+        return std::find(jeu.objets.begin(), jeu.objets.end(), o) != jeu.objets.end();
+    }
+
+    testsupport::TempWorkDir dir;
+    Gtexture textures;
+    World world;
+    std::ostringstream ligne;
+    Enregistrement heroClass{"heros", &makeObjet<Hero>};
+    Enregistrement monstreClass{"monstre", &makeObjet<Monstre>};
+    Enregistrement spawnerClass{"spawner", &makeObjet<Spawner>};
+    Jeu jeu;
+};
+
+TEST_F(JeuTest, FrameFactorIsClampedToOneStep)
+{
+    jouer(carte(""));
+    const struct
+    {
+        unsigned ms;
+        double ft;
+    } cas[] = {{6, 0.4}, {15, 1.0}, {40, 1.0}, {0, 0.0}, {3, 0.2}};
+    for (const auto& c : cas) {
+        g_now += c.ms;
+        jeu.updateTimes();
+        EXPECT_DOUBLE_EQ(jeu.ft, c.ft) << c.ms << " ms";
+    }
+}
+
+TEST_F(JeuTest, LoadsObjectsLightsTerrainAndSettings)
+{
+    jouer(carte("@ settings: jumps: 2 meteo: dynamic meteo: rainy time: night world: 3 sunpos: 1 2 3 mode: perso\n"
+                "@ heros: id: 1 x: 3 y: 3 z: 1\n"
+                "@ block: id: 5 x: 6 y: 6 z: 1 t: 0.5 cible: 7\n"
+                "@ light: x: 1 y: 1 z: 3 cr: 255 cg: 0 cb: 0 at: 0.1\n"
+                "@ block: id: 7 x: 8 y: 8 z: 1 t: 0.5\n"
+                "@ block: x: 4 y: 8 z: 1 t: 0.5 cible: 99\n"));
+    ASSERT_EQ(jeu.objets.size(), 3u);
+    EXPECT_EQ(jeu.heros()->getPos(), Vector3D(3, 3, 1));
+    EXPECT_EQ(jeu.posdepart, Vector3D(3, 3, 1));
+    EXPECT_EQ(jeu.heros()->getId(), 1u);
+    EXPECT_EQ(jeu.repertoire.getObj(5), jeu.objets[0]);
+    EXPECT_EQ(jeu.repertoire.getObj(7), jeu.objets[1]);
+    EXPECT_EQ(jeu.objets[0]->getCible(), jeu.objets[1]);
+    EXPECT_EQ(jeu.objets[2]->getCible(), nullptr);  // no object 99
+    EXPECT_NE(jeu.objets[2]->getId(), 0u);          // the registry gave it a number
+    EXPECT_EQ(jeu.lights.getLights().size(), 1u);
+    EXPECT_EQ(jeu.grille.getIndl().size(), 100u);
+    EXPECT_EQ(jeu.sauts, 2);
+    EXPECT_EQ(world.getWorld(), 3);
+    EXPECT_EQ(jeu.skybox.getMoment(), "night");
+    std::vector<std::string> meteos;
+    for (const Meteo& m : jeu.skybox.getMeteos())
+        meteos.push_back(m.getName());
+    EXPECT_EQ(meteos, (std::vector<std::string>{"stars", "cloudy", "rainy"}));  // "sun" shows the sun
+    EXPECT_TRUE(jeu.skybox.getSolActive());
+    EXPECT_EQ(jeu.sizeMap, static_cast<int>(std::filesystem::file_size(dir.root() / "data/maps/test/a.txt")));
+    EXPECT_EQ(world.getMap(), "data/maps/test/a");
+}
+
+// A composite object marked as environment, holding two parts at relative places.
+class Composite : public Objet
+{
+public:
+    Composite()
+    {
+        setType("LDC");
+        for (int i = 0; i < 2; ++i) {
+            parts.push_back(new Objet());
+            parts.back()->setType("block");
+            parts.back()->setPos(Vector3D(i + 1, 0, 0));
+        }
+    }
+    ~Composite() override
+    {
+        for (Objet* p : parts)
+            delete p;
+    }
+    bool specificBool(int code, Objet* o) override
+    {
+        if (code == 1)
+            return true;
+        if (code == 2)
+            return !parts.empty();
+        return Objet::specificBool(code, o);
+    }
+    Objet* getCible() override
+    {
+        if (parts.empty())
+            return nullptr;
+        parts.front()->setPos(parts.front()->getPos() + getPos());
+        return parts.front();
+    }
+    void specific(Objet* o, int code) override
+    {
+        if (code == 1 && !parts.empty())
+            parts.erase(parts.begin());  // the game owns the part now
+        else
+            Objet::specific(o, code);
+    }
+    std::vector<Objet*> parts;
+};
+
+TEST_F(JeuTest, EnvironmentCompositeIsReplacedByItsPartsAtTheEnd)
+{
+    Enregistrement ldcClass{"LDC", &makeObjet<Composite>};
+    jouer(carte("@ block: id: 3 x: 2 y: 2 z: 1\n@ LDC: x: 5 y: 5 z: 2\n@ block: id: 4 x: 3 y: 3 z: 1\n"));
+    ASSERT_EQ(jeu.objets.size(), 4u);
+    // The parts take the composite's place at the end of the list as read so far.
+    EXPECT_EQ(jeu.objets[0]->getId(), 3u);
+    EXPECT_DOUBLE_EQ(jeu.objets[1]->getPos().X, 6);
+    EXPECT_DOUBLE_EQ(jeu.objets[2]->getPos().X, 7);
+    EXPECT_EQ(jeu.objets[3]->getId(), 4u);
+    for (Objet* o : jeu.objets)
+        EXPECT_EQ(dynamic_cast<Composite*>(o), nullptr);
+}
+
+TEST_F(JeuTest, HostileMapsLoadWhatIsValidAndReportTheRest)
+{
+    struct Cas
+    {
+        const char* nom;
+        std::string texte;
+        std::size_t objets;
+        const char* rapport;  // expected in the diagnostics ("" for none)
+    };
+    const std::vector<Cas> cas = {
+        {"bad settings value does not end the file",
+         "@ settings: jumps: lots world: x9 sunpos: 1 two 3\n@ block: x: 2 y: 2 z: 1\n@ block: x: 3 y: 3 z: 1\n", 2,
+         "a.txt:1: bad value for \"jumps:\""},
+        {"unknown record type", "@ dragon: x: 2 hp: 9\n@ block: x: 2 y: 2 z: 1\n", 1, "unknown record \"dragon:\""},
+        {"lower-case ldc is no type", "@ ldc: x: 1\n@ block: x: 2 y: 2 z: 1\n", 1, "unknown record \"ldc:\""},
+        {"truncated line", "@ block: x: 2 y: 2 z: 1\n@ block: x: 3 y:", 2, "missing value"},
+        {"path out of data", "@ block: x: 2 y: 2 z: 1 text: ../../etc/passwd\n@ settings: music: /etc/passwd skybox: ../x\n",
+         1, "not a plain folder name"},
+        {"huge terrain", "@ ter_set: xmax: 2000000000 ymax: 2000000000 zmax: 2000000000\n@ block: x: 2 y: 2 z: 1\n", 1,
+         ""},
+        {"garbage", std::string("\x01\xff@@@ : :: @ block:\n\n\t", 20), 1, ""},
+        {"empty", "", 0, ""},
+    };
+    for (const Cas& c : cas) {
+        ::testing::internal::CaptureStderr();
+        jouer(c.texte);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(jeu.objets.size(), c.objets) << c.nom << "\n" << err;
+        if (*c.rapport != '\0') {
+            EXPECT_NE(err.find(c.rapport), std::string::npos) << c.nom << "\n" << err;
+        }
+        EXPECT_TRUE(jeu.music.empty()) << c.nom;
+        frames(2);
+        jeu.terminer();
+    }
+}
+
+TEST_F(JeuTest, MissingOrRefusedMapGivesAnEmptySceneWithTheHero)
+{
+    for (const char* nom : {"data/maps/test/none", "../outside", "/etc/passwd", "data/save/save1"}) {
+        ::testing::internal::CaptureStderr();
+        jeu.map = nom;
+        jeu.commencer();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("can't open file (map objets)"), std::string::npos) << nom;
+        EXPECT_TRUE(jeu.objets.empty());
+        ASSERT_NE(jeu.heros(), nullptr);
+        EXPECT_EQ(jeu.sizeMap, -1);
+        frames(2);
+        jeu.terminer();
+    }
+}
+
+TEST_F(JeuTest, DeadProjectileBurstsLeavesAZoneAndLeavesEveryReference)
+{
+    jouer(carte("@ heros: id: 1 x: 2 y: 2 z: 1\n"
+                "@ rock: id: 8 x: 7 y: 7 z: 1 t: 0.25 destroycol: 1\n"
+                "@ block: id: 9 x: 5 y: 5 z: 1 cible: 8\n"));
+    ASSERT_EQ(jeu.objets.size(), 2u);
+    Objet* tir = jeu.objets[0];
+    Objet* garde = jeu.objets[1];
+    ASSERT_EQ(garde->getCible(), tir);
+    tir->herosOrigine = 3;
+    tir->setVie(0);
+    const std::size_t bursts = jeu.explosions.size();
+    frames(1);
+    EXPECT_FALSE(contient(tir));
+    EXPECT_EQ(jeu.repertoire.getObj(8), nullptr);
+    EXPECT_EQ(garde->getCible(), nullptr);
+    for (int i = jeu.grille.fieldMin().x; i <= jeu.grille.fieldMax().x; ++i)
+        for (int j = jeu.grille.fieldMin().y; j <= jeu.grille.fieldMax().y; ++j)
+            for (int k = jeu.grille.fieldMin().z; k <= jeu.grille.fieldMax().z; ++k)
+                if (FieldCollision* f = jeu.grille.getField(i, j, k)) {
+                    for (Objet* o : f->getInsts())
+                        ASSERT_NE(o, tir);
+                }
+    EXPECT_EQ(jeu.explosions.size(), bursts + 1);
+    ASSERT_EQ(jeu.dommages.size(), 1u);
+    const Dommage& z = jeu.dommages[0];
+    EXPECT_EQ(z.getNiveau(), 2);
+    EXPECT_EQ(z.type, 3);
+    EXPECT_EQ(z.herosOrigine, 3);
+    EXPECT_DOUBLE_EQ(z.getValeur(), 2.0);
+    EXPECT_EQ(z.getPos(), Vector3D(7, 7, 0.8));
+    EXPECT_EQ(z.getTaille(), Vector3D(0.4, 0.4, 0.4) * 1.5);
+    EXPECT_EQ(z.getDuree(), 400);
+}
+
+TEST_F(JeuTest, DeathsByKind)
+{
+    jouer(carte("@ heros: id: 1 x: 2 y: 2 z: 1\n"
+                "@ block: id: 3 x: 4 y: 4 z: 1 destr: 1\n"
+                "@ monstre: id: 4 x: 6 y: 6 z: 1\n"
+                "@ monstre: id: 5 x: 8 y: 8 z: 1\n"
+                "@ monstre: id: 6 x: 8 y: 4 z: 1\n"));
+    ASSERT_EQ(jeu.objets.size(), 4u);
+    Objet* caisse = jeu.objets[0];
+    auto* fini = dynamic_cast<Monstre*>(jeu.objets[1]);
+    auto* roi = dynamic_cast<Monstre*>(jeu.objets[2]);
+    auto* cadavre = dynamic_cast<Monstre*>(jeu.objets[3]);
+    ASSERT_TRUE(fini && roi && cadavre);
+    fini->retirable = true;
+    roi->retirable = true;
+    roi->espece = "kingslime";
+    for (Objet* o : jeu.objets)
+        o->setVie(0);
+    frames(1);
+    // The destructible block bursts and stays, inactive; the removable monster goes;
+    // the king slime and a corpse not yet shown long enough stay.
+    EXPECT_TRUE(contient(caisse));
+    EXPECT_FALSE(caisse->getActive());
+    EXPECT_EQ(jeu.explosions.size(), 1u);
+    EXPECT_EQ(jeu.explosions[0].getType(), "explosion");
+    EXPECT_FALSE(contient(fini));
+    EXPECT_EQ(jeu.repertoire.getObj(4), nullptr);
+    EXPECT_TRUE(contient(roi));
+    EXPECT_TRUE(contient(cadavre));
+}
+
+TEST_F(JeuTest, TimedDeathAfterDieAfter)
+{
+    jouer(carte("@ block: id: 3 x: 4 y: 4 z: 1 destroycol: 1\n"));
+    Objet* o = jeu.objets[0];
+    o->setDieAfter(100);
+    o->resetAliveSince();
+    frames(6);  // 90 ms
+    EXPECT_TRUE(contient(o));
+    frames(1);
+    EXPECT_FALSE(contient(o));
+}
+
+TEST_F(JeuTest, SpawnersCreateOnlyMonsterKinds)
+{
+    jouer(carte("@ spawner: id: 20 x: 5 y: 5 z: 1\n"));
+    auto* sp = dynamic_cast<Spawner*>(jeu.objets[0]);
+    ASSERT_NE(sp, nullptr);
+    sp->permis = true;
+    for (const char* sorte : {"heros", "LDC", "spawner", "teleporteur", "../x", ""}) {
+        sp->sorte = sorte;
+        ::testing::internal::CaptureStderr();
+        frames(1);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(jeu.objets.size(), 1u) << sorte;
+    }
+    sp->sorte = "zombieboss";
+    frames(1);
+    sp->permis = false;
+    ASSERT_EQ(jeu.objets.size(), 2u);
+    Objet* boss = jeu.objets[1];
+    EXPECT_EQ(boss->getVie(), 100);
+    EXPECT_DOUBLE_EQ(boss->getScaleMesh(), 1.4);
+    EXPECT_EQ(boss->getTaille(), Vector3D(0.5, 0.5, 1.2));
+    EXPECT_EQ(boss->getVit(), Vector3D(0.04, 0.04, 0) * 1.5);
+    EXPECT_TRUE(boss->getPhysik());
+    EXPECT_EQ(jeu.repertoire.getObj(boss->getId()), boss);
+
+    sp->permis = true;
+    sp->sorte = "monstre";
+    frames(1);
+    sp->permis = false;
+    auto* m = dynamic_cast<Monstre*>(jeu.objets.back());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->spawner, 20);
+    // A monster made in the pass is told to detect and act in the same pass.
+    EXPECT_NE(std::find(m->codes.begin(), m->codes.end(), 3), m->codes.end());
+    // Its death is reported to its spawner once.
+    m->setVie(0);
+    frames(3);
+    EXPECT_EQ(sp->morts, 1);
+    EXPECT_EQ(m->spawner, -1);
+}
+
+TEST_F(JeuTest, ShieldBurnsOnlyOtherPlayersFireballs)
+{
+    jouer(carte("@ heros: id: 1 x: 5 y: 5 z: 1\n@ block: x: 6 y: 5 z: 3\n@ block: x: 6 y: 5 z: 3\n@ block: x: 9 y: 9 z: 3\n"));
+    auto* hero = dynamic_cast<Hero*>(jeu.heros());
+    ASSERT_NE(hero, nullptr);
+    hero->herosOrigine = -1;
+    hero->bouclier = true;
+    for (Objet* o : jeu.objets) {
+        o->sculpture = "fireball";
+        o->setVie(1);
+        o->setFly(true);
+    }
+    jeu.objets[0]->herosOrigine = 2;   // another player's, near
+    jeu.objets[1]->herosOrigine = -1;  // the hero's own, near
+    jeu.objets[2]->herosOrigine = 2;   // another player's, far
+    frames(1);
+    EXPECT_EQ(jeu.objets[0]->getVie(), 0);
+    EXPECT_EQ(jeu.objets[1]->getVie(), 1);
+    EXPECT_EQ(jeu.objets[2]->getVie(), 1);
+}
+
+TEST_F(JeuTest, GonePlayerWithoutCopyRemovesNothing)
+{
+    jouer(carte(""));
+    addFType("heros", jeu.orvane);
+    addFType("heros", jeu.orvane);
+    Objet* copie1 = jeu.orvane[1];
+    Objet* copie2 = jeu.orvane[2];
+    std::vector<player> joueurs(4);
+    joueurs[0].id = 0;
+    joueurs[1].id = 7;
+    joueurs[1].idObj = 1;
+    joueurs[2].id = 8;
+    joueurs[2].idObj = 2;
+    joueurs[3].id = 9;
+    joueurs[3].deco = true;  // left before the game made a copy
+    ::testing::internal::CaptureStderr();
+    jeu.retirerJoueursPartis(joueurs);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(jeu.orvane.size(), 3u);
+    EXPECT_EQ(joueurs[1].idObj, 1);
+    EXPECT_EQ(joueurs[2].idObj, 2);
+    EXPECT_EQ(joueurs[3].id, -3);
+
+    // The first copy's player leaves: the second copy moves down one place.
+    joueurs[1].deco = true;
+    ::testing::internal::CaptureStderr();
+    jeu.retirerJoueursPartis(joueurs);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(jeu.orvane.size(), 2u);
+    EXPECT_EQ(jeu.orvane[1], copie2);
+    EXPECT_EQ(joueurs[2].idObj, 1);
+    EXPECT_EQ(joueurs[1].id, -3);
+    (void)copie1;
+    // Marked players are never removed twice.
+    jeu.retirerJoueursPartis(joueurs);
+    EXPECT_EQ(jeu.orvane.size(), 2u);
+}
+
+TEST_F(JeuTest, WaterWithoutTextureGivesTheGreyTint)
+{
+    Objet eau;
+    eau.setType("eau");
+    EXPECT_EQ(Jeu::teinteEau(&eau), "");
+    Texture bleue("data/textures/water.jpg");
+    eau.setTexture(&bleue);
+    EXPECT_EQ(Jeu::teinteEau(&eau), "data/textures/water.jpg");
+    EXPECT_EQ(Jeu::teinteEau(nullptr), "");
+}
+
+TEST_F(JeuTest, DoorPromptNeedsEnoughGems)
+{
+    class Porte : public Objet
+    {
+    public:
+        Porte() { setType("porte"); }
+        bool specificBool(int code, Objet* o) override { return code == 2 ? true : Objet::specificBool(code, o); }
+        int* specificIntP(int code, Objet* o) override { return code == 1 ? &besoin : Objet::specificIntP(code, o); }
+        int besoin = 5;
+    };
+    jouer(carte("@ heros: id: 1 x: 3 y: 3 z: 1\n"));
+    jeu.objets.push_back(new Porte());
+    jeu.objets.back()->setPos(Vector3D(5, 3, 1));
+    world.atotal = 3;
+    frames(1);
+    EXPECT_EQ(jeu.action, "");
+    world.atotal = 5;
+    frames(1);
+    EXPECT_EQ(jeu.action, " Open");
+    EXPECT_EQ(jeu.actionDuree, 100);
+    jeu.objets.back()->setPos(Vector3D(9, 9, 1));
+    frames(1);
+    EXPECT_EQ(jeu.action, "");
+}
+
+} // namespace
