@@ -1037,6 +1037,8 @@ void Jeu::dessiner()
         if (!camera.getQuest().questactive)
             camera.iniPos();
         camera.look();
+        if (!camera.getQuest().questactive)
+            grille.adjustCam(&camera);
         camera.moveQuest();
     }
     marquer("Caméra: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
