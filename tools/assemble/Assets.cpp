@@ -145,7 +145,7 @@ const std::vector<GeneratedAsset>& pictureAssets()
 
             // Editor choosers.
             png("data/textures/mode/objet.png", [] { return labelIcon("objet", 1); }),
-            png("data/textures/mode/terrain.png", [] { return terrainShapeIcon("plat"); }),
+            png("data/textures/mode/terrain.png", [] { return labelIcon("terrain", 3); }),
         };
         for (int n = 0; n < 6; ++n)
             a.push_back(png("data/textures/spells/" + std::to_string(n) + ".png", [n] { return spellIcon(n); }));

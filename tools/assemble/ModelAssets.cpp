@@ -106,6 +106,7 @@ HumanPose humanPose(int f)
         p.arm(-1, -150 * t, 20);
         p.leg(1, -40 * t);
         p.leg(-1, 15 * t);
+        p.bones[kHead] = {0, -15 * t, 0};
     } else if (f > 160 && f <= 180) { // falling: arms flail out
         p.arm(1, -20 + 25 * wave(f, 8), 70);
         p.arm(-1, -20 - 25 * wave(f, 8), 70);
@@ -123,6 +124,7 @@ HumanPose humanPose(int f)
         p.arm(-1, -360.0 * (f - 195) / 12 - 180, 10);
         p.leg(1, 20 * wave(f, 6));
         p.leg(-1, -20 * wave(f, 6));
+        p.bones[kHead] = {0, 0, 30 * wave(f, 12)};
     } else if (f >= 225 && f <= 254) { // dying: falls on its back
         const double t = ramp(f, 225, 246);
         p.bones[kHips] = {0, -88 * t * t, 0};
@@ -136,8 +138,8 @@ HumanPose humanPose(int f)
         p.arm(-1, -95 * t, 0);
         p.arm(1, -45, 15);
         p.bones[kTorso] = {0, 10 * t, -25 * t};
-        p.leg(1, -15);
-        p.leg(-1, 15);
+        p.leg(1, -25 * t);
+        p.leg(-1, 20 * t);
     } else if (f >= 300 && f < 320) { // hanging on a ledge, moving along it
         p.arm(1, -170 + 12 * wave(f, 10), 0);
         p.arm(-1, -170 - 12 * wave(f, 10), 0);
@@ -158,8 +160,10 @@ HumanPose humanPose(int f)
     } else if (f > 365) { // lying on its back
         p.bones[kHips] = {0, -88, 0};
         p.offset = {0, 0, -1.9};
-        p.arm(1, -60, 60);
-        p.arm(-1, -60, 60);
+        p.arm(1, -60, 60 + 6 * wave(f, 10));
+        p.arm(-1, -60, 60 - 6 * wave(f, 10));
+        p.leg(1, -20 + 5 * wave(f, 10));
+        p.leg(-1, -5 * wave(f, 10));
         p.bones[kHead] = {0, -20, 8 * wave(f, 10)};
     } else { // idle, breathing
         p.arm(1, 4 * wave(f, 24), 6);

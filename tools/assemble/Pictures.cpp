@@ -441,11 +441,11 @@ Image signIcon(const std::string& kind)
         image.rect(8, 8, 48, 48, Rgba{40, 80, 160, 255});
         image.rect(18, 8, 28, 16, Rgba{210, 210, 220, 255});
         image.rect(16, 34, 32, 22, kWhite);
-        label(image, 40, "SAVE", dark, 2);
+        text(image, 17, 40, "SAVE", dark, 2);
     } else if (kind == "bouton_e") {
         image.rect(6, 6, 52, 52, Rgba{60, 60, 70, 255});
         image.rect(10, 8, 44, 42, Rgba{220, 220, 225, 255});
-        label(image, 17, "E", dark, 6);
+        text(image, 23, 14, "E", dark, 6);
     } else if (kind == "turn_plus" || kind == "turn_minus") {
         ring(image, 32, 32, 24, 6, Rgba{60, 160, 230, 255});
         image.rect(0, 28, 18, 10, kTransparent);
@@ -494,7 +494,7 @@ Image skyPicture(const std::string& set, const std::string& face)
         // Distant hills across the lower third, a different outline on each face.
         const unsigned seed = nameSeed(face);
         for (int x = 0; x < s; ++x) {
-            const double h = 0.72 + 0.08 * std::sin(x * 0.07 + seed % 7) + 0.04 * std::sin(x * 0.23 + seed % 5);
+            const double h = 0.72 + 0.08 * std::sin(x * 0.07 + (seed % 97) * 0.3) + 0.04 * std::sin(x * 0.23 + (seed % 89) * 0.2);
             image.rect(x, static_cast<int>(h * s), 1, s, x % 2 ? hills : shade(hills, -8));
         }
     }
