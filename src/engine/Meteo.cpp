@@ -1,0 +1,153 @@
+#include "engine/Meteo.h"
+
+#include "engine/Aldisplay.h"
+#include "engine/Texture.h"
+#include "engine/utils.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+void Meteo::initialiser()
+{
+    generation = Aldisplay::contextGeneration();
+    if (temps == "rainy") {
+        m_texture = loadTexture("data/textures/a1.jpg", true);
+        inclinaison_x = inclinaison_y = 0;
+        intensite = 10000;
+        vitesse = 5.0 / 13.0;
+        distance = 30;
+        gouttes.assign(intensite, goutte());
+        for (goutte& g : gouttes) {
+            g.x = myDoubleRand(-distance, distance);
+            g.y = myDoubleRand(-distance, distance);
+            g.z = myDoubleRand(distance, distance * 2);
+            g.longueur = 0;
+        }
+    } else if (temps == "cloudy") {
+        champ_nuage = 150;
+        nombre_nuage = 15;
+        m_texture = loadTexture("data/textures/clouds.jpg", true);
+        nuages.clear();
+        for (int i = 0; i < nombre_nuage; ++i)
+            nuages.push_back(Nuage());
+        Vector3D dir;
+        dir.Y = myIntRand(-1, 1);
+        dir.X = myIntRand(-1, 1);
+        if (dir.X == 0 && dir.Y == 0)
+            dir = Vector3D(0.1, 0, 0);
+        dir.normalize();
+        int a = 0;
+        int b = 0;
+        const int quarter = champ_nuage / 4;
+        for (Nuage& n : nuages) {
+            n.initialiser();
+            n.setDir(dir);
+            const double z = myDoubleRand(80, 100);
+            const double y = myDoubleRand(4, 6) * b * champ_nuage / nombre_nuage - quarter;
+            const double x = myDoubleRand(4, 6) * a * champ_nuage / nombre_nuage - quarter;
+            n.setPos(Vector3D(x, y, z));
+            if (++a == 5) {
+                a = 0;
+                ++b;
+            }
+        }
+    } else if (temps == "stars") {
+        nombre_etoiles = 50;
+        etoiles.assign(static_cast<size_t>(nombre_etoiles), Etoile());
+        for (Etoile& e : etoiles)
+            e.initialiser(myIntRand(200, 300));
+        if (glContextReady()) {
+            display_list = glGenLists(1);
+            glNewList(display_list, GL_COMPILE);
+            for (Etoile& e : etoiles)
+                e.dessiner();
+            glEndList();
+        }
+    }
+}
+
+void Meteo::evoluer()
+{
+    if (temps != "cloudy")
+        return;
+    for (Nuage& n : nuages)
+        n.deplacer(ft);
+}
+
+void Meteo::recycler(goutte& g, const Vector3D& position)
+{
+    g.x = myDoubleRand(-30, 30);
+    g.y = myDoubleRand(-30, 30);
+    g.z = myDoubleRand(30, 60);
+    const double spread = std::fabs(g.x) + std::fabs(g.y);
+    g.longueur = std::clamp(spread * spread / 500.0, 0.2, 2.5);
+    g.x += position.X;
+    g.y += position.Y;
+    g.z += position.Z;
+}
+
+void Meteo::fairePleuvoir(const Vector3D& position)
+{
+    for (goutte& g : gouttes) {
+        g.z -= vitesse * ft;
+        if (g.z < position.Z - 20)
+            recycler(g, position);
+    }
+}
+
+bool Meteo::ownsNames() const { return generation == Aldisplay::contextGeneration() && glContextReady(); }
+
+void Meteo::dessiner(Vector3D position, const std::string& mom)
+{
+    const bool names = ownsNames();
+    if (temps == "rainy") {
+        glDisable(GL_LIGHTING);
+        glBindTexture(GL_TEXTURE_2D, names ? m_texture : 0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4d(1, 1, 1, 0.5);
+        glBegin(GL_LINES);
+        for (const goutte& g : gouttes) {
+            glVertex3d(g.x, g.y, g.z);
+            glVertex3d(g.x + inclinaison_x, g.y + inclinaison_y, g.z - g.longueur);
+        }
+        glEnd();
+        fairePleuvoir(position);
+        glColor4d(1, 1, 1, 1);
+        glDisable(GL_BLEND);
+        glEnable(GL_LIGHTING);
+    } else if (temps == "cloudy") {
+        glBindTexture(GL_TEXTURE_2D, mom == "day" || !names ? 0 : m_texture);
+        for (Nuage& n : nuages)
+            n.dessiner();
+    } else if (temps == "stars") {
+        if (mom != "night" || !names || display_list == 0)
+            return;
+        glPushMatrix();
+        glTranslated(position.X, position.Y, position.Z);
+        glDisable(GL_LIGHTING);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glCallList(display_list);
+        glEnable(GL_LIGHTING);
+        glPopMatrix();
+    }
+}
+
+void Meteo::clean()
+{
+    if (ownsNames()) {
+        if (display_list != 0)
+            glDeleteLists(display_list, 1);
+        if (m_texture != 0)
+            glDeleteTextures(1, &m_texture);
+    }
+    display_list = 0;
+    m_texture = 0;
+    for (Nuage& n : nuages)
+        n.clean();
+    gouttes.clear();
+    nuages.clear();
+    etoiles.clear();
+}

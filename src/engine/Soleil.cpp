@@ -1,0 +1,216 @@
+#include "engine/Soleil.h"
+
+#include "engine/Aldisplay.h"
+#include "engine/Texture.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <vector>
+
+namespace {
+
+void drawSphere(double radius, int slices, int stacks, bool textured)
+{
+    GLUquadric* q = gluNewQuadric();
+    if (!q)
+        return;
+    gluQuadricTexture(q, textured ? GL_TRUE : GL_FALSE);
+    gluSphere(q, radius, slices, stacks);
+    gluDeleteQuadric(q);
+}
+
+} // namespace
+
+void Soleil::setPos(Vector3D pos)
+{
+    pos.write("sun pos set");
+    m_position = pos;
+}
+
+void Soleil::deplacer(double x, double y, double z)
+{
+    m_position.X += ft * x * m_directeur.X;
+    m_position.Y += ft * y * m_directeur.Y;
+    m_position.Z += ft * z * m_directeur.Z;
+}
+
+unsigned int Soleil::EmptyTexture()
+{
+    GLuint name = 0;
+    std::vector<unsigned char> data(static_cast<size_t>(kGlowSize) * kGlowSize * 4, 0);
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, kGlowSize, kGlowSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return name;
+}
+
+void Soleil::initialiser()
+{
+    clean();
+    BlurTexture = EmptyTexture();
+    blurGeneration = Aldisplay::contextGeneration();
+}
+
+bool Soleil::hasGlow() const
+{
+    return BlurTexture != 0 && blurGeneration == Aldisplay::contextGeneration() && glContextReady();
+}
+
+void Soleil::clean()
+{
+    if (hasGlow())
+        glDeleteTextures(1, &BlurTexture);
+    BlurTexture = 0;
+}
+
+void Soleil::sphere(int materiel)
+{
+    const GLfloat specular[] = {1, 1, 1, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    GLfloat material[4] = {0, 0, 0, 0};
+    bool known = true;
+    GLubyte colour[3] = {255, 245, 135};
+    if (m_type == "sun") {
+        material[0] = 0.8f;
+        material[1] = 0.6f;
+        material[2] = 0.4f;
+        material[3] = 1;
+    } else if (m_type == "moon" || m_type == "orange") {
+        material[0] = material[1] = material[2] = material[3] = 1;
+        if (m_type == "moon")
+            colour[1] = colour[2] = 255;
+    } else {
+        known = false;
+    }
+    if (known)
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, material);
+
+    glPushMatrix();
+    glTranslated(m_position.X, m_position.Y, m_position.Z);
+    if (materiel == 0) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        drawSphere(15, 20, 20, true);
+    } else {
+        glDisable(GL_LIGHTING);
+        if (known)
+            glColor3ub(colour[0], colour[1], colour[2]);
+        drawSphere(18, 20, 20, false);
+        glColor3ub(255, 255, 255);
+        glEnable(GL_LIGHTING);
+    }
+    glPopMatrix();
+}
+
+void Soleil::RenderToTexture()
+{
+    if (!hasGlow())
+        return;
+    glViewport(0, 0, kGlowSize, kGlowSize);
+    sphere(0);
+    glBindTexture(GL_TEXTURE_2D, BlurTexture);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 0, 0, kGlowSize, kGlowSize, 0);
+    glClearColor(0, 0, 0, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, m_larg, m_haut);
+}
+
+void Soleil::blurFor(const std::string& type, int& times, float& inc)
+{
+    if (type == "sun" || type == "orange") {
+        times = 10;
+        inc = 0.1f;
+    } else if (type == "moon") {
+        times = 5;
+        inc = 0.02f;
+    }
+}
+
+int Soleil::blurQuads(int times)
+{
+    int quads = 0;
+    for (int num = 0; num < times - 1; ++num)
+        if (num != 4)
+            ++quads;
+    return quads;
+}
+
+void Soleil::ViewOrtho()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, m_larg, m_haut, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void Soleil::ViewPerspective()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void Soleil::DrawBlur(int times, float inc)
+{
+    if (!hasGlow())
+        return;
+    blurFor(m_type, times, inc);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, BlurTexture);
+    ViewOrtho();
+    float spost = inc;
+    const float alphainc = 0.2f / static_cast<float>(times);
+    float alpha = 0.2f - alphainc;
+    glBegin(GL_QUADS);
+    for (int num = 0; num < times - 1; ++num) {
+        if (num != 4) {
+            glColor4f(1, 1, 1, alpha);
+            glTexCoord2f(spost, 1 - spost);
+            glVertex2f(0, 0);
+            glTexCoord2f(spost, spost);
+            glVertex2f(0, static_cast<GLfloat>(m_haut));
+            glTexCoord2f(1 - spost, spost);
+            glVertex2f(static_cast<GLfloat>(m_larg), static_cast<GLfloat>(m_haut));
+            glTexCoord2f(1 - spost, 1 - spost);
+            glVertex2f(static_cast<GLfloat>(m_larg), 0);
+        }
+        spost += inc;
+        alpha -= alphainc;
+    }
+    glEnd();
+    ViewPerspective();
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Soleil::lumiere()
+{
+    GLfloat ambient[4] = {0.3f, 0.3f, 0.3f, 1};
+    GLfloat diffuse[4] = {0.3f, 0.3f, 0.3f, 1};
+    if (m_type == "sun") {
+        ambient[0] = ambient[1] = ambient[2] = 0.8f;
+        diffuse[0] = diffuse[1] = diffuse[2] = 0.9f;
+    } else if (m_type == "moon" || m_type == "orange") {
+        diffuse[0] = diffuse[1] = diffuse[2] = 0.7f;
+    }
+    const GLfloat none[] = {0, 0, 0, 0};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, none);
+    const GLfloat position[] = {static_cast<GLfloat>(m_position.X), static_cast<GLfloat>(m_position.Y),
+                                static_cast<GLfloat>(m_position.Z), 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0.000001f);
+}
