@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <limits>
 #include <sstream>
 
 #include "engine/Bouton.h"
@@ -20,13 +19,6 @@
 #include "engine/TokenReader.h"
 
 namespace {
-
-// Bounds on values of a block's record, as for every object record: beyond
-// them a value is reported and the member keeps its value.
-constexpr double kMaxCoord = 1e6;
-constexpr double kMaxHalfSize = 1e4;
-constexpr double kMaxScale = 1e4;
-constexpr double kMaxLife = 1e9;
 
 // Degrees to radians the way the slope pieces have always been laid out.
 constexpr double kPi = 3.14;
@@ -90,7 +82,6 @@ Block::Block(const Block& o)
       spawn(o.spawn),
       lastparticle(o.lastparticle),
       killCam(o.killCam),
-      m_md2Chemins(o.m_md2Chemins),
       m_lu(o.m_lu),
       m_posConstruite(o.m_posConstruite),
       m_rotaConstruite(o.m_rotaConstruite),
@@ -380,32 +371,15 @@ void Block::readObj(TokenReader& in)
 {
     std::string token;
     std::string key;
-    const auto borne = [&in, &key](double v, double lo, double hi) {
-        if (v >= lo && v <= hi)
-            return true;
-        in.report("value out of range for \"" + key + "\"; skipped");
-        return false;
-    };
     const auto flag = [&](bool& member) {
         int i = 0;
         if (lireEntier(in, key, i))
             member = i != 0;
     };
-    const auto coordonnee = [&](double& member) {
-        double v = 0;
-        if (lireNombre(in, key, v) && borne(v, -kMaxCoord, kMaxCoord))
-            member = v;
+    const auto chemin = [&](std::string& v) {
+        return lireChemin(in, key, v) && checkDataPath(v, "data/", in.where());
     };
-    const auto demiTaille = [&](double& member) {
-        double v = 0;
-        if (!lireNombre(in, key, v) || !borne(v, 0, kMaxHalfSize))
-            return;
-        member = v;
-        setTaille(m_taille);
-    };
-    const auto chemin = [&](std::string& v, const char* dossier) {
-        return lireChemin(in, key, v) && checkDataPath(v, dossier, in.where());
-    };
+    // The sprite takes the half-size read so far (the size keys come first).
     const auto chargerSprite = [&](const std::string& dossier, bool tourne) {
         if (models == nullptr)
             return;
@@ -424,108 +398,6 @@ void Block::readObj(TokenReader& in)
         std::string v;
         if (key.empty()) {
             // The start, or a value token of a key the block does not take.
-        } else if (key == "id") {
-            double d = 0;
-            if (lireNombre(in, key, d) && borne(d, 0, std::numeric_limits<unsigned int>::max()))
-                m_id = static_cast<unsigned int>(d);
-        } else if (key == "x") {
-            coordonnee(m_position.X);
-        } else if (key == "y") {
-            coordonnee(m_position.Y);
-        } else if (key == "z") {
-            coordonnee(m_position.Z);
-        } else if (key == "dx") {
-            coordonnee(destination.X);
-        } else if (key == "dy") {
-            coordonnee(destination.Y);
-        } else if (key == "dz") {
-            coordonnee(destination.Z);
-        } else if (key == "destination") {
-            if (chemin(v, "data/maps/"))
-                destimap = v;
-        } else if (key == "crz") {
-            lireEntier(in, key, rotacam);
-        } else if (key == "t") {
-            double d = 0;
-            if (lireNombre(in, key, d) && borne(d, 0, kMaxHalfSize))
-                setTaille(d);
-        } else if (key == "tx") {
-            demiTaille(m_taille.X);
-        } else if (key == "ty") {
-            demiTaille(m_taille.Y);
-        } else if (key == "tz") {
-            demiTaille(m_taille.Z);
-        } else if (key == "rx") {
-            coordonnee(m_rotation.X);
-        } else if (key == "ry") {
-            coordonnee(m_rotation.Y);
-        } else if (key == "rz") {
-            double d = 0;
-            if (lireNombre(in, key, d) && borne(d, -kMaxCoord, kMaxCoord)) {
-                m_rotation.Z = d;
-                m_rz = d;
-            }
-        } else if (key == "block") {
-            flag(m_block);
-        } else if (key == "p") {
-            flag(m_physik);
-        } else if (key == "text") {
-            if (chemin(v, "data/") && gtext != nullptr) {
-                gtext->addTexture(v);
-                setTexture(gtext->getTexture(v));
-            }
-        } else if (key == "cible") {
-            double d = 0;
-            if (lireNombre(in, key, d) && borne(d, 0, std::numeric_limits<int>::max()))
-                setIDc(static_cast<unsigned int>(d));
-        } else if (key == "dessin") {
-            flag(m_dessin);
-        } else if (key == "mov") {
-            flag(m_mov);
-        } else if (key == "destr") {
-            flag(m_destructible);
-        } else if (key == "scale_mesh") {
-            double d = 0;
-            if (lireNombre(in, key, d) && borne(d, -kMaxScale, kMaxScale))
-                setScaleMesh(d);
-        } else if (key == "vie") {
-            double d = 0;
-            if (lireNombre(in, key, d) && borne(d, -kMaxLife, kMaxLife))
-                setVie(static_cast<int>(d));
-        } else if (key == "dialog") {
-            lireEntier(in, key, dialog);
-        } else if (key == "win") {
-            flag(win);
-        } else if (key == "damage") {
-            lireEntier(in, key, m_damage);
-        } else if (key == "destroycol") {
-            flag(m_destroycol);
-            if (m_destroycol)
-                m_destructible = true;
-        } else if (key == "disactivate") {
-            disactivate = true;
-        } else if (key == "strongest") {
-            m_strongest = true;
-        } else if (key == "sprite") {
-            if (chemin(v, "data/"))
-                chargerSprite(v, true);
-        } else if (key == "spritenr") {
-            if (chemin(v, "data/"))
-                chargerSprite(v, false);
-        } else if (key == "m") {
-            if (chemin(v, "data/") && models != nullptr) {
-                models->addMesh(v);
-                setMesh(models->getMesh(v), 1);
-            }
-        } else if (key == "md2") {
-            if (lireChemin(in, key, v) && v != "0" && checkDataPath(v, "data/", in.where())) {
-                // Kept for the writer even when the model does not load.
-                m_md2Chemins.push_back(v);
-                if (models != nullptr) {
-                    models->addMD2(v);
-                    addMD2(models->getMD2(v), 1);
-                }
-            }
         } else if (key == "mosaic") {
             lireEntier(in, key, mosaic);
         } else if (key == "angle_aggrip") {
@@ -551,7 +423,31 @@ void Block::readObj(TokenReader& in)
             killCam = true;
         } else if (key == "spawn") {
             spawn = true;
-        } else if (looksLikeKey(token)) {
+        } else if (key == "spritenr") {
+            if (chemin(v))
+                chargerSprite(v, false);
+        } else if (key == "sprite") {
+            if (chemin(v))
+                chargerSprite(v, true);
+        } else if (key == "destroycol") {
+            // A block destroyed on contact is destructible.
+            flag(m_destroycol);
+            if (m_destroycol)
+                m_destructible = true;
+        } else if (key == "m") {
+            // A block only keeps its mesh and MD2 parts, at scale 1.
+            if (chemin(v) && models != nullptr) {
+                models->addMesh(v);
+                setMesh(models->getMesh(v), 1);
+            }
+        } else if (key == "md2") {
+            if (lireChemin(in, key, v) && v != "0" && checkDataPath(v, "data/", in.where()) && models != nullptr) {
+                models->addMD2(v);
+                addMD2(models->getMD2(v), 1);
+            }
+        } else if (key == "tmd2") {
+            // Not a block key: skipped, and its value after it.
+        } else if (!lireCleCommune(in, key) && looksLikeKey(token)) {
             in.report("unknown key \"" + printable(token) + "\" for \"block\"; skipped");
         }
         if (!in.next(token))
@@ -637,8 +533,7 @@ std::string Block::ecrireObj()
         l << " spawn!";
     if (mesh != nullptr)
         item("m", mesh->getRepertoire());
-    for (const std::string& c : m_md2Chemins)
-        item("md2", c);
+    emd2.write(&l);
     if (scale_mesh != 1)
         item("scale_mesh", nombre(scale_mesh));
     if (!destimap.empty())

@@ -134,8 +134,6 @@ private:
     GTemps lastparticle;
     bool killCam = false;
 
-    // Paths of the MD2 parts the record named (kept for the writer).
-    std::vector<std::string> m_md2Chemins;
     // The block was read from a line: its pieces follow later changes.
     bool m_lu = false;
     // Place, rotation and half-sizes when the pieces were last built.

@@ -11,11 +11,8 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
-#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -51,24 +48,6 @@ Image halves(Rgba left, Rgba right)
 unsigned g_now = 0;
 unsigned fakeClock() { return g_now; }
 
-// The GL driver keeps blocks of the geometry drawn here until it is unloaded
-// at the end of the run, after which the leak checker can no longer see who
-// holds them: the loaded driver is kept until the process ends.
-void keepGlDriverLoaded()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr)
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 // Orthographic view: 80 pixels per unit, the block's box centre in the middle
 // of the window, seen from the direction given.
 class BlockGl : public ::testing::Test
@@ -77,7 +56,6 @@ public:
     void SetUp() override
     {
         gltest::display();
-        keepGlDriverLoaded();
         textures = std::make_unique<Gtexture>();
         models = std::make_unique<Gmodel>();
         models->setGtext(textures.get());
