@@ -30,6 +30,17 @@ bool looksLikeKey(const std::string& token)
     return token.size() > 1 && (token.back() == ':' || token.back() == '!');
 }
 
+// A path written in a record is one token: a value holding a blank (typed
+// in the editor) is cut there, so that the rest cannot be read as keys.
+std::string unMot(const std::string& valeur)
+{
+    const std::size_t blanc = valeur.find_first_of(" \t\r\n\v\f");
+    if (blanc == std::string::npos)
+        return valeur;
+    std::cerr << "block path \"" << printable(valeur) << "\" holds a blank; written up to it" << std::endl;
+    return valeur.substr(0, blanc);
+}
+
 std::string nombre(double v)
 {
     std::ostringstream s;
@@ -97,12 +108,6 @@ Block::Block(const Block& o)
 Block::~Block() { clearSlopes(); }
 
 // ---- Place and size ------------------------------------------------------------------
-
-void Block::setPos(Vector3D pos)
-{
-    Objet::setPos(pos);
-    followChanges();
-}
 
 void Block::setTaille(double t) { setTaille(Vector3D(t, t, t)); }
 
@@ -502,7 +507,7 @@ std::string Block::ecrireObj()
     if (m_physik)
         item("p", "1");
     if (m_texture != nullptr)
-        item("text", m_texture->getChemin());
+        item("text", unMot(m_texture->getChemin()));
     if (!m_dessin)
         item("dessin", "0");
     if (m_mov)
@@ -528,16 +533,16 @@ std::string Block::ecrireObj()
     if (!m_static)
         l << " nonstatic! ";
     if (sprite != nullptr)
-        item(sprite->getGoRota() ? "sprite" : "spritenr", sprite->getChemin());
+        item(sprite->getGoRota() ? "sprite" : "spritenr", unMot(sprite->getChemin()));
     if (spawn)
         l << " spawn!";
     if (mesh != nullptr)
-        item("m", mesh->getRepertoire());
+        item("m", unMot(mesh->getRepertoire()));
     emd2.write(&l);
     if (scale_mesh != 1)
         item("scale_mesh", nombre(scale_mesh));
     if (!destimap.empty())
-        item("destination", destimap);
+        item("destination", unMot(destimap));
     // The three go together whenever one is set, so (12, 0, 3) survives a save.
     if (destination.X != 0 || destination.Y != 0 || destination.Z != 0) {
         item("dx", nombre(destination.X));

@@ -22,8 +22,10 @@
 // tilted floors and tilted walls. While it has them, the block's half-sizes
 // are the bounding size of the pieces (which decides its collision buckets)
 // and the size of its line is kept in m_taille_dessin for drawing and saving.
-// The block owns its pieces and builds them again whenever it moves, turns or
-// is resized after its line was read.
+// The block owns its pieces. After its line was read they follow the block:
+// a resize rebuilds them at once, a move or a turn when the collision code
+// next asks for them (so a composite object that places its parts back and
+// forth for each test does not rebuild them every time).
 //
 // Face index (hideFace, message codes 30-35 and 40-45, drawing order):
 // 0 +y drawRight, 1 +x drawFront, 2 -y drawLeft, 3 -x drawBack, 4 top
@@ -41,8 +43,6 @@ public:
     Block& operator=(const Block&) = delete;
     ~Block() override;
 
-    // Moving a block brings its slope pieces along.
-    void setPos(Vector3D pos) override;
     // A new size of a turned block is its drawn size; the pieces follow.
     void setTaille(double t) override;
     void setTaille(Vector3D t) override;
