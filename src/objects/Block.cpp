@@ -96,7 +96,8 @@ Block::Block(const Block& o)
       m_lu(o.m_lu),
       m_posConstruite(o.m_posConstruite),
       m_rotaConstruite(o.m_rotaConstruite),
-      m_tailleConstruite(o.m_tailleConstruite)
+      m_tailleConstruite(o.m_tailleConstruite),
+      m_dessinConstruit(o.m_dessinConstruit)
 {
     std::copy(o.hideFace, o.hideFace + 6, hideFace);
     if (o.rotatedCollision) {
@@ -169,6 +170,7 @@ void Block::buildSlopes(bool log)
     m_posConstruite = m_position;
     m_rotaConstruite = m_rotation;
     m_tailleConstruite = m_taille;
+    m_dessinConstruit = m_taille_dessin;
 
     const double px = m_position.X, py = m_position.Y, pz = m_position.Z;
     const double tx = m_taille.X, ty = m_taille.Y, tz = m_taille.Z;
@@ -295,9 +297,10 @@ void Block::followChanges()
     // The orbs spin their rotation while drawn: that is animation.
     const bool turned = !orbSculpture() && m_rotation != m_rotaConstruite;
     const bool resized = m_taille != m_tailleConstruite;
-    if (!moved && !turned && !resized)
+    const bool redrawn = rotatedCollision && m_taille_dessin != m_dessinConstruit;
+    if (!moved && !turned && !resized && !redrawn)
         return;
-    if (rotatedCollision && resized)
+    if (rotatedCollision && resized && !redrawn)
         m_taille_dessin = m_taille;
     if (rotatedCollision)
         m_taille = m_taille_dessin;
@@ -633,6 +636,16 @@ void Block::setButtons(std::vector<Bouton>* v, bool clear)
     // The win flag of the record has its own toggle beside the dialogue.
     v->push_back(boutonFlag("win: ", 0.4, 0.15, win));
     Objet::setButtons(v, false);
+    // A turned block is sized by the size it is drawn with; its half-sizes
+    // belong to its slope pieces.
+    if (rotatedCollision) {
+        for (Bouton& b : *v) {
+            if (b.needwhat == "vector" && b.vec_change == &m_taille) {
+                b.vec_change = &m_taille_dessin;
+                b.addAuTexte(m_taille_dessin, true);
+            }
+        }
+    }
 }
 
 void Block::checkClicks(std::vector<Bouton>* v, unsigned int id)

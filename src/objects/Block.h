@@ -140,6 +140,7 @@ private:
     Vector3D m_posConstruite;
     Vector3D m_rotaConstruite;
     Vector3D m_tailleConstruite;
+    Vector3D m_dessinConstruit;
 };
 
 #endif

@@ -337,6 +337,36 @@ TEST(BlockPanel, ButtonsAndToggles)
     EXPECT_EQ(panel[10].textefinal, "static: 0");
     b->checkClicks(&panel, 1000);
     b->checkClicks(nullptr, 0);
+    EXPECT_EQ(panel.back().texte, "OK");
+}
+
+TEST(BlockPanel, ATurnedBlockIsSizedByItsDrawnSize)
+{
+    auto b = lire("rx: 30");
+    std::vector<Bouton> panel;
+    b->setButtons(&panel, true);
+    Bouton* taille = nullptr;
+    for (Bouton& x : panel)
+        if (x.texte == "taille: ")
+            taille = &x;
+    ASSERT_NE(taille, nullptr);
+    ASSERT_NE(taille->vec_change, nullptr);
+    EXPECT_EQ(taille->textefinal, "taille: 0.5, 0.5, 0.5");
+    // The editor's vector entry writes the bound size.
+    *taille->vec_change = Vector3D(0.5, 1, 0.5);
+    EXPECT_TRUE(b->specificBool(2));
+    EXPECT_EQ(b->getTailleDessin(), Vector3D(0.5, 1, 0.5));
+    EXPECT_EQ(b->getSlopes().size(), 14u);
+    EXPECT_EQ(cles(*b), " ty: 1 rx: 30 vie: 1");
+
+    // A plain block keeps the common binding.
+    auto plain = lire("");
+    plain->setButtons(&panel, true);
+    for (Bouton& x : panel) {
+        if (x.texte == "taille: ") {
+            EXPECT_EQ(x.textefinal, "taille: 0.5, 0.5, 0.5");
+        }
+    }
 }
 
 TEST(BlockFactory, TheFactoryMakesBlocks)
