@@ -423,7 +423,11 @@ void World::listerCartesDesSlots()
         // Its objects' states would be lost at the next reading: list the map.
         if (std::find(worlds.begin(), worlds.end(), s.world) == worlds.end())
             worlds.push_back(s.world);
-        maps.push_back(world_map{s.map, s.world});
+        const bool paire = std::any_of(maps.begin(), maps.end(), [&](const world_map& m) {
+            return m.map == s.map && m.world == s.world;
+        });
+        if (!paire)
+            maps.push_back(world_map{s.map, s.world});
         std::cerr << "save file: map " << printable(s.map) << " listed under world " << s.world
                   << " to keep its saved objects" << std::endl;
     }
@@ -461,9 +465,11 @@ std::string World::texteSave() const
         for (const bonus& r : bonuses)
             if (r.world == w)
                 o << r.type << ": " << r.nombre << "\n";
+        std::vector<std::string> cartesDuMonde;
         for (const world_map& m : maps) {
-            if (m.world != w)
+            if (m.world != w || std::find(cartesDuMonde.begin(), cartesDuMonde.end(), m.map) != cartesDuMonde.end())
                 continue;
+            cartesDuMonde.push_back(m.map);
             o << "map: " << m.map << "\n";
             // A map listed under two worlds keeps its objects under the first only,
             // so that no slot is ever written twice.

@@ -99,14 +99,15 @@ TEST(ScoreUpload, SendingOpensTheBrowserEachTime)
     EXPECT_NE(err.find("url: " + adresse + "\n"), std::string::npos) << err;
 
     std::string lu;
-    for (int i = 0; i < 200; ++i) {
+    // xdg-open is a shell script: on a busy machine it may take a while.
+    for (int i = 0; i < 600; ++i) {
         std::ifstream in(sortie);
         std::stringstream ss;
         ss << in.rdbuf();
         lu = ss.str();
         if (lu.size() >= 2 * (adresse.size() + 3))
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     unsetenv("BROWSER");
     EXPECT_EQ(lu, "[" + adresse + "]\n[" + adresse + "]\n");
