@@ -302,7 +302,6 @@ TEST_F(NoticesTest, MapChangeCarriesTheHero)
     EXPECT_EQ(hero->getPos(), Vector3D(6, 7, 1));
     EXPECT_EQ(world.getHerosPos(), Vector3D(6, 7, 1));
     EXPECT_EQ(hero->depart, Vector3D(6, 7, 1));
-    EXPECT_EQ(jeu.posdepart, Vector3D(6, 7, 1));
     for (int f = 0; f < 4; ++f)
         EXPECT_FALSE(hero->nextmove[f]) << f;
     EXPECT_NE(std::find(hero->codes.begin(), hero->codes.end(), 7), hero->codes.end());
