@@ -19,9 +19,12 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
+#include "characters/HeroControls.h"
+#include "game/ScoreUpload.h"
 #include "game/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "platform/Browser.h"
 #include "world/FTypes.h"
 #include "world/Info.h"
 #include "world/Objet.h"
@@ -127,6 +130,8 @@ void Jeu::commencer()
         world->mode = m_mode;
         world->resetStats();
         if (map == "campagne") {
+            // A saved game: its hero part names the map to play.
+            world->loadMap();
             map = world->getMap();
             campagne = true;
         }
@@ -171,6 +176,10 @@ void Jeu::commencer()
         hero->setPos(world->getHerosPos());
         if (world->gauntlet)
             hero->specific(nullptr, 7);
+        if (world->fairy && commandesHeros() != nullptr) {
+            commandesHeros()->setSelectedSpell(world->selectedSpell);
+            commandesHeros()->iniFairy();
+        }
     }
 
     depuis_start.reset();
@@ -179,6 +188,7 @@ void Jeu::commencer()
     m_fpsDepuis = GTemps::now();
     m_reference = GTemps::now();
     m_herosMortVu = false;
+    m_changementEnAttente = false;
     m_continuer = true;
 }
 
@@ -287,73 +297,233 @@ void Jeu::phaseEntree()
     checkKeyboard();
 }
 
+HeroControls* Jeu::commandesHeros() const { return dynamic_cast<HeroControls*>(heros()); }
+
+bool Jeu::matchFini() const { return multijoueur() && online->objectf.status == 2; }
+
 void Jeu::checkKeyboard()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return;
-    Objet* hero = heros();
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT:
-            para = "quitter";
-            m_continuer = false;
-            break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool bas = event.type == SDL_KEYDOWN;
-            switch (event.key.keysym.sym) {
-            case SDLK_ESCAPE:
-                if (bas) {
-                    // Back to the menu until the pause screen comes.
-                    para = "ras";
-                    m_continuer = false;
-                }
-                break;
-            case SDLK_UP:
-            case SDLK_z:
-            case SDLK_w:
-                appuiHaut = bas;
-                if (hero != nullptr)
-                    hero->nextHaut(bas);
-                break;
-            case SDLK_DOWN:
-            case SDLK_s:
-                if (hero != nullptr)
-                    hero->nextBas(bas);
-                break;
-            case SDLK_LEFT:
-            case SDLK_q:
-            case SDLK_a:
-                if (hero != nullptr)
-                    hero->nextGauche(bas);
-                break;
-            case SDLK_RIGHT:
-            case SDLK_d:
-                if (hero != nullptr)
-                    hero->nextDroite(bas);
-                break;
-            case SDLK_SPACE:
-                if (hero != nullptr)
-                    hero->nextUp(bas);
-                break;
-            case SDLK_g:
-                if (bas) {
-                    grab = !grab;
-                    SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF);
-                }
-                break;
-            default:
-                break;
-            }
+            toucheEnfoncee(event.key.keysym.sym);
             break;
-        }
+        case SDL_KEYUP:
+            toucheRelachee(event.key.keysym.sym);
+            break;
         case SDL_MOUSEMOTION:
             camera.onMouseMotion(event.motion);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            boutonSouris(event.button.button, true);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            boutonSouris(event.button.button, false);
+            break;
+        case SDL_QUIT:
+            if (!matchFini()) {
+                m_continuer = false;
+                para = "quitter";
+            }
             break;
         default:
             break;
         }
     }
+}
+
+void Jeu::toucheEnfoncee(SDLKey k)
+{
+    Objet* hero = heros();
+    HeroControls* commandes = commandesHeros();
+    const bool vivant = hero != nullptr && hero->getVie() > 0;
+    if (k >= SDLK_1 && k <= SDLK_9) {
+        if (vivant && commandes != nullptr)
+            commandes->switchToSpell(k - SDLK_1);
+        return;
+    }
+    switch (k) {
+    case SDLK_TAB:
+        if (multijoueur())
+            online->drawstats = true;
+        break;
+    case SDLK_RETURN:
+        if (chat != nullptr && chat->active())
+            chat->openTextBox(commandes != nullptr ? commandes->getIdOnline() : -1, 0.1);
+        break;
+    case SDLK_SPACE:
+        if (commandes != nullptr)
+            commandes->jump();
+        break;
+    case SDLK_a:
+        if (vivant)
+            hero->nextGauche(true);
+        break;
+    case SDLK_d:
+        if (vivant)
+            hero->nextDroite(true);
+        break;
+    case SDLK_s:
+        if (vivant)
+            hero->nextBas(true);
+        break;
+    case SDLK_w:
+        if (vivant)
+            hero->nextHaut(true);
+        appuiHaut = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void Jeu::toucheRelachee(SDLKey k)
+{
+    Objet* hero = heros();
+    const bool vivant = hero != nullptr && hero->getVie() > 0;
+    switch (k) {
+    case SDLK_TAB:
+        if (multijoueur())
+            online->drawstats = false;
+        break;
+    case SDLK_RETURN:
+        if (chat != nullptr && chat->active())
+            chat->enterUp();
+        break;
+    case SDLK_a:
+        if (vivant)
+            hero->nextGauche(false);
+        break;
+    case SDLK_d:
+        if (vivant)
+            hero->nextDroite(false);
+        break;
+    case SDLK_s:
+        if (vivant)
+            hero->nextBas(false);
+        break;
+    case SDLK_w:
+        if (vivant)
+            hero->nextHaut(false);
+        appuiHaut = false;
+        break;
+    case SDLK_ESCAPE:
+        if (!matchFini() && !camera.getQuest().questactive)
+            pause();
+        break;
+    case SDLK_c:
+        grab = !grab;
+        SDL_ShowCursor(grab ? SDL_DISABLE : SDL_ENABLE);
+        SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF);
+        break;
+    case SDLK_e:
+        utiliser();
+        break;
+    case SDLK_f:
+        interf.setFPS(!interf.affFPS);
+        break;
+    default:
+        break;
+    }
+}
+
+void Jeu::boutonSouris(Uint8 bouton, bool enfonce)
+{
+    HeroControls* commandes = commandesHeros();
+    if (commandes == nullptr)
+        return;
+    if (bouton == SDL_BUTTON_LEFT) {
+        if (enfonce)
+            commandes->clicGauche();
+        else
+            commandes->clicGaucheUp();
+    } else if (bouton == SDL_BUTTON_RIGHT) {
+        if (enfonce)
+            commandes->clicDroit();
+        else
+            commandes->clicDroitUp();
+    } else if (bouton == SDL_BUTTON_WHEELUP && !enfonce) {
+        commandes->switchSpell(-1);
+    } else if (bouton == SDL_BUTTON_WHEELDOWN && !enfonce) {
+        commandes->switchSpell(1);
+    }
+}
+
+void Jeu::dialoguer(const int* id)
+{
+    if (id != nullptr && *id != -1)
+        dialogue.commencerDialogue(*id);
+}
+
+// Every door, well and character in reach reacts to one press, in list order.
+void Jeu::utiliser()
+{
+    if (heros() == nullptr)
+        return;
+    // By index: a reaction may append objects (a burst's owner, a dialogue's).
+    for (std::size_t i = 0; i < objets.size(); ++i) {
+        Objet* o = objets[i];
+        const std::string genre = o->getType();
+        if (genre == "porte")
+            utiliserPorte(o);
+        else if (genre == "well")
+            utiliserPuits(o);
+        else if (genre == "npc")
+            utiliserPnj(o);
+    }
+}
+
+void Jeu::utiliserPorte(Objet* porte)
+{
+    if (!heros()->specificBool(1, porte) || porte->specificBool(1))
+        return;
+    const int* besoin = porte->specificIntP(1);
+    const int total = world != nullptr ? world->atotal : 0;
+    if (porte->specificBool(2) && besoin != nullptr && total < *besoin) {
+        dialoguer(porte->specificIntP(3));
+        return;
+    }
+    porte->needSend = true;
+    porte->specific(nullptr, 1);
+    dialoguer(porte->specificIntP(2));
+}
+
+void Jeu::utiliserPuits(Objet* puits)
+{
+    if (!heros()->specificBool(3, puits) || puits->specificBool(1) || puits->specificBool(3))
+        return;
+    const int* besoin = puits->specificIntP(1);
+    const int total = world != nullptr ? world->btotal : 0;
+    if (puits->specificBool(2) && besoin != nullptr && total < *besoin) {
+        dialoguer(puits->specificIntP(3));
+        return;
+    }
+    puits->specific(nullptr, 1);
+    dialoguer(puits->specificIntP(2));
+}
+
+void Jeu::utiliserPnj(Objet* pnj)
+{
+    Objet* hero = heros();
+    if (pnj->getVie() <= 0 || !hero->specificBool(3, pnj))
+        return;
+    const int* besoin = pnj->specificIntP(1, hero);
+    const bool don = !pnj->specificString(1).empty() && besoin != nullptr && world != nullptr &&
+                     world->ctotal >= *besoin;
+    if (!don) {
+        dialogue.commencerDialogue(2);
+        return;
+    }
+    ++world->herosmanamax;
+    explosions.emplace_back();
+    Explosion& e = explosions.back();
+    e.setGtexture(gtext);
+    e.setTexture(pnj->getTexture());
+    e.initialiser("manamax", 0.1, hero->getPos(), Vector3D(0, 0, 0.5), 4000, 100, 0.25);
+    world->save(0);
+    dialogue.commencerDialogue(3);
 }
 
 // The hero's held attacks come with the hero class; the flags live there.
@@ -923,45 +1093,53 @@ void Jeu::notices()
 
 void Jeu::checkInfos()
 {
+    std::vector<Info*> infos = *grille.getInfosCases();
+    infos.push_back(dialogue.getInfo());
+
     bool vu = false;
     std::string carte;
     Vector3D arrivee;
     double cap = -1;
-    std::vector<Info*>* infos = grille.getInfosCases();
-    for (Info* info : *infos) {
-        if (info == nullptr || info->empty())
+    for (Info* info : infos) {
+        if (info == nullptr)
             continue;
-        const std::string& genre = info->texte[0];
-        if (genre == "change map") {
-            if (info->texte.size() < 2 || info->valeur.size() < 3) {
-                std::cerr << "change map notice without destination; ignored" << std::endl;
-            } else if (!checkDataPath(info->texte[1] + ".txt", "data/maps/", "change map")) {
-                // refused: the player stays where he is
-            } else {
-                vu = true;
-                carte = info->texte[1];
-                arrivee = Vector3D(info->valeur[0], info->valeur[1], info->valeur[2]);
-                cap = info->valeur.size() > 3 ? info->valeur[3] : -1;
-                if (info->valeur.size() > 4 && info->valeur[4] == 0)
-                    fade.stuckavance = true;
-                if (info->texte.size() > 2)
-                    fade.setColor(info->texte[2]);
-                const double vitesse = info->valeur.size() > 5 ? info->valeur[5] : 10;
-                fade.setSpeed(std::isfinite(vitesse) && std::fabs(vitesse) < 1e6 ? static_cast<int>(vitesse) : 10);
+        if (!info->empty()) {
+            const std::string genre = info->texte[0];
+            const std::vector<double>& v = info->valeur;
+            if (genre == "change map") {
+                // Three strings and six numbers; a notice built from a file may hold fewer.
+                const bool fini = v.size() >= 3 && std::isfinite(v[0]) && std::isfinite(v[1]) &&
+                                  std::isfinite(v[2]) && (v.size() < 4 || std::isfinite(v[3]));
+                if (info->texte.size() < 2 || !fini) {
+                    std::cerr << "change map notice without a destination; ignored" << std::endl;
+                } else if (checkDataPath(info->texte[1] + ".txt", "data/maps/", "change map")) {
+                    vu = true;
+                    carte = info->texte[1];
+                    arrivee = Vector3D(v[0], v[1], v[2]);
+                    cap = v.size() > 3 ? v[3] : -1;
+                    fade.stuckavance = v.size() > 4 && v[4] == 0;
+                    fade.setColor(info->texte.size() > 2 ? info->texte[2] : std::string());
+                    const double vitesse = v.size() > 5 ? v[5] : 10;
+                    fade.setSpeed(std::isfinite(vitesse) && std::fabs(vitesse) < 1e6 ? static_cast<int>(vitesse)
+                                                                                      : 10);
+                }
+            } else if (genre == "dialogue") {
+                if (!v.empty() && std::isfinite(v[0]) && std::fabs(v[0]) < 1e9)
+                    dialogue.commencerDialogue(static_cast<int>(v[0]));
+            } else if (genre == "win") {
+                if (world != nullptr && !world->winlvl) {
+                    world->winlvl = true;
+                    depuis_start.couler();
+                    const int temps = depuis_start.timePast();
+                    world->saveLevel(map, temps);
+                    timeWin = temps;
+                    win();
+                }
+            } else if (genre == "rezCam") {
+                camera.rezCam();
+            } else if (genre == "killCam") {
+                camera.killCam();
             }
-        } else if (genre == "win") {
-            if (world != nullptr && !world->winlvl) {
-                world->winlvl = true;
-                depuis_start.couler();
-                timeWin = depuis_start.timePast();
-                // Back to the menu until the level-complete screen comes.
-                para = "ras";
-                m_continuer = false;
-            }
-        } else if (genre == "rezCam") {
-            camera.rezCam();
-        } else if (genre == "killCam") {
-            camera.killCam();
         }
         info->clear();
     }
@@ -970,33 +1148,58 @@ void Jeu::checkInfos()
         m_nextmap = carte;
         m_nextdesti = arrivee;
         m_nextrotacamera = cap;
-        if (fade.endFade() && fade.getBut().empty())
-            fade.startFade(0, 500, "rqmap");
+        m_changementEnAttente = true;
+    }
+    // A change asked for while another fade runs waits for its end: a dialogue
+    // posts its notice once, so it must not be lost.
+    if (m_changementEnAttente && fade.endFade() && fade.getBut().empty()) {
+        m_changementEnAttente = false;
+        fade.startFade(0, 500, "rqmap");
     }
 }
 
 void Jeu::rq(const std::string& carte, Vector3D destination, double heading)
 {
+    // This change consumes the one waiting (the same destination).
+    m_changementEnAttente = false;
     Objet* hero = heros();
+    HeroControls* commandes = commandesHeros();
+    if (world != nullptr && carte == "data/maps/adventure/bosquet2" && world->b > 2) {
+        std::cerr << "godusk" << std::endl;
+        world->moment = "dusk";
+    }
+    if (hero != nullptr)
+        hero->clearMD2();
     const int vie = hero != nullptr ? hero->getVie() : 0;
     if (hero != nullptr)
         hero->setPos(destination);
     if (world != nullptr) {
-        if (carte == "data/maps/adventure/bosquet2" && world->b > 2)
-            world->moment = "dusk";
+        // The objects of this map go with it: keep the changes not saved yet.
+        garderSlots();
         world->herosvie = vie;
         world->setHerosPos(destination);
         world->setMap(carte);
-        world->save(0);
+        // Written now, so the file never holds older values than the record.
+        world->save(1);
     }
+    m_changementCarte = true;
     loadMap(world != nullptr ? world->getMap() : carte);
+    m_changementCarte = false;
     if (hero == nullptr)
         return;
     hero->setVie(vie);
     if (world != nullptr && world->gauntlet)
         hero->specific(nullptr, 7);
-    for (int k = 0; k < 4; ++k)
-        hero->nextmove[k] = false;
+    if (world != nullptr && world->fairy && commandes != nullptr) {
+        commandes->setSelectedSpell(world->selectedSpell);
+        commandes->iniFairy();
+    }
+    hero->nextGauche(false);
+    hero->nextDroite(false);
+    hero->nextHaut(false);
+    hero->nextBas(false);
+    if (commandes != nullptr)
+        commandes->setDepart(destination);
     hero->setPos(destination);
     if (heading != -1) {
         camera.setAlpha(heading);
@@ -1004,6 +1207,28 @@ void Jeu::rq(const std::string& carte, Vector3D destination, double heading)
     }
     fade.startFade(1, 500, "remap");
     camera.rezCam();
+}
+
+void Jeu::sendScoreOnline(int score)
+{
+    const std::string adresse = ScoreUpload::adresse(score, timeWin, sizeMap, map);
+    if (!openUrl(adresse))
+        std::cerr << "can't open the web browser for the score page" << std::endl;
+    std::cerr << "url: " << adresse << std::endl;
+}
+
+// Until the pause screen comes: back to the menu.
+void Jeu::pause()
+{
+    para = "ras";
+    m_continuer = false;
+}
+
+// Until the level-complete screen comes: back to the menu.
+void Jeu::win()
+{
+    para = "ras";
+    m_continuer = false;
 }
 
 // ---- Rendering ----------------------------------------------------------------------------------
@@ -1191,10 +1416,10 @@ void Jeu::echangerTampons()
     SDL_GL_SwapBuffers();
 }
 
-void Jeu::autosave()
+bool Jeu::garderSlots()
 {
-    if (world == nullptr || !world->tempsdeSave())
-        return;
+    if (world == nullptr)
+        return false;
     bool garde = false;
     for (Objet* o : objets)
         if (o->needsave) {
@@ -1202,10 +1427,16 @@ void Jeu::autosave()
             o->needsave = false;
             garde = true;
         }
-    if (garde) {
+    return garde;
+}
+
+void Jeu::autosave()
+{
+    if (world == nullptr || !world->tempsdeSave())
+        return;
+    // The saving icon shows only a save that was written.
+    if (garderSlots() && world->save(0))
         world->montresave = true;
-        world->save(0);
-    }
 }
 
 void Jeu::vieillirDommages()
@@ -1485,7 +1716,11 @@ void Jeu::cablerScene(TokenReader& terrain)
     if (world != nullptr) {
         world->setRep(&repertoire);
         if (m_mode == "adventure") {
-            world->loadAll();
+            // A map change keeps the record in memory: it is newer than the file.
+            if (m_changementCarte)
+                world->reappliquer();
+            else
+                world->loadAll();
             skybox.setTime(world->moment);
         }
         if (hero != nullptr)

@@ -14,7 +14,9 @@
 #include "engine/Lights.h"
 #include "engine/Skybox.h"
 #include "engine/Vector3D.h"
+#include "game/Dialogue.h"
 #include "game/Dommage.h"
+#include "game/Interface.h"
 #include "world/Camera.h"
 #include "world/Grille.h"
 #include "world/Ids.h"
@@ -24,6 +26,7 @@ class Chat;
 class Gmodel;
 class Gsounds;
 class Gtexture;
+class HeroControls;
 class Objet;
 class Online;
 class TokenReader;
@@ -58,12 +61,22 @@ public:
     // Frame factor from the time since the last frame, handed to everything that animates.
     void updateTimes();
 
-    // Reads the frame's input events.
+    // Reads every pending input event and acts on it: movement requests,
+    // jump, spells, clicks, the use key E, pause, mouse capture, frame-rate
+    // label, score table, chat box and the window's close request. Works on
+    // events only (no keyboard state), so pushed events drive it completely.
     void checkKeyboard();
-    // Acts on the notices of the collision buckets.
+    // Acts on the frame's notices of the collision buckets and of the
+    // dialogue: map change, dialogue step, level won, camera.
     void checkInfos();
-    // The map change after a fade-out: keeps the hero, loads map, places the hero.
+    // The map change after a fade-out: keeps the hero, saves, loads map,
+    // places the hero and starts the fade-in.
     void rq(const std::string& carte, Vector3D destination, double heading);
+    // Opens the score server's page for score in the web browser.
+    void sendScoreOnline(int score);
+    // The pause screen and the level-complete screen.
+    void pause();
+    void win();
 
     // Takes o out of the scene (buckets, registry, every target pointer) and frees it.
     void supprimerObjet(Objet* o);
@@ -78,6 +91,8 @@ public:
 
     // The local hero, or null before a play.
     Objet* heros() const { return orvane.empty() ? nullptr : orvane.front(); }
+    // The local hero's own operations, or null when it has none.
+    HeroControls* commandesHeros() const;
     bool multijoueur() const;
     // The texture path handed to the under-water tint when the camera is in
     // the water object eau: "" (the grey tint) when it has no texture.
@@ -124,6 +139,8 @@ public:
     SDL_Event event{};
     bool appuiHaut = false;
     bool grab = true;
+    Dialogue dialogue;
+    Interface interf;
 
     // The prompt the HUD shows next to a door, well or character, and for how long (ms).
     std::string action;
@@ -184,12 +201,26 @@ private:
     // Deaths: answers whether o was removed from objets.
     bool mourir(Objet* o);
 
+    // Input: one key, one mouse button, the use key.
+    void toucheEnfoncee(SDLKey k);
+    void toucheRelachee(SDLKey k);
+    void boutonSouris(Uint8 bouton, bool enfonce);
+    void utiliser();
+    void utiliserPorte(Objet* porte);
+    void utiliserPuits(Objet* puits);
+    void utiliserPnj(Objet* pnj);
+    void dialoguer(const int* id);
+    // A multiplayer match whose objective has ended.
+    bool matchFini() const;
+    // Stores every object marked as needing a save as a slot; true when there was one.
+    bool garderSlots();
+
     // Wiring every object the game makes shares.
     void cabler(Objet* o);
     void marquer(const char* format, int ms);
 
-    std::string m_destination;       // last "change map" notice of the frame
-    bool m_changeMap = false;
+    bool m_changementEnAttente = false;  // a map change waits for the running fade to end
+    bool m_changementCarte = false;      // inside rq: the record in memory is the newest
     GTemps m_herosMort;              // since the local hero died
     bool m_herosMortVu = false;
     unsigned m_reference = 0;        // reference tick of the timing line

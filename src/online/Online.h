@@ -18,6 +18,15 @@ struct player
     bool deco = false;  // the player has left
 };
 
+// The objective of a match.
+struct objectif
+{
+    int type = 0;    // 0 deathmatch, 1 co-operative, 2 campaign, 3 survival
+    int but = -1;    // 0 first to value kills, 1 end after value minutes, -1 none
+    int value = -1;
+    int status = 0;  // 0 lobby, 1 match running, 2 match finished
+};
+
 // The state of a multiplayer game.
 class Online
 {
@@ -28,6 +37,7 @@ public:
 
     // True while multiplayer is switched on.
     bool active() const { return m_active; }
+    void activer(bool a) { m_active = a; }
     // True when this side is the host.
     bool serv() const { return m_serveur; }
     // Stops the network threads and closes the socket; nothing when inactive.
@@ -37,6 +47,8 @@ public:
     // Shared with the network threads: take verrou around every access.
     std::vector<player> playerList;
     std::mutex verrou;
+    objectif objectf;
+    bool drawstats = false;  // the score table is asked for (Tab held in play)
 
 private:
     bool m_active = false;

@@ -1,0 +1,36 @@
+#ifndef ORVANE_CHARACTERS_HEROCONTROLS_H
+#define ORVANE_CHARACTERS_HEROCONTROLS_H
+
+#include "engine/Vector3D.h"
+
+// What the game loop asks of a hero beyond the object hooks and message
+// codes: the operations its input, map change and play start call. The hero
+// class implements it beside Objet; the game loop reaches it from the hero's
+// Objet pointer with dynamic_cast and skips it for an object without it.
+class HeroControls
+{
+public:
+    virtual ~HeroControls() = default;
+
+    // Jumps when the hero may (timing, water, jumps left are the hero's).
+    virtual void jump() = 0;
+    // Left and right mouse buttons: pressed (attack / cast the selected spell) and released.
+    virtual void clicGauche() = 0;
+    virtual void clicDroit() = 0;
+    virtual void clicGaucheUp() = 0;
+    virtual void clicDroitUp() = 0;
+    // Selects spell id when the progress record owns it; otherwise nothing.
+    virtual void switchToSpell(int id) = 0;
+    // Selects the next owned spell in direction dir (+1 or -1), wrapping.
+    virtual void switchSpell(int dir) = 0;
+    // Sets the selected spell only (the fairy made next copies it).
+    virtual void setSelectedSpell(int id) = 0;
+    // Creates the hero's fairy companion.
+    virtual void iniFairy() = 0;
+    // The point the hero comes back to.
+    virtual void setDepart(Vector3D p) = 0;
+    // The player id in a multiplayer game, -1 offline.
+    virtual int getIdOnline() const = 0;
+};
+
+#endif

@@ -1,0 +1,7 @@
+#include "game/Dialogue.h"
+
+void Dialogue::commencerDialogue(int id)
+{
+    m_etape = id;
+    ++m_debuts;
+}

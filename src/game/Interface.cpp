@@ -1,0 +1,3 @@
+#include "game/Interface.h"
+
+void Interface::setFPS(bool f) { affFPS = f; }
