@@ -162,6 +162,11 @@ void Jeu::commencer()
 
     camera.setAlpha(hero->getRZ());
     camera.setBeta(27);
+
+    interf.gtext = gtext;
+    interf.world = world;
+    interf.mode = m_mode;
+    interf.initialiser(largeur, hauteur, "data/fonts/estre.TTF");
     hero->setGsounds(gsounds);
     hero->atterir("terre");
 
@@ -268,6 +273,7 @@ void Jeu::updateTimes()
     }
     skybox.updateTimes(ft);
     camera.updateTime(ft);
+    dialogue.updateTime(ft);
     depuis_last_frame.reset();
 }
 
@@ -296,11 +302,12 @@ void Jeu::checkKeyboard()
             const bool bas = event.type == SDL_KEYDOWN;
             switch (event.key.keysym.sym) {
             case SDLK_ESCAPE:
-                if (bas) {
-                    // Back to the menu until the pause screen comes.
-                    para = "ras";
-                    m_continuer = false;
-                }
+                if (bas)
+                    pause();
+                break;
+            case SDLK_f:
+                if (bas)
+                    interf.setFPS(!interf.getAffFPS());
                 break;
             case SDLK_UP:
             case SDLK_z:
@@ -403,6 +410,7 @@ void Jeu::meilleurScore()
     if (world != nullptr && world->needShowBestScore && !world->bestScoreShown) {
         world->needShowBestScore = false;
         world->bestScoreShown = true;
+        dialogue.commencerDialogue(6);
     }
 }
 
@@ -920,8 +928,10 @@ void Jeu::checkInfos()
     std::string carte;
     Vector3D arrivee;
     double cap = -1;
-    std::vector<Info*>* infos = grille.getInfosCases();
-    for (Info* info : *infos) {
+    // The grid's notices, then the dialogue's own.
+    std::vector<Info*> infos = *grille.getInfosCases();
+    infos.push_back(dialogue.getInfo());
+    for (Info* info : infos) {
         if (info == nullptr || info->empty())
             continue;
         const std::string& genre = info->texte[0];
@@ -947,10 +957,11 @@ void Jeu::checkInfos()
                 world->winlvl = true;
                 depuis_start.couler();
                 timeWin = depuis_start.timePast();
-                // Back to the menu until the level-complete screen comes.
-                para = "ras";
-                m_continuer = false;
+                win();
             }
+        } else if (genre == "dialogue") {
+            if (!info->valeur.empty() && std::isfinite(info->valeur[0]) && std::fabs(info->valeur[0]) < 1e9)
+                dialogue.commencerDialogue(static_cast<int>(info->valeur[0]));
         } else if (genre == "rezCam") {
             camera.rezCam();
         } else if (genre == "killCam") {
@@ -1127,6 +1138,13 @@ void Jeu::dessiner()
             o->display();
 
     depuis_start.couler();
+    if (world == nullptr || !world->winlvl)
+        interf.setTDS(depuis_start.timePast());
+    if (!action.empty())
+        interf.activerAction(action, actionDuree);
+    interf.actualiser(ft);
+    interf.display();
+    dialogue.dessiner();
 
     // Under-water tint when the camera's probe is inside water.
     teinte.clear();
@@ -1141,6 +1159,8 @@ void Jeu::dessiner()
                     break;
                 }
     }
+    if (teinteActive)
+        interf.drawWaterEffect(teinte);
 
     fade.display();
 }
@@ -1211,6 +1231,7 @@ void Jeu::finLigneTemps()
     const unsigned maintenant = GTemps::now();
     if (maintenant - m_fpsDepuis > 999) {
         marquer(", %d FPS.", m_fps);
+        interf.m_fps = m_fps;
         m_fps = 0;
         m_fpsDepuis = maintenant;
     }
@@ -1252,6 +1273,18 @@ void Jeu::loadMap(const std::string& path)
     }
     skybox.setSoleilPos(Vector3D(280, 280, 200));
     skybox.setGtexture(gtext);
+
+    // The HUD's asked-for counts start empty; the map's dialogue script is read on its first step.
+    interf.reinitialiserEtiquette();
+    dialogue.initialiser(aldisplay != nullptr ? aldisplay->largeur : 640,
+                         aldisplay != nullptr ? aldisplay->hauteur : 480, "data/fonts/estre.TTF");
+    dialogue.cam = &camera;
+    dialogue.gtext = gtext;
+    if (gtext != nullptr) {
+        gtext->addTexture("data/textures/signes/dialog.png");
+        dialogue.m_texture = gtext->getTexture("data/textures/signes/dialog.png");
+    }
+    dialogue.setMap(path);
 
     const std::string fichier = path + ".txt";
     std::cerr << "\n" << std::string(52, '-') << "\n\n"

@@ -1,5 +1,7 @@
 #include "game/World.h"
 
+#include <cmath>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -82,4 +84,39 @@ bool World::save(int force)
     ++m_ecritures;
     lastsave.reset();
     return true;
+}
+
+bool World::gotSpell(int id) const
+{
+    for (const Spell& s : spells)
+        if (s.getId() == id)
+            return true;
+    return false;
+}
+
+Spell* World::getSpell(int id)
+{
+    for (Spell& s : spells)
+        if (s.getId() == id)
+            return &s;
+    return nullptr;
+}
+
+int World::lastSpellID() const
+{
+    int n = -1;
+    for (const Spell& s : spells)
+        if (s.getId() > n)
+            n = s.getId();
+    return n;
+}
+
+int World::calculScore(int t) const
+{
+    const double v = std::floor(a * 1000.0 + b * 12000.0 + c * 4000.0 + 30000.0 - t);
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
 }

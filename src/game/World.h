@@ -6,6 +6,7 @@
 
 #include "engine/GTemps.h"
 #include "engine/Vector3D.h"
+#include "game/Spell.h"
 #include "world/slot.h"
 
 class Ids;
@@ -41,7 +42,19 @@ public:
 
     // A new play: life 4 of 4, no mana, no gauntlet or fairy.
     void resetStats();
-    void killSpells() { selectedSpell = -1; }
+    void killSpells()
+    {
+        spells.clear();
+        selectedSpell = -1;
+    }
+    // Owned spells by id; getSpell is null when the spell is not owned.
+    bool gotSpell(int id) const;
+    Spell* getSpell(int id);
+    // The highest id among the owned spells; -1 when none is owned.
+    int lastSpellID() const;
+    // The challenge score for an elapsed time of t ms:
+    // floor(a x 1000 + b x 12000 + c x 4000 + 30000 - t), kept within int.
+    int calculScore(int t) const;
     // Gems of the level back to 0.
     void clearBonuspris() { a = 0; }
     void resetBonuses()
@@ -62,6 +75,7 @@ public:
     int atotal = 0, btotal = 0, ctotal = 0;      // their totals over every world
     int herosvie = 4, herosviemax = 4;
     int herosmana = 0, herosmanamax = 0;
+    std::vector<Spell> spells;                   // owned spells
     int selectedSpell = -1;
     bool gauntlet = false;
     bool fairy = false;
