@@ -171,6 +171,8 @@ void Dialogue::placer(Texte& t, int format) const
 
 void Dialogue::commencerDialogue(int id)
 {
+    m_etape = id;
+    ++m_debuts;
     if (!load)
         loadDialogue();
     const int n = static_cast<int>(instructions.size());

@@ -53,6 +53,10 @@ public:
     static std::vector<instruction> lireScript(TokenReader& in);
 
     int getCurInstr() const { return cur_instr; }
+    // The step last asked for (-1 before any) and how many starts were asked
+    // for, whether the script held the step or not.
+    int getEtape() const { return m_etape; }
+    int getDebuts() const { return m_debuts; }
     bool isLoaded() const { return load; }
     const std::vector<instruction>& getInstructions() const { return instructions; }
     const std::vector<Texte>& getTextes() const { return textes; }
@@ -83,6 +87,8 @@ private:
     double ft = 0;
     int tendence = 0;
     Info m_info;
+    int m_etape = -1;
+    int m_debuts = 0;
 };
 
 #endif

@@ -229,7 +229,7 @@ void Interface::dessinerSorts()
     for (int id = 0; id <= dernier; ++id) {
         e.setTexture(texture(imageSort(id)));
         e.setX(static_cast<float>(x0 + id / 17.0));
-        const Spell* s = world->getSpell(id);
+        Spell* s = world->getSpell(id);
         int r, g, b;
         couleurSort(s != nullptr, id == world->selectedSpell, s != nullptr ? s->percentCooldown() : 0, r, g, b);
         e.dessiner(r, g, b);

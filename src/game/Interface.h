@@ -34,6 +34,7 @@ public:
     World* world = nullptr;           // not owned
     Gtexture* gtext = nullptr;        // not owned
     int m_fps = 0;                    // frames of the last second, written by the game loop
+    bool affFPS = false;              // the frame-rate label is switched on
 
     // Start of every play: the font once, the texts and labels once, then
     // configured again for the window size and mode.
@@ -46,7 +47,6 @@ public:
     // refreshed at most every 500 ms.
     void setTDS(int t);
     void setFPS(bool on);
-    bool getAffFPS() const { return affFPS; }
     // The action prompt, shown for ms milliseconds.
     void activerAction(const std::string& texte, int ms);
 
@@ -84,7 +84,6 @@ private:
     class Texture* texture(const std::string& chemin) const;
 
     GTemps tps_depuis_update;
-    bool affFPS = false;
     bool fontload = false;
     GTemps depuisAction;
     int tempsaction = 0;

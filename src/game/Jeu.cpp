@@ -307,7 +307,7 @@ void Jeu::checkKeyboard()
                 break;
             case SDLK_f:
                 if (bas)
-                    interf.setFPS(!interf.getAffFPS());
+                    interf.setFPS(!interf.affFPS);
                 break;
             case SDLK_UP:
             case SDLK_z:

@@ -1,19 +1,39 @@
 #include "game/Spell.h"
 
-Spell::Spell(int id, int cooldown) : m_id(id), m_cooldown(cooldown)
+Spell::Spell(int id) : m_id(idValide(id) ? id : -1)
 {
-    m_depuis.reset();
-    m_depuis.setTimePast(cooldown);
+    lastused.reset();
+    iniAttributes();
 }
 
-int Spell::percentCooldown() const
+void Spell::iniAttributes()
 {
-    GTemps t = m_depuis;
-    t.couler();
-    const long long passe = t.timePast();
-    if (m_cooldown <= 0 || passe >= m_cooldown)
+    static const struct
+    {
+        int dmg;
+        int cd;
+    } table[kNombre] = {{3, 5000}, {20, 3000}, {1, 6000}, {0, 10000}};
+    if (!idValide(m_id))
+        return;
+    m_dmg = table[m_id].dmg;
+    m_cd = table[m_id].cd;
+}
+
+bool Spell::cast()
+{
+    lastused.couler();
+    if (!lastused.ecouler(m_cd))
+        return false;
+    lastused.reset();
+    return true;
+}
+
+int Spell::percentCooldown()
+{
+    lastused.couler();
+    if (lastused.ecouler(m_cd))
         return 100;
-    if (passe <= 0)
-        return 0;
-    return static_cast<int>(passe * 100 / m_cooldown);
+    // m_cd is above 0 here: a cooldown of 0 has always passed.
+    const long long passe = lastused.timePast() > 0 ? lastused.timePast() : 0;
+    return static_cast<int>(passe * 100 / m_cd);
 }

@@ -3,25 +3,39 @@
 
 #include "engine/GTemps.h"
 
-// A spell the player owns: its id (the picture "data/textures/spells/<id>.png")
-// and its cooldown in ms, counted from its last use.
+// One spell the player owns: its id, the damage its zones carry and its
+// cooldown. The progress record holds them by value.
+//
+//   id  name          damage  cooldown
+//   0   "firedance"   3       5000 ms
+//   1   "fireball"    20      3000 ms
+//   2   "nova"        1       6000 ms
+//   3   "shield"      0       10000 ms
+// Any other id gives the invalid spell -1 with no damage and no cooldown.
 class Spell
 {
 public:
-    Spell(int id = 0, int cooldown = 0);
+    static constexpr int kNombre = 4;  // valid ids are 0 .. kNombre - 1
+    static bool idValide(int id) { return id >= 0 && id < kNombre; }
 
-    int getId() const { return m_id; }
-    int getCooldown() const { return m_cooldown; }
-    // Marks the spell as used now.
-    void utiliser() { m_depuis.reset(); }
-    // 100 once the cooldown has passed since the last use, else the elapsed
-    // time x 100 / cooldown, truncated.
-    int percentCooldown() const;
+    // Starts the cooldown clock: a new spell is castable once its cooldown has passed.
+    explicit Spell(int id);
+
+    // Damage and cooldown from the id.
+    void iniAttributes();
+    // True (and the cooldown starts again) when the cooldown has passed.
+    bool cast();
+    int getID() const { return m_id; }
+    int getDmg() const { return m_dmg; }
+    int getCooldown() const { return m_cd; }
+    // 100 once the cooldown has passed, else the part of it gone by (0..99).
+    int percentCooldown();
 
 private:
     int m_id;
-    int m_cooldown;
-    GTemps m_depuis;
+    int m_cd = 0;
+    int m_dmg = 0;
+    GTemps lastused;
 };
 
 #endif

@@ -89,7 +89,7 @@ bool World::save(int force)
 bool World::gotSpell(int id) const
 {
     for (const Spell& s : spells)
-        if (s.getId() == id)
+        if (s.getID() == id)
             return true;
     return false;
 }
@@ -97,7 +97,7 @@ bool World::gotSpell(int id) const
 Spell* World::getSpell(int id)
 {
     for (Spell& s : spells)
-        if (s.getId() == id)
+        if (s.getID() == id)
             return &s;
     return nullptr;
 }
@@ -106,8 +106,8 @@ int World::lastSpellID() const
 {
     int n = -1;
     for (const Spell& s : spells)
-        if (s.getId() > n)
-            n = s.getId();
+        if (s.getID() > n)
+            n = s.getID();
     return n;
 }
 

@@ -240,6 +240,9 @@ TEST_F(DialoguePlayer, OutOfRangeIdsAreIgnored)
         d.commencerDialogue(id);
         EXPECT_EQ(d.getCurInstr(), -1) << id;
     }
+    // The requests are still counted, the last one kept.
+    EXPECT_EQ(d.getEtape(), 1000);
+    EXPECT_EQ(d.getDebuts(), 4);
 }
 
 TEST_F(DialoguePlayer, ThreeHundredMsRuleAndRestartOfTheCurrentStep)

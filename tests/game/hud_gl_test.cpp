@@ -89,8 +89,9 @@ TEST_F(HudGl, LifeManaAndSpellBars)
     world.herosvie = 2;
     world.herosmanamax = 3;
     world.herosmana = 3;
-    world.spells = {Spell(0, 1000), Spell(2, 1000)};
+    world.spells = {Spell(0), Spell(2)};
     world.selectedSpell = 0;
+    g_now += 7000;  // both cooled down
     frames(20);
     // The life bar slid down from the top edge to about 0.93.
     EXPECT_TRUE(hud.activeEtiquette(4));
@@ -119,7 +120,7 @@ TEST_F(HudGl, LifeManaAndSpellBars)
     EXPECT_TRUE(near(icone(1), 0, 0, 0, 10));
     EXPECT_TRUE(near(icone(2), 100, 100, 100, 20));
     // Spell 2 used just now: it is red while it cools down.
-    world.getSpell(2)->utiliser();
+    ASSERT_TRUE(world.getSpell(2)->cast());
     frames(1);
     const auto px2 = gltest::readPixels();
     EXPECT_TRUE(near(gltest::pixel(px2, static_cast<int>((x0 + 2 / 17.0 - 0.05) * gltest::kWidth) + 7, y), 255, 0,
@@ -221,7 +222,7 @@ TEST_F(HudGl, FrameRateLabelSlidesInAndOut)
     hud.initialiser(gltest::kWidth, gltest::kHeight, "data/fonts/estre.TTF");
     hud.m_fps = 58;
     hud.setFPS(true);
-    EXPECT_TRUE(hud.getAffFPS());
+    EXPECT_TRUE(hud.affFPS);
     frames(12);
     EXPECT_EQ(hud.etiquette(3)->getTexteObj().getTexte(), "FPS: 58 ");
     auto px = gltest::readPixels();

@@ -129,7 +129,7 @@ TEST(World, OwnedSpells)
 {
     World w;
     EXPECT_EQ(w.lastSpellID(), -1);
-    w.spells = {Spell(3, 500), Spell(1, 500)};
+    w.spells = {Spell(3), Spell(1)};
     EXPECT_EQ(w.lastSpellID(), 3);
     EXPECT_TRUE(w.gotSpell(1));
     EXPECT_FALSE(w.gotSpell(2));
@@ -140,20 +140,17 @@ TEST(World, OwnedSpells)
     EXPECT_EQ(w.selectedSpell, -1);
 }
 
-TEST(Spell, CooldownPercentage)
+TEST(Spell, CooldownPercentageOfTheBar)
 {
     Horloge h;
-    Spell s(0, 1000);
-    EXPECT_EQ(s.percentCooldown(), 100);  // never used: ready
-    s.utiliser();
+    Spell s(1);  // 3000 ms, counted from now
     EXPECT_EQ(s.percentCooldown(), 0);
-    g_now += 337;
+    g_now += 1000;
     EXPECT_EQ(s.percentCooldown(), 33);
-    g_now += 663;
+    g_now += 2000;
     EXPECT_EQ(s.percentCooldown(), 100);
-    Spell libre(1, 0);
-    libre.utiliser();
-    EXPECT_EQ(libre.percentCooldown(), 100);
+    EXPECT_TRUE(s.cast());
+    EXPECT_EQ(s.percentCooldown(), 0);
 }
 
 } // namespace
