@@ -1,7 +1,396 @@
 #include "game/Dialogue.h"
 
+#include "engine/Aldisplay.h"
+#include "engine/DataPath.h"
+#include "engine/Gtexture.h"
+#include "engine/Texture.h"
+#include "engine/TokenReader.h"
+#include "world/Camera.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+const char* const kBoite = "data/textures/signes/dialog.png";
+
+bool lireEntier(TokenReader& in, const std::string& cle, int& v)
+{
+    if (in.nextInt(v))
+        return true;
+    in.report("\"" + cle + ":\" needs a whole number, got \"" + printable(in.peek()) + "\"; value skipped");
+    return false;
+}
+
+bool lireReel(TokenReader& in, const std::string& cle, double& v)
+{
+    if (in.nextDouble(v))
+        return true;
+    in.report("\"" + cle + ":\" needs a number, got \"" + printable(in.peek()) + "\"; value skipped");
+    return false;
+}
+
+void lireVecteur(TokenReader& in, const std::string& cle, Vector3D& v)
+{
+    double x, y, z;
+    if (lireReel(in, cle, x) && lireReel(in, cle, y) && lireReel(in, cle, z))
+        v = Vector3D(x, y, z);
+}
+
+} // namespace
+
+Dialogue::Dialogue()
+{
+    actualisation.reset();
+    actualisation.setTimePast(1000);
+    newlettre.reset();
+    avantlimage.reset();
+}
+
+Dialogue::~Dialogue() { m_font.clean(); }
+
+std::string Dialogue::cheminScript(const std::string& map)
+{
+    const std::size_t slash = map.find_last_of('/');
+    const std::string nom = slash == std::string::npos ? map : map.substr(slash + 1);
+    return "data/dialogs/" + nom + "_dialog.txt";
+}
+
+void Dialogue::initialiser(int largeur, int hauteur, const char* fontpath)
+{
+    m_largeur = largeur > 0 ? largeur : 640;
+    m_hauteur = hauteur > 0 ? hauteur : 480;
+    load = false;
+    cur_instr = -1;
+    textes.clear();
+    instructions.clear();
+    m_map.clear();
+    m_info.clear();
+    tendence = 0;
+    m_alpha = 0;
+    actualisation.setTimePast(1000);  // the first step of a map is never held back
+    if (glContextReady() && (!fontload || m_font.generation != Aldisplay::contextGeneration()))
+        fontload = m_font.load(fontpath != nullptr ? fontpath : "", 16);
+}
+
+std::vector<instruction> Dialogue::lireScript(TokenReader& in)
+{
+    std::vector<instruction> pas;
+    bool tropDePas = false;
+    std::string jeton;
+    while (in.next(jeton)) {
+        if (jeton.size() < 2)
+            continue;
+        const std::string cle = jeton.substr(0, jeton.size() - 1);
+        if (cle == "id") {
+            if (pas.size() >= kMaxSteps) {
+                if (!tropDePas)
+                    in.report("more than " + std::to_string(kMaxSteps) + " steps; the rest of the script is ignored");
+                tropDePas = true;
+                break;
+            }
+            pas.emplace_back();
+            int v;
+            if (lireEntier(in, cle, v))
+                pas.back().id = v;
+            continue;
+        }
+        if (pas.empty())
+            continue;  // keys before the first step mean nothing
+        instruction& s = pas.back();
+        int* entier = nullptr;
+        double* reel = nullptr;
+        Vector3D* vecteur = nullptr;
+        std::string* texte = nullptr;
+        if (cle == "texte") texte = &s.texte;
+        else if (cle == "destimap") texte = &s.destimap;
+        else if (cle == "colortp") texte = &s.colortp;
+        else if (cle == "wait") entier = &s.wait;
+        else if (cle == "imagewait") entier = &s.imagewait;
+        else if (cle == "vittxt") entier = &s.vittxt;
+        else if (cle == "to") entier = &s.to;
+        else if (cle == "color") entier = &s.color;
+        else if (cle == "tp") entier = &s.tp;
+        else if (cle == "tpspeed") entier = &s.tpspeed;
+        else if (cle == "format") entier = &s.format;
+        else if (cle == "camtime") entier = &s.camtime;
+        else if (cle == "tpx") reel = &s.tpx;
+        else if (cle == "tpy") reel = &s.tpy;
+        else if (cle == "tpz") reel = &s.tpz;
+        else if (cle == "tprota") reel = &s.tprota;
+        else if (cle == "campos") vecteur = &s.campos;
+        else if (cle == "camdir") vecteur = &s.camdir;
+        else if (cle == "camcible") vecteur = &s.camcible;
+        if (texte != nullptr) {
+            // A value that does not start with a quote is empty; reading goes on from there.
+            in.nextQuoted(*texte);
+        } else if (entier != nullptr) {
+            int v;
+            if (lireEntier(in, cle, v))
+                *entier = v;
+        } else if (reel != nullptr) {
+            double v;
+            if (lireReel(in, cle, v))
+                *reel = v;
+        } else if (vecteur != nullptr) {
+            lireVecteur(in, cle, *vecteur);
+        }
+    }
+    return pas;
+}
+
+void Dialogue::loadDialogue()
+{
+    instructions.clear();
+    textes.clear();
+    const std::string chemin = cheminScript(m_map);
+    std::cerr << "Chargement du dialogue " << chemin << std::endl;
+    TokenReader in;
+    if (!checkDataPath(chemin, "data/dialogs/", "dialogue") || !in.open(chemin)) {
+        std::cerr << "can't open file (dialogue)" << std::endl;
+        return;
+    }
+    instructions = lireScript(in);
+    std::cerr << "Fin du chargement du dialogue!" << std::endl;
+    load = true;
+}
+
+void Dialogue::placer(Texte& t, int format) const
+{
+    if (format == 0) {
+        t.setX(0.2f);
+        t.setY(0.2f);
+    } else if (format == 1) {
+        t.setX(0.4f);
+        t.setY(0.75f);
+    }
+}
+
 void Dialogue::commencerDialogue(int id)
 {
     m_etape = id;
     ++m_debuts;
+    if (!load)
+        loadDialogue();
+    const int n = static_cast<int>(instructions.size());
+    if (id == cur_instr && id >= 0 && id < n) {
+        instructions[static_cast<std::size_t>(id)].temps.reset();
+        return;
+    }
+    actualisation.couler();
+    if (!actualisation.ecouler(300) || id < 0 || id >= n)
+        return;
+    actualisation.reset();
+    cur_instr = id;
+    instruction& s = instructions[static_cast<std::size_t>(id)];
+    s.temps.reset();
+
+    textes.clear();
+    textes.emplace_back();
+    Texte& t = textes.back();
+    t.setTexte(s.vittxt != 0 ? "" : s.texte);
+    t.ini(m_largeur, m_hauteur, &m_font);
+
+    if (s.format == 0) {
+        if (gtext != nullptr && (m_texture == nullptr || m_texture->getChemin() != kBoite))
+            m_texture = gtext->getTexture(kBoite);
+        placer(t, 0);
+    } else if (s.format == 1) {
+        placer(t, 1);
+    } else if (s.format == 2) {
+        if (gtext != nullptr) {
+            m_texture = nullptr;
+            if (checkDataPath(s.texte, "data/", "dialogue picture")) {
+                gtext->addTexture(s.texte);
+                m_texture = gtext->getTexture(s.texte);
+            }
+        }
+        // The first step has no step before it: its picture is always new.
+        if (id == 0 || instructions[static_cast<std::size_t>(id - 1)].texte != s.texte)
+            m_alpha = 0;
+    }
+    tendence = 1;
+    newlettre.reset();
+    avantlimage.reset();
+    std::cerr << "dialogue actualisé" << std::endl;
+
+    if (cam != nullptr && s.camtime > 0) {
+        // The camera keeps its scripted view only when the next step of the file moves it again.
+        const bool suivanteCamera = id + 1 < n && instructions[static_cast<std::size_t>(id + 1)].cameraReglee();
+        std::cerr << "new quest... " << std::endl;
+        s.campos.write("campos instr");
+        cam->getPos().write("campos instr");
+        cam->newQuest(s.campos, s.camcible, s.camtime, true, !suivanteCamera, s.camdir);
+        s.campos.write("campos instr apres");
+        cam->getPos().write("campos instr apres");
+    }
+}
+
+void Dialogue::updateTxt()
+{
+    if (textes.empty() || cur_instr < 0 || cur_instr >= static_cast<int>(instructions.size()))
+        return;
+    const instruction& s = instructions[static_cast<std::size_t>(cur_instr)];
+    newlettre.couler();
+    if (!newlettre.ecouler(s.vittxt))
+        return;
+    Texte& t = textes.front();
+    const std::size_t montres = static_cast<std::size_t>(std::max(t.getSize(), 0));
+    if (montres < s.texte.size())
+        t.setTexte(s.texte.substr(0, montres + 1));
+    placer(t, s.format);
+    if (s.format == 2) {
+        const std::size_t suivante = static_cast<std::size_t>(cur_instr) + 1;
+        if (suivante >= instructions.size() || instructions[suivante].texte != s.texte) {
+            m_alpha = std::max(0.0, m_alpha - ft);
+        } else {
+            avantlimage.couler();
+            if (avantlimage.ecouler(s.imagewait))
+                m_alpha = std::min(255.0, m_alpha + ft);
+        }
+    }
+    newlettre.reset();
+}
+
+void Dialogue::update()
+{
+    for (instruction& s : instructions)
+        s.temps.couler();
+    updateTxt();
+    if (cur_instr < 0 || cur_instr >= static_cast<int>(instructions.size()))
+        return;
+    const instruction& s = instructions[static_cast<std::size_t>(cur_instr)];
+    if (!s.temps.ecouler(s.wait))
+        return;
+    if (s.to == -1) {
+        tendence = -1;
+        textes.clear();
+    } else {
+        commencerDialogue(s.to);
+    }
+    if (cur_instr < 0 || cur_instr >= static_cast<int>(instructions.size()))
+        return;
+    const instruction& c = instructions[static_cast<std::size_t>(cur_instr)];
+    if (c.tp != -1) {
+        m_info.clear();
+        m_info.texte = {"change map", c.destimap, c.colortp};
+        m_info.valeur = {c.tpx, c.tpy, c.tpz, c.tprota, 1.0, static_cast<double>(c.tpspeed)};
+    }
+}
+
+void Dialogue::couleur(int code, int& r, int& g, int& b)
+{
+    if (code == 0) {
+        r = 209;
+        g = 177;
+        b = 56;
+    } else if (code == 2) {
+        r = 100;
+        g = 100;
+        b = 255;
+    } else {
+        r = g = b = 255;
+    }
+}
+
+void Dialogue::dessinerFond()
+{
+    const instruction& s = instructions[static_cast<std::size_t>(cur_instr)];
+    if (s.format != 0 && s.format != 2)
+        return;
+    glDisable(GL_LIGHTING);
+    glColor4ub(255, 255, 255, static_cast<GLubyte>(std::floor(m_alpha)));
+    if (m_texture != nullptr)
+        m_texture->bind(true);
+    else
+        glBindTexture(GL_TEXTURE_2D, 0);
+    if (gtext != nullptr)
+        gtext->setLastBind(nullptr);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (s.format == 0) {
+        glMatrixMode(GL_PROJECTION);
+        gluOrtho2D(0, m_largeur, 0, m_hauteur);
+        glMatrixMode(GL_MODELVIEW);
+        glTranslated(std::floor(0.07 * m_largeur), std::floor(0.04 * m_hauteur), 0);
+        glScaled(m_largeur / 640.0, m_hauteur / 480.0, 1);
+        glBegin(GL_QUADS);
+        glTexCoord2d(1, 0);
+        glVertex2d(0, 0);
+        glTexCoord2d(1, 1);
+        glVertex2d(0, 130);
+        glTexCoord2d(0, 1);
+        glVertex2d(520, 130);
+        glTexCoord2d(0, 0);
+        glVertex2d(520, 0);
+        glEnd();
+    } else {
+        glMatrixMode(GL_PROJECTION);
+        gluOrtho2D(0, 1, 0, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glBegin(GL_QUADS);
+        glTexCoord2d(0, 0);
+        glVertex2d(0, 0);
+        glTexCoord2d(0, 1);
+        glVertex2d(0, 1);
+        glTexCoord2d(1, 1);
+        glVertex2d(1, 1);
+        glTexCoord2d(1, 0);
+        glVertex2d(1, 0);
+        glEnd();
+    }
+    glDisable(GL_BLEND);
+}
+
+void Dialogue::dessiner()
+{
+    const bool gl = glContextReady();
+    if (gl)
+        glDisable(GL_CULL_FACE);
+    const bool courant = cur_instr >= 0 && cur_instr < static_cast<int>(instructions.size());
+    if (courant && instructions[static_cast<std::size_t>(cur_instr)].format == 0) {
+        m_alpha += ft * tendence * 10;
+        if (m_alpha > 255) {
+            m_alpha = 255;
+        } else if (m_alpha < 0) {
+            m_alpha = 0;
+            cur_instr = -1;
+            textes.clear();
+            tendence = 0;
+        }
+    }
+    const bool dessine = load && cur_instr >= 0 && cur_instr < static_cast<int>(instructions.size());
+    if (gl && dessine)
+        dessinerFond();
+    if (gl) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(70, static_cast<double>(m_largeur) / m_hauteur, 0.01, 1000);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_LIGHTING);
+    }
+    if (gl && dessine) {
+        const instruction& s = instructions[static_cast<std::size_t>(cur_instr)];
+        if (s.format != 2) {
+            int r, g, b;
+            couleur(s.color, r, g, b);
+            for (Texte& t : textes) {
+                t.setAlpha(255);
+                t.draw(r, g, b);
+            }
+        }
+    }
+    update();
+    if (gl)
+        glEnable(GL_CULL_FACE);
 }

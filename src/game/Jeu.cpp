@@ -168,6 +168,11 @@ void Jeu::commencer()
 
     camera.setAlpha(hero->getRZ());
     camera.setBeta(27);
+
+    interf.gtext = gtext;
+    interf.world = world;
+    interf.mode = m_mode;
+    interf.initialiser(largeur, hauteur, "data/fonts/estre.TTF");
     hero->setGsounds(gsounds);
     hero->atterir("terre");
 
@@ -285,6 +290,7 @@ void Jeu::updateTimes()
     }
     skybox.updateTimes(ft);
     camera.updateTime(ft);
+    dialogue.updateTime(ft);
     depuis_last_frame.reset();
 }
 
@@ -580,6 +586,7 @@ void Jeu::meilleurScore()
     if (world != nullptr && world->needShowBestScore && !world->bestScoreShown) {
         world->needShowBestScore = false;
         world->bestScoreShown = true;
+        dialogue.commencerDialogue(6);
     }
 }
 
@@ -1217,20 +1224,6 @@ void Jeu::sendScoreOnline(int score)
     std::cerr << "url: " << adresse << std::endl;
 }
 
-// Until the pause screen comes: back to the menu.
-void Jeu::pause()
-{
-    para = "ras";
-    m_continuer = false;
-}
-
-// Until the level-complete screen comes: back to the menu.
-void Jeu::win()
-{
-    para = "ras";
-    m_continuer = false;
-}
-
 // ---- Rendering ----------------------------------------------------------------------------------
 
 void Jeu::marquer(const char* format, int ms)
@@ -1361,6 +1354,13 @@ void Jeu::dessiner()
             o->display();
 
     depuis_start.couler();
+    if (world == nullptr || !world->winlvl)
+        interf.setTDS(depuis_start.timePast());
+    if (!action.empty())
+        interf.activerAction(action, actionDuree);
+    interf.actualiser(ft);
+    interf.display();
+    dialogue.dessiner();
 
     // Under-water tint when the camera's probe is inside water.
     teinte.clear();
@@ -1375,6 +1375,8 @@ void Jeu::dessiner()
                     break;
                 }
     }
+    if (teinteActive)
+        interf.drawWaterEffect(teinte);
 
     fade.display();
 }
@@ -1451,6 +1453,7 @@ void Jeu::finLigneTemps()
     const unsigned maintenant = GTemps::now();
     if (maintenant - m_fpsDepuis > 999) {
         marquer(", %d FPS.", m_fps);
+        interf.m_fps = m_fps;
         m_fps = 0;
         m_fpsDepuis = maintenant;
     }
@@ -1492,6 +1495,18 @@ void Jeu::loadMap(const std::string& path)
     }
     skybox.setSoleilPos(Vector3D(280, 280, 200));
     skybox.setGtexture(gtext);
+
+    // The HUD's asked-for counts start empty; the map's dialogue script is read on its first step.
+    interf.reinitialiserEtiquette();
+    dialogue.initialiser(aldisplay != nullptr ? aldisplay->largeur : 640,
+                         aldisplay != nullptr ? aldisplay->hauteur : 480, "data/fonts/estre.TTF");
+    dialogue.cam = &camera;
+    dialogue.gtext = gtext;
+    if (gtext != nullptr) {
+        gtext->addTexture("data/textures/signes/dialog.png");
+        dialogue.m_texture = gtext->getTexture("data/textures/signes/dialog.png");
+    }
+    dialogue.setMap(path);
 
     const std::string fichier = path + ".txt";
     std::cerr << "\n" << std::string(52, '-') << "\n\n"

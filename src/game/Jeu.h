@@ -22,6 +22,7 @@
 #include "world/Ids.h"
 
 class Aldisplay;
+class Bouton;
 class Chat;
 class Gmodel;
 class Gsounds;
@@ -72,11 +73,19 @@ public:
     // The map change after a fade-out: keeps the hero, saves, loads map,
     // places the hero and starts the fade-in.
     void rq(const std::string& carte, Vector3D destination, double heading);
-    // Opens the score server's page for score in the web browser.
-    void sendScoreOnline(int score);
-    // The pause screen and the level-complete screen.
-    void pause();
+    // The level-complete screen: time, score, score upload, next level,
+    // restart, quit. Ends the play whatever the choice.
     void win();
+    // The pause screen: resume, sound and music switches, restart
+    // (challenge), quit or return to the lobby (multiplayer host).
+    void pause();
+    // Opens the score page of the score server for this level's score.
+    void sendScoreOnline(int score);
+    // "Time: 0h1m23s456ms" for a play time of 83456 ms.
+    static std::string texteTempsWin(int t);
+    // The challenge level after map among the file names of the challenge
+    // folder (taken in name order, ".txt" files only); "" for none.
+    static std::string niveauSuivant(const std::string& map, std::vector<std::string> noms);
 
     // Takes o out of the scene (buckets, registry, every target pointer) and frees it.
     void supprimerObjet(Objet* o);
@@ -115,6 +124,8 @@ public:
     std::string m_mode = "perso";    // the game mode
 
     freetype::font_data m_font;
+    Interface interf;
+    Dialogue dialogue;
     Skybox skybox;
     Grille grille;
     std::vector<Objet*> orvane;      // the heroes: 0 the local one, then the remote copies; owned
@@ -180,6 +191,14 @@ private:
     void vieillirDommages();
     void finLigneTemps();
 
+    // The modal screens: their frozen scene, their buttons, their events.
+    void dessinerFige(std::vector<Bouton>& boutons);
+    void figer(bool oui);
+    std::vector<Bouton> pageWin();
+    std::vector<Bouton> pagePause(bool options);
+    Bouton nouveauBouton(const std::string& texte, double y);
+    void survol(std::vector<Bouton>& boutons);
+
     // Loading steps.
     void viderScene();
     void lireMap(TokenReader& in);
@@ -226,6 +245,7 @@ private:
     unsigned m_reference = 0;        // reference tick of the timing line
     unsigned m_fpsDepuis = 0;
     int m_fps = 0;
+    int m_sourisX = -1, m_sourisY = -1;  // last mouse position seen by a modal screen
     std::string m_ligne;
     std::string m_ligneFinie;
 };

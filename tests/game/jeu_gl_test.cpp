@@ -151,6 +151,14 @@ TEST_F(JeuGlTest, EscapeLeavesToTheMenuFromAFullPlay)
     // Escape acts when it is released.
     e.type = SDL_KEYUP;
     SDL_PushEvent(&e);
+    // It opens the pause screen; its "Quit game" button leaves the play.
+    const std::string quitter = "Quit game";
+    SDL_Event clic{};
+    clic.type = SDL_MOUSEBUTTONDOWN;
+    clic.button.button = SDL_BUTTON_LEFT;
+    clic.button.x = static_cast<Uint16>((0.5 - 13.0 * quitter.size() / (2.0 * gltest::kWidth)) * gltest::kWidth + 4);
+    clic.button.y = static_cast<Uint16>(gltest::kHeight - (0.4 * gltest::kHeight + 10));
+    SDL_PushEvent(&clic);
     jeu.jouer();
     EXPECT_EQ(jeu.para, "ras");
     EXPECT_TRUE(jeu.objets.empty());

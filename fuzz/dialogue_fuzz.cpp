@@ -1,0 +1,93 @@
+// The dialogue script reader and player on arbitrary bytes: the bytes are the
+// map's script file; every step is read, then the player starts steps, types,
+// chains and fades on a fake clock. Nothing may crash, hang or read outside
+// the steps.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/GTemps.h"
+#include "engine/TokenReader.h"
+#include "game/Dialogue.h"
+
+namespace {
+
+struct QuietErrors
+{
+    std::streambuf* old;
+    QuietErrors() : old(std::cerr.rdbuf(nullptr)) {}
+    ~QuietErrors() { std::cerr.rdbuf(old); }
+};
+
+unsigned g_now = 0;
+unsigned horloge() { return g_now; }
+
+// One working folder for the whole run, removed at exit.
+const std::string& dossier()
+{
+    static std::string chemin;
+    if (chemin.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-dialogue-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        chemin = pattern;
+        std::filesystem::create_directories(chemin + "/data/dialogs");
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(chemin, ignored);
+        });
+    }
+    return chemin;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QuietErrors quiet;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    TokenReader in(text, "fuzz_dialog.txt");
+    const std::vector<instruction> pas = Dialogue::lireScript(in);
+    if (pas.size() > Dialogue::kMaxSteps)
+        std::abort();
+
+    const std::string racine = dossier();
+    {
+        std::ofstream f(racine + "/data/dialogs/fuzz_dialog.txt", std::ios::binary | std::ios::trunc);
+        f << text;
+    }
+    const std::string avant = std::filesystem::current_path().string();
+    if (::chdir(racine.c_str()) != 0)
+        std::abort();
+    GTemps::setClock(&horloge);
+    g_now = 100000;
+    {
+        Dialogue d;
+        d.initialiser(640, 480, "");
+        d.setMap("data/maps/fuzz");
+        const int n = static_cast<int>(pas.size());
+        for (int id : {0, n - 1, n / 2, n, -1, 6}) {
+            g_now += 400;
+            d.commencerDialogue(id);
+            for (int f = 0; f < 40; ++f) {
+                g_now += 15;
+                d.updateTime(1);
+                d.dessiner();
+                const int c = d.getCurInstr();
+                if (c < -1 || c >= static_cast<int>(d.getInstructions().size()))
+                    std::abort();
+                d.getInfo()->clear();
+            }
+        }
+    }
+    GTemps::setClock(nullptr);
+    if (::chdir(avant.c_str()) != 0)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,318 @@
+// The heads-up display and the dialogue box drawn in the real window and
+// checked on the grabbed frame, on a fake clock of 15 ms frames.
+#include "game/Dialogue.h"
+#include "game/Interface.h"
+#include "game/World.h"
+
+#include "engine/GTemps.h"
+#include "engine/Gtexture.h"
+#include "engine/PresentationGl.h"
+#include "support/GlTestWindow.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using presgl::countNear;
+using presgl::near;
+
+unsigned g_now = 0;
+unsigned horloge() { return g_now; }
+
+class HudGl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        testing::internal::CaptureStderr();
+        GTemps::setClock(&horloge);
+        g_now = 200000;
+        fs::create_directories("data/fonts");
+        fs::copy_file(std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/estre.TTF", "data/fonts/estre.TTF",
+                      fs::copy_options::overwrite_existing);
+        // Plain pictures, so the colours on the frame say which icon is where.
+        ASSERT_TRUE(presgl::writePicture("data/textures/bonus/vie.png", 230, 30, 50));
+        ASSERT_TRUE(presgl::writePicture("data/textures/signes/vie_vide.png", 120, 120, 120));
+        ASSERT_TRUE(presgl::writePicture("data/textures/bonus/mana.png", 60, 120, 250));
+        ASSERT_TRUE(presgl::writePicture("data/textures/signes/mana_vide.png", 40, 40, 60));
+        ASSERT_TRUE(presgl::writePicture("data/textures/signes/saving.png", 30, 220, 30));
+        ASSERT_TRUE(presgl::writePicture("data/textures/signes/dialog.png", 200, 160, 60));
+        ASSERT_TRUE(presgl::writePicture("data/textures/pictures/scene.png", 40, 200, 200));
+        for (int n = 0; n <= 5; ++n)
+            ASSERT_TRUE(presgl::writePicture("data/textures/spells/" + std::to_string(n) + ".png", 255, 255, 255));
+        hud.gtext = &textures;
+        hud.world = &world;
+        world.herosvie = 0;
+        world.herosviemax = 0;
+        world.spells.clear();
+    }
+    void TearDown() override
+    {
+        textures.delAll();
+        GTemps::setClock(nullptr);
+        testing::internal::GetCapturedStderr();
+        presgl::drainErrors();
+    }
+
+    void clear()
+    {
+        const double eye[3] = {0, 0, 0}, at[3] = {1, 0, 0};
+        presgl::beginFrame(0, 0, 0, eye, at);
+    }
+    // n frames of 15 ms: update and draw the HUD over black.
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            g_now += 15;
+            clear();
+            hud.actualiser(1.0);
+            hud.display();
+        }
+    }
+
+    Gtexture textures;
+    World world;
+    Interface hud;
+};
+
+TEST_F(HudGl, LifeManaAndSpellBars)
+{
+    hud.initialiser(gltest::kWidth, gltest::kHeight, "data/fonts/estre.TTF");
+    ASSERT_TRUE(hud.fontLoaded());
+    world.herosviemax = 4;
+    world.herosvie = 2;
+    world.herosmanamax = 3;
+    world.herosmana = 3;
+    world.spells = {Spell(0), Spell(2)};
+    world.selectedSpell = 0;
+    g_now += 7000;  // both cooled down
+    frames(20);
+    // The life bar slid down from the top edge to about 0.93.
+    EXPECT_TRUE(hud.activeEtiquette(4));
+    EXPECT_NEAR(hud.etiquette(4)->getY(), 0.93, 0.011);
+    const auto px = gltest::readPixels();
+    const int yVie = static_cast<int>(hud.etiquette(4)->getY() * gltest::kHeight);
+    // Icons of 15 pixels from x = 0.1 + i/50 - 0.05, each over the one before: two full, two empty.
+    EXPECT_TRUE(near(gltest::pixel(px, 24, yVie + 7), 230, 30, 50, 30)) << "full heart";
+    EXPECT_TRUE(near(gltest::pixel(px, 33, yVie + 7), 230, 30, 50, 30)) << "second full heart";
+    EXPECT_TRUE(near(gltest::pixel(px, 40, yVie + 7), 120, 120, 120, 30)) << "empty heart";
+    EXPECT_TRUE(near(gltest::pixel(px, 54, yVie + 7), 120, 120, 120, 30)) << "last empty heart";
+    EXPECT_TRUE(near(gltest::pixel(px, 60, yVie + 7), 0, 0, 0, 4)) << "no fifth heart";
+    // The mana bar sits below, all full.
+    const int yMana = static_cast<int>(hud.etiquette(9)->getY() * gltest::kHeight);
+    EXPECT_NEAR(hud.etiquette(9)->getY(), 0.88, 0.011);
+    EXPECT_GT(countNear(px, 60, 120, 250, 30, 20, yMana + 2, 50, yMana + 6), 60);
+    EXPECT_EQ(countNear(px, 40, 40, 60, 12, 20, yMana + 2, 50, yMana + 6), 0);
+    // Spells 0 and 2 owned: 0 selected and ready (white), 1 not owned (black), 2 ready (grey).
+    const double x0 = Interface::debutSorts(2);
+    EXPECT_DOUBLE_EQ(x0, 0.5 - 1.0 / 17);
+    const int y = static_cast<int>(0.05 * gltest::kHeight) + 7;
+    const auto icone = [&](int id) {
+        return gltest::pixel(px, static_cast<int>((x0 + id / 17.0 - 0.05) * gltest::kWidth) + 7, y);
+    };
+    EXPECT_TRUE(near(icone(0), 255, 255, 255, 20));
+    EXPECT_TRUE(near(icone(1), 0, 0, 0, 10));
+    EXPECT_TRUE(near(icone(2), 100, 100, 100, 20));
+    // Spell 2 used just now: it is red while it cools down.
+    ASSERT_TRUE(world.getSpell(2)->cast());
+    frames(1);
+    const auto px2 = gltest::readPixels();
+    EXPECT_TRUE(near(gltest::pixel(px2, static_cast<int>((x0 + 2 / 17.0 - 0.05) * gltest::kWidth) + 7, y), 255, 0,
+                     0, 20));
+}
+
+TEST_F(HudGl, NoSpellNoSpellIcon)
+{
+    hud.initialiser(gltest::kWidth, gltest::kHeight, "data/fonts/estre.TTF");
+    world.herosvie = 1;
+    world.herosviemax = 1;
+    frames(10);
+    const auto px = gltest::readPixels();
+    EXPECT_EQ(countNear(px, 255, 255, 255, 60, 100, 0, 220, 25), 0);
+}
+
+TEST_F(HudGl, SavingIconFadesInThenOutAndStops)
+{
+    hud.initialiser(gltest::kWidth, gltest::kHeight, "data/fonts/estre.TTF");
+    world.montresave = true;
+    world.lastsave.reset();
+    frames(30);  // 450 ms: fully in
+    EXPECT_EQ(hud.getAlphaSaving(), 255);
+    auto px = gltest::readPixels();
+    // The icon turns around (0.9, 0.3) of the window.
+    EXPECT_GT(countNear(px, 30, 220, 30, 40, 270, 60, 305, 85), 20);
+    frames(80);  // 1650 ms: fading out
+    EXPECT_LT(hud.getAlphaSaving(), 255);
+    EXPECT_TRUE(world.montresave);
+    frames(30);  // 2100 ms: gone, and the request cleared
+    EXPECT_FALSE(world.montresave);
+    px = gltest::readPixels();
+    EXPECT_EQ(countNear(px, 30, 220, 30, 40, 260, 50, 320, 95), 0);
+}
+
+TEST_F(HudGl, WaterTintColours)
+{
+    hud.initialiser(gltest::kWidth, gltest::kHeight, "data/fonts/estre.TTF");
+    const struct
+    {
+        const char* chemin;
+        int r, g, b;
+    } cas[] = {{"data/textures/a1.jpg", 146, 211, 209}, {"data/textures/a2.jpg", 20, 94, 71}, {"", 155, 155, 155}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.chemin);
+        clear();
+        hud.drawWaterEffect(c.chemin);
+        const auto px = gltest::readPixels();
+        // Alpha 100 over black.
+        EXPECT_TRUE(near(gltest::pixel(px, 160, 120), c.r * 100 / 255, c.g * 100 / 255, c.b * 100 / 255, 4));
+        EXPECT_TRUE(near(gltest::pixel(px, 2, 237), c.r * 100 / 255, c.g * 100 / 255, c.b * 100 / 255, 4));
+        GLboolean lumiere = GL_FALSE, profondeur = GL_FALSE, blend = GL_TRUE;
+        glGetBooleanv(GL_LIGHTING, &lumiere);
+        glGetBooleanv(GL_DEPTH_TEST, &profondeur);
+        glGetBooleanv(GL_BLEND, &blend);
+        EXPECT_TRUE(lumiere && profondeur && !blend);
+    }
+}
+
+// Lit pixels of a text in a rectangle.
+int eclaires(const std::vector<unsigned char>& px, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const gltest::Rgb p = gltest::pixel(px, x, y);
+            if (p.r + p.g + p.b > 300)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(HudGl, ChallengeTimeAndPointsOnlyInChallengeMode)
+{
+    hud.mode = "challenge";
+    hud.initialiser(gltest::kWidth, gltest::kHeight, "data/fonts/estre.TTF");
+    world.a = 2;
+    g_now += 600;
+    hud.setTDS(59999);
+    EXPECT_EQ(hud.etiquette(8)->getTexteObj().getTexte(), "Time: 0h0m59s ");
+    EXPECT_EQ(hud.etiquette(11)->getTexteObj().getTexte(), "Points: " + std::to_string(2000 + 30000 - 59999) + " ");
+    hud.setTDS(70000);  // within 500 ms: not refreshed
+    EXPECT_EQ(hud.etiquette(8)->getTexteObj().getTexte(), "Time: 0h0m59s ");
+    frames(1);
+    auto px = gltest::readPixels();
+    EXPECT_GT(eclaires(px, 224, 0, 320, 14), 10);  // time at x 0.7 on the bottom edge
+    EXPECT_GT(eclaires(px, 32, 0, 120, 14), 10);   // points at x 0.1
+
+    // The next play in another mode draws neither.
+    hud.mode = "perso";
+    hud.initialiser(gltest::kWidth, gltest::kHeight, "data/fonts/estre.TTF");
+    frames(1);
+    px = gltest::readPixels();
+    EXPECT_EQ(eclaires(px, 0, 0, 320, 14), 0);
+}
+
+TEST_F(HudGl, FrameRateLabelSlidesInAndOut)
+{
+    hud.initialiser(gltest::kWidth, gltest::kHeight, "data/fonts/estre.TTF");
+    hud.m_fps = 58;
+    hud.setFPS(true);
+    EXPECT_TRUE(hud.affFPS);
+    frames(12);
+    EXPECT_EQ(hud.etiquette(3)->getTexteObj().getTexte(), "FPS: 58 ");
+    auto px = gltest::readPixels();
+    EXPECT_GT(eclaires(px, 250, 195, 320, 235), 10);
+    hud.setFPS(false);
+    frames(30);
+    EXPECT_FALSE(hud.activeEtiquette(3));
+    px = gltest::readPixels();
+    EXPECT_EQ(eclaires(px, 250, 150, 320, 235), 0);
+}
+
+TEST_F(HudGl, ActionPromptForItsTime)
+{
+    hud.initialiser(gltest::kWidth, gltest::kHeight, "data/fonts/estre.TTF");
+    hud.activerAction(" Open", 100);
+    frames(1);
+    EXPECT_TRUE(hud.actionVisible());
+    EXPECT_GT(eclaires(gltest::readPixels(), 150, 70, 240, 100), 10);
+    frames(7);
+    EXPECT_FALSE(hud.actionVisible());
+    EXPECT_EQ(eclaires(gltest::readPixels(), 150, 70, 240, 100), 0);
+}
+
+// ---- The dialogue box and picture ------------------------------------------------------------------
+
+class DialogueGl : public HudGl
+{
+protected:
+    void SetUp() override
+    {
+        HudGl::SetUp();
+        std::filesystem::create_directories("data/dialogs");
+        std::ofstream("data/dialogs/gl_dialog.txt")
+            << "id: 0 texte: \"Hello there\" format: 0 color: 0 wait: 5000 to: -1\n"
+               "id: 1 texte: \"data/textures/pictures/scene.png\" format: 2 wait: 5000 to: 2\n"
+               "id: 2 texte: \"data/textures/pictures/scene.png\" format: 2 wait: 5000 to: -1\n"
+               "id: 3 texte: \"../outside.png\" format: 2 wait: 5000\n";
+        d.initialiser(gltest::kWidth, gltest::kHeight, "data/fonts/estre.TTF");
+        d.gtext = &textures;
+        textures.addTexture("data/textures/signes/dialog.png");
+        d.m_texture = textures.getTexture("data/textures/signes/dialog.png");
+        d.setMap("data/maps/gl");
+    }
+    void dessiner(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            g_now += 15;
+            clear();
+            d.updateTime(1);
+            d.dessiner();
+        }
+    }
+    Dialogue d;
+};
+
+TEST_F(DialogueGl, BoxAtTheBottomWithItsText)
+{
+    d.commencerDialogue(0);
+    dessiner(30);
+    EXPECT_EQ(d.getAlpha(), 255);
+    const auto px = gltest::readPixels();
+    // The box: 520 x 130 of 640 x 480 at (0.07, 0.04) of the window.
+    EXPECT_TRUE(near(gltest::pixel(px, 30, 12), 200, 160, 60, 12));
+    EXPECT_TRUE(near(gltest::pixel(px, 275, 70), 200, 160, 60, 12));
+    EXPECT_TRUE(near(gltest::pixel(px, 290, 90), 0, 0, 0, 4));
+    EXPECT_TRUE(near(gltest::pixel(px, 10, 5), 0, 0, 0, 4));
+    // The text at (0.2, 0.2) in the colour of code 0, over the box.
+    EXPECT_GT(countNear(px, 209, 177, 56, 30, 60, 44, 200, 62) + countNear(px, 255, 230, 100, 60, 60, 44, 200, 62),
+              0);
+    int autres = 0;
+    for (int y = 44; y < 62; ++y)
+        for (int x = 60; x < 200; ++x)
+            if (!near(gltest::pixel(px, x, y), 200, 160, 60, 12))
+                ++autres;
+    EXPECT_GT(autres, 15);
+}
+
+TEST_F(DialogueGl, PictureCoversTheWindowAndUnsafePathsShowNone)
+{
+    d.commencerDialogue(1);
+    dessiner(300);  // fades in by one unit a frame towards 255
+    EXPECT_GT(d.getAlpha(), 250);
+    auto px = gltest::readPixels();
+    EXPECT_TRUE(near(gltest::pixel(px, 5, 5), 40, 200, 200, 12));
+    EXPECT_TRUE(near(gltest::pixel(px, 315, 235), 40, 200, 200, 12));
+    g_now += 400;
+    d.commencerDialogue(3);
+    EXPECT_EQ(d.getCurInstr(), 3);
+    EXPECT_EQ(d.m_texture, nullptr);
+    EXPECT_EQ(textures.getTexture("../outside.png"), nullptr);
+}
+
+} // namespace

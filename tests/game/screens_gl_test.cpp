@@ -1,0 +1,307 @@
+// The pause and level-complete screens in the real window, driven by pushed
+// key and mouse events: their buttons, pages, switches and exits.
+#include "game/Jeu.h"
+
+#include "engine/Aldisplay.h"
+#include "engine/GTemps.h"
+#include "engine/Gsounds.h"
+#include "engine/Gtexture.h"
+#include "engine/PresentationGl.h"
+#include "engine/Settings.h"
+#include "game/World.h"
+#include "support/GlTestWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void pousserTouche(SDLKey touche)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = touche;
+    SDL_PushEvent(&e);
+}
+
+// A left click on the centred button with this label at height y (window
+// fractions from the bottom), where the buttons lay it out.
+void cliquer(const std::string& texte, double y)
+{
+    const double W = gltest::kWidth, H = gltest::kHeight;
+    const double x0 = 0.5 - 13.0 * static_cast<double>(texte.size()) / (2.0 * W);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = static_cast<Uint16>(x0 * W + 4);
+    e.button.y = static_cast<Uint16>(H - (y * H + 10));
+    SDL_PushEvent(&e);
+}
+
+void viderEvenements()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+}
+
+std::string lire(const std::string& chemin)
+{
+    std::ifstream in(chemin);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class ScreensGl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing::internal::CaptureStderr();
+        presgl::keepGlDriverLoaded();
+        fs::create_directories("data/fonts");
+        fs::copy_file(std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/estre.TTF", "data/fonts/estre.TTF",
+                      fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(presgl::writePicture("data/textures/white.jpg", 255, 255, 255));
+        fs::create_directories("data/maps/challenge");
+        fs::create_directories("data/save");
+        for (const char* nom : {"1.Grove.txt", "2.Glade.txt", "3.Rollo.txt", "2.Glade.txt.bak", "notes"})
+            std::ofstream("data/maps/challenge/" + std::string(nom)) << "";
+        std::ofstream("settings.txt") << gltest::kWidth << ' ' << gltest::kHeight << " 0 0 0 0";
+        viderEvenements();
+        jeu.aldisplay = &gltest::display();
+        jeu.gtext = &textures;
+        jeu.world = &world;
+        jeu.gsounds = &sons;
+        jeu.sortieTemps = &temps;
+    }
+    void TearDown() override
+    {
+        viderEvenements();
+        jeu.terminer();
+        textures.delAll();
+        testing::internal::GetCapturedStderr();
+        presgl::drainErrors();
+    }
+    void jouer(const std::string& carte, const std::string& mode)
+    {
+        jeu.map = carte;
+        jeu.m_mode = mode;
+        jeu.commencer();
+        ASSERT_TRUE(jeu.m_continuer);
+    }
+
+    Gtexture textures;
+    World world;
+    Gsounds sons;
+    std::ostringstream temps;
+    Jeu jeu;
+};
+
+TEST_F(ScreensGl, EscapeOpensPauseAndEscapeResumes)
+{
+    jouer("data/maps/challenge/1.Grove", "perso");
+    pousserTouche(SDLK_ESCAPE);  // opens the pause screen from the game loop
+    pousserTouche(SDLK_ESCAPE);  // closes it
+    EXPECT_TRUE(jeu.frame());
+    EXPECT_TRUE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "ras");
+}
+
+TEST_F(ScreensGl, ResumeButtonGoesOnPlaying)
+{
+    jouer("data/maps/challenge/1.Grove", "perso");
+    cliquer("Resume", 0.55);
+    jeu.pause();
+    EXPECT_TRUE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "ras");
+}
+
+TEST_F(ScreensGl, MusicAndSoundSwitchesRewriteSettings)
+{
+    jouer("data/maps/challenge/1.Grove", "challenge");
+    cliquer("Options", 0.5);
+    cliquer("Music: Off", 0.5);
+    cliquer("Sound: Off", 0.55);
+    pousserTouche(SDLK_ESCAPE);  // Escape on the options page closes the screen directly
+    jeu.pause();
+    EXPECT_TRUE(sons.music);
+    EXPECT_TRUE(sons.on);
+    EXPECT_TRUE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "ras");
+    {
+        Settings s;
+        ASSERT_TRUE(s.read("settings.txt"));
+        EXPECT_EQ(s.musique, 1);
+        EXPECT_EQ(s.son, 1);
+    }
+    // Off again: the file follows every switch.
+    cliquer("Options", 0.5);
+    cliquer("Music: On", 0.5);
+    cliquer("Back", 0.45);
+    cliquer("Restart", 0.45);  // the main page again, with its challenge button
+    jeu.pause();
+    EXPECT_FALSE(sons.music);
+    Settings s;
+    ASSERT_TRUE(s.read("settings.txt"));
+    EXPECT_EQ(s.musique, 0);
+    EXPECT_EQ(s.son, 1);
+    EXPECT_FALSE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "restart");
+    EXPECT_EQ(jeu.m_nextmap, "data/maps/challenge/1.Grove");
+}
+
+TEST_F(ScreensGl, QuitGameOutsideChallengeHasNoRestart)
+{
+    jouer("data/maps/challenge/1.Grove", "perso");
+    cliquer("Restart", 0.45);  // not on this page: nothing happens
+    cliquer("Quit game", 0.4);
+    jeu.pause();
+    EXPECT_FALSE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "ras");
+    EXPECT_NE(jeu.m_nextmap, "data/maps/challenge/1.Grove");
+}
+
+TEST_F(ScreensGl, WindowCloseQuitsFromPause)
+{
+    jouer("data/maps/challenge/1.Grove", "perso");
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    jeu.pause();
+    EXPECT_FALSE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "quitter");
+}
+
+TEST_F(ScreensGl, PauseShowsTheTotalsAndDrawsTheButtons)
+{
+    jouer("data/maps/challenge/1.Grove", "perso");
+    world.atotal = 12;
+    // Escape is queued behind a few frames' worth of mouse moves over "Resume".
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 150;
+    e.motion.y = 100;
+    SDL_PushEvent(&e);
+    cliquer("Options", 0.5);
+    cliquer("Back", 0.45);
+    pousserTouche(SDLK_ESCAPE);
+    jeu.pause();
+    EXPECT_TRUE(jeu.m_continuer);
+    // Afterwards the gem label watches the map's count, already shown as it is.
+    world.a = 0;
+    EXPECT_EQ(jeu.interf.etiquette(0)->getValeur(), 0);
+}
+
+// ---- Level complete -----------------------------------------------------------------------------
+
+TEST_F(ScreensGl, TimeTextAndNextLevel)
+{
+    EXPECT_EQ(Jeu::texteTempsWin(83456), "Time: 0h1m23s456ms");
+    EXPECT_EQ(Jeu::texteTempsWin(3725004), "Time: 1h2m5s4ms");
+    const std::vector<std::string> noms = {"3.Rollo.txt", "1.Grove.txt", "2.Glade.txt.bak", "2.Glade.txt", "x"};
+    EXPECT_EQ(Jeu::niveauSuivant("data/maps/challenge/1.Grove", noms), "data/maps/challenge/2.Glade");
+    EXPECT_EQ(Jeu::niveauSuivant("data/maps/challenge/2.Glade", noms), "data/maps/challenge/3.Rollo");
+    EXPECT_EQ(Jeu::niveauSuivant("data/maps/challenge/3.Rollo", noms), "");
+    EXPECT_EQ(Jeu::niveauSuivant("data/maps/custom/1.Grove", noms), "");
+}
+
+TEST_F(ScreensGl, NextLevelRestartAndQuit)
+{
+    const struct
+    {
+        const char* carte;
+        const char* bouton;
+        double y;
+        const char* para;
+        const char* suivante;
+    } cas[] = {
+        {"data/maps/challenge/1.Grove", "Next level", 0.5, "restart", "data/maps/challenge/2.Glade"},
+        {"data/maps/challenge/3.Rollo", "Next level", 0.5, "ras", ""},
+        {"data/maps/challenge/2.Glade", "Restart", 0.45, "restart", "data/maps/challenge/2.Glade"},
+        {"data/maps/challenge/1.Grove", "Quit", 0.4, "ras", ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.carte) + " " + c.bouton);
+        jouer(c.carte, "challenge");
+        jeu.timeWin = 83456;
+        cliquer(c.bouton, c.y);
+        jeu.win();
+        EXPECT_FALSE(jeu.m_continuer);
+        EXPECT_EQ(jeu.para, c.para);
+        EXPECT_EQ(jeu.m_nextmap, c.suivante);
+        jeu.terminer();
+    }
+}
+
+TEST_F(ScreensGl, EscapeAndWindowCloseLeaveTheLevelCompleteScreen)
+{
+    jouer("data/maps/challenge/1.Grove", "challenge");
+    pousserTouche(SDLK_ESCAPE);
+    jeu.win();
+    EXPECT_EQ(jeu.para, "ras");
+    EXPECT_FALSE(jeu.m_continuer);
+    jeu.terminer();
+    jouer("data/maps/challenge/1.Grove", "challenge");
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    jeu.win();
+    EXPECT_EQ(jeu.para, "quitter");
+}
+
+TEST_F(ScreensGl, SendScoreOnlineTwiceOpensTheScorePageTwice)
+{
+    char dossier[] = "/tmp/orvane-score-XXXXXX";
+    ASSERT_NE(mkdtemp(dossier), nullptr);
+    const std::string script = std::string(dossier) + "/record";
+    const std::string sortie = std::string(dossier) + "/urls";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " << sortie << "\n";
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    setenv("BROWSER", script.c_str(), 1);
+
+    jouer("data/maps/challenge/1.Grove", "challenge");
+    world.a = 3;
+    jeu.timeWin = 4000;
+    cliquer("Send score online", 0.55);
+    cliquer("Send score online", 0.55);
+    cliquer("Quit", 0.4);
+    jeu.win();
+    EXPECT_EQ(jeu.para, "ras");
+
+    std::string urls;
+    // The desktop's opener can take seconds on a busy machine.
+    for (int i = 0; i < 300; ++i) {
+        urls = lire(sortie);
+        if (std::count(urls.begin(), urls.end(), '\n') >= 2)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    unsetenv("BROWSER");
+    const std::string score = "score=" + std::to_string(3000 + 30000 - 4000);
+    ASSERT_EQ(std::count(urls.begin(), urls.end(), '\n'), 2) << urls;
+    EXPECT_NE(urls.find(score), std::string::npos) << urls;
+    EXPECT_NE(urls.find("level=1"), std::string::npos) << urls;
+    EXPECT_NE(urls.find("time=4000"), std::string::npos) << urls;
+    fs::remove_all(dossier);
+}
+
+} // namespace
