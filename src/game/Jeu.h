@@ -150,8 +150,6 @@ public:
     SDL_Event event{};
     bool appuiHaut = false;
     bool grab = true;
-    Dialogue dialogue;
-    Interface interf;
 
     // The prompt the HUD shows next to a door, well or character, and for how long (ms).
     std::string action;

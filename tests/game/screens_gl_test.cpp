@@ -299,8 +299,8 @@ TEST_F(ScreensGl, SendScoreOnlineTwiceOpensTheScorePageTwice)
     const std::string score = "score=" + std::to_string(3000 + 30000 - 4000);
     ASSERT_EQ(std::count(urls.begin(), urls.end(), '\n'), 2) << urls;
     EXPECT_NE(urls.find(score), std::string::npos) << urls;
-    EXPECT_NE(urls.find("level=1"), std::string::npos) << urls;
-    EXPECT_NE(urls.find("time=4000"), std::string::npos) << urls;
+    EXPECT_NE(urls.find("&map=1&"), std::string::npos) << urls;
+    EXPECT_NE(urls.find("&t=4000&"), std::string::npos) << urls;
     fs::remove_all(dossier);
 }
 
