@@ -10,6 +10,7 @@
 #include "game/Jeu.h"
 #include "game/World.h"
 #include "menu/Menu.h"
+#include "objects/ObjectTypes.h"
 #include "online/Chat.h"
 #include "online/Online.h"
 
@@ -20,6 +21,9 @@
 
 int main(int /*argc*/, char** /*argv*/)
 {
+    // The factory learns the classes of the level objects.
+    registerObjectTypes();
+
     // Long-lived services and screens, destroyed in reverse order at the end.
     Aldisplay aldisplay;
     Gtexture gtext;

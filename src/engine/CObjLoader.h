@@ -18,7 +18,7 @@ class CObjLoader
 {
 public:
     // More records of one kind than this and the file is refused whole.
-    static constexpr unsigned kMaxRecords = 1u << 20;
+    static constexpr unsigned kMaxRecords = 1u << 18;
 
     // Counts the records, sizes every list once and fills the face list with
     // one slot per face record. Answers false when the file cannot be used.

@@ -18,8 +18,8 @@ void Etoile::dessiner()
     glColor3ub(255, 245, 135);
     glPushMatrix();
     glTranslated(m_position.X, m_position.Y, m_position.Z);
+    // Stars are drawn with no texture bound: they need no texture coordinates.
     if (GLUquadric* q = gluNewQuadric()) {
-        gluQuadricTexture(q, GL_TRUE);
         gluSphere(q, 0.25, 3, 3);
         gluDeleteQuadric(q);
     }

@@ -1,6 +1,7 @@
 #include "engine/FreeType.h"
 
 #include "engine/Aldisplay.h"
+#include "engine/Texture.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -91,7 +92,7 @@ void font_data::clean()
 {
     // Names of a GL context that no longer exists must not be deleted: the
     // new context may have given the same numbers to something else.
-    if (list_base != 0 && generation == Aldisplay::contextGeneration()) {
+    if (list_base != 0 && generation == Aldisplay::contextGeneration() && glContextReady()) {
         glDeleteLists(list_base, kGlyphs);
         if (!textures.empty())
             glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());

@@ -1,9 +1,11 @@
 #include "engine/Gtexture.h"
 
+#include "engine/DataPath.h"
 #include "engine/ListFolder.h"
 #include "engine/Texture.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -98,6 +100,11 @@ void Gtexture::loadAll()
             if (!picture)
                 continue;
             const std::string path = folder + "/" + name;
+            if (name.find_first_of(" \t\r\n") != std::string::npos) {
+                // Map lines are blank-separated: such a name could not be written back.
+                std::cerr << "texture " << printable(path) << " skipped: its name holds a blank" << std::endl;
+                continue;
+            }
             if (getTexture(path))
                 continue;
             auto kept = std::find_if(old.begin(), old.end(), [&](Texture* t) { return t->getChemin() == path; });

@@ -35,7 +35,8 @@ public:
 
     // Fills the cache with every picture of the texture folders, in folder
     // order, for the editor's texture chooser. Textures cached before and not
-    // listed now are kept alive (objects may hold them) until delAll.
+    // listed now are kept alive (objects may hold them) until delAll. Names
+    // holding a blank are skipped: map lines could not hold them.
     void loadAll();
     // Destroys every cached texture (and the GL names) and empties the list.
     void delAll();

@@ -97,7 +97,7 @@ void Meteo::fairePleuvoir(const Vector3D& position)
     }
 }
 
-bool Meteo::ownsNames() const { return generation == Aldisplay::contextGeneration(); }
+bool Meteo::ownsNames() const { return generation == Aldisplay::contextGeneration() && glContextReady(); }
 
 void Meteo::dessiner(Vector3D position, const std::string& mom)
 {

@@ -35,14 +35,14 @@ void Nuage::initialiser()
         listGeneration = Aldisplay::contextGeneration();
         GLUquadric* q = gluNewQuadric();
         glNewList(display_list, GL_COMPILE);
+        // Clouds show no picture at any time of day: plain white spheres
+        // whose opacity follows the cloud's life, so no texture coordinates.
         glBindTexture(GL_TEXTURE_2D, 0);
         for (const sphere_nuage& s : sph) {
             glTranslated(s.x, s.y, s.z);
             glRotated(s.rota, 0, 0, 1);
-            if (q) {
-                gluQuadricTexture(q, GL_TRUE);
+            if (q)
                 gluSphere(q, s.taille, 5, 5);
-            }
             glRotated(-s.rota, 0, 0, 1);
             glTranslated(-s.x, -s.y, -s.z);
         }
@@ -95,7 +95,7 @@ void Nuage::dessiner()
 void Nuage::freeList()
 {
     // Names of a GL context that is gone may belong to something else now.
-    if (display_list != 0 && listGeneration == Aldisplay::contextGeneration())
+    if (display_list != 0 && listGeneration == Aldisplay::contextGeneration() && glContextReady())
         glDeleteLists(display_list, 1);
     display_list = 0;
 }

@@ -163,9 +163,17 @@ void Skybox::setTime(const std::string& time)
     std::cerr << "time set to " << time << std::endl;
 }
 
+Skybox::~Skybox()
+{
+    freePictures();
+    soleil.clean();
+    for (Meteo& m : meteos)
+        m.clean();
+}
+
 void Skybox::freePictures()
 {
-    if (loaded && loadedGeneration == Aldisplay::contextGeneration()) {
+    if (loaded && loadedGeneration == Aldisplay::contextGeneration() && glContextReady()) {
         for (auto& set : TexIDSkyBox) {
             // Slots of one set may share a name: delete each name once.
             std::vector<GLuint> names;

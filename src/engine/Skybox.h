@@ -32,6 +32,12 @@ public:
     static constexpr int kSets = 3;
     static constexpr int kFaces = 6;
 
+    Skybox() = default;
+    // Frees the pictures, the glow and the layers while their GL context is open.
+    ~Skybox();
+    Skybox(const Skybox&) = delete;
+    Skybox& operator=(const Skybox&) = delete;
+
     // Chooses the map's own sky folder "data/skybox/<c>/"; turns the cube on
     // and dynamic time off.
     void active(const std::string& c);

@@ -1,6 +1,7 @@
 #include "engine/Soleil.h"
 
 #include "engine/Aldisplay.h"
+#include "engine/Texture.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -53,7 +54,10 @@ void Soleil::initialiser()
     blurGeneration = Aldisplay::contextGeneration();
 }
 
-bool Soleil::hasGlow() const { return BlurTexture != 0 && blurGeneration == Aldisplay::contextGeneration(); }
+bool Soleil::hasGlow() const
+{
+    return BlurTexture != 0 && blurGeneration == Aldisplay::contextGeneration() && glContextReady();
+}
 
 void Soleil::clean()
 {

@@ -301,7 +301,8 @@ int md2_model_t::readFromBytes(const std::string& path, const std::uint8_t* data
         std::memcpy(frame.name, q + 24, 16);
         frame.name[15] = '\0';
         frame.verts.resize(header.num_vertices);
-        std::memcpy(frame.verts.data(), q + 40, 4 * static_cast<size_t>(header.num_vertices));
+        if (header.num_vertices > 0)
+            std::memcpy(frame.verts.data(), q + 40, 4 * static_cast<size_t>(header.num_vertices));
         for (Vertex& v : frame.verts)
             if (v.normalIndex >= md2normals::kCount) {
                 v.normalIndex = 0;

@@ -720,7 +720,8 @@ void Grille::displayBox()
 // ---------------------------------------------------------------------------
 // Objects in the buckets
 
-void Grille::forEachField(Objet* o, const std::function<void(FieldCollision*)>& f) const
+template <class F>
+void Grille::forEachField(Objet* o, F&& f) const
 {
     if (o == nullptr || m_field_collision.empty())
         return;

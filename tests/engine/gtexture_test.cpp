@@ -124,6 +124,7 @@ TEST(Gtexture, LoadAllListsPicturesOfTheTextureFoldersAndKeepsOldTexturesAlive)
                              "data/textures/terrain/t.png", "data/textures/mode/m.png"})
         dir.write(name, png(2, 2));
     dir.write("data/textures/b.txt", "not a picture");
+    dir.write("data/textures/with blank.png", png(2, 2));
 
     Gtexture cache;
     cache.addTexture("data/textures/a.png");

@@ -1,0 +1,93 @@
+// The block record reader on arbitrary bytes: every "@ block:" record is read
+// into a block (slope pieces included) and written back; once written, reading
+// and writing again must not change the text.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "engine/Gmodel.h"
+#include "engine/Gtexture.h"
+#include "engine/TokenReader.h"
+#include "objects/Block.h"
+
+namespace {
+
+struct QuietErrors
+{
+    std::streambuf* old;
+    QuietErrors() : old(std::cerr.rdbuf(nullptr)) {}
+    ~QuietErrors() { std::cerr.rdbuf(old); }
+};
+
+struct Caches
+{
+    Gtexture textures;
+    Gmodel models;
+    Caches()
+    {
+        models.setGtext(&textures);
+        models.initialiser();
+    }
+    ~Caches()
+    {
+        models.delAll();
+        textures.delAll();
+    }
+};
+
+void lire(Block& b, Caches& c, TokenReader& in)
+{
+    b.setGtexture(&c.textures);
+    b.setGmodels(&c.models);
+    b.setType("block");
+    b.readObj(in);
+}
+
+// Reads a written record into a fresh block and writes it again.
+std::string relire(const std::string& record)
+{
+    const std::string tete = "@ block:";
+    if (record.compare(0, tete.size(), tete) != 0)
+        std::abort();
+    TokenReader in(record.substr(tete.size()) + " @", "again.txt");
+    Caches c;
+    Block b;
+    lire(b, c, in);
+    return b.ecrireObj();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QuietErrors quiet;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    TokenReader in(text, "fuzz.txt");
+    std::string token;
+    int records = 0;
+    while (in.next(token) && records < 200) {
+        if (token != "block:")
+            continue;
+        ++records;
+        Caches c;
+        Block b;
+        lire(b, c, in);
+        if (b.getSlopes().size() > Block::kMaxSlopes)
+            std::abort();
+        // What the game asks of every block during play.
+        Objet probe;
+        probe.setType("heros");
+        probe.setPos(b.getPos());
+        b.specificBool(3, &probe);
+        b.specific(&probe, 0);
+        const std::string ecrit = relire(b.ecrireObj());
+        const std::string encore = relire(ecrit);
+        if (encore != ecrit) {
+            std::fprintf(stderr, "round trip differs:\n%s\n%s\n", ecrit.c_str(), encore.c_str());
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,244 @@
+#include "engine/Aldisplay.h"
+#include "engine/Lights.h"
+#include "engine/Skybox.h"
+#include "engine/Texture.h"
+#include "engine/PresentationGl.h"
+#include "support/GlTestWindow.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+using presgl::beginFrame;
+using presgl::near;
+
+class SkyGl : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // Day: blue sky; night: dark navy; dusk: orange. A second folder is green.
+        for (const char* face : {"back", "bottom", "top"}) {
+            const std::string f = std::string(face) + ".png";
+            ASSERT_TRUE(presgl::writePicture("data/skybox/Grove/" + f, 40, 80, 230));
+            ASSERT_TRUE(presgl::writePicture("data/skybox/Meadow/" + f, 20, 200, 40));
+            ASSERT_TRUE(presgl::writePicture("data/skybox/night/" + f, 10, 10, 40));
+            ASSERT_TRUE(presgl::writePicture("data/skybox/twillight/" + f, 230, 120, 30));
+        }
+    }
+    void SetUp() override
+    {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override
+    {
+        testing::internal::GetCapturedStderr();
+        presgl::drainErrors();
+        glDisable(GL_FOG);
+    }
+
+    // Draws the sky around the eye at the origin looking at `at`, the way a
+    // frame does it.
+    gltest::Rgb frameCentre(Skybox& sky, const double at[3], std::vector<unsigned char>* all = nullptr)
+    {
+        const double eye[3] = {0, 0, 0};
+        beginFrame(0, 0, 0, eye, at);
+        sky.soleilRender();
+        // The glow pass cleared the frame: set the view again as the frame does.
+        glMatrixMode(GL_MODELVIEW);
+        sky.draw(Vector3D(0, 0, 0));
+        sky.soleilBlur();
+        sky.meteosDraw(Vector3D(0, 0, 0));
+        const std::vector<unsigned char> px = gltest::readPixels();
+        if (all)
+            *all = px;
+        return gltest::pixel(px, gltest::kWidth / 2, gltest::kHeight / 2);
+    }
+};
+
+TEST_F(SkyGl, SkyPicturesByTimeOfDay)
+{
+    Skybox sky;
+    sky.active("Grove");
+    sky.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
+    ASSERT_TRUE(sky.isLoaded());
+    const double horizon[3] = {-1, 0.3, 0.2};  // away from the sun
+    EXPECT_TRUE(near(frameCentre(sky, horizon), 40, 80, 230));
+    sky.setTime("night");
+    EXPECT_TRUE(near(frameCentre(sky, horizon), 10, 10, 40));
+    sky.setTime("dusk");
+    EXPECT_TRUE(near(frameCentre(sky, horizon), 230, 120, 30));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+}
+
+TEST_F(SkyGl, ANewFolderShowsItsOwnPicturesAndANewContextReloads)
+{
+    Skybox sky;
+    sky.active("Grove");
+    sky.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
+    sky.clearMeteos();
+    sky.active("Meadow");  // the next map names another sky
+    sky.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
+    const double horizon[3] = {-1, 0.3, 0.2};
+    EXPECT_TRUE(near(frameCentre(sky, horizon), 20, 200, 40));
+    EXPECT_TRUE(glIsTexture(sky.textureName(0, 0)));
+
+    // A video mode change makes a new GL context: the same sky loads its
+    // pictures again at its next initialisation.
+    Aldisplay& d = gltest::display();
+    const unsigned generation = Aldisplay::contextGeneration();
+    d.largeurt = gltest::kWidth;
+    d.hauteurt = gltest::kHeight;
+    ASSERT_TRUE(d.reinitialiserVideo());
+    glEnable(GL_CULL_FACE);
+    EXPECT_EQ(Aldisplay::contextGeneration(), generation + 1);
+    EXPECT_TRUE(near(frameCentre(sky, horizon), 0, 0, 0, 0));  // nothing drawn from the old names
+    sky.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
+    EXPECT_TRUE(near(frameCentre(sky, horizon), 20, 200, 40));
+    EXPECT_TRUE(glIsTexture(sky.textureName(0, 0)));
+}
+
+TEST_F(SkyGl, ASkyNameLeavingItsFolderIsRefused)
+{
+    ASSERT_TRUE(presgl::writePicture("data/textures/back.png", 255, 0, 0));
+    Skybox sky;
+    sky.active("../textures");  // from a map's "skybox:" value
+    sky.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
+    EXPECT_EQ(sky.textureName(0, 0), 0u);
+    EXPECT_NE(sky.textureName(1, 0), 0u);  // the night set is still there
+    const double horizon[3] = {-1, 0.3, 0.2};
+    EXPECT_TRUE(near(frameCentre(sky, horizon), 255, 255, 255));  // a plain white face, not the picture
+}
+
+TEST_F(SkyGl, FogTakesTheHorizonAndChangesWithTheTimeOfDay)
+{
+    Skybox sky;
+    sky.addMeteo("sunfog");
+    ASSERT_TRUE(glIsEnabled(GL_FOG));
+    struct Case
+    {
+        const char* moment;
+        int r, g, b;
+    };
+    const Case cases[] = {{"day", 66, 99, 171}, {"dusk", 242, 99, 36}, {"night", 13, 31, 56}};
+    for (const Case& c : cases) {
+        sky.setTime(c.moment);
+        const double eye[3] = {0, 0, 1}, at[3] = {100, 0, 1};
+        beginFrame(0, 0, 0, eye, at);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_FOG);
+        // A white wall far beyond the fog's end fills the horizon.
+        glColor3ub(255, 255, 255);
+        glBegin(GL_QUADS);
+        glVertex3d(300, -400, -400);
+        glVertex3d(300, 400, -400);
+        glVertex3d(300, 400, 400);
+        glVertex3d(300, -400, 400);
+        glEnd();
+        // A near wall at 20 keeps most of its own colour.
+        glBegin(GL_QUADS);
+        glVertex3d(20, -1, 0);
+        glVertex3d(20, 1, 0);
+        glVertex3d(20, 1, 2);
+        glVertex3d(20, -1, 2);
+        glEnd();
+        const std::vector<unsigned char> px = gltest::readPixels();
+        EXPECT_TRUE(near(gltest::pixel(px, 10, gltest::kHeight / 2), c.r, c.g, c.b, 3)) << c.moment;
+        const gltest::Rgb nearWall = gltest::pixel(px, gltest::kWidth / 2, gltest::kHeight / 2);
+        EXPECT_GT(nearWall.r + nearWall.g + nearWall.b, 3 * 200) << c.moment;
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_TEXTURE_2D);
+    }
+    sky.clearMeteos();
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+}
+
+TEST_F(SkyGl, SunByDayMoonAndStarsByNight)
+{
+    Skybox sky;
+    sky.active("Grove");
+    sky.addMeteo("stars");
+    sky.addMeteo("sun");
+    sky.setTime("day");
+    sky.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
+    ASSERT_TRUE(sky.getSoleil().hasGlow());
+    const Vector3D sun = sky.getSoleil().getPos();
+    const double atSun[3] = {sun.X, sun.Y, sun.Z};
+
+    // The sun and its glow shine over the blue day sky.
+    std::vector<unsigned char> px;
+    const gltest::Rgb day = frameCentre(sky, atSun, &px);
+    EXPECT_GE(day.r, 240);
+    EXPECT_GE(day.g, 240);
+    const gltest::Rgb daySky = gltest::pixel(px, 20, gltest::kHeight / 2);
+    EXPECT_GT(daySky.b, daySky.r + 80);
+    EXPECT_GT(daySky.b, 200);
+
+    // The moon over the dark night sky.
+    sky.setTime("night");
+    const gltest::Rgb night = frameCentre(sky, atSun, &px);
+    EXPECT_GE(night.r, 240);
+    EXPECT_GE(night.g, 240);
+    EXPECT_GE(night.b, 240);
+    const gltest::Rgb nightSky = gltest::pixel(px, 20, gltest::kHeight / 2);
+    EXPECT_LT(nightSky.r + nightSky.g, 80);
+    // Without the sun shown, nothing bright is drawn there.
+    Skybox empty;
+    empty.active("Grove");
+    empty.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
+    const gltest::Rgb none = frameCentre(empty, atSun);
+    EXPECT_TRUE(near(none, 40, 80, 230));
+
+    // Stars: look closely (narrow view) at the first star of the dome.
+    const Etoile& star = sky.getMeteos()[0].getEtoiles()[0];
+    auto starFrame = [&](const char* moment) {
+        sky.setTime(moment);
+        const double eye[3] = {0, 0, 0};
+        const double at[3] = {star.getPos().X, star.getPos().Y, star.getPos().Z};
+        beginFrame(0, 0, 0, eye, at);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(0.5, static_cast<double>(gltest::kWidth) / gltest::kHeight, 1, 1000);
+        glMatrixMode(GL_MODELVIEW);
+        sky.meteosDraw(Vector3D(0, 0, 0));
+        return presgl::countNear(gltest::readPixels(), 255, 245, 135, 10);
+    };
+    EXPECT_GT(starFrame("night"), 10);
+    EXPECT_EQ(starFrame("day"), 0);
+    sky.clearMeteos();
+}
+
+TEST_F(SkyGl, LightsShineOnlySevenAndSwitchOff)
+{
+    Lights lights;
+    for (int i = 0; i < 9; ++i) {
+        lights.addLight();
+        lights.setR("last", 255 - i);
+    }
+    lights.shineAll();
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_TRUE(glIsEnabled(GL_LIGHT0 + i)) << i;
+    GLfloat diffuse[4];
+    glGetLightfv(GL_LIGHT3, GL_DIFFUSE, diffuse);
+    EXPECT_FLOAT_EQ(diffuse[0], 253.0f / 255.0f);
+    GLfloat position[4];
+    glGetLightfv(GL_LIGHT1, GL_POSITION, position);
+    EXPECT_FLOAT_EQ(position[3], 1.0f);
+    lights.delAll();
+    for (int i = 0; i <= 7; ++i)
+        EXPECT_FALSE(glIsEnabled(GL_LIGHT0 + i)) << i;
+    EXPECT_TRUE(lights.getLights().empty());
+    gltest::display().activelight(true);
+}
+
+} // namespace
