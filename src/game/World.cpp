@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
+#include <utility>
 #include <sys/stat.h>
 
 #include "engine/DataPath.h"
@@ -17,8 +20,14 @@
 
 namespace {
 
-// Entries one file may add to a list; a file that holds more is hostile.
-constexpr std::size_t kMaxEntrees = 100000;
+// Entries a file may add to each list; a file that holds more is hostile (a
+// whole adventure has a few worlds, tens of maps and hundreds of changed objects).
+constexpr std::size_t kMaxMondes = 1000;
+constexpr std::size_t kMaxBonus = 4 * kMaxMondes;
+constexpr std::size_t kMaxCartes = 10000;
+constexpr std::size_t kMaxSlots = 20000;
+constexpr std::size_t kMaxNiveaux = 10000;
+constexpr std::size_t kMaxBonuspris = 100000;
 // Diagnostics one file may write before the rest are summed up.
 constexpr int kMaxRapports = 20;
 
@@ -285,7 +294,7 @@ void World::setWorld(int w)
 
 void World::addBonuspris(int id)
 {
-    if (bonuspris.size() < kMaxEntrees)
+    if (bonuspris.size() < kMaxBonuspris)
         bonuspris.push_back(ptibonus{id, m_map});
 }
 
@@ -406,14 +415,16 @@ void World::fusionnerCompteurs()
 
 void World::listerCartesDesSlots()
 {
+    const std::set<int> mondes(worlds.begin(), worlds.end());
+    std::set<std::string> listees;
+    std::set<std::pair<std::string, int>> paires;
+    for (const world_map& m : maps) {
+        paires.insert({m.map, m.world});
+        if (mondes.count(m.world) != 0)
+            listees.insert(m.map);
+    }
     for (const slot& s : slots) {
-        bool listee = false;
-        for (const world_map& m : maps)
-            if (m.map == s.map && std::find(worlds.begin(), worlds.end(), m.world) != worlds.end()) {
-                listee = true;
-                break;
-            }
-        if (listee)
+        if (listees.count(s.map) != 0)
             continue;
         if (!motSur(s.map)) {
             std::cerr << "save file: an object of map \"" << printable(s.map)
@@ -423,7 +434,9 @@ void World::listerCartesDesSlots()
         // Its objects' states would be lost at the next reading: list the map.
         if (std::find(worlds.begin(), worlds.end(), s.world) == worlds.end())
             worlds.push_back(s.world);
-        maps.push_back(world_map{s.map, s.world});
+        if (paires.insert({s.map, s.world}).second)
+            maps.push_back(world_map{s.map, s.world});
+        listees.insert(s.map);
         std::cerr << "save file: map " << printable(s.map) << " listed under world " << s.world
                   << " to keep its saved objects" << std::endl;
     }
@@ -451,30 +464,37 @@ std::string World::texteSave() const
         o << "fairy ";
     o << "\n@ ";
 
-    std::vector<int> ecrits;
-    std::vector<std::string> cartesAvecSlots;
+    std::map<int, std::vector<const bonus*>> bonusDuMonde;
+    for (const bonus& r : bonuses)
+        bonusDuMonde[r.world].push_back(&r);
+    std::map<int, std::vector<const world_map*>> cartesDuMonde;
+    for (const world_map& m : maps)
+        cartesDuMonde[m.world].push_back(&m);
+    std::map<std::string, std::vector<const slot*>> slotsDeCarte;
+    for (const slot& s : slots)
+        slotsDeCarte[s.map].push_back(&s);
+
+    std::set<int> ecrits;
+    std::set<std::string> cartesAvecSlots;
     for (int w : worlds) {
-        if (std::find(ecrits.begin(), ecrits.end(), w) != ecrits.end())
+        if (!ecrits.insert(w).second)
             continue;
-        ecrits.push_back(w);
         o << "world: " << w << "\n";
-        for (const bonus& r : bonuses)
-            if (r.world == w)
-                o << r.type << ": " << r.nombre << "\n";
-        for (const world_map& m : maps) {
-            if (m.world != w)
+        for (const bonus* r : bonusDuMonde[w])
+            o << r->type << ": " << r->nombre << "\n";
+        std::set<std::string> cartesEcrites;
+        for (const world_map* m : cartesDuMonde[w]) {
+            if (!cartesEcrites.insert(m->map).second)
                 continue;
-            o << "map: " << m.map << "\n";
+            o << "map: " << m->map << "\n";
             // A map listed under two worlds keeps its objects under the first only,
             // so that no slot is ever written twice.
-            if (std::find(cartesAvecSlots.begin(), cartesAvecSlots.end(), m.map) != cartesAvecSlots.end())
+            if (!cartesAvecSlots.insert(m->map).second)
                 continue;
-            cartesAvecSlots.push_back(m.map);
-            for (const slot& s : slots)
-                if (s.map == m.map)
-                    o << "objet: id: " << s.id << " x: " << s.x << " y: " << s.y << " z: " << s.z
-                      << " p: " << s.p << " " << (s.act ? "active " : "disactive ")
-                      << (s.bouton_enfoncer ? "enfoncer " : "notenfoncer ") << "\n";
+            for (const slot* s : slotsDeCarte[m->map])
+                o << "objet: id: " << s->id << " x: " << s->x << " y: " << s->y << " z: " << s->z << " p: " << s->p
+                  << " " << (s->act ? "active " : "disactive ") << (s->bouton_enfoncer ? "enfoncer " : "notenfoncer ")
+                  << "\n";
         }
     }
     return o.str();
@@ -623,6 +643,11 @@ void World::appliquerSlot(const slot& s)
 void World::lireMonde(TokenReader& in)
 {
     Rapports rapport(in);
+    // What was read so far, for the one-copy rules.
+    std::set<std::pair<int, std::string>> slotsLus;
+    std::set<std::pair<int, std::string>> bonusLus;
+    std::set<std::pair<std::string, int>> cartesLues;
+    std::set<int> mondesLus;
     int monde = -1;
     std::string carte;
     std::string t;
@@ -644,49 +669,50 @@ void World::lireMonde(TokenReader& in)
             s.world = monde;
             if (carte.empty()) {
                 rapport("object state before any \"map:\"; dropped");
-                continue;
-            }
-            const bool double_ = std::any_of(slots.begin(), slots.end(), [&](const slot& k) {
-                return k.id == s.id && k.map == s.map;
-            });
-            if (double_) {
+            } else if (!slotsLus.insert({s.id, s.map}).second) {
                 rapport("object " + std::to_string(s.id) + " of map " + printable(carte) +
                         " saved twice; the later copy is dropped");
-                continue;
-            }
-            if (slots.size() >= kMaxEntrees) {
+            } else if (slots.size() >= kMaxSlots) {
                 rapport("too many object states; the rest is dropped");
-                continue;
+            } else {
+                slots.push_back(s);
+                appliquerSlot(s);
             }
-            slots.push_back(s);
-            appliquerSlot(s);
         } else if (cle == "world") {
             if (!lireEntier(in, rapport, t, v))
                 continue;
             monde = v;
-            if (std::find(worlds.begin(), worlds.end(), v) == worlds.end() && worlds.size() < kMaxEntrees)
-                worlds.push_back(v);
+            if (mondesLus.count(v) != 0)
+                continue;
+            if (worlds.size() >= kMaxMondes) {
+                rapport("too many worlds; world " + std::to_string(v) + " dropped");
+                continue;
+            }
+            mondesLus.insert(v);
+            worlds.push_back(v);
         } else if (cle == "bonus1" || cle == "bonus2" || cle == "bonus3" || cle == "bonus4") {
             if (!lireEntier(in, rapport, t, v))
                 continue;
-            const bool double_ = std::any_of(bonuses.begin(), bonuses.end(), [&](const bonus& r) {
-                return r.world == monde && r.type == cle;
-            });
-            if (double_)
+            if (monde != -1 && mondesLus.count(monde) == 0)
+                continue;  // a world dropped above, with its records
+            if (!bonusLus.insert({monde, cle}).second)
                 rapport("\"" + cle + "\" given twice for world " + std::to_string(monde) + "; the later one is dropped");
-            else if (bonuses.size() < kMaxEntrees)
+            else if (bonuses.size() < kMaxBonus)
                 bonuses.push_back(bonus{monde, cle, v});
         } else if (cle == "map") {
             if (!lireMot(in, rapport, t, mot))
                 continue;
             carte = mot;
-            const bool double_ = std::any_of(maps.begin(), maps.end(), [&](const world_map& m) {
-                return m.map == mot && m.world == monde;
-            });
-            if (!double_ && maps.size() < kMaxEntrees)
-                maps.push_back(world_map{mot, monde});
+            if (cartesLues.count({mot, monde}) != 0)
+                continue;
+            if (maps.size() >= kMaxCartes) {
+                rapport("too many maps; map " + printable(mot) + " not listed");
+                continue;
+            }
+            cartesLues.insert({mot, monde});
+            maps.push_back(world_map{mot, monde});
         } else if (cle == "level") {
-            if (lireMot(in, rapport, t, mot) && levels.size() < kMaxEntrees)
+            if (lireMot(in, rapport, t, mot) && levels.size() < kMaxNiveaux)
                 levels.push_back(challenge_level{mot, 0, 0, 0, 0, 0});
         } else if (cle == "b1" || cle == "b2" || cle == "b3" || cle == "time" || cle == "score") {
             if (!lireEntier(in, rapport, t, v) || levels.empty())
@@ -843,7 +869,7 @@ void World::loadChallenge()
             int v = 0;
             std::string mot;
             if (cle == "level") {
-                if (lireMot(in, rapport, t, mot) && levels.size() < kMaxEntrees)
+                if (lireMot(in, rapport, t, mot) && levels.size() < kMaxNiveaux)
                     levels.push_back(challenge_level{mot, 0, 0, 0, 0, 0});
             } else if (cle == "b1" || cle == "b2" || cle == "b3" || cle == "time" || cle == "score") {
                 if (!lireEntier(in, rapport, t, v) || levels.empty())

@@ -148,6 +148,9 @@ TEST_F(JeuGlTest, EscapeLeavesToTheMenuFromAFullPlay)
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&e);
+    // Escape acts when it is released.
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
     jeu.jouer();
     EXPECT_EQ(jeu.para, "ras");
     EXPECT_TRUE(jeu.objets.empty());
@@ -281,6 +284,7 @@ TEST_F(JeuGlTest, TimingLineHasItsFormat)
 
 TEST_F(JeuGlTest, AutosaveWritesAtMostOncePerSecondAndNeverOnline)
 {
+    jeu.m_mode = "adventure";  // the only mode that writes the save file
     commencer();
     const int avant = world.getEcritures();
     for (int i = 0; i < 30; ++i) {

@@ -564,6 +564,37 @@ TEST_F(SaveFileTest, GarbageNeverCrashes)
     EXPECT_TRUE(w.getSlots().empty());
 }
 
+// A file with far more records than any adventure holds is read within
+// bounds and written back without a second copy of anything.
+TEST_F(SaveFileTest, OversizedListsAreBounded)
+{
+    std::ostringstream t;
+    t << "rego: data/maps/adventure/a\n\n@ ";
+    for (int w = 0; w < 1500; ++w)
+        t << "world: " << w << "\nbonus1: 1\nbonus1: 2\nmap: data/maps/adventure/m" << w << "\n";
+    t << "world: 1\nmap: data/maps/adventure/a\n";
+    for (int id = 0; id < 30000; ++id)
+        t << "objet: id: " << id << " x: 1 y: 1 z: 1 p: 0 active notenfoncer \n";
+    Ids rep;
+    std::vector<Objet> objets(500);
+    for (std::size_t k = 0; k < objets.size(); ++k)
+        rep.addId(&objets[k], static_cast<unsigned>(k + 1));
+    World w;
+    w.setMap("data/maps/adventure/a");
+    w.setRep(&rep);
+    const std::string err = charger(w, t.str());
+    EXPECT_EQ(w.getWorlds().size(), 1000u);
+    EXPECT_EQ(w.getSlots().size(), 20000u);
+    EXPECT_EQ(w.getBonuses().size(), 1000u);
+    EXPECT_EQ(w.atotal, 1000);
+    EXPECT_NE(err.find("more problems in this file not reported"), std::string::npos);
+    ASSERT_TRUE(sauver(w));
+    World r;
+    charger(r, lire(kSave));
+    EXPECT_EQ(r.getSlots().size(), 20000u);
+    EXPECT_EQ(r.getWorlds().size(), 1000u);
+}
+
 // A file too large to read is left alone: it is never replaced by the
 // little the record holds.
 TEST_F(SaveFileTest, UnreadableFileIsNeverOverwritten)

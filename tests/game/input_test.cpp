@@ -1,0 +1,449 @@
+// The in-game bindings: SDL events pushed on the queue of SDL's dummy video
+// driver (no window) reach Jeu::checkKeyboard, which acts on the hero, the
+// loop, the chat, the score table, the HUD and, with E, doors, wells and
+// characters in reach.
+#include "game/Jeu.h"
+
+#include "engine/GTemps.h"
+#include "engine/Gtexture.h"
+#include "game/GameTestObjects.h"
+#include "game/ProgressTestObjects.h"
+#include "game/World.h"
+#include "online/Chat.h"
+#include "online/Online.h"
+#include "support/TempWorkDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using progresstest::Heros;
+using progresstest::Mecanisme;
+using progresstest::Pnj;
+
+namespace {
+
+unsigned g_now = 0;
+unsigned fakeClock() { return g_now; }
+
+class InputTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite()
+    {
+        SDL_Quit();
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+
+    InputTest() : dir("input")
+    {
+        GTemps::setClock(&fakeClock);
+        g_now = 100000;
+        SDL_Event vide;
+        while (SDL_PollEvent(&vide)) {
+        }
+        jeu.gtext = &textures;
+        jeu.world = &world;
+        jeu.online = &online;
+        jeu.chat = &chat;
+        jeu.sortieTemps = &ligne;
+        jeu.m_mode = "adventure";
+        dir.write("data/save/save1.txt", "rego: data/maps/test/a\n\n@ world: 0\nbonus3: 0\n");
+        dir.write("data/maps/test/a.txt", gametest::carte("@ heros: id: 1 x: 5 y: 5 z: 1\n"));
+        jeu.map = "data/maps/test/a";
+        ::testing::internal::CaptureStderr();
+        jeu.commencer();
+        ::testing::internal::GetCapturedStderr();
+        hero = dynamic_cast<Heros*>(jeu.heros());
+        if (hero != nullptr)
+            hero->world = &world;
+    }
+    ~InputTest() override
+    {
+        ::testing::internal::CaptureStderr();
+        jeu.terminer();
+        ::testing::internal::GetCapturedStderr();
+        textures.delAll();
+        GTemps::setClock(nullptr);
+    }
+
+    void pousser(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 0) << SDL_GetError(); }
+    void touche(SDLKey k, bool bas)
+    {
+        SDL_Event e{};
+        e.type = bas ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.type = e.type;
+        e.key.state = bas ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = k;
+        pousser(e);
+    }
+    void bouton(Uint8 b, bool bas)
+    {
+        SDL_Event e{};
+        e.type = bas ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.type = e.type;
+        e.button.button = b;
+        e.button.state = bas ? SDL_PRESSED : SDL_RELEASED;
+        pousser(e);
+    }
+    // Pushes the events, then one call reads them all.
+    void lire()
+    {
+        ::testing::internal::CaptureStderr();
+        jeu.checkKeyboard();
+        erreurs = ::testing::internal::GetCapturedStderr();
+    }
+    void taper(SDLKey k)
+    {
+        touche(k, true);
+        touche(k, false);
+        lire();
+    }
+    bool appele(const std::string& quoi) const
+    {
+        return std::find(hero->appels.begin(), hero->appels.end(), quoi) != hero->appels.end();
+    }
+    template <class T>
+    T* ajouter(T* o, Vector3D pos)
+    {
+        o->setPos(pos);
+        jeu.objets.push_back(o);
+        return o;
+    }
+
+    testsupport::TempWorkDir dir;
+    Gtexture textures;
+    World world;
+    Online online;
+    Chat chat;
+    std::ostringstream ligne;
+    gametest::Enregistrement heroClass{"heros", &makeObjet<Heros>};
+    Jeu jeu;
+    Heros* hero = nullptr;
+    std::string erreurs;
+};
+
+TEST_F(InputTest, MovementKeysSetAndClearTheHerosRequests)
+{
+    ASSERT_NE(hero, nullptr);
+    const struct
+    {
+        SDLKey k;
+        int flag;
+    } cas[] = {{SDLK_a, 0}, {SDLK_d, 1}, {SDLK_w, 2}, {SDLK_s, 3}};
+    for (const auto& c : cas) {
+        touche(c.k, true);
+        lire();
+        for (int f = 0; f < 6; ++f)
+            EXPECT_EQ(hero->nextmove[f], f == c.flag) << c.k << " flag " << f;
+        EXPECT_EQ(jeu.appuiHaut, c.k == SDLK_w);
+        touche(c.k, false);
+        lire();
+        for (int f = 0; f < 6; ++f)
+            EXPECT_FALSE(hero->nextmove[f]) << c.k << " flag " << f;
+        EXPECT_FALSE(jeu.appuiHaut);
+    }
+    // Arrows and other letters move nothing.
+    for (SDLKey k : {SDLK_UP, SDLK_LEFT, SDLK_z, SDLK_q}) {
+        touche(k, true);
+        lire();
+        for (int f = 0; f < 6; ++f)
+            EXPECT_FALSE(hero->nextmove[f]) << k;
+    }
+}
+
+TEST_F(InputTest, DeadHeroOnlyJumpsClicksAndTurnsTheWheel)
+{
+    ASSERT_NE(hero, nullptr);
+    world.spells.emplace_back(0);
+    world.spells.emplace_back(1);
+    hero->setVie(0);
+    for (SDLKey k : {SDLK_a, SDLK_d, SDLK_s, SDLK_w, SDLK_2}) {
+        touche(k, true);
+        lire();
+    }
+    for (int f = 0; f < 4; ++f)
+        EXPECT_FALSE(hero->nextmove[f]) << f;
+    EXPECT_TRUE(jeu.appuiHaut);  // W is noted all the same
+    EXPECT_FALSE(appele("switchToSpell 1"));
+    // A request set while alive stays set when the key is released dead.
+    hero->nextGauche(true);
+    for (SDLKey k : {SDLK_a, SDLK_w}) {
+        touche(k, false);
+        lire();
+    }
+    EXPECT_TRUE(hero->nextmove[0]);
+    EXPECT_FALSE(jeu.appuiHaut);
+
+    taper(SDLK_SPACE);
+    bouton(SDL_BUTTON_LEFT, true);
+    bouton(SDL_BUTTON_LEFT, false);
+    bouton(SDL_BUTTON_WHEELDOWN, true);
+    bouton(SDL_BUTTON_WHEELDOWN, false);
+    lire();
+    EXPECT_EQ(hero->appels, (std::vector<std::string>{"jump", "clicGauche", "clicGaucheUp", "switchSpell 1"}));
+}
+
+TEST_F(InputTest, DigitsSelectOwnedSpells)
+{
+    ASSERT_NE(hero, nullptr);
+    world.spells.emplace_back(0);
+    world.spells.emplace_back(2);
+    world.selectedSpell = 0;
+    taper(SDLK_3);
+    EXPECT_EQ(world.selectedSpell, 2);
+    taper(SDLK_2);  // spell 1 is not owned
+    EXPECT_EQ(world.selectedSpell, 2);
+    taper(SDLK_1);
+    EXPECT_EQ(world.selectedSpell, 0);
+    taper(SDLK_9);
+    taper(SDLK_0);  // not a spell key
+    EXPECT_EQ(hero->appels, (std::vector<std::string>{"switchToSpell 2", "switchToSpell 1", "switchToSpell 0",
+                                                      "switchToSpell 8"}));
+}
+
+TEST_F(InputTest, MouseButtonsAndWheel)
+{
+    ASSERT_NE(hero, nullptr);
+    world.spells.emplace_back(0);
+    world.spells.emplace_back(3);
+    world.selectedSpell = 0;
+    bouton(SDL_BUTTON_LEFT, true);
+    bouton(SDL_BUTTON_RIGHT, true);
+    bouton(SDL_BUTTON_RIGHT, false);
+    bouton(SDL_BUTTON_LEFT, false);
+    bouton(SDL_BUTTON_WHEELUP, true);  // the wheel acts on its release
+    lire();
+    EXPECT_EQ(hero->appels,
+              (std::vector<std::string>{"clicGauche", "clicDroit", "clicDroitUp", "clicGaucheUp"}));
+    bouton(SDL_BUTTON_WHEELUP, false);
+    lire();
+    EXPECT_EQ(hero->appels.back(), "switchSpell -1");
+    EXPECT_EQ(world.selectedSpell, 3);
+    bouton(SDL_BUTTON_WHEELDOWN, false);
+    lire();
+    EXPECT_EQ(hero->appels.back(), "switchSpell 1");
+    EXPECT_EQ(world.selectedSpell, 0);
+}
+
+TEST_F(InputTest, MouseMotionTurnsTheCamera)
+{
+    const double avant = jeu.camera.getAlpha();
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = SDL_MOUSEMOTION;
+    e.motion.xrel = 40;
+    e.motion.yrel = 0;
+    pousser(e);
+    lire();
+    EXPECT_NE(jeu.camera.getAlpha(), avant);
+}
+
+TEST_F(InputTest, EscapeReleasePausesUnlessACameraMoveOrAFinishedMatch)
+{
+    touche(SDLK_ESCAPE, true);
+    lire();
+    EXPECT_TRUE(jeu.m_continuer);
+    jeu.camera.newQuest(Vector3D(-1, -1, -1), Vector3D(0, 0, 0), 5000, true, true, Vector3D(0, 0, 0));
+    touche(SDLK_ESCAPE, false);
+    lire();
+    EXPECT_TRUE(jeu.m_continuer);
+    jeu.camera.newQuest(Vector3D(-1, -1, -1), Vector3D(0, 0, 0), 0, false, true, Vector3D(0, 0, 0));
+    jeu.camera.checkQuest();
+    ASSERT_FALSE(jeu.camera.getQuest().questactive);
+
+    online.activer(true);
+    online.objectf.status = 2;
+    touche(SDLK_ESCAPE, false);
+    lire();
+    EXPECT_TRUE(jeu.m_continuer);
+    online.objectf.status = 1;
+    touche(SDLK_ESCAPE, false);
+    lire();
+    EXPECT_FALSE(jeu.m_continuer);  // the pause screen took over
+    online.activer(false);
+}
+
+TEST_F(InputTest, CloseRequestQuitsUnlessTheMatchEnded)
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    online.activer(true);
+    online.objectf.status = 2;
+    pousser(e);
+    lire();
+    EXPECT_TRUE(jeu.m_continuer);
+    EXPECT_NE(jeu.para, "quitter");
+    online.activer(false);
+    pousser(e);
+    lire();
+    EXPECT_FALSE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "quitter");
+}
+
+TEST_F(InputTest, CTogglesTheMouseCaptureAndFTheFrameRate)
+{
+    const bool avant = jeu.grab;
+    touche(SDLK_c, true);
+    lire();
+    EXPECT_EQ(jeu.grab, avant);
+    touche(SDLK_c, false);
+    lire();
+    EXPECT_EQ(jeu.grab, !avant);
+    taper(SDLK_c);
+    EXPECT_EQ(jeu.grab, avant);
+
+    EXPECT_FALSE(jeu.interf.affFPS);
+    touche(SDLK_f, true);
+    lire();
+    EXPECT_FALSE(jeu.interf.affFPS);
+    touche(SDLK_f, false);
+    lire();
+    EXPECT_TRUE(jeu.interf.affFPS);
+    taper(SDLK_f);
+    EXPECT_FALSE(jeu.interf.affFPS);
+}
+
+TEST_F(InputTest, TabShowsTheScoreTableOnlyInAMatch)
+{
+    touche(SDLK_TAB, true);
+    lire();
+    EXPECT_FALSE(online.drawstats);
+    online.activer(true);
+    touche(SDLK_TAB, true);
+    lire();
+    EXPECT_TRUE(online.drawstats);
+    touche(SDLK_TAB, false);
+    lire();
+    EXPECT_FALSE(online.drawstats);
+    online.activer(false);
+}
+
+TEST_F(InputTest, ReturnOpensTheChatBoxForTheHerosPlayer)
+{
+    ASSERT_NE(hero, nullptr);
+    hero->idonline = 4;
+    taper(SDLK_RETURN);
+    EXPECT_FALSE(chat.boxOpened());  // chat off
+    chat.activate(640, 480, "data/fonts/arial.TTF");
+    touche(SDLK_RETURN, true);
+    lire();
+    EXPECT_TRUE(chat.boxOpened());
+    EXPECT_EQ(chat.curUser(), 4);
+}
+
+// The use key E: doors within 5, wells and characters within 2.5.
+TEST_F(InputTest, UseKeyOpensDoorsByTheGemTotal)
+{
+    ASSERT_NE(hero, nullptr);
+    auto* porte = ajouter(new Mecanisme("porte"), Vector3D(8, 5, 1));
+    world.atotal = 9;
+    taper(SDLK_e);
+    EXPECT_EQ(porte->ouvertures, 0);
+    EXPECT_EQ(jeu.dialogue.getEtape(), 5);
+    EXPECT_FALSE(porte->needSend);
+    world.atotal = 10;
+    touche(SDLK_e, true);  // the press does nothing
+    lire();
+    EXPECT_EQ(jeu.dialogue.getDebuts(), 1);
+    touche(SDLK_e, false);
+    lire();
+    EXPECT_EQ(porte->ouvertures, 1);
+    EXPECT_TRUE(porte->needSend);
+    EXPECT_EQ(jeu.dialogue.getEtape(), 4);
+    taper(SDLK_e);  // open: nothing more
+    EXPECT_EQ(porte->ouvertures, 1);
+    EXPECT_EQ(jeu.dialogue.getDebuts(), 2);
+
+    // Without a gem requirement and without dialogues; out of reach nothing.
+    auto* libre = ajouter(new Mecanisme("porte"), Vector3D(5, 9.9, 1));
+    libre->exige = false;
+    libre->dialogueOk = -1;
+    auto* loin = ajouter(new Mecanisme("porte"), Vector3D(5, 10.5, 1));
+    loin->exige = false;
+    world.atotal = 0;
+    taper(SDLK_e);
+    EXPECT_EQ(libre->ouvertures, 1);
+    EXPECT_EQ(loin->ouvertures, 0);
+    EXPECT_EQ(jeu.dialogue.getDebuts(), 2);
+}
+
+TEST_F(InputTest, UseKeyFillsWellsByTheDropTotal)
+{
+    ASSERT_NE(hero, nullptr);
+    auto* puits = ajouter(new Mecanisme("well"), Vector3D(6, 6, 1));
+    puits->besoin = 2;
+    world.btotal = 1;
+    taper(SDLK_e);
+    EXPECT_EQ(puits->ouvertures, 0);
+    EXPECT_EQ(jeu.dialogue.getEtape(), 5);
+    world.btotal = 2;
+    taper(SDLK_e);
+    EXPECT_EQ(puits->ouvertures, 1);
+    EXPECT_FALSE(puits->needSend);  // wells are not sent
+    EXPECT_EQ(jeu.dialogue.getEtape(), 4);
+    taper(SDLK_e);  // filling
+    puits->remplissage = false;
+    puits->plein = true;
+    taper(SDLK_e);  // filled
+    EXPECT_EQ(puits->ouvertures, 1);
+    puits->plein = false;
+    puits->setPos(Vector3D(8, 5, 1));  // 3 away: out of a well's reach
+    taper(SDLK_e);
+    EXPECT_EQ(puits->ouvertures, 1);
+}
+
+TEST_F(InputTest, UseKeyGiftOfACharacter)
+{
+    ASSERT_NE(hero, nullptr);
+    auto* pnj = ajouter(new Pnj(), Vector3D(6, 5, 1));
+    world.ctotal = 2;  // asks for 3
+    world.herosmanamax = 3;
+    taper(SDLK_e);
+    EXPECT_EQ(jeu.dialogue.getEtape(), 2);
+    EXPECT_EQ(world.herosmanamax, 3);
+
+    world.ctotal = 3;
+    g_now += 2000;
+    const std::size_t bursts = jeu.explosions.size();
+    taper(SDLK_e);
+    EXPECT_EQ(jeu.dialogue.getEtape(), 3);
+    EXPECT_EQ(world.herosmanamax, 4);
+    ASSERT_EQ(jeu.explosions.size(), bursts + 1);
+    EXPECT_EQ(jeu.explosions.back().getType(), "manamax");
+    EXPECT_NE(erreurs.find("Sauvegarde du jeu"), std::string::npos);
+    taper(SDLK_e);  // again while the condition holds
+    EXPECT_EQ(world.herosmanamax, 5);
+
+    pnj->objet.clear();  // wants nothing: always dialogue 2
+    taper(SDLK_e);
+    EXPECT_EQ(jeu.dialogue.getEtape(), 2);
+    EXPECT_EQ(world.herosmanamax, 5);
+    const int debuts = jeu.dialogue.getDebuts();
+    pnj->setVie(0);
+    taper(SDLK_e);
+    EXPECT_EQ(jeu.dialogue.getDebuts(), debuts);
+}
+
+TEST_F(InputTest, OnePressReachesEveryObjectInReach)
+{
+    ASSERT_NE(hero, nullptr);
+    auto* p1 = ajouter(new Mecanisme("porte"), Vector3D(7, 5, 1));
+    auto* p2 = ajouter(new Mecanisme("porte"), Vector3D(3, 5, 1));
+    p1->exige = p2->exige = false;
+    taper(SDLK_e);
+    EXPECT_EQ(p1->ouvertures, 1);
+    EXPECT_EQ(p2->ouvertures, 1);
+}
+
+} // namespace
