@@ -360,6 +360,8 @@ void Heros::readObj(TokenReader& in)
         }
     }
     alivesince.reset();
+    // The map's start point: where a fall out of the world brings the hero back.
+    m_depart = m_position;
     m_vie = vie;
     setTaille(Vector3D(0.4, 0.4, 0.8));
     chargerRessourcesForme();

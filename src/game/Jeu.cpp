@@ -1571,8 +1571,6 @@ void Jeu::lireMap(TokenReader& in)
                     hero->setDommages(&dommages);
                     hero->setExplosions(&explosions);
                     posdepart = hero->getPos();
-                    if (commandesHeros() != nullptr)
-                        commandesHeros()->setDepart(posdepart);
                 }
             } else {
                 addFType(key, objets);
