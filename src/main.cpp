@@ -2,6 +2,8 @@
 
 #include "CommandLoop.h"
 
+#include "characters/CharacterTypes.h"
+
 #include "editor/Editeur.h"
 #include "engine/Aldisplay.h"
 #include "engine/Gmodel.h"
@@ -23,6 +25,7 @@ int main(int /*argc*/, char** /*argv*/)
 {
     // The factory learns the classes of the level objects.
     registerObjectTypes();
+    registerCharacterTypes();
 
     // Long-lived services and screens, destroyed in reverse order at the end.
     Aldisplay aldisplay;

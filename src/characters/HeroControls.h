@@ -3,6 +3,8 @@
 
 #include "engine/Vector3D.h"
 
+class World;
+
 // What the game loop asks of a hero beyond the object hooks and message
 // codes: the operations its input, map change and play start call. The hero
 // class implements it beside Objet; the game loop reaches it from the hero's
@@ -31,6 +33,15 @@ public:
     virtual void setDepart(Vector3D p) = 0;
     // The player id in a multiplayer game, -1 offline.
     virtual int getIdOnline() const = 0;
+    // The fairy asks for an object to shape into a fireball: the game makes a
+    // block in its object list and sends it to the hero with code 30.
+    virtual bool fairyNeedsNewObj() const { return false; }
+    // Links the progress record (the local hero, at the start of a play).
+    virtual void initialiserStats(World* /*w*/) {}
+    // Jumps allowed before landing, from the map's "jumps:" key.
+    virtual void setJumps(unsigned /*n*/) {}
+    // The hero's own maximum life, from the record after each map load.
+    virtual void setVieMax(int /*v*/) {}
 };
 
 #endif

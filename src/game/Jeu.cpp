@@ -117,6 +117,8 @@ void Jeu::commencer()
     hero->setGmodels(models);
     hero->setDommages(&dommages);
     hero->setExplosions(&explosions);
+    if (commandesHeros() != nullptr)
+        commandesHeros()->initialiserStats(world);
 
     if (videoPrete()) {
         SDL_ShowCursor(SDL_DISABLE);
@@ -532,8 +534,20 @@ void Jeu::utiliserPnj(Objet* pnj)
     dialogue.commencerDialogue(3);
 }
 
-// The hero's held attacks come with the hero class; the flags live there.
-void Jeu::phaseBoutonsSouris() {}
+// The hero's held attacks run in the hero's own frame step; here only the
+// fireball handshake: a fairy that asks for an object gets a new block.
+void Jeu::phaseBoutonsSouris()
+{
+    for (std::size_t h = 0; h < orvane.size(); ++h) {
+        const HeroControls* commandes = dynamic_cast<HeroControls*>(orvane[h]);
+        if (commandes == nullptr || !commandes->fairyNeedsNewObj())
+            continue;
+        Objet* boule = creerObjet("block");
+        orvane[h]->specific(boule, 30);
+        repertoire.addId(boule, 10);
+        grille.addInst(boule);
+    }
+}
 
 // ---- Multiplayer --------------------------------------------------------------------------------
 
@@ -1738,9 +1752,14 @@ void Jeu::cablerScene(TokenReader& terrain)
                 world->loadAll();
             skybox.setTime(world->moment);
         }
-        if (hero != nullptr)
+        if (hero != nullptr) {
             hero->setVie(world->herosvie);
+            if (commandesHeros() != nullptr)
+                commandesHeros()->setVieMax(world->herosviemax);
+        }
     }
+    if (sauts >= 0 && commandesHeros() != nullptr)
+        commandesHeros()->setJumps(static_cast<unsigned>(sauts));
     if (hero != nullptr)
         hero->iniOmbre();
 }

@@ -1,0 +1,289 @@
+// The real hero played in the game loop in the real window, on small maps and
+// on the first adventure level, with a fixed frame factor (a fake clock that
+// advances a set step per frame).
+#include "characters/Heros.h"
+
+#include "characters/HeroControls.h"
+#include "engine/Aldisplay.h"
+#include "engine/GTemps.h"
+#include "engine/Gmodel.h"
+#include "engine/Gtexture.h"
+#include "game/Jeu.h"
+#include "game/World.h"
+#include "objects/ObjectTypes.h"
+#include "support/GlTestWindow.h"
+#include "world/FTypes.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+unsigned g_now = 0;
+unsigned fakeClock() { return g_now; }
+
+// See the game loop's GL tests: the software driver stays loaded.
+const bool g_driverKept = [] {
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/dri/", "/usr/lib64/dri/"})
+        if (dlopen((std::string(dir) + "swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL) != nullptr)
+            return true;
+    return false;
+}();
+
+const char* const kCarte = "data/maps/hero/plaine";
+const char* const kModele = " md2: data/models/md2/Adventurer.md2";
+
+std::string terrain(int n)
+{
+    std::string s = "@ ter_set: xmax: " + std::to_string(n + 2) + " ymax: " + std::to_string(n + 2) + " zmax: 6\n";
+    for (int x = 1; x <= n; ++x)
+        for (int y = 1; y <= n; ++y)
+            s += "@ case: x: " + std::to_string(x) + " y: " + std::to_string(y) + " z: 1 s: 1 p: -1\n";
+    return s;
+}
+
+void ecrire(const std::string& nom, const std::string& texte)
+{
+    fs::create_directories(fs::path(nom).parent_path());
+    std::ofstream(nom + ".txt") << texte;
+}
+
+class HerosGlTest : public ::testing::Test
+{
+protected:
+    HerosGlTest()
+    {
+        GTemps::setClock(&fakeClock);
+        g_now = 700000;
+        registerObjectTypes();
+        registerFType("heros", &makeObjet<Heros>);
+        // The character model comes from the assembled data.
+        for (const char* f : {"data/models/md2/Adventurer.md2", "data/models/md2/Adventurer.png",
+                              "data/textures/rollo.jpg", "data/textures/crate.jpg", "data/textures/rock.jpg"}) {
+            fs::create_directories(fs::path(f).parent_path());
+            std::error_code ignored;
+            fs::copy_file(fs::path(ORVANE_RUNTIME_DIR) / f, f, fs::copy_options::overwrite_existing, ignored);
+        }
+        fs::create_directories("data/save");
+        world.fichier_save = "data/save/hero.txt";
+        fs::remove(world.fichier_save);
+        models.setGtext(&textures);
+        models.initialiser();
+        jeu.aldisplay = &gltest::display();
+        jeu.gtext = &textures;
+        jeu.models = &models;
+        jeu.world = &world;
+        jeu.sortieTemps = &lignes;
+        jeu.grab = false;
+    }
+    ~HerosGlTest() override
+    {
+        jeu.terminer();
+        models.delAll();
+        textures.delAll();
+        registerFType("heros", nullptr);
+        registerFType("block", nullptr);
+        GTemps::setClock(nullptr);
+    }
+    void jouer(const std::string& objets, const std::string& reglages = "@ settings: jumps: 2 time: day\n")
+    {
+        ecrire(kCarte, reglages + objets + terrain(12));
+        jeu.map = kCarte;
+        jeu.commencer();
+    }
+    void frames(int n, unsigned pas = 15)
+    {
+        for (int i = 0; i < n; ++i) {
+            g_now += pas;
+            jeu.frame();
+        }
+    }
+    Heros* hero() const { return dynamic_cast<Heros*>(jeu.heros()); }
+
+    Gtexture textures;
+    Gmodel models;
+    World world;
+    std::ostringstream lignes;
+    Jeu jeu;
+};
+
+TEST_F(HerosGlTest, WalksStopsJumpsTwiceAndLands)
+{
+    jouer(std::string("@ heros: id: 1 x: 7 y: 7 z: 2") + kModele + "\n");
+    Heros* h = hero();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->getJumps(), 2u);
+    EXPECT_GT(h->getEnsembleMD2().size(), 0);
+    frames(40);
+    const double sol = h->getPos().Z;
+    const Vector3D depart = h->getPos();
+
+    // Walk: forward for 20 frames moves the hero along its facing direction.
+    h->nextHaut(true);
+    frames(20);
+    const double parcouru = (h->getPos() - depart).length();
+    EXPECT_GT(parcouru, 1.0);
+    EXPECT_NEAR(h->getPos().Z, sol, 0.05);
+    EXPECT_EQ(h->animation().debut, 60);
+    // Stop: no key, no movement.
+    h->nextHaut(false);
+    frames(2);
+    const Vector3D arret = h->getPos();
+    frames(20);
+    EXPECT_NEAR((h->getPos() - arret).length(), 0, 1e-9);
+    EXPECT_EQ(h->animation(), (Heros::Animation{1, 49, 0.1}));
+
+    // Jump, jump again in the air, a third is refused; then land.
+    h->jump();
+    frames(10);
+    const double haut1 = h->getPos().Z;
+    EXPECT_GT(haut1, sol + 0.3);
+    h->jump();
+    EXPECT_DOUBLE_EQ(h->getVit().Z, 0.125);
+    frames(10);
+    EXPECT_GT(h->getPos().Z, haut1);
+    EXPECT_EQ(h->getSautsFaits(), 2u);
+    h->setVZ(0);
+    h->jump();
+    EXPECT_DOUBLE_EQ(h->getVit().Z, 0);
+    frames(150);
+    EXPECT_NEAR(h->getPos().Z, sol, 0.05);
+    EXPECT_EQ(h->getSautsFaits(), 0u);
+    EXPECT_EQ(h->getVie(), world.herosvie);
+}
+
+TEST_F(HerosGlTest, ClimbsFromALedgeOntoIt)
+{
+    jouer(std::string("@ heros: id: 1 x: 5 y: 6 z: 2") + kModele + "\n");
+    Heros* h = hero();
+    ASSERT_NE(h, nullptr);
+    frames(30);
+    // Holding a ledge and climbing (frozen): the climb animation ends with the
+    // hero one facing vector forward and 3.3 half-heights up, free again.
+    h->setAggripe(true);
+    h->freez(true);
+    EXPECT_EQ(h->animation().debut, 335);
+    const Vector3D avant = h->getPos();
+    const Vector3D d = h->getDir();
+    int n = 0;
+    while (h->getAggripe() && n < 400) {
+        frames(1);
+        ++n;
+    }
+    ASSERT_FALSE(h->getAggripe());
+    EXPECT_FALSE(h->getFreez());
+    EXPECT_NEAR(h->getPos().Z - avant.Z, 3.3 * 0.8, 0.2);
+    EXPECT_NEAR(h->getPos().X - avant.X, d.X, 0.2);
+}
+
+TEST_F(HerosGlTest, PunchHitsWhatIsInReachOnly)
+{
+    jouer(std::string("@ heros: id: 1 x: 6 y: 6 z: 2") + kModele +
+          "\n@ block: id: 5 x: 5 y: 6 z: 2 t: 0.5 destr: 1 vie: 3\n"
+          "@ block: id: 6 x: 2 y: 6 z: 2 t: 0.5 destr: 1 vie: 3\n");
+    Heros* h = hero();
+    ASSERT_NE(h, nullptr);
+    frames(40);
+    Objet* pres = jeu.repertoire.getObj(5);
+    Objet* loin = jeu.repertoire.getObj(6);
+    ASSERT_NE(pres, nullptr);
+    ASSERT_NE(loin, nullptr);
+    // The punch lands in front of the heading: put the near crate there.
+    const double rz = h->getRZ() * 3.14159265358979 / 180;
+    const Vector3D p = h->getPos();
+    pres->setPos(p + Vector3D(-std::cos(rz), -std::sin(rz), 0) * 0.9);
+    loin->setPos(p + Vector3D(-std::cos(rz), -std::sin(rz), 0) * 3.5);
+    dynamic_cast<HeroControls*>(h)->clicGauche();
+    frames(20);
+    dynamic_cast<HeroControls*>(h)->clicGaucheUp();
+    frames(40);
+    EXPECT_LT(pres->getVie(), 3);
+    EXPECT_EQ(loin->getVie(), 3);
+}
+
+TEST_F(HerosGlTest, DeadHeroComesBackAfterFourSeconds)
+{
+    jouer(std::string("@ heros: id: 1 x: 4 y: 4 z: 2") + kModele + "\n");
+    world.herosviemax = 5;
+    Heros* h = hero();
+    ASSERT_NE(h, nullptr);
+    frames(20);
+    h->setPos(Vector3D(9, 9, 2));
+    h->setVie(1);
+    h->perdreVie(1);
+    ASSERT_EQ(h->getVie(), 0);
+    frames(39, 100);
+    EXPECT_EQ(hero()->getVie(), 0);  // not yet
+    int n = 0;
+    while (hero()->getVie() < 1 && n < 40) {
+        frames(1, 100);
+        ++n;
+    }
+    EXPECT_EQ(hero()->getVie(), 5);
+    EXPECT_NEAR(hero()->getPos().X, 4, 0.01);
+    EXPECT_NEAR(hero()->getPos().Y, 4, 0.01);
+}
+
+TEST_F(HerosGlTest, BallFormRamsAndIsDrawnTinted)
+{
+    jouer(std::string("@ heros: id: 1 x: 6 y: 6 z: 2 forme: 1\n"));
+    Heros* h = hero();
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(h->specificBool(5));
+    frames(120);
+    h->clicGauche();
+    frames(1);
+    h->clicGaucheUp();
+    EXPECT_TRUE(h->getAttack());
+    ASSERT_FALSE(jeu.dommages.empty());
+    EXPECT_EQ(jeu.dommages.back().type, 2);
+    // The tinted ball fills the middle of the view in the ram's red.
+    const auto pixels = gltest::readPixels();
+    int rouges = 0;
+    for (int x = 0; x < gltest::kWidth; x += 4)
+        for (int y = 0; y < gltest::kHeight; y += 4) {
+            const gltest::Rgb c = gltest::pixel(pixels, x, y);
+            rouges += c.r > 150 && c.g < 130 && c.b < 130;
+        }
+    EXPECT_GT(rouges, 20);
+    frames(80);
+    EXPECT_FALSE(h->getAttack());
+}
+
+TEST_F(HerosGlTest, FirstAdventureLevelLoadsCleanAndCanBeWalked)
+{
+    const fs::path source = fs::path(ORVANE_SOURCE_DIR) / "content/data/maps/adventure/bosquet2.txt";
+    ASSERT_TRUE(fs::exists(source));
+    fs::create_directories("data/maps/adventure");
+    fs::copy_file(source, "data/maps/adventure/bosquet2.txt", fs::copy_options::overwrite_existing);
+    world.mode = "perso";
+    jeu.m_mode = "perso";
+    jeu.map = "data/maps/adventure/bosquet2";
+    ::testing::internal::CaptureStderr();
+    jeu.commencer();
+    const std::string sortie = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::regex_search(sortie, std::regex("bosquet2\\.txt:[0-9]"))) << sortie;
+    EXPECT_EQ(sortie.find("unknown"), std::string::npos) << sortie;
+    Heros* h = hero();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->getJumps(), 2u);
+    EXPECT_GE(jeu.objets.size(), 10u);
+    frames(40);
+    const Vector3D depart = h->getPos();
+    h->nextHaut(true);
+    frames(40);
+    h->nextHaut(false);
+    EXPECT_GT((h->getPos() - depart).length(), 1.0);
+    EXPECT_GT(h->getVie(), 0);
+}
+
+} // namespace
