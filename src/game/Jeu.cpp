@@ -23,6 +23,7 @@
 #include "online/Online.h"
 #include "world/FTypes.h"
 #include "world/Info.h"
+#include "world/MapFile.h"
 #include "world/Objet.h"
 #include "world/Ombre.h"
 
@@ -35,11 +36,7 @@ constexpr int kMaxParts = 100000;
 
 bool finitEnDeuxPoints(const std::string& t) { return !t.empty() && t.back() == ':'; }
 
-bool cleReglage(const std::string& k)
-{
-    return k == "jumps" || k == "music" || k == "mode" || k == "skybox" || k == "sunpos" || k == "meteo" ||
-           k == "time" || k == "lighting" || k == "world";
-}
+bool cleReglage(const std::string& k) { return MapFile::isSettingsKey(k); }
 
 bool cleTerrain(const std::string& k) { return k == "case" || k == "ter_set" || k == "settings"; }
 
@@ -126,6 +123,8 @@ void Jeu::commencer()
         world->mode = m_mode;
         world->resetStats();
         if (map == "campagne") {
+            // The save slot's map and hero, from the save file chosen in the menu.
+            world->loadMap();
             map = world->getMap();
             campagne = true;
         }

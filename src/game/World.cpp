@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "engine/TokenReader.h"
 #include "world/Objet.h"
 
 World::World() { lastsave.reset(); }
@@ -15,7 +16,73 @@ void World::loadAll()
         std::cerr << "can't open file (world objets)" << std::endl;
         return;
     }
+    in.close();
+    loadMap();
     std::cerr << "Fin du chargement du world!" << std::endl;
+}
+
+void World::loadMap()
+{
+    timeplayed = 0;
+    resetStats();
+    TokenReader in;
+    if (!in.open(fichier_save))
+        return;
+    std::cerr << "loading save file " << fichier_save << std::endl;
+    std::string t;
+    while (in.next(t) && t != "@") {
+        if (t == "vie:" || t == "viemax:" || t == "played:") {
+            int v = 0;
+            if (!in.nextInt(v))
+                break;
+            (t == "vie:" ? herosvie : t == "viemax:" ? herosviemax : timeplayed) = v;
+        } else if (t == "x:" || t == "y:" || t == "z:") {
+            double v = 0;
+            if (!in.nextDouble(v))
+                break;
+            (t == "x:" ? m_herosPos.X : t == "y:" ? m_herosPos.Y : m_herosPos.Z) = v;
+        } else if (t == "moment:" || t == "rego:") {
+            std::string w;
+            if (!in.next(w))
+                break;
+            if (t == "moment:")
+                moment = w;
+            else if (m_map.empty())
+                m_map = w;
+        }
+    }
+}
+
+void World::loadChallenge()
+{
+    m_levels.clear();
+    TokenReader in;
+    if (!in.open("data/challenge.txt")) {
+        std::cerr << "can't open file (challenge save)" << std::endl;
+        return;
+    }
+    std::string t;
+    while (in.next(t)) {
+        if (t == "level:") {
+            challenge_level l;
+            if (in.next(l.map))
+                m_levels.push_back(l);
+        } else if (!m_levels.empty() && (t == "b1:" || t == "b2:" || t == "b3:" || t == "time:")) {
+            int v = 0;
+            if (!in.nextInt(v))
+                continue;
+            challenge_level& l = m_levels.back();
+            (t == "b1:" ? l.b1 : t == "b2:" ? l.b2 : t == "b3:" ? l.b3 : l.time) = v;
+        }
+    }
+}
+
+challenge_level World::getLevel(const std::string& map) const
+{
+    for (const challenge_level& l : m_levels)
+        if (l.map == map)
+            return l;
+    return challenge_level();
 }
 
 void World::resetStats()

@@ -11,6 +11,14 @@
 class Ids;
 class Objet;
 
+// The best result of one challenge level.
+struct challenge_level
+{
+    std::string map;   // map path without ".txt"
+    int b1 = 0, b2 = 0, b3 = 0;
+    int time = 0;      // best time, ms
+};
+
 // The player's progress, shared by the menu, the game loop, the hero and the HUD.
 class World
 {
@@ -19,6 +27,12 @@ public:
 
     // Empties the progress lists and reads the save file fichier_save.
     void loadAll();
+    // Reads the hero part of fichier_save (life, time of day, map, play time).
+    void loadMap();
+    // Reads the challenge results of "data/challenge.txt".
+    void loadChallenge();
+    // The record of a challenge level (path without ".txt"); zeros when none.
+    challenge_level getLevel(const std::string& map) const;
 
     // The map whose object slots are kept and reapplied.
     void setMap(const std::string& m) { m_map = m; }
@@ -61,6 +75,7 @@ public:
     int a = 0, b = 0, c = 0;                     // gems, drops, mushrooms of the current map
     int atotal = 0, btotal = 0, ctotal = 0;      // their totals over every world
     int herosvie = 4, herosviemax = 4;
+    int timeplayed = 0;                          // play time, ms
     int herosmana = 0, herosmanamax = 0;
     int selectedSpell = -1;
     bool gauntlet = false;
@@ -76,6 +91,7 @@ private:
     int m_world = 0;
     Ids* m_rep = nullptr;
     std::vector<slot> m_slots;
+    std::vector<challenge_level> m_levels;
     int m_ecritures = 0;
 };
 
