@@ -69,14 +69,17 @@ std::string Menu::jouer()
         if (settings.valuesRead >= 6 && settings.musique != 0)
             gsounds->activeZik(true);
     }
-    if (gsounds != nullptr) {
+    // A fresh sound output; its effects load one per pass, so that the page
+    // shows and answers at once even where loading them takes seconds.
+    if (gsounds != nullptr)
         gsounds->reinitialiser();
-        gsounds->loads();
-    }
+    std::size_t effets = 0;
     initialiser();
 
     m_continuer = true;
     while (m_continuer) {
+        if (gsounds != nullptr && effets < Gsounds::effectNames().size())
+            gsounds->addSound(Gsounds::effectNames()[effets++]);
         if (chat != nullptr && chat->boxOpened()) {
             chat->checkKeyboard();
         } else {
@@ -388,6 +391,7 @@ void Menu::checkSelec(int x, int y)
 void Menu::jouerSon(const std::string& son)
 {
     m_lastSound = son;
+    ++m_sonsJoues;
     if (gsounds != nullptr)
         gsounds->play(son);
 }
@@ -1290,6 +1294,7 @@ std::string Menu::entrerString(const std::string& s)
     m_entreeAnnulee = false;
     if (chat == nullptr)
         return s;
+    std::cerr << "menu: text entry" << std::endl;
     chat->openNeedString(s, 0.55);
     Bouton prompt;
     prompt.texte = "Enter a string and press ENTER: ";

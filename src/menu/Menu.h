@@ -109,6 +109,7 @@ public:
     void setContinuer(bool c) { m_continuer = c; }
     bool wantsVideoSwitch() const { return wantsSwitchFullscreen; }
     const std::string& lastSound() const { return m_lastSound; }
+    int soundCount() const { return m_sonsJoues; }
     const std::string& notice() const { return m_avis.texte; }
 
     // Services, owned by the start-up.
@@ -186,6 +187,7 @@ private:
     bool wantsSwitchFullscreen = false;
     GTemps m_lobbyRefresh;
     std::string m_lastSound;
+    int m_sonsJoues = 0;
     Bouton m_avis;          // a short notice under the page (refused names, failed writes)
     GTemps m_avisDepuis;
     bool m_entreeAnnulee = false;

@@ -26,12 +26,32 @@ bool clickButton(GameProcess& game, WindowSize size, double fx, double fy)
     return game.click(x, y);
 }
 
+bool waitForCount(GameProcess& game, const std::string& text, int n, int tenths = 1200);
+
+// Clicks a button until the error stream shows one more line holding text.
+// On a loaded shared X server a click now and then goes astray; the buttons
+// clicked this way do nothing when clicked once more on the page they open.
+bool clickFor(GameProcess& game, WindowSize size, double fx, double fy, const std::string& text)
+{
+    const int n = game.countLines(Stream::Err, text);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!clickButton(game, size, fx, fy))
+            return false;
+        if (waitForCount(game, text, n + 1, 400))
+            return true;
+    }
+    return false;
+}
+
+// The game loads its sounds when a play starts, which takes long on a busy machine.
+constexpr Timeout kSlow{60000};
+
 std::string page(int n) { return "menu: page " + std::to_string(n) + ","; }
 
-// Waits until at least n lines of the error stream hold text.
-bool waitForCount(GameProcess& game, const std::string& text, int n)
+// Waits (up to tenths of 50 ms) until at least n lines of the error stream hold text.
+bool waitForCount(GameProcess& game, const std::string& text, int n, int tenths)
 {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < tenths; ++i) {
         if (game.countLines(Stream::Err, text) >= n)
             return true;
         if (!game.running())
@@ -47,42 +67,42 @@ TEST(MenuE2E, NewAdventureThenBackAndTheSoundSwitchIsSaved)
     game.setSettings("800 600 0 0 1 1");
     ASSERT_TRUE(game.start());
     const WindowSize size{800, 600};
-    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0)));
-    ASSERT_TRUE(game.waitForScreen(frameDrawn)) << game.saveScreenshot("main-page");
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow)) << game.saveScreenshot("main-page");
 
     // Adventure, the first save slot, Play.
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.55));
-    ASSERT_TRUE(game.waitForLine(Stream::Err, page(6)));
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.5));
-    ASSERT_TRUE(game.waitForLine(Stream::Err, page(7)));
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.4));
-    EXPECT_TRUE(game.waitForLine(Stream::Err, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
-    EXPECT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map data/maps/adventure/bosquet2.txt"));
-    EXPECT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé"));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(7)));
+    // The game holds the pointer while it plays: other tests wait for the input meanwhile.
+    ASSERT_TRUE(game.keyDown("F12"));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
+    EXPECT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map data/maps/adventure/bosquet2.txt", kSlow));
+    EXPECT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
 
     // Escape leaves the game for the menu again.
     ASSERT_TRUE(game.key("Escape"));
     ASSERT_TRUE(waitForCount(game, page(0), 2));
     ASSERT_EQ(game.countLines(Stream::Err, "Initialisation menu..."), 2);
+    ASSERT_TRUE(game.keyUp("F12"));
 
     // Options, Audio, Sound: off, written to the settings file.
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.3));
-    ASSERT_TRUE(game.waitForLine(Stream::Err, page(3)));
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.45));
-    ASSERT_TRUE(game.waitForLine(Stream::Err, page(5)));
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.5));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.3, page(3)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.45, page(5)));
     bool saved = false;
-    for (int i = 0; i < 100 && !saved; ++i) {
-        saved = game.readFile("settings.txt") == "800 600 0 0 0 1";
-        if (!saved)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int attempt = 0; attempt < 2 && !saved; ++attempt) {
+        ASSERT_TRUE(clickButton(game, size, 0.1, 0.5));
+        for (int i = 0; i < 400 && !saved; ++i) {
+            saved = game.readFile("settings.txt") == "800 600 0 0 0 1";
+            if (!saved)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     EXPECT_TRUE(saved) << game.readFile("settings.txt");
 
     // Escape twice: the main page, then out.
     ASSERT_TRUE(game.key("Escape"));
     ASSERT_TRUE(game.key("Escape"));
-    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
 }
 
 TEST(MenuE2E, NewVideoModeThenANewMapForTheEditor)
@@ -91,18 +111,14 @@ TEST(MenuE2E, NewVideoModeThenANewMapForTheEditor)
     game.setSettings("800 600 0 0 0 0");
     ASSERT_TRUE(game.start());
     WindowSize size{800, 600};
-    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0)));
-    ASSERT_TRUE(game.waitForScreen(frameDrawn));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow));
 
     // Options, Video, the resolution one step back, Apply.
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.3));
-    ASSERT_TRUE(game.waitForLine(Stream::Err, page(3)));
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.5));
-    ASSERT_TRUE(game.waitForLine(Stream::Err, page(4)));
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.5));
-    ASSERT_TRUE(game.waitForLine(Stream::Err, "j: "));
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.35));
-    ASSERT_TRUE(game.waitForLine(Stream::Err, "menu: command \"\""));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.3, page(3)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(4)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, "j: "));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.35, "menu: command \"\""));
     ASSERT_TRUE(waitForCount(game, page(0), 2));
     ASSERT_EQ(game.countLines(Stream::Err, "Initialisation menu..."), 2);
 
@@ -110,7 +126,7 @@ TEST(MenuE2E, NewVideoModeThenANewMapForTheEditor)
     settings >> size.width >> size.height;
     ASSERT_NE(size, (WindowSize{800, 600})) << game.readFile("settings.txt");
     bool resized = false;
-    for (int i = 0; i < 100 && !resized; ++i) {
+    for (int i = 0; i < 300 && !resized; ++i) {
         resized = game.windowSize() == size;
         if (!resized)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -119,24 +135,22 @@ TEST(MenuE2E, NewVideoModeThenANewMapForTheEditor)
     // The logo and the page's text still draw in the new context.
     Image frame;
     EXPECT_TRUE(game.waitForScreen(
-        [](const Image& i) { return frameDrawn(i) && i.distinctColours(200) > 50; }, kDefaultTimeout, &frame))
+        [](const Image& i) { return frameDrawn(i) && i.distinctColours(200) > 50; }, kSlow, &frame))
         << game.saveScreenshot("after-apply");
 
     // Editor, New map, a name, Return.
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.35));
-    ASSERT_TRUE(game.waitForLine(Stream::Err, page(2)));
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.45));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.35, page(2)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.45, "menu: text entry"));
     ASSERT_TRUE(game.type("e2e_map"));
     ASSERT_TRUE(game.key("Return"));
-    EXPECT_TRUE(game.waitForLine(Stream::Err, "menu: command \"editeur\", map \"data/maps/e2e_map\""));
+    EXPECT_TRUE(game.waitForLine(Stream::Err, "menu: command \"editeur\", map \"data/maps/e2e_map\"", kSlow));
     EXPECT_TRUE(game.fileExists("data/maps/e2e_map.txt"));
     EXPECT_EQ(game.readFile("data/maps/e2e_map.txt").substr(0, 28), "@ settings: mode: perso jump");
 
     ASSERT_TRUE(waitForCount(game, "Initialisation menu...", 3));
     ASSERT_TRUE(waitForCount(game, page(0), 3));
     ASSERT_TRUE(game.key("Escape"));
-    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "menu/Menu.h"
 
 #include "engine/Aldisplay.h"
+#include "engine/GTemps.h"
 #include "engine/Gsounds.h"
 #include "game/World.h"
 #include "online/Chat.h"
@@ -118,6 +119,36 @@ TEST_F(MenuTest, MainPageAndWheelScrolling)
     EXPECT_DOUBLE_EQ(find(Menu::kWebAddress)->m_y, 0.02);
     menu.iniButtons(Menu::kMain, "");
     EXPECT_DOUBLE_EQ(find("Adventure")->m_y, 0.55);
+}
+
+unsigned g_tick = 0;
+
+TEST_F(MenuTest, HoverPlaysTheCursorSoundOncePerNewButton)
+{
+    GTemps::setClock([]() -> unsigned { return g_tick; });
+    g_tick = 1000;
+    menu.iniButtons(Menu::kMain, "");
+    auto survol = [&](const std::string& texte) {
+        const Bouton* b = find(texte);
+        menu.checkSelec(static_cast<int>(b->m_x * 640) + 3, 480 - static_cast<int>(b->m_y * 480) - 8);
+    };
+    survol("Adventure");
+    EXPECT_EQ(menu.soundCount(), 1);
+    EXPECT_EQ(menu.lastSound(), "data/sounds/cursor.wav");
+    EXPECT_TRUE(find("Adventure")->selec);
+    menu.checkSelec(600, 10);
+    EXPECT_FALSE(find("Adventure")->selec);
+    g_tick += 5;
+    survol("Challenges");
+    EXPECT_EQ(menu.soundCount(), 1) << "within 10 ms of the last sound";
+    g_tick += 45;
+    survol("Adventure");
+    EXPECT_EQ(menu.soundCount(), 2);
+    menu.checkSelec(600, 10);
+    g_tick += 50;
+    survol("Adventure");
+    EXPECT_EQ(menu.soundCount(), 2) << "off and back onto the same button";
+    GTemps::setClock(nullptr);
 }
 
 TEST_F(MenuTest, EscapeGoesToTheMainPageThenQuits)
