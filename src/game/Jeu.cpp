@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -202,9 +203,15 @@ bool Jeu::frame()
     mouvements();
     notices();
     marquer("ApplyMove: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
+    const auto avantDessin = std::chrono::steady_clock::now();
     dessiner();
+    const auto apresDessin = std::chrono::steady_clock::now();
     butsFade();
+    const auto avantEchange = std::chrono::steady_clock::now();
     echangerTampons();
+    dureeDessin = std::chrono::duration<double, std::milli>(apresDessin - avantDessin +
+                                                            (std::chrono::steady_clock::now() - avantEchange))
+                      .count();
     autosave();
     vieillirDommages();
     finLigneTemps();
@@ -1430,8 +1437,14 @@ void Jeu::cablerScene(TokenReader& terrain)
     Objet* hero = heros();
     if (hero != nullptr)
         repertoire.addId(hero, hero->getId());
+    // Numbered objects first, so that an unnumbered one earlier in the list
+    // cannot take the number a later line gave its object.
     for (Objet* o : objets)
-        repertoire.addId(o, o->getId());
+        if (o->getId() != 0)
+            repertoire.addId(o, o->getId());
+    for (Objet* o : objets)
+        if (o->getId() == 0)
+            repertoire.addId(o, 0);
 
     for (Objet* o : objets) {
         cabler(o);

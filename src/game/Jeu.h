@@ -135,6 +135,8 @@ public:
     std::string teinte;
     // Where the timing line goes (standard output).
     std::ostream* sortieTemps;
+    // Milliseconds the last frame spent drawing and swapping (the rest is logic).
+    double dureeDessin = 0;
     // The timing line of the last frame, without its newline.
     const std::string& derniereLigneTemps() const { return m_ligneFinie; }
 

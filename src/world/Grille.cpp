@@ -102,8 +102,9 @@ void Grille::unlistCase(int x, int y, int z)
     if (!flag)
         return;
     flag = 0;
-    const coord c{x, y, z};
-    indl.erase(std::find(indl.begin(), indl.end(), c));
+    const auto it = std::find(indl.begin(), indl.end(), coord{x, y, z});
+    if (it != indl.end())
+        indl.erase(it);
 }
 
 void Grille::sizeArrays(int xmax, int ymax, int zmax)
@@ -324,6 +325,8 @@ void Grille::readCases(TokenReader& in, Gtexture* textures)
             cell->setTexture(texture);
         }
     }
+    if (!sized)
+        std::cerr << "Initialisation des 0fields.. 0x0x0" << std::endl;
     std::cerr << "Chargement des grilles terminé (" << (chrono.couler(), chrono.timePast()) << "ms)." << std::endl;
 }
 
@@ -400,6 +403,10 @@ void Grille::loadFields()
     GTemps chrono;
     chrono.reset();
     std::cerr << indl.size() << "indl" << std::endl;
+    // Each cell enters its bucket once, even when the owner fills them again.
+    for (FieldCollision* f : m_field_collision)
+        if (f != nullptr)
+            f->clearCases();
     for (const coord& c : indl) {
         const coord f = fieldOfCase(c.x, c.y, c.z);
         FieldCollision* field = getField(f.x, f.y, f.z);
@@ -720,7 +727,8 @@ void Grille::displayBox()
 // ---------------------------------------------------------------------------
 // Objects in the buckets
 
-void Grille::forEachField(Objet* o, const std::function<void(FieldCollision*)>& f) const
+template <class F>
+void Grille::forEachField(Objet* o, F&& f) const
 {
     if (o == nullptr || m_field_collision.empty())
         return;
@@ -861,7 +869,8 @@ void Grille::applyMove(Objet* o, bool tous)
         for (int axis = 0; axis < 2; ++axis) {
             const bool logs = axis == 0;
             axisStep(o, axis, 1);
-            const std::vector<Objet*> touched = objCol(o, true);
+            // Only the strongest uses the objects it now touches (to push them).
+            const std::vector<Objet*> touched = strongest ? objCol(o, true) : std::vector<Objet*>();
             const bool blocked = o->getBlock() && !testCasesAutour(o) && o->getPhysik();
             if (!blocked)
                 continue;

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -144,7 +143,9 @@ private:
     void unlistCase(int x, int y, int z);
     void sizeArrays(int xmax, int ymax, int zmax);
     void makeFields();
-    void forEachField(Objet* o, const std::function<void(FieldCollision*)>& f) const;
+    // Calls f on every bucket of o's range, i then j then k.
+    template <class F>
+    void forEachField(Objet* o, F&& f) const;
     // The hero's ledge probes and the fall out of the world (vertical step).
     void ledge(Objet* o);
     void fall(Objet* o);

@@ -1,14 +1,26 @@
 #include "world/Objet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
 #include <sstream>
 
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "engine/Bouton.h"
+#include "engine/CMesh.h"
 #include "engine/DataPath.h"
+#include "engine/Gmodel.h"
+#include "engine/Gtexture.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "engine/TokenReader.h"
+#include "engine/md2_model_t.h"
 #include "engine/utils.h"
 #include "world/Info.h"
+#include "world/Ombre.h"
 #include "world/Triangles.h"
 
 namespace {
@@ -38,7 +50,12 @@ Objet::Objet()
 
 Objet::Objet(const Objet& o) = default;
 Objet& Objet::operator=(const Objet& o) = default;
-Objet::~Objet() = default;
+Objet::~Objet()
+{
+    // Copies may keep the shared shadow: it must not follow a freed object.
+    if (m_ombre && m_ombre->getParent() == this)
+        m_ombre->setParent(nullptr);
+}
 
 Objet::SurfaceHandle::SurfaceHandle(const SurfaceHandle& o)
     : m_surface(o.m_surface ? new Triangles(*o.m_surface) : nullptr)
@@ -102,6 +119,8 @@ void Objet::setDirecteur(Vector3D d)
 
 void Objet::setNextMove(const bool* n)
 {
+    if (!n)
+        return;
     for (int i = 0; i < 6; ++i)
         nextmove[i] = n[i];
 }
@@ -118,13 +137,21 @@ void Objet::setMesh(CMesh* m, double scale)
     scale_mesh = scale;
 }
 
-void Objet::setScaleMesh(double s) { scale_mesh = s; }
+void Objet::setScaleMesh(double s)
+{
+    scale_mesh = s;
+    emd2.setScaleMesh(s);
+}
 
-void Objet::addMD2(md2_model_t*, double) {}
+void Objet::addMD2(md2_model_t* m, double scale) { emd2.addMD2(m, scale); }
 
-void Objet::clearMD2() {}
+void Objet::clearMD2() { emd2.clear(); }
 
-void Objet::setGtexture(Gtexture* g) { gtext = g; }
+void Objet::setGtexture(Gtexture* g)
+{
+    gtext = g;
+    emd2.setGtext(g);
+}
 
 // ---- Type presets ---------------------------------------------------------------
 
@@ -204,13 +231,17 @@ int Objet::specificInt(Objet*, int) { return 0; }
 std::string Objet::specificString(int, Objet*) { return std::string(); }
 void Objet::modifInfo(Info*, int) {}
 
-void Objet::updateTime(double fonction_temps) { ft = fonction_temps; }
+void Objet::updateTime(double fonction_temps)
+{
+    ft = fonction_temps;
+    emd2.ft = fonction_temps;
+}
 
 void Objet::activer(bool a) { m_active = a; }
 void Objet::grabBonus(std::string, Objet*) {}
 void Objet::setAggripe(bool a) { m_aggrip = a; }
 Objet* Objet::getCible() { return m_cible; }
-void Objet::freezMD2(bool) {}
+void Objet::freezMD2(bool f) { emd2.freezAll(f); }
 
 // ---- Motion ----------------------------------------------------------------------------
 
@@ -404,13 +435,216 @@ bool Objet::collision(Objet* o)
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
-void Objet::display() {}
+namespace {
 
-void Objet::displayBox() {}
+void rotations(const Vector3D& r)
+{
+    glRotated(r.X, 1, 0, 0);
+    glRotated(r.Y, 0, 1, 0);
+    glRotated(r.Z, 0, 0, 1);
+}
 
-void Objet::noDessin() {}
+// A box of half-sizes t centred on the current origin, faces +y, +x, -y, -x,
+// +z, -z with outward normals. With repeat the texture repeats once per unit
+// of length, otherwise each face is mapped once.
+void boite(const Vector3D& t, bool repeat)
+{
+    const double x = t.X, y = t.Y, z = t.Z;
+    const double ux = repeat ? 2 * x : 1, uy = repeat ? 2 * y : 1, uz = repeat ? 2 * z : 1;
+    glBegin(GL_QUADS);
+    // +y
+    glNormal3d(0, 1, 0);
+    glTexCoord2d(0, 0);
+    glVertex3d(x, y, -z);
+    glTexCoord2d(ux, 0);
+    glVertex3d(-x, y, -z);
+    glTexCoord2d(ux, uz);
+    glVertex3d(-x, y, z);
+    glTexCoord2d(0, uz);
+    glVertex3d(x, y, z);
+    // +x
+    glNormal3d(1, 0, 0);
+    glTexCoord2d(0, 0);
+    glVertex3d(x, -y, -z);
+    glTexCoord2d(uy, 0);
+    glVertex3d(x, y, -z);
+    glTexCoord2d(uy, uz);
+    glVertex3d(x, y, z);
+    glTexCoord2d(0, uz);
+    glVertex3d(x, -y, z);
+    // -y
+    glNormal3d(0, -1, 0);
+    glTexCoord2d(0, 0);
+    glVertex3d(-x, -y, -z);
+    glTexCoord2d(ux, 0);
+    glVertex3d(x, -y, -z);
+    glTexCoord2d(ux, uz);
+    glVertex3d(x, -y, z);
+    glTexCoord2d(0, uz);
+    glVertex3d(-x, -y, z);
+    // -x
+    glNormal3d(-1, 0, 0);
+    glTexCoord2d(0, 0);
+    glVertex3d(-x, y, -z);
+    glTexCoord2d(uy, 0);
+    glVertex3d(-x, -y, -z);
+    glTexCoord2d(uy, uz);
+    glVertex3d(-x, -y, z);
+    glTexCoord2d(0, uz);
+    glVertex3d(-x, y, z);
+    // +z
+    glNormal3d(0, 0, 1);
+    glTexCoord2d(0, 0);
+    glVertex3d(-x, -y, z);
+    glTexCoord2d(ux, 0);
+    glVertex3d(x, -y, z);
+    glTexCoord2d(ux, uy);
+    glVertex3d(x, y, z);
+    glTexCoord2d(0, uy);
+    glVertex3d(-x, y, z);
+    // -z
+    glNormal3d(0, 0, -1);
+    glTexCoord2d(0, 0);
+    glVertex3d(-x, y, -z);
+    glTexCoord2d(ux, 0);
+    glVertex3d(x, y, -z);
+    glTexCoord2d(ux, uy);
+    glVertex3d(x, -y, -z);
+    glTexCoord2d(0, uy);
+    glVertex3d(-x, -y, -z);
+    glEnd();
+}
 
-void Objet::iniOmbre() {}
+void cylindre(double bas, double haut, double hauteur, int tranches, int piles)
+{
+    GLUquadric* q = gluNewQuadric();
+    if (!q)
+        return;
+    gluQuadricTexture(q, GL_TRUE);
+    gluCylinder(q, bas, haut, hauteur, tranches, piles);
+    gluDeleteQuadric(q);
+}
+
+} // namespace
+
+void Objet::display()
+{
+    if (!((m_active && m_dessin) || m_fly))
+        return;
+    if (m_texture)
+        m_texture->bind(false);
+    if (!m_dessin)
+        noDessin();
+
+    const Vector3D& p = m_position;
+    const Vector3D& t = m_taille;
+    const std::string& type = m_type;
+    if (type == "decor") {
+        if (mesh) {
+            glPushMatrix();
+            glTranslated(p.X, p.Y, p.Z + t.Z);
+            rotations(m_rotation);
+            glRotated(m_rz, 0, 0, 1);
+            glScaled(scale_mesh, scale_mesh, scale_mesh);
+            mesh->draw();
+            glPopMatrix();
+        }
+    } else if (type == "rock") {
+        glPushMatrix();
+        glTranslated(p.X, p.Y, p.Z + t.Z / 2);
+        rotations(m_rotation);
+        GLUquadric* q = gluNewQuadric();
+        if (q) {
+            gluQuadricTexture(q, GL_TRUE);
+            gluSphere(q, 1.5 * t.X, 5, 5);
+            gluDeleteQuadric(q);
+        }
+        glPopMatrix();
+    } else if (type == "block" || type == "eau" || type == "ambient") {
+        glPushMatrix();
+        glTranslated(p.X, p.Y, p.Z + t.Z);
+        rotations(m_rotation);
+        boite(t, type != "ambient");
+        glPopMatrix();
+    } else if (type == "cylindre" || type == "cone") {
+        glPushMatrix();
+        glTranslated(p.X, p.Y, p.Z);
+        cylindre(t.X, type == "cone" ? 0 : t.X, 2 * t.Z, 5, 5);
+        glPopMatrix();
+    } else if (type == "switch") {
+        glPushMatrix();
+        glTranslated(p.X, p.Y, p.Z);
+        cylindre(t.X, t.X, t.X, 20, 20);
+        glTranslated(0, 0, t.Z);
+        GLUquadric* q = gluNewQuadric();
+        if (q) {
+            gluQuadricTexture(q, GL_TRUE);
+            gluDisk(q, 0, t.X, 20, 20);
+            gluDeleteQuadric(q);
+        }
+        glPopMatrix();
+    } else if (type == "bonus") {
+        if (specificString(0) != "gauntlet" && mesh) {
+            glPushMatrix();
+            glTranslated(p.X, p.Y, p.Z + t.Z);
+            rotations(m_rotation);
+            glScaled(scale_mesh, scale_mesh, scale_mesh);
+            mesh->draw();
+            glPopMatrix();
+        }
+    } else if (type == "pente") {
+        if (tr)
+            tr->displayCase(false);
+    }
+
+    if (!m_dessin)
+        glDisable(GL_BLEND);
+}
+
+void Objet::displayBox()
+{
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glColor3ub(255, 0, 0);
+    const Vector3D c = m_position + Vector3D(0, 0, m_taille.Z);
+    const Vector3D& t = m_taille;
+    const double xs[2] = {c.X - t.X, c.X + t.X};
+    const double ys[2] = {c.Y - t.Y, c.Y + t.Y};
+    const double zs[2] = {c.Z - t.Z, c.Z + t.Z};
+    glBegin(GL_LINES);
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b) {
+            glVertex3d(xs[0], ys[a], zs[b]);
+            glVertex3d(xs[1], ys[a], zs[b]);
+            glVertex3d(xs[a], ys[0], zs[b]);
+            glVertex3d(xs[a], ys[1], zs[b]);
+            glVertex3d(xs[a], ys[b], zs[0]);
+            glVertex3d(xs[a], ys[b], zs[1]);
+        }
+    glEnd();
+    glColor3ub(255, 255, 255);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void Objet::noDessin()
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4ub(255, 255, 255, 100);
+}
+
+void Objet::iniOmbre()
+{
+    // Copies of the object share the shadow; the last one to go frees it.
+    auto ombre = std::make_shared<Ombre>();
+    if (gtext) {
+        gtext->addTexture("data/textures/ombre.png");
+        ombre->setTexture(gtext->getTexture("data/textures/ombre.png"));
+    }
+    ombre->setParent(this);
+    m_ombre = ombre;
+}
 
 bool Objet::getStatic() const
 {
@@ -429,9 +663,76 @@ bool Objet::getStatic() const
 
 // ---- Editor panel ------------------------------------------------------------------------------
 
-void Objet::setButtons(std::vector<Bouton>*, bool) {}
+void Objet::setButtons(std::vector<Bouton>* v, bool clear)
+{
+    if (!v)
+        return;
+    if (clear)
+        v->clear();
+    const auto bouton = [](const std::string& label, double x, double y) {
+        Bouton b;
+        b.texte = label;
+        b.m_x = x;
+        b.m_y = y;
+        return b;
+    };
+    const auto drapeau = [&](const std::string& label, bool valeur, double x, double y) {
+        Bouton b = bouton(label, x, y);
+        b.addAuTexte(valeur ? 1 : 0, true);
+        v->push_back(b);
+    };
+    const auto vecteur = [&](const std::string& label, Vector3D* membre, double y) {
+        Bouton b = bouton(label, 0.1, y);
+        b.needwhat = "vector";
+        b.vec_change = membre;
+        b.addAuTexte(*membre, true);
+        v->push_back(b);
+    };
 
-void Objet::checkClicks(std::vector<Bouton>*, unsigned int) {}
+    v->push_back(bouton(m_type, -0.5, 0.9));
+    Bouton id = bouton("id: ", 0.1, 0.8);
+    id.addAuTexte(std::to_string(m_id), true);
+    v->push_back(id);
+    vecteur("position: ", &m_position, 0.75);
+    vecteur("taille: ", &m_taille, 0.7);
+    drapeau("physique: ", m_physik, 0.1, 0.65);
+    drapeau("poussable: ", m_mov, 0.1, 0.6);
+    drapeau("bloque: ", m_block, 0.1, 0.55);
+    Bouton texture = bouton("texture: ", 0.1, 0.5);
+    texture.addAuTexte(m_texture ? m_texture->getChemin() : std::string("N/A"), true);
+    v->push_back(texture);
+    vecteur("rotation: ", &m_rotation, 0.45);
+    drapeau("dessin: ", m_dessin, 0.1, 0.4);
+    drapeau("strongest: ", m_strongest, 0.7, 0.8);
+
+    double plusBas = 1.0;
+    for (const Bouton& b : *v)
+        plusBas = std::min(plusBas, b.m_y);
+    v->push_back(bouton("OK", -0.5, plusBas - 0.05));
+}
+
+void Objet::checkClicks(std::vector<Bouton>* v, unsigned int id)
+{
+    if (!v || id >= v->size())
+        return;
+    Bouton& b = (*v)[id];
+    const struct
+    {
+        const char* label;
+        bool* drapeau;
+    } bascules[] = {
+        {"physique: ", &m_physik}, {"poussable: ", &m_mov},         {"bloque: ", &m_block},
+        {"dessin: ", &m_dessin},   {"strongest: ", &m_strongest},
+    };
+    for (const auto& bascule : bascules) {
+        if (b.texte.find(bascule.label) == std::string::npos)
+            continue;
+        *bascule.drapeau = !*bascule.drapeau;
+        b.texte = bascule.label;
+        b.addAuTexte(*bascule.drapeau ? 1 : 0, true);
+        return;
+    }
+}
 
 // ---- Object record ---------------------------------------------------------------------------
 
@@ -478,6 +779,20 @@ void Objet::readObj(TokenReader& in)
 {
     std::string token;
     std::string key;
+    m_md2Ouvert = false;
+    while (token != "@") {
+        // An empty key (the start, or a value of a key of another kind) does nothing.
+        if (!key.empty() && !lireCleCommune(in, key) && looksLikeKey(token))
+            in.report("unknown key \"" + printable(token) + "\" for \"" + m_type + "\"; skipped");
+        if (!in.next(token))
+            break;
+        key = token.substr(0, token.size() - 1);
+    }
+    alivesince.reset();
+}
+
+bool Objet::lireCleCommune(TokenReader& in, const std::string& key)
+{
     const auto borne = [&in, &key](double v, double lo, double hi) {
         if (v >= lo && v <= hi)
             return true;
@@ -502,121 +817,118 @@ void Objet::readObj(TokenReader& in)
         return true;
     };
 
-    while (token != "@") {
-        if (key.empty()) {
-            // Nothing to do: the start, or a value token of a key of another kind.
-        } else if (key == "id") {
-            double v = 0;
-            if (lireNombre(in, key, v) && borne(v, 0, std::numeric_limits<unsigned int>::max()))
-                m_id = static_cast<unsigned int>(v);
-        } else if (key == "x") {
-            coordonnee(m_position.X);
-        } else if (key == "y") {
-            coordonnee(m_position.Y);
-        } else if (key == "z") {
-            coordonnee(m_position.Z);
-        } else if (key == "t") {
-            double v = 0;
-            if (lireNombre(in, key, v) && borne(v, 0, kMaxHalfSize))
-                setTaille(v);
-        } else if (key == "tx") {
-            if (demiTaille(m_taille.X)) {
-                if (m_type == "rock")
-                    setTaille(Vector3D(m_taille.X, m_taille.X, m_taille.X));
-                else if (m_type == "cylindre" || m_type == "cone")
-                    setTaille(Vector3D(m_taille.X, m_taille.X, m_taille.Z));
-                setTaille(m_taille);
-            }
-        } else if (key == "ty") {
-            if (demiTaille(m_taille.Y))
-                setTaille(m_taille);
-        } else if (key == "tz") {
-            if (demiTaille(m_taille.Z))
-                setTaille(m_taille);
-        } else if (key == "rx") {
-            coordonnee(m_rotation.X);
-        } else if (key == "ry") {
-            coordonnee(m_rotation.Y);
-        } else if (key == "rz") {
-            double v = 0;
-            if (lireNombre(in, key, v) && borne(v, -kMaxCoord, kMaxCoord)) {
-                m_rotation.Z = v;
-                m_rz = v;
-            }
-        } else if (key == "p") {
-            flag(m_physik);
-        } else if (key == "text") {
-            std::string chemin;
-            if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
-                chargerTexture(chemin);
-        } else if (key == "dessin") {
-            flag(m_dessin);
-        } else if (key == "mov") {
-            flag(m_mov);
-        } else if (key == "block") {
-            flag(m_block);
-        } else if (key == "destr") {
-            flag(m_destructible);
-        } else if (key == "vie") {
-            double v = 0;
-            if (lireNombre(in, key, v) && borne(v, -kMaxLife, kMaxLife))
-                setVie(static_cast<int>(v));
-        } else if (key == "dialog") {
-            lireEntier(in, key, dialog);
-        } else if (key == "disactivate") {
-            disactivate = true;
-        } else if (key == "m") {
-            std::string chemin;
-            if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
-                chargerMesh(chemin);
-        } else if (key == "scale_mesh") {
-            double v = 0;
-            if (lireNombre(in, key, v) && borne(v, -kMaxScale, kMaxScale))
-                setScaleMesh(v);
-        } else if (key == "md2") {
-            std::string chemin;
-            if (lireChemin(in, key, chemin) && chemin != "0" && checkDataPath(chemin, "data/", in.where()))
-                chargerMD2(chemin);
-        } else if (key == "tmd2") {
-            std::string chemin;
-            if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
-                chargerTextureMD2(chemin);
-        } else if (key == "destination") {
-            std::string chemin;
-            if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/maps/", in.where()))
-                destimap = chemin;
-        } else if (key == "dx") {
-            coordonnee(destination.X);
-        } else if (key == "dy") {
-            coordonnee(destination.Y);
-        } else if (key == "dz") {
-            coordonnee(destination.Z);
-        } else if (key == "crz") {
-            lireEntier(in, key, rotacam);
-        } else if (key == "cible") {
-            double v = 0;
-            if (lireNombre(in, key, v) && borne(v, 0, std::numeric_limits<int>::max()))
-                setIDc(static_cast<unsigned int>(v));
-        } else if (key == "strongest") {
-            m_strongest = true;
-        } else if (key == "win") {
-            flag(win);
-        } else if (key == "damage") {
-            lireEntier(in, key, m_damage);
-        } else if (key == "destroycol") {
-            flag(m_destroycol);
-        } else if (key == "sprite") {
-            std::string chemin;
-            if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
-                chargerSprite(chemin);
-        } else if (looksLikeKey(token)) {
-            in.report("unknown key \"" + printable(token) + "\" for \"" + m_type + "\"; skipped");
+    if (key == "id") {
+        double v = 0;
+        if (lireNombre(in, key, v) && borne(v, 0, std::numeric_limits<unsigned int>::max()))
+            m_id = static_cast<unsigned int>(v);
+    } else if (key == "x") {
+        coordonnee(m_position.X);
+    } else if (key == "y") {
+        coordonnee(m_position.Y);
+    } else if (key == "z") {
+        coordonnee(m_position.Z);
+    } else if (key == "t") {
+        double v = 0;
+        if (lireNombre(in, key, v) && borne(v, 0, kMaxHalfSize))
+            setTaille(v);
+    } else if (key == "tx") {
+        if (demiTaille(m_taille.X)) {
+            if (m_type == "rock")
+                setTaille(Vector3D(m_taille.X, m_taille.X, m_taille.X));
+            else if (m_type == "cylindre" || m_type == "cone")
+                setTaille(Vector3D(m_taille.X, m_taille.X, m_taille.Z));
+            setTaille(m_taille);
         }
-        if (!in.next(token))
-            break;
-        key = token.substr(0, token.size() - 1);
+    } else if (key == "ty") {
+        if (demiTaille(m_taille.Y))
+            setTaille(m_taille);
+    } else if (key == "tz") {
+        if (demiTaille(m_taille.Z))
+            setTaille(m_taille);
+    } else if (key == "rx") {
+        coordonnee(m_rotation.X);
+    } else if (key == "ry") {
+        coordonnee(m_rotation.Y);
+    } else if (key == "rz") {
+        double v = 0;
+        if (lireNombre(in, key, v) && borne(v, -kMaxCoord, kMaxCoord)) {
+            m_rotation.Z = v;
+            m_rz = v;
+        }
+    } else if (key == "p") {
+        flag(m_physik);
+    } else if (key == "text") {
+        std::string chemin;
+        if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
+            chargerTexture(chemin);
+    } else if (key == "dessin") {
+        flag(m_dessin);
+    } else if (key == "mov") {
+        flag(m_mov);
+    } else if (key == "block") {
+        flag(m_block);
+    } else if (key == "destr") {
+        flag(m_destructible);
+    } else if (key == "vie") {
+        double v = 0;
+        if (lireNombre(in, key, v) && borne(v, -kMaxLife, kMaxLife))
+            setVie(static_cast<int>(v));
+    } else if (key == "dialog") {
+        lireEntier(in, key, dialog);
+    } else if (key == "disactivate") {
+        disactivate = true;
+    } else if (key == "m") {
+        std::string chemin;
+        if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
+            chargerMesh(chemin);
+    } else if (key == "scale_mesh") {
+        double v = 0;
+        if (lireNombre(in, key, v) && borne(v, -kMaxScale, kMaxScale))
+            setScaleMesh(v);
+    } else if (key == "md2") {
+        std::string chemin;
+        const int avant = emd2.size();
+        if (lireChemin(in, key, chemin) && chemin != "0" && checkDataPath(chemin, "data/", in.where()))
+            chargerMD2(chemin);
+        m_md2Ouvert = emd2.size() > avant;
+    } else if (key == "tmd2") {
+        // The texture of the part its "md2" key just added; none after "md2: 0".
+        std::string chemin;
+        if (lireChemin(in, key, chemin) && m_md2Ouvert && checkDataPath(chemin, "data/", in.where()))
+            chargerTextureMD2(chemin);
+        m_md2Ouvert = false;
+    } else if (key == "destination") {
+        std::string chemin;
+        if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/maps/", in.where()))
+            destimap = chemin;
+    } else if (key == "dx") {
+        coordonnee(destination.X);
+    } else if (key == "dy") {
+        coordonnee(destination.Y);
+    } else if (key == "dz") {
+        coordonnee(destination.Z);
+    } else if (key == "crz") {
+        lireEntier(in, key, rotacam);
+    } else if (key == "cible") {
+        double v = 0;
+        if (lireNombre(in, key, v) && borne(v, 0, std::numeric_limits<int>::max()))
+            setIDc(static_cast<unsigned int>(v));
+    } else if (key == "strongest") {
+        m_strongest = true;
+    } else if (key == "win") {
+        flag(win);
+    } else if (key == "damage") {
+        lireEntier(in, key, m_damage);
+    } else if (key == "destroycol") {
+        flag(m_destroycol);
+    } else if (key == "sprite") {
+        std::string chemin;
+        if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
+            chargerSprite(chemin);
+    } else {
+    return false;
     }
-    alivesince.reset();
+    return true;
 }
 
 namespace {
@@ -628,12 +940,28 @@ std::string nombre(double v)
     return s.str();
 }
 
+// A path is one token of the record: a value holding a blank (typed in the
+// editor) is cut there, so that the rest cannot be read as keys.
+std::string unJeton(const char* key, const std::string& valeur)
+{
+    const std::size_t blanc = valeur.find_first_of(" \t\r\n\v\f");
+    if (blanc == std::string::npos)
+        return valeur;
+    std::cerr << "\"" << key << "\" value \"" << printable(valeur) << "\" holds a blank; written up to it" << std::endl;
+    return valeur.substr(0, blanc);
+}
+
 } // namespace
 
 std::string Objet::ecrireObj()
 {
     std::ostringstream l;
     const auto item = [&l](const char* key, const std::string& value) { l << ' ' << key << ": " << value; };
+    const auto chemin = [&](const char* key, const std::string& value) {
+        const std::string jeton = unJeton(key, value);
+        if (!jeton.empty())
+            item(key, jeton);
+    };
     l << "@ " << m_type << ":";
     if (m_id != 0)
         item("id", std::to_string(m_id));
@@ -665,7 +993,7 @@ std::string Objet::ecrireObj()
         item("p", "1");
     const std::string texture = cheminTexture();
     if (!texture.empty())
-        item("text", texture);
+        chemin("text", texture);
     if (!m_dessin)
         item("dessin", "0");
     if (m_mov)
@@ -682,12 +1010,12 @@ std::string Objet::ecrireObj()
         l << " disactivate! ";
     const std::string cheminMesh = cheminDuMesh();
     if (!cheminMesh.empty())
-        item("m", cheminMesh);
+        chemin("m", cheminMesh);
     if (scale_mesh != 1)
         item("scale_mesh", nombre(scale_mesh));
     l << partiesMD2();
     if (!destimap.empty())
-        item("destination", destimap);
+        chemin("destination", destimap);
     if (destination.X != 0 || destination.Y != 0 || destination.Z != 0) {
         item("dx", nombre(destination.X));
         item("dy", nombre(destination.Y));
@@ -709,18 +1037,61 @@ std::string Objet::ecrireObj()
         item("destroycol", "1");
     const std::string cheminSprite = cheminDuSprite();
     if (!cheminSprite.empty())
-        item("sprite", cheminSprite);
+        chemin("sprite", cheminSprite);
     return l.str();
 }
 
 // ---- Resources named by the record --------------------------------------------------------
 
-void Objet::chargerTexture(const std::string&) {}
-void Objet::chargerMesh(const std::string&) {}
-void Objet::chargerMD2(const std::string&) {}
-void Objet::chargerTextureMD2(const std::string&) {}
-void Objet::chargerSprite(const std::string&) {}
-std::string Objet::cheminTexture() const { return std::string(); }
-std::string Objet::cheminDuMesh() const { return std::string(); }
-std::string Objet::partiesMD2() const { return std::string(); }
-std::string Objet::cheminDuSprite() const { return std::string(); }
+void Objet::chargerTexture(const std::string& chemin)
+{
+    if (!gtext)
+        return;
+    gtext->addTexture(chemin);
+    setTexture(gtext->getTexture(chemin));
+}
+
+void Objet::chargerMesh(const std::string& chemin)
+{
+    if (!models)
+        return;
+    models->addMesh(chemin);
+    setMesh(models->getMesh(chemin), scale_mesh);
+}
+
+void Objet::chargerMD2(const std::string& chemin)
+{
+    if (!models)
+        return;
+    models->addMD2(chemin);
+    addMD2(models->getMD2(chemin), scale_mesh);
+}
+
+void Objet::chargerTextureMD2(const std::string& chemin)
+{
+    if (!gtext)
+        return;
+    gtext->addTexture(chemin);
+    emd2.setLastMD2Text(gtext->getTexture(chemin));
+}
+
+void Objet::chargerSprite(const std::string& chemin)
+{
+    if (!models)
+        return;
+    models->addSprite(chemin);
+    setSprite(models->getSprite(chemin));
+}
+
+std::string Objet::cheminTexture() const { return m_texture ? m_texture->getChemin() : std::string(); }
+
+std::string Objet::cheminDuMesh() const { return mesh ? mesh->getRepertoire() : std::string(); }
+
+std::string Objet::partiesMD2() const
+{
+    std::ostringstream parties;
+    emd2.write(&parties);
+    return parties.str();
+}
+
+std::string Objet::cheminDuSprite() const { return sprite ? sprite->getChemin() : std::string(); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EnsembleMD2.h"
 #include "engine/GTemps.h"
 #include "engine/Vector3D.h"
 #include "world/Solide.h"
@@ -194,6 +195,7 @@ public:
     void setScaleMesh(double s);
     void addMD2(md2_model_t* m, double scale);
     void clearMD2();
+    const EnsembleMD2& getEnsembleMD2() const { return emd2; }
     Sprite* getSprite() const { return sprite; }
     void setSprite(Sprite* s) { sprite = s; }
     Texture* getTexture() const { return m_texture; }
@@ -301,6 +303,11 @@ protected:
     // Reads the one value of a key; reports a missing or unreadable value and
     // answers false, leaving the member alone.
     static bool lireNombre(TokenReader& in, const std::string& key, double& v);
+    // Acts on one key of the common record (key = token without its last
+    // character), reading its value when it has one. Answers false, reading
+    // nothing, for a key that is not common. Kinds with keys of their own
+    // hand every other key to it.
+    bool lireCleCommune(TokenReader& in, const std::string& key);
     static bool lireEntier(TokenReader& in, const std::string& key, int& v);
     static bool lireChemin(TokenReader& in, const std::string& key, std::string& v);
 
@@ -308,6 +315,9 @@ protected:
     Sprite* sprite = nullptr;
     CMesh* mesh = nullptr;
     Texture* mesh_texture = nullptr;
+    // The animated MD2 parts; the set is the object's, its models and
+    // textures the caches'.
+    EnsembleMD2 emd2;
     Texture* m_texture = nullptr;
     Gsounds* gsounds = nullptr;
     Gtexture* gtext = nullptr;
@@ -359,6 +369,9 @@ protected:
     double m_vieDefaut = 1.0;
 
 private:
+    // The last "md2" key added a part, to which a following "tmd2" belongs.
+    bool m_md2Ouvert = false;
+
     // Resources named by a record, through the caches (nothing without them).
     void chargerTexture(const std::string& chemin);
     void chargerMesh(const std::string& chemin);

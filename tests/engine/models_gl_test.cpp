@@ -295,6 +295,24 @@ TEST_F(ModelsGl, AnimatedSetChangesBetweenKeyFrames)
     keepShot(up, "bird1");
     EXPECT_GT(coverage(up, heroX, heroY, 40), 100);
     EXPECT_GT(differing(up, down), 100);
+
+    // The banner waves.
+    EnsembleMD2 flag;
+    models.addMD2("data/models/md2/flag.md2");
+    flag.addMD2(models.getMD2("data/models/md2/flag.md2"), 0.5);
+    auto drawFlag = [&](int frame) {
+        beginFrame();
+        glPushMatrix();
+        glCullFace(GL_FRONT);
+        flag.display(frame - 1, frame + 1, 0, -1);
+        glCullFace(GL_BACK);
+        glPopMatrix();
+        return grab();
+    };
+    const auto wave1 = drawFlag(5);
+    const auto wave2 = drawFlag(15);
+    keepShot(wave1, "flag5");
+    EXPECT_GT(differing(wave1, wave2), 100);
 }
 
 TEST_F(ModelsGl, BuiltInRocketAndBulletDraw)

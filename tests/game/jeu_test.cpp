@@ -127,6 +127,63 @@ TEST_F(JeuTest, LoadsObjectsLightsTerrainAndSettings)
     EXPECT_EQ(world.getMap(), "data/maps/test/a");
 }
 
+// A composite object marked as environment, holding two parts at relative places.
+class Composite : public Objet
+{
+public:
+    Composite()
+    {
+        setType("LDC");
+        for (int i = 0; i < 2; ++i) {
+            parts.push_back(new Objet());
+            parts.back()->setType("block");
+            parts.back()->setPos(Vector3D(i + 1, 0, 0));
+        }
+    }
+    ~Composite() override
+    {
+        for (Objet* p : parts)
+            delete p;
+    }
+    bool specificBool(int code, Objet* o) override
+    {
+        if (code == 1)
+            return true;
+        if (code == 2)
+            return !parts.empty();
+        return Objet::specificBool(code, o);
+    }
+    Objet* getCible() override
+    {
+        if (parts.empty())
+            return nullptr;
+        parts.front()->setPos(parts.front()->getPos() + getPos());
+        return parts.front();
+    }
+    void specific(Objet* o, int code) override
+    {
+        if (code == 1 && !parts.empty())
+            parts.erase(parts.begin());  // the game owns the part now
+        else
+            Objet::specific(o, code);
+    }
+    std::vector<Objet*> parts;
+};
+
+TEST_F(JeuTest, EnvironmentCompositeIsReplacedByItsPartsAtTheEnd)
+{
+    Enregistrement ldcClass{"LDC", &makeObjet<Composite>};
+    jouer(carte("@ block: id: 3 x: 2 y: 2 z: 1\n@ LDC: x: 5 y: 5 z: 2\n@ block: id: 4 x: 3 y: 3 z: 1\n"));
+    ASSERT_EQ(jeu.objets.size(), 4u);
+    // The parts take the composite's place at the end of the list as read so far.
+    EXPECT_EQ(jeu.objets[0]->getId(), 3u);
+    EXPECT_DOUBLE_EQ(jeu.objets[1]->getPos().X, 6);
+    EXPECT_DOUBLE_EQ(jeu.objets[2]->getPos().X, 7);
+    EXPECT_EQ(jeu.objets[3]->getId(), 4u);
+    for (Objet* o : jeu.objets)
+        EXPECT_EQ(dynamic_cast<Composite*>(o), nullptr);
+}
+
 TEST_F(JeuTest, HostileMapsLoadWhatIsValidAndReportTheRest)
 {
     struct Cas

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
+#include <dlfcn.h>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -20,6 +23,34 @@ namespace {
 
 Aldisplay g_display;
 std::string g_workDir;
+
+// Keeps Mesa's software driver loaded for the life of the program. SDL
+// unloads the GL driver at shut-down, before LeakSanitizer looks: what the
+// driver still owns then looks leaked from a library that is gone. Loaded
+// for good, its own globals keep those blocks reachable.
+void keepGlDriverLoaded()
+{
+    std::vector<fs::path> dirs;
+    if (const char* list = std::getenv("LIBGL_DRIVERS_PATH")) {
+        std::istringstream in(list);
+        for (std::string dir; std::getline(in, dir, ':');)
+            dirs.emplace_back(dir);
+    }
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const std::size_t slash = line.find('/');
+        if (slash != std::string::npos && line.find("/libc.so", slash) != std::string::npos) {
+            dirs.push_back(fs::path(line.substr(slash)).parent_path() / "dri");
+            break;
+        }
+    }
+    for (const fs::path& dir : dirs) {
+        std::error_code ec;
+        const fs::path driver = dir / "swrast_dri.so";
+        if (fs::exists(driver, ec) && dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE))
+            return;
+    }
+}
 
 class WindowEnvironment : public ::testing::Environment
 {
@@ -33,6 +64,7 @@ public:
         if (::chdir(g_workDir.c_str()) != 0)
             FAIL() << "can't enter " << g_workDir;
         std::ofstream(fs::path(g_workDir) / "settings.txt") << kWidth << ' ' << kHeight << " 0 0 0 0";
+        keepGlDriverLoaded();
         ASSERT_TRUE(g_display.initialisation());
     }
     void TearDown() override

@@ -152,6 +152,7 @@ TEST(AssetSet, CharactersHaveEveryAnimationRange)
         {"Adventurer", {std::begin(human), std::end(human)}},
         {"bird", {{1, 7}}},
         {"angrybird", {{1, 7}}},
+        {"flag", {{1, 79}}},
     };
     for (const auto& c : cases) {
         const std::string path = std::string("data/models/md2/") + c.model + ".md2";

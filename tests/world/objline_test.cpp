@@ -196,6 +196,20 @@ TEST(ObjectLine, WriterOutput)
     }
 }
 
+// A path typed with a blank stays one token of the record.
+TEST(ObjectLine, PathsAreWrittenAsOneToken)
+{
+    Objet o;
+    o.destimap = "data/maps/my map";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(o.ecrireObj(), "@ objet: t: 0.5 destination: data/maps/my");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("holds a blank"), std::string::npos);
+    o.destimap = " data/maps/x";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(o.ecrireObj(), "@ objet: t: 0.5");
+    testing::internal::GetCapturedStderr();
+}
+
 // Read, write, read: the same object; writing again gives the same text.
 // Every record has a size, as every written record has.
 TEST(ObjectLine, RoundTrip)
@@ -283,6 +297,39 @@ TEST(ObjectLine, HostileRecords)
     EXPECT_EQ(lire(o, "objet", "x: " + longToken + " " + longKey + " 5 y: 1 @ s", &erreurs), "s");
     EXPECT_EQ(o.getPos(), Vector3D(0, 1, 0));
     EXPECT_NE(erreurs.find("not a number"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A kind with a key of its own hands every other key to the common reader.
+struct AvecCle : Objet
+{
+    int forme = 0;
+    void readObj(TokenReader& in) override
+    {
+        std::string token;
+        while (in.next(token) && token != "@") {
+            const std::string key = token.substr(0, token.size() - 1);
+            if (key == "forme")
+                lireEntier(in, key, forme);
+            else
+                lireCleCommune(in, key);
+        }
+    }
+};
+
+TEST(ObjectLine, KindsShareTheCommonKeys)
+{
+    AvecCle o;
+    TokenReader in("x: 3 forme: 2 md2: 0 tmd2: data/textures/a.png t: 2 disactivate! @ s", "kind.txt");
+    o.readObj(in);
+    EXPECT_EQ(in.peek(), "s");
+    EXPECT_EQ(o.forme, 2);
+    EXPECT_EQ(o.getPos(), Vector3D(3, 0, 0));
+    EXPECT_EQ(o.getTailleCol(), Vector3D(2, 2, 2));
+    EXPECT_TRUE(o.getDisactivate());
 }
 
 } // namespace

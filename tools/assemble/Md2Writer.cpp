@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 namespace assemble {
 
@@ -76,6 +77,19 @@ std::string encodeMd2(const Md2Model& model)
             putShort(out, i * 3 + k);
     }
 
+    // Many vertices share a direction (the faces of boxes): look each up once.
+    std::map<std::array<long, 3>, int> nearestOf;
+    auto normalIndex = [&](const std::array<double, 3>& n) {
+        const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (l == 0)
+            return 0;
+        const std::array<long, 3> key{std::lround(n[0] / l * 4096), std::lround(n[1] / l * 4096),
+                                      std::lround(n[2] / l * 4096)};
+        const auto found = nearestOf.find(key);
+        if (found != nearestOf.end())
+            return found->second;
+        return nearestOf[key] = md2normals::nearest(n[0], n[1], n[2]);
+    };
     for (int f = 0; f < numFrames; ++f) {
         const auto& points = model.frames[f];
         // Vertex normals: the sum of the normals of the triangles around each vertex.
@@ -115,7 +129,7 @@ std::string encodeMd2(const Md2Model& model)
                 const long q = std::lround((points[v][k] - lo[k]) / scale[k]);
                 out.push_back(static_cast<char>(std::clamp(q, 0L, 255L)));
             }
-            out.push_back(static_cast<char>(md2normals::nearest(normals[v][0], normals[v][1], normals[v][2])));
+            out.push_back(static_cast<char>(normalIndex(normals[v])));
         }
     }
 

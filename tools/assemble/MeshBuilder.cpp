@@ -251,9 +251,12 @@ Md2Model FigureBuilder::build(const std::vector<std::vector<BonePose>>& poses, c
         }
         Xform shift;
         shift.t = f < offsets.size() ? offsets[f] : Vec{0, 0, 0};
+        for (Xform& x : world)
+            x = x.then(shift);
         std::vector<Md2Model::Point> points;
+        points.reserve(rest.size());
         for (size_t v = 0; v < rest.size(); ++v) {
-            const Vec p = mul(world[boneOf[v]].then(shift).apply(rest[v]), scale);
+            const Vec p = mul(world[boneOf[v]].apply(rest[v]), scale);
             points.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
         }
         model.frames.push_back(points);

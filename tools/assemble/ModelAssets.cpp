@@ -303,6 +303,44 @@ Image birdSkin(Rgba body, Rgba wing)
     return image;
 }
 
+// ---- A banner on a pole: z up, the cloth waving about the pole, frames 0-79 ----
+
+Md2Model flagModel()
+{
+    constexpr int kSegments = 6;
+    std::vector<FigureBuilder::Bone> bones = {{-1, {0, 0, 0}}};
+    for (int i = 1; i <= kSegments; ++i)
+        bones.push_back({i - 1, {0, 0.25 + 1.3 * (i - 1), 9}});
+    FigureBuilder rig(bones, 4);
+    rig.box(0, {0, 0, 6}, {0.2, 0.2, 6}, 0);
+    rig.box(0, {0, 0, 12.2}, {0.35, 0.35, 0.35}, 7);
+    for (int i = 1; i <= kSegments; ++i)
+        rig.box(i, {0, 0.25 + 1.3 * (i - 1) + 0.65, 9.9}, {0.05, 0.65, 1.8}, i);
+    std::vector<std::vector<Vec>> poses;
+    std::vector<Vec> offsets;
+    for (int f = 0; f < 80; ++f) {
+        std::vector<Vec> pose(bones.size(), Vec{0, 0, 0});
+        for (int i = 1; i <= kSegments; ++i)
+            pose[i] = {0, 0, 14 * std::sin(2 * kPi * f / 26.0 - i * 0.9)};
+        poses.push_back(pose);
+        offsets.push_back({0, 0, 0});
+    }
+    return rig.build(poses, offsets, 1.0);
+}
+
+Image flagSkin()
+{
+    Image image(128, 128, Rgba{120, 90, 60, 255});
+    noise(image, 10, 4, 2);
+    for (int i = 1; i <= 6; ++i) {
+        const Rgba c = i % 2 ? Rgba{200, 30, 40, 255} : Rgba{230, 180, 40, 255};
+        image.rect((i % 4) * 32, (i / 4) * 32, 32, 32, c);
+        disc(image, (i % 4) * 32 + 16, (i / 4) * 32 + 16, 6, i % 2 ? Rgba{230, 180, 40, 255} : Rgba{200, 30, 40, 255});
+    }
+    image.rect(96, 32, 32, 32, Rgba{230, 190, 60, 255}); // the knob on top
+    return image;
+}
+
 // ---- OBJ meshes with their textures ----
 
 std::vector<std::array<double, 2>> outline(int points, double (*radius)(double), double cx, double cz, double size)
@@ -555,6 +593,7 @@ const std::vector<GeneratedAsset>& modelAssets()
         a.push_back(md2("Adventurer", [] { return humanModel(addEverything); }));
         a.push_back(md2("bird", [] { return birdModel(2400, false); }));
         a.push_back(md2("angrybird", [] { return birdModel(1500, true); }));
+        a.push_back(md2("flag", flagModel));
 
         // Skins, found by name beside each model; other skins the game sets itself.
         const struct {
@@ -587,6 +626,7 @@ const std::vector<GeneratedAsset>& modelAssets()
         a.push_back(pngAt("data/models/md2/bird.png", [] { return birdSkin({70, 120, 210, 255}, {40, 70, 150, 255}); }));
         a.push_back(
             pngAt("data/models/md2/angrybird.png", [] { return birdSkin({210, 40, 40, 255}, {120, 20, 20, 255}); }));
+        a.push_back(pngAt("data/models/md2/flag.png", flagSkin));
         return a;
     }();
     return assets;

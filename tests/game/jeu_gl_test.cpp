@@ -1,0 +1,317 @@
+// Play in the real window: a small map loaded and played frame by frame on a
+// fixed frame factor (a fake clock advancing a set step per frame).
+#include "game/Jeu.h"
+
+#include "engine/Aldisplay.h"
+#include "engine/GTemps.h"
+#include "engine/Gtexture.h"
+#include "engine/Texture.h"
+#include "game/GameTestObjects.h"
+#include "game/World.h"
+#include "support/GlTestWindow.h"
+#include "world/Objet.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+using namespace gametest;
+
+namespace {
+
+unsigned g_now = 0;
+unsigned fakeClock() { return g_now; }
+
+// The loop swaps buffers, which makes the software GL driver keep blocks that
+// it frees only when unloaded; SDL unloads it before the leak check runs, so
+// the blocks would look lost from a library that is gone. Kept loaded, they
+// stay reachable.
+const bool g_driverKept = [] {
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/dri/", "/usr/lib64/dri/"})
+        if (dlopen((std::string(dir) + "swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL) != nullptr)
+            return true;
+    return false;
+}();
+
+const char* const kCarteA = "data/maps/gl/a";
+const char* const kCarteB = "data/maps/gl/b";
+
+void ecrire(const std::string& nom, const std::string& texte)
+{
+    std::filesystem::create_directories(std::filesystem::path(nom).parent_path());
+    std::ofstream(nom + ".txt") << texte;
+}
+
+class JeuGlTest : public ::testing::Test
+{
+protected:
+    JeuGlTest()
+    {
+        GTemps::setClock(&fakeClock);
+        g_now = 500000;
+        world.lastsave.reset();
+        std::filesystem::create_directories("data/save");
+        world.fichier_save = "data/save/gl.txt";
+        std::filesystem::remove(world.fichier_save);
+        jeu.aldisplay = &gltest::display();
+        jeu.gtext = &textures;
+        jeu.world = &world;
+        jeu.sortieTemps = &lignes;
+        jeu.grab = false;
+        ecrire(kCarteA, carte("@ settings: time: day meteo: sun\n"
+                              "@ heros: id: 1 x: 3 y: 3 z: 1\n"
+                              "@ block: id: 4 x: 8 y: 8 z: 1 t: 0.5\n"
+                              "@ block: id: 5 x: 8 y: 3 z: 1 t: 0.5 p: 1\n"
+                              "@ light: x: 5 y: 5 z: 4 cr: 255 cg: 255 cb: 255 at: 0.1\n"));
+        ecrire(kCarteB, carte("@ heros: id: 1 x: 2 y: 2 z: 1\n@ block: id: 4 x: 6 y: 6 z: 1\n", 6));
+    }
+    ~JeuGlTest() override
+    {
+        jeu.terminer();
+        textures.delAll();
+        GTemps::setClock(nullptr);
+    }
+    void commencer(const std::string& carte = kCarteA)
+    {
+        jeu.map = carte;
+        jeu.commencer();
+    }
+    bool frames(int n, unsigned pas = 15)
+    {
+        for (int i = 0; i < n; ++i) {
+            g_now += pas;
+            if (!jeu.frame())
+                return false;
+        }
+        return true;
+    }
+
+    Gtexture textures;
+    World world;
+    std::ostringstream lignes;
+    Enregistrement heroClass{"heros", &makeObjet<Hero>};
+    Enregistrement teleClass{"teleporteur", &makeObjet<Teleporteur>};
+    Jeu jeu;
+};
+
+TEST_F(JeuGlTest, PlaysASmallMapAndEndsClean)
+{
+    commencer();
+    ASSERT_EQ(jeu.objets.size(), 2u);
+    ASSERT_NE(jeu.static_list, 0u);
+    EXPECT_EQ(glIsList(jeu.static_list), GL_TRUE);
+    EXPECT_TRUE(frames(5));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The physical block fell onto the floor; the hero stands on it.
+    EXPECT_NEAR(jeu.objets[1]->getPos().Z, 1.0, 0.05);
+    EXPECT_NEAR(jeu.heros()->getPos().Z, 1.0, 0.05);
+    jeu.terminer();
+    EXPECT_TRUE(jeu.objets.empty());
+    EXPECT_TRUE(jeu.orvane.empty());
+    EXPECT_EQ(jeu.static_list, 0u);
+}
+
+TEST_F(JeuGlTest, ReloadFreesThePreviousStaticList)
+{
+    commencer();
+    const unsigned avant = jeu.static_list;
+    jeu.loadMap(kCarteB);
+    EXPECT_EQ(glIsList(avant), GL_FALSE);
+    EXPECT_EQ(glIsList(jeu.static_list), GL_TRUE);
+    EXPECT_TRUE(frames(2));
+}
+
+TEST_F(JeuGlTest, QuitRequestEndsTheLoopWithQuitter)
+{
+    jeu.map = kCarteA;
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    jeu.jouerFrames(50);
+    EXPECT_EQ(jeu.para, "quitter");
+    EXPECT_TRUE(jeu.objets.empty());
+    EXPECT_TRUE(jeu.orvane.empty());
+}
+
+TEST_F(JeuGlTest, EscapeLeavesToTheMenuFromAFullPlay)
+{
+    jeu.map = kCarteA;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+    jeu.jouer();
+    EXPECT_EQ(jeu.para, "ras");
+    EXPECT_TRUE(jeu.objets.empty());
+    EXPECT_TRUE(jeu.orvane.empty());
+}
+
+TEST_F(JeuGlTest, HeroWalkingIntoAZoneLosesLifeOnce)
+{
+    commencer();
+    auto* hero = dynamic_cast<Hero*>(jeu.heros());
+    ASSERT_NE(hero, nullptr);
+    hero->setVie(4);
+    jeu.dommages.emplace_back();
+    jeu.dommages.back().initialiser("brut", 1, Vector3D(6, 3, 1), Vector3D(1, 1, 1));
+    jeu.dommages.back().setDuree(600);
+    // A zone that spares the hero, on the same path, hurts nobody.
+    jeu.dommages.emplace_back();
+    jeu.dommages.back().initialiser("brut", 3, Vector3D(4.5, 3, 1), Vector3D(1, 1, 1));
+    jeu.dommages.back().setDuree(600);
+    jeu.dommages.back().setAtteintHero(false);
+    for (int i = 0; i < 12; ++i) {
+        hero->setPos(Vector3D(3 + 0.4 * i, 3, 1));
+        frames(1, 40);
+    }
+    frames(5, 40);
+    EXPECT_EQ(hero->coups, (std::vector<int>{1}));
+    EXPECT_EQ(hero->getVie(), 3);
+    // Once ended, the zones hurt no more even though they stay listed.
+    EXPECT_EQ(jeu.dommages.size(), 2u);
+    EXPECT_FALSE(jeu.dommages[0].active());
+}
+
+TEST_F(JeuGlTest, DestroyedObjectsBurstAndProjectilesGo)
+{
+    commencer();
+    textures.addTexture("data/textures/crate.jpg");
+    Objet* caisse = jeu.objets[0];
+    caisse->setDestructible(true);
+    caisse->setTexture(textures.getTexture("data/textures/crate.jpg"));
+    caisse->setVie(0);
+    Objet* tir = jeu.objets[1];
+    tir->setDestroyCol(true);
+    tir->sculpture = "tir";
+    tir->setVie(0);
+    frames(1);
+    ASSERT_EQ(jeu.objets.size(), 1u);
+    EXPECT_EQ(jeu.objets[0], caisse);
+    EXPECT_FALSE(caisse->getActive());
+    ASSERT_EQ(jeu.explosions.size(), 2u);
+    EXPECT_EQ(jeu.explosions[0].getType(), "bois");
+    EXPECT_EQ(jeu.explosions[1].getType(), "explosion");
+    ASSERT_EQ(jeu.dommages.size(), 1u);
+    EXPECT_EQ(jeu.dommages[0].type, 4);
+    EXPECT_EQ(jeu.dommages[0].getNiveau(), 1);
+    EXPECT_EQ(jeu.repertoire.getObj(5), nullptr);
+    // The bursts run their time and are dropped.
+    frames(60, 50);
+    EXPECT_TRUE(jeu.explosions.empty());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(JeuGlTest, TeleportNoticeChangesTheMapBehindTheFade)
+{
+    ecrire(kCarteA, carte("@ heros: id: 1 x: 3 y: 3 z: 1\n"
+                          "@ teleporteur: id: 6 x: 3.5 y: 3 z: 1 t: 0.5 block: 0 destination: data/maps/gl/b dx: 4 dy: "
+                          "5 dz: 1\n"));
+    commencer();
+    ASSERT_EQ(jeu.objets.size(), 1u);
+    jeu.heros()->setPos(Vector3D(3.4, 3, 1));
+    frames(1, 50);
+    EXPECT_EQ(jeu.fade.getBut(), "rqmap");
+    EXPECT_EQ(jeu.map, kCarteA);
+    EXPECT_EQ(jeu.m_nextmap, kCarteB);
+    int n = 0;
+    while (jeu.map == kCarteA && n < 40) {
+        jeu.heros()->setPos(Vector3D(3.4, 3, 1));
+        frames(1, 50);
+        ++n;
+    }
+    EXPECT_EQ(jeu.map, kCarteB);
+    EXPECT_GE(n * 50, 450);  // not before the fade-out has run
+    EXPECT_EQ(jeu.fade.getBut(), "remap");
+    EXPECT_DOUBLE_EQ(jeu.heros()->getPos().X, 4);
+    EXPECT_DOUBLE_EQ(jeu.heros()->getPos().Y, 5);
+    EXPECT_EQ(world.getMap(), kCarteB);
+    ASSERT_EQ(jeu.objets.size(), 1u);
+    EXPECT_EQ(jeu.repertoire.getObj(4), jeu.objets[0]);
+}
+
+TEST_F(JeuGlTest, DeadHeroComesBackAtTheStartWithFullLife)
+{
+    commencer();
+    world.herosviemax = 6;
+    jeu.heros()->setPos(Vector3D(7, 7, 1));
+    jeu.heros()->setVie(0);
+    frames(40, 100);  // 4000 ms
+    EXPECT_TRUE(jeu.fade.getBut().empty());
+    int n = 0;
+    while (jeu.heros()->getVie() < 1 && n < 40) {
+        frames(1, 100);
+        ++n;
+    }
+    EXPECT_EQ(jeu.heros()->getVie(), 6);
+    EXPECT_EQ(jeu.map, kCarteA);
+    EXPECT_DOUBLE_EQ(jeu.heros()->getPos().X, 3);
+    EXPECT_DOUBLE_EQ(jeu.heros()->getPos().Y, 3);
+    EXPECT_DOUBLE_EQ(jeu.camera.getAlpha(), 0);
+}
+
+TEST_F(JeuGlTest, TimingLineHasItsFormat)
+{
+    commencer();
+    frames(80);
+    const std::regex forme(
+        "ApplyMove: [0-9]+ ms, Caméra: [0-9]+ ms, Sky: [0-9]+ ms, Objets: [0-9]+ ms, Grille [0-9]+ ms, Orvane: [0-9]+ ms"
+        "(, [0-9]+ FPS\\.)?");
+    std::istringstream in(lignes.str());
+    std::string ligne;
+    int n = 0;
+    std::vector<std::string> fps;
+    while (std::getline(in, ligne)) {
+        ++n;
+        EXPECT_TRUE(std::regex_match(ligne, forme)) << ligne;
+        if (ligne.find("FPS") != std::string::npos)
+            fps.push_back(ligne.substr(ligne.rfind(", ")));
+    }
+    EXPECT_EQ(n, 80);
+    // 15 ms a frame: the rate is reported once, in the frame after the first second.
+    EXPECT_EQ(fps, (std::vector<std::string>{", 67 FPS."}));
+}
+
+TEST_F(JeuGlTest, AutosaveWritesAtMostOncePerSecondAndNeverOnline)
+{
+    commencer();
+    const int avant = world.getEcritures();
+    for (int i = 0; i < 30; ++i) {
+        jeu.objets[0]->needsave = true;
+        frames(1, 100);
+    }
+    EXPECT_EQ(world.getEcritures() - avant, 3);
+    EXPECT_TRUE(world.montresave);
+    EXPECT_TRUE(std::filesystem::exists(world.fichier_save));
+    ASSERT_EQ(world.getSlots().size(), 1u);
+    EXPECT_EQ(world.getSlots()[0].id, 4);
+
+    // Nothing to keep: nothing written.
+    const int calme = world.getEcritures();
+    frames(30, 100);
+    EXPECT_EQ(world.getEcritures(), calme);
+
+    jeu.terminer();
+    std::filesystem::remove(world.fichier_save);
+    for (const char* mode : {"host", "client"}) {
+        jeu.m_mode = mode;
+        commencer();
+        const int online = world.getEcritures();
+        for (int i = 0; i < 30; ++i) {
+            jeu.objets[0]->needsave = true;
+            frames(1, 100);
+        }
+        EXPECT_EQ(world.getEcritures(), online) << mode;
+        EXPECT_FALSE(std::filesystem::exists(world.fichier_save)) << mode;
+        jeu.terminer();
+    }
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "world/Grille.h"
+
+#include "engine/Gtexture.h"
+#include "engine/Texture.h"
+#include "engine/TokenReader.h"
+#include "support/GlTestWindow.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Drawing makes the software GL driver keep blocks until it is unloaded,
+// which SDL does before the leak check runs; those blocks then look leaked
+// from a library that is gone. The driver stays loaded to the end instead.
+void keepGlDriverLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.find('/');
+        if (slash != std::string::npos && line.find("_dri.so", slash) != std::string::npos) {
+            dlopen(line.substr(slash).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return;
+        }
+    }
+}
+
+// A one-colour picture in the test's working directory.
+void writePicture(const std::string& relative, Uint32 colour)
+{
+    fs::create_directories(fs::path(gltest::workDir()) / fs::path(relative).parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    SDL_FillRect(s, nullptr, colour);
+    SDL_SaveBMP(s, relative.c_str());
+    SDL_FreeSurface(s);
+}
+
+// Top view of the cells 0..7 on x and y, unlit, textured.
+void topView()
+{
+    glViewport(0, 0, gltest::kWidth, gltest::kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.5, 7.5, -0.5, 7.5, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    glColor3ub(255, 255, 255);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+class TerrainGl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gltest::display();
+        keepGlDriverLoaded();
+        writePicture("data/textures/rouge.bmp", 0xFF0000);
+        testing::internal::CaptureStderr();
+        textures.addTexture("data/textures/rouge.bmp");
+        // Cells on the left half only: x 0 to 3.
+        std::ostringstream text;
+        text << "@ ter_set: xmax: 8 ymax: 8 zmax: 4\n";
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 8; ++y)
+                text << "@ case: x: " << x << " y: " << y << " z: 0 s: 1 p: -1 text: data/textures/rouge.bmp\n";
+        TokenReader in(text.str(), "gl terrain");
+        grid.readCases(in, &textures);
+        testing::internal::GetCapturedStderr();
+    }
+    void TearDown() override
+    {
+        grid.delAll();
+        textures.delAll();
+    }
+    Gtexture textures;
+    Grille grid;
+};
+
+TEST_F(TerrainGl, PlayModeDrawsTheCompiledTerrain)
+{
+    testing::internal::CaptureStderr();
+    grid.loadFields();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("32 petites cases"), std::string::npos) << log;
+    ASSERT_NE(grid.getList(), 0u);
+    topView();
+    grid.displayGrille();
+    const auto pixels = gltest::readPixels();
+    const gltest::Rgb left = gltest::pixel(pixels, gltest::kWidth / 4, gltest::kHeight / 2);
+    const gltest::Rgb right = gltest::pixel(pixels, gltest::kWidth * 3 / 4, gltest::kHeight / 2);
+    EXPECT_GT(left.r, 200);
+    EXPECT_LT(left.g, 50);
+    EXPECT_EQ(right.r, 0);
+    grid.delAll();
+    EXPECT_EQ(grid.getList(), 0u);
+}
+
+TEST_F(TerrainGl, EditorModeDrawsEveryListedCellAndCompilesNothing)
+{
+    grid.setMode("editeur");
+    testing::internal::CaptureStderr();
+    grid.loadFields();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(grid.getList(), 0u);
+    // A cell deleted in the editor is no longer drawn.
+    grid.delCase(Vector3D(0, 4, 0));
+    topView();
+    grid.displayGrille();
+    auto pixels = gltest::readPixels();
+    const int cellW = gltest::kWidth / 8, cellH = gltest::kHeight / 8;
+    EXPECT_GT(gltest::pixel(pixels, cellW * 2 + cellW / 2, cellH * 4 + cellH / 2).r, 200);
+    EXPECT_EQ(gltest::pixel(pixels, cellW / 2, cellH * 4 + cellH / 2).r, 0);
+
+    grid.setMode("autre");
+    topView();
+    grid.displayGrille();
+    pixels = gltest::readPixels();
+    EXPECT_EQ(gltest::pixel(pixels, cellW * 2 + cellW / 2, cellH * 4 + cellH / 2).r, 0);
+}
+
+} // namespace
