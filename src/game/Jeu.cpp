@@ -27,6 +27,7 @@
 #include "platform/Browser.h"
 #include "world/FTypes.h"
 #include "world/Info.h"
+#include "world/MapFile.h"
 #include "world/Objet.h"
 #include "world/Ombre.h"
 
@@ -39,11 +40,7 @@ constexpr int kMaxParts = 100000;
 
 bool finitEnDeuxPoints(const std::string& t) { return !t.empty() && t.back() == ':'; }
 
-bool cleReglage(const std::string& k)
-{
-    return k == "jumps" || k == "music" || k == "mode" || k == "skybox" || k == "sunpos" || k == "meteo" ||
-           k == "time" || k == "lighting" || k == "world";
-}
+bool cleReglage(const std::string& k) { return MapFile::isSettingsKey(k); }
 
 bool cleTerrain(const std::string& k) { return k == "case" || k == "ter_set" || k == "settings"; }
 

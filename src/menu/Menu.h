@@ -1,7 +1,15 @@
 #ifndef ORVANE_MENU_MENU_H
 #define ORVANE_MENU_MENU_H
 
+#include <SDL.h>
+
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "engine/Bouton.h"
+#include "engine/FreeType.h"
+#include "engine/GTemps.h"
 
 class Aldisplay;
 class Chat;
@@ -9,13 +17,38 @@ class Gmodel;
 class Gsounds;
 class Gtexture;
 class Online;
+class Texture;
 class World;
 
-// The front end: hands the start-up loop the next command, the chosen map and the game mode.
+// One display mode offered by the video page.
+struct resolution
+{
+    int largeur;
+    int hauteur;
+};
+
+// The front end: numbered pages of buttons. One run of jouer() ends with the
+// command for the start-up loop, the chosen map in mapcible and the game mode
+// in mode.
 class Menu
 {
 public:
-    Menu() = default;
+    // Pages (mactu).
+    enum Page {
+        kMain = 0, kMapBrowser = 1, kEditor = 2, kOptions = 3, kVideo = 4, kAudio = 5, kSaveSlots = 6,
+        kSaveDetail = 7, kChallenges = 8, kMultiSetup = 9, kMultiMaps = 10, kJoining = 12, kEditMapBrowser = 13,
+        kLdcBrowser = 14, kLobby = 15
+    };
+    static constexpr const char* kVersion = "v0.4993";
+    static constexpr const char* kWebAddress = "orvane.example";
+    static constexpr const char* kMultiplayerFile = "data/multiplayer.txt";
+    static constexpr const char* kDefaultMultiMap = "data/maps/multiplayer/deathmatch_arena";
+    static constexpr const char* kFont = "data/fonts/estre.TTF";
+    static constexpr const char* kChatFont = "data/fonts/arial.TTF";
+    static constexpr int kMaxPort = 65535;
+
+    Menu();
+    ~Menu();
     Menu(const Menu&) = delete;
     Menu& operator=(const Menu&) = delete;
 
@@ -23,27 +56,141 @@ public:
     // ("jouer", "editeur", "editeurLDC", "quitter" or "").
     std::string jouer();
 
-    std::string mapcible;            // the map chosen last
-    std::string mode = "adventure";  // the game mode chosen last
-    std::string* para = nullptr;     // the start-up's command string
+    void initialiser();
+    void updateTimes();
+    void displayALL();
+    void display();
+    // Hover feedback at window pixel (x, y), y from the top edge.
+    void checkSelec(int x, int y);
+
+    // Pages: empties boutons and builds page m with its page argument s.
+    void firstIniButton(int m, const std::string& s);
+    void iniButtons(int m, const std::string& s);
+    // The action of a mouse release at window pixel (x, y); touche "gauche" or "droite".
+    void checkClicks(int x, int y, const std::string& touche);
+    // One input event of the menu loop.
+    void handleEvent(const SDL_Event& e);
+    // The per-pass multiplayer steps (lobby command, join, lobby start).
+    void passeMultijoueur();
+
+    // Modal entry dialogs.
+    // The number dialog; digits that would pass limit are refused.
+    int entrerNombre(int erg, int limit = 0x7fffffff);
+    // The text dialog. A window-close request ends it as cancelled
+    // (entreeAnnulee() true) with the text typed so far.
+    std::string entrerString(const std::string& s);
+    bool entreeAnnulee() const { return m_entreeAnnulee; }
+    // A yes/no question; true for yes.
+    bool confirmer(const std::string& question);
+    // *a = *a * 10 + d, unless that leaves the int range or passes limit
+    // (refused: false, *a unchanged).
+    static bool addDigit(int* a, int d, int limit = 0x7fffffff);
+    static void delDigit(int* a);
+
+    // Multiplayer settings file: port, address, name.
+    static bool readMultiplayer(const std::string& path, int& port, std::string& ip, std::string& name);
+    // Refuses values that are not one token (blank, empty, "@") and ports out of range.
+    static bool writeMultiplayer(const std::string& path, int port, const std::string& ip, const std::string& name);
+    // "1h2m5s" for a play time in ms; "new game" under a second when newGame is set.
+    static std::string tempsJoue(int ms, bool newGame);
+    // Directory entries of a browser: folders first, then ".txt" files, sorted.
+    struct Entries
+    {
+        std::vector<std::string> folders;  // paths without trailing "/"
+        std::vector<std::string> files;    // paths without ".txt"
+    };
+    static Entries listEntries(const std::string& dir);
+
+    const std::vector<Bouton>& getBoutons() const { return boutons; }
+    std::vector<Bouton>& getBoutons() { return boutons; }
+    int getPage() const { return mactu; }
+    const std::string& getReturn() const { return areturn; }
+    bool continuer() const { return m_continuer; }
+    void setContinuer(bool c) { m_continuer = c; }
+    bool wantsVideoSwitch() const { return wantsSwitchFullscreen; }
+    const std::string& lastSound() const { return m_lastSound; }
+    int soundCount() const { return m_sonsJoues; }
+    const std::string& notice() const { return m_avis.texte; }
 
     // Services, owned by the start-up.
-    Aldisplay* aldisplay = nullptr;
     Gtexture* gtext = nullptr;
+    Aldisplay* aldisplay = nullptr;
     Gmodel* models = nullptr;
     Gsounds* gsounds = nullptr;
     World* world = nullptr;
     Online* online = nullptr;
     Chat* chat = nullptr;
 
-private:
-    void readSoundSwitches();
-    void checkEvents();
-    void draw() const;
+    std::string mapcible;            // the map chosen last, without ".txt"
+    std::string mode = "adventure";  // the game mode chosen last
+    std::string* para = nullptr;     // the start-up's command string
 
+    std::string m_ip;
+    std::string m_name;
+    int m_port = 0;
+    int o_type = 0;
+    int o_but = 0;
+    int o_value = 15;
+
+    std::vector<resolution> res_dispo;
+
+    // Tests replace the modal dialogs with these when set.
+    std::function<int(int)> numberEntry;
+    std::function<std::string(const std::string&)> textEntry;
+    std::function<bool(const std::string&)> confirmEntry;
+
+private:
+    int largeur() const;
+    int hauteur() const;
+    Bouton& ajouter(const std::string& texte, double x, double y);
+    void ajouterRetour(const std::string& texte, double y);
+    Bouton& ajouterCache(const std::string& s);
+    void relayout(Bouton& b);
+    void jouerSon(const std::string& son);
+    void fin(const std::string& commande);
+
+    void pageBrowser(int m, const std::string& s);
+    void pageSaveSlots();
+    void pageSaveDetail(const std::string& s);
+    void pageChallenges();
+    void pageMultiSetup();
+    void pageMultiMaps();
+    void pageJoining();
+    void pageLobby(const std::string& s);
+
+    // Actions; each answers whether it matched.
+    bool actionEntree(Bouton& b);
+    bool actionLabel(Bouton& b, std::size_t index);
+    void back();
+    void stepResolution(bool left, Bouton& b);
+    void editMultiplayer(Bouton& b, int which);
+    void host();
+    void closeMultiplayer();
+    void chooseMultiMap(const std::string& map);
+    void nouveauFichier(bool ldc);
+    void lobbyRelabel();
+
+    void dessinerCiel();
+    void pace(unsigned& reference);
+    void avertir(const std::string& texte);
+
+    freetype::font_data m_font;
+    int mactu = 0;
+    bool m_continuer = false;
+    std::vector<Bouton> boutons;
     std::string areturn = "quitter";
-    int mactu = 0;       // the page shown; 0 is the main page
-    bool m_running = false;
+    GTemps depuis_last_frame;
+    double ft = 0;
+    Texture* m_texturelogo = nullptr;
+    GTemps lastselect;
+    std::string lastselecttext;
+    bool wantsSwitchFullscreen = false;
+    GTemps m_lobbyRefresh;
+    std::string m_lastSound;
+    int m_sonsJoues = 0;
+    Bouton m_avis;          // a short notice under the page (refused names, failed writes)
+    GTemps m_avisDepuis;
+    bool m_entreeAnnulee = false;
 };
 
 #endif

@@ -1,14 +1,303 @@
 #include "online/Chat.h"
 
-void Chat::closeChat() { m_boxOpened = false; }
+#include "engine/Gsounds.h"
+#include "engine/Texte.h"
 
-void Chat::activate(int, int, const char*) { m_active = true; }
+#include <GL/gl.h>
 
-void Chat::openTextBox(int iduser, double)
+Chat::Chat() = default;
+
+Chat::~Chat() { closeChat(); }
+
+Texte* Chat::newText(const std::string& s)
 {
-    if (!m_up)
+    Texte* t = new Texte();
+    t->ini(m_largeur, m_hauteur, &m_font);
+    t->setTexte(s);
+    return t;
+}
+
+void Chat::activate(int largeur, int hauteur, const char* font)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_largeur = largeur;
+    m_hauteur = hauteur;
+    m_active = true;
+    m_font.load(font, 16);
+    delete barre;
+    barre = newText("|");
+    barre->setX(0.1f);
+    barre->setY(0.25f);
+    // Lines already logged keep their texts; they follow the new window size.
+    for (message& m : m_messages)
+        if (m.text != nullptr)
+            m.text->ini(m_largeur, m_hauteur, &m_font);
+    delete nextMessage.text;
+    nextMessage.text = nullptr;
+}
+
+void Chat::closeChat()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    delete barre;
+    barre = nullptr;
+    for (message& m : m_messages) {
+        delete m.text;
+        m.text = nullptr;
+    }
+    m_messages.clear();
+    msgToSend.clear();
+    delete nextMessage.text;
+    nextMessage.text = nullptr;
+    m_writing = false;
+    ons = false;
+}
+
+void Chat::openTextBox(int iduser, double x)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!up)
         return;
-    m_curuser = iduser;
-    m_up = false;
-    m_boxOpened = true;
+    barreA.reset();
+    curuser = iduser;
+    up = false;
+    m_writing = true;
+    nextMessage.msg.clear();
+    curseur = 0;
+    if (barre != nullptr) {
+        barre->setX(static_cast<float>(x));
+        barre->setY(0.25f);
+    }
+    if (nextMessage.text == nullptr) {
+        nextMessage.text = newText("");
+        nextMessage.text->setX(static_cast<float>(x));
+        nextMessage.text->setY(0.35f);
+    }
+    SDL_EnableUNICODE(1);
+}
+
+void Chat::openNeedString(const std::string& m, double x)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ons = true;
+    m_writing = true;
+    nextMessage.msg = m;
+    curseur = static_cast<unsigned>(m.size());
+    barreA.reset();
+    if (barre != nullptr) {
+        barre->setX(static_cast<float>(x));
+        barre->setY(0.55f);
+    }
+    SDL_EnableUNICODE(1);
+}
+
+void Chat::closeTextBox()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ons = false;
+    m_writing = false;
+    SDL_EnableUNICODE(0);
+    // A text that was not handed to the log is not needed any more.
+    delete nextMessage.text;
+    nextMessage.text = nullptr;
+}
+
+bool Chat::accepte(unsigned code) { return (code >= 32 && code <= 95) || (code >= 97 && code <= 122); }
+
+void Chat::checkKeyboard()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        handleEvent(e);
+}
+
+void Chat::handleEvent(const SDL_Event& e)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (e.type == SDL_QUIT) {
+        m_writing = false;
+        return;
+    }
+    if (e.type == SDL_KEYUP) {
+        if (e.key.keysym.sym == SDLK_RETURN) {
+            up = true;
+        } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
+            if (!nextMessage.msg.empty() && curseur > 0 && curseur <= nextMessage.msg.size()) {
+                nextMessage.msg.erase(curseur - 1, 1);
+                --curseur;
+            }
+        }
+        return;
+    }
+    if (e.type != SDL_KEYDOWN)
+        return;
+    const SDLKey k = e.key.keysym.sym;
+    if (k == SDLK_RIGHT && curseur < nextMessage.msg.size())
+        ++curseur;
+    else if (k == SDLK_LEFT && curseur > 0)
+        --curseur;
+    if (k == SDLK_RETURN) {
+        if (m_writing && up) {
+            up = false;
+            if (!ons && !vide(nextMessage.msg)) {
+                ++lastId;
+                nextMessage.id = lastId;
+                nextMessage.apparu.reset();
+                nextMessage.user = curuser;
+                if (nextMessage.text == nullptr)
+                    nextMessage.text = newText("");
+                nextMessage.text->setTexte(nextMessage.msg);
+                m_messages.push_back(nextMessage);
+                msgToSend.push_back(nextMessage);
+                nextMessage.text = nullptr;  // now the log's
+                soundMsg();
+            }
+            closeTextBox();
+        }
+        return;
+    }
+    const unsigned code = e.key.keysym.unicode;
+    if (m_writing && accepte(code)) {
+        if (curseur > nextMessage.msg.size())
+            curseur = static_cast<unsigned>(nextMessage.msg.size());
+        nextMessage.msg.insert(nextMessage.msg.begin() + curseur, static_cast<char>(code));
+        ++curseur;
+    }
+}
+
+void Chat::newMessage(const std::string& m, int iduser)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ++lastId;
+    message line;
+    line.id = lastId;
+    line.text = newText(m);
+    line.user = iduser;
+    line.apparu.reset();
+    line.msg = m;
+    m_messages.push_back(line);
+    msgToSend.push_back(line);
+    soundMsg();
+}
+
+void Chat::recieveMessage(const char* t, int id, int iduser)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (possedeId(id, iduser))
+        return;
+    ++lastId;
+    message line;
+    line.id = id;
+    line.user = iduser;
+    line.text = newText(t != nullptr ? t : "");
+    line.apparu.reset();
+    m_messages.push_back(line);
+    soundMsg();
+}
+
+bool Chat::possedeId(int id, int iduser)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    for (const message& m : m_messages)
+        if (m.id == id && m.user == iduser)
+            return true;
+    return false;
+}
+
+bool Chat::vide(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+void Chat::soundMsg()
+{
+    lastson.couler();
+    if (gsounds != nullptr && lastson.ecouler(kSoundGapMs)) {
+        lastson.reset();
+        gsounds->play(kSound);
+    }
+}
+
+void Chat::couleur(int user, int& r, int& g, int& b)
+{
+    r = g = b = 255;
+    if (user == -2) {
+        r = 255;
+        g = 127;
+        b = 39;
+        return;
+    }
+    switch (user % 5) {
+    case 0: r = 150; g = 150; b = 255; break;
+    case 1: r = 50; g = 150; b = 255; break;
+    case 2: r = 150; g = 50; b = 255; break;
+    case 3: r = 50; g = 50; b = 255; break;
+    case 4: r = 150; g = 0; b = 255; break;
+    default: break;
+    }
+}
+
+std::string Chat::entryText(const std::string& s, unsigned cursor, bool mark)
+{
+    const std::size_t c = cursor < s.size() ? cursor : s.size();
+    return s.substr(0, c) + (mark ? "|" : " ") + s.substr(c);
+}
+
+void Chat::draw()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!m_active)
+        return;
+    glDisable(GL_DEPTH_TEST);
+    glColor3ub(255, 255, 255);
+    int n = 0;
+    for (auto it = m_messages.rbegin(); it != m_messages.rend(); ++it) {
+        ++n;
+        it->apparu.couler();
+        if (it->apparu.ecouler(kShownMs) || it->text == nullptr)
+            continue;
+        if (m_side == 0)
+            it->text->setX(0.1f);
+        else if (m_side == 1)
+            it->text->setX(0.25f);
+        it->text->setY(static_cast<float>(0.3 + 0.05 * n));
+        int r, g, b;
+        couleur(it->user, r, g, b);
+        it->text->draw(r, g, b);
+    }
+    if (m_writing && barre != nullptr) {
+        barreA.couler();
+        if (barreA.ecouler(1000)) {
+            barreA.reset();
+            barreA.couler();
+        }
+        barre->setTexte(entryText(nextMessage.msg, curseur, !barreA.ecouler(500)));
+        barre->draw(255, 255, 255);
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
+std::string Chat::entry()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return nextMessage.msg;
+}
+
+std::list<message> Chat::messages()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_messages;
+}
+
+std::list<message> Chat::toSend()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return msgToSend;
+}
+
+bool Chat::popToSend(message& m)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (msgToSend.empty())
+        return false;
+    m = msgToSend.front();
+    msgToSend.pop_front();
+    return true;
 }

@@ -1,40 +1,115 @@
 #ifndef ORVANE_ONLINE_CHAT_H
 #define ORVANE_ONLINE_CHAT_H
 
-class Gsounds;
+#include <SDL.h>
 
-// The message log and text-entry box shared by the screens and the network threads.
+#include <list>
+#include <mutex>
+#include <string>
+
+#include "engine/FreeType.h"
+#include "engine/GTemps.h"
+
+class Gsounds;
+class Texte;
+
+// One line of the message log.
+struct message
+{
+    std::string msg;          // as typed or posted; empty for a line received from the network
+    GTemps apparu;            // since the line was logged; shown for 10 s
+    int user = -1;            // author: player id, -1 before the id is known, -2 a system line
+    Texte* text = nullptr;    // display text, owned by the log
+    int id = 0;               // line id; (id, user) names a line across the network
+};
+
+// The message log, the one-line text box (chat lines, and the text field of
+// the string entry dialogs) and the queue of lines the network threads send.
+// Shared by the screens and the network threads: every operation on the log,
+// the queue, the line counter and the entry line takes the chat lock.
 class Chat
 {
 public:
-    Chat() = default;
+    static constexpr int kShownMs = 10000;
+    static constexpr int kSoundGapMs = 500;
+    static constexpr const char* kSound = "data/sounds/chat.wav";
+
+    Chat();
+    ~Chat();
     Chat(const Chat&) = delete;
     Chat& operator=(const Chat&) = delete;
 
-    // Switches the chat on for a screen of that size with the font t (the
-    // drawing of the log and of the entry line comes with the chat itself).
-    void activate(int largeur, int hauteur, const char* t);
-    // The chat is switched on.
-    bool active() const { return m_active; }
-    // True while the text box is open and reads the input itself.
-    bool boxOpened() const { return m_boxOpened; }
-    // Opens the text box for a line of player iduser, its text at x of the
-    // window width; ignored until Return was released since the last opening.
-    void openTextBox(int iduser, double x);
-    // Return was released.
-    void enterUp() { m_up = true; }
-    // The author id given to the last openTextBox.
-    int curUser() const { return m_curuser; }
-    // Frees every message and the entry text.
+    // Window size and font; nothing is drawn before.
+    void activate(int largeur, int hauteur, const char* font);
+    // Frees every text and empties the log.
     void closeChat();
 
-    Gsounds* gsounds = nullptr;  // owned by the start-up
+    // Starts typing a chat line (only once Return was released since the last line).
+    void openTextBox(int iduser, double x);
+    // String-entry mode: the box edits m, the cursor after its last character.
+    void openNeedString(const std::string& m, double x);
+    void closeTextBox();
+    // Takes every pending input event into the box.
+    void checkKeyboard();
+    // Handles one input event as checkKeyboard does.
+    void handleEvent(const SDL_Event& e);
+
+    // Logs and queues a line.
+    void newMessage(const std::string& m, int iduser);
+    // Logs a received line unless it is there already.
+    void recieveMessage(const char* t, int id, int iduser);
+    bool possedeId(int id, int iduser);
+    static bool vide(const std::string& s);
+    void soundMsg();
+
+    void draw();
+    void setSide(int side) { m_side = side; }
+    bool boxOpened() const { return m_writing; }
+    // The player whose text box is open (the hero's online id), -1 for none.
+    int curUser() const { return curuser; }
+    bool active() const { return m_active; }
+    void enterUp() { up = true; }
+
+    // The entry line's text (what the string entry dialogs read back).
+    std::string entry();
+    unsigned cursor() const { return curseur; }
+    bool stringMode() const { return ons; }
+    // The colour of a line by its author.
+    static void couleur(int user, int& r, int& g, int& b);
+    // The entry line as drawn: the text with the cursor mark ("|" or " ") at the cursor.
+    static std::string entryText(const std::string& s, unsigned cursor, bool mark);
+    // Characters the box accepts.
+    static bool accepte(unsigned code);
+
+    // Copies, for tests and the network threads' reading.
+    std::list<message> messages();
+    std::list<message> toSend();
+    // Takes the first line of the outgoing queue; false when it is empty.
+    bool popToSend(message& m);
+
+    Gsounds* gsounds = nullptr;  // owned by the start-up; no sound while unset
 
 private:
+    Texte* newText(const std::string& s);
+
+    std::recursive_mutex m_lock;  // the chat lock
+    std::list<message> msgToSend;
+    message nextMessage;
+    GTemps lastson;
+    int m_side = 0;
+    bool up = true;
+    std::list<message> m_messages;
+    int lastId = -1;
+    freetype::font_data m_font;
+    int m_largeur = 640;
+    int m_hauteur = 480;
     bool m_active = false;
-    bool m_boxOpened = false;
-    bool m_up = true;
-    int m_curuser = -1;
+    bool m_writing = false;
+    Texte* barre = nullptr;
+    unsigned curseur = 0;
+    GTemps barreA;
+    bool ons = false;
+    int curuser = -1;
 };
 
 #endif

@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/GTemps.h"
+
+class Chat;
+
 // One participant of a multiplayer game. The first entry of the player list
 // is always the local player.
 struct player
 {
     std::string name;
+    std::string ip;     // own record only
+    bool serv = false;  // the host's own record
     int id = -1;        // player id; -3 once the game removed the player
     int idObj = -1;     // index of the player's hero in the game's hero list; -1 none yet
     int kills = 0;
@@ -18,13 +24,15 @@ struct player
     bool deco = false;  // the player has left
 };
 
-// The objective of a match.
+// The objective of the current or next match.
 struct objectif
 {
-    int type = 0;    // 0 deathmatch, 1 co-operative, 2 campaign, 3 survival
-    int but = -1;    // 0 first to value kills, 1 end after value minutes, -1 none
-    int value = -1;
-    int status = 0;  // 0 lobby, 1 match running, 2 match finished
+    int type = 0;      // 0 deathmatch, 1 co-operative, 2 campaign, 3 survival
+    int but = 0;       // 0 first to value kills, 1 end after value minutes, -1 none
+    int value = 0;     // kills or minutes; -1 none
+    int status = 0;    // 0 lobby, 1 match running, 2 match finished
+    GTemps finishedSince;
+    std::string nextMap;
 };
 
 // The state of a multiplayer game.
@@ -40,19 +48,43 @@ public:
     void activer(bool a) { m_active = a; }
     // True when this side is the host.
     bool serv() const { return m_serveur; }
+    void setServeur(bool s) { m_serveur = s; }
+    // Opens the connection: the own player record, the objective back to the lobby.
+    void initialiser(const std::string& name, const std::string& ipS, int port, int temps);
+    // Starts the send and receive side of the connection.
+    void lobbyThreads(Chat* c);
     // Stops the network threads and closes the socket; nothing when inactive.
     void fermer();
+    // A join has happened (host: a player asked; client: the host answered).
+    bool playerFound() const { return playerF; }
+
+    // Objective and score table. Take verrou around direct access to objectf.
+    void setStatus(int s);
+    void setObjectif(int type, int but, int value);
+    void resetTime();
+    void resetStats();
+    void iniStats(int largeur, int hauteur, const char* font);
+    void drawStats(bool inGame);
+    static std::string typeIntToString(int t);
+    static std::string butIntToString(int t);
 
     std::atomic<bool> threadTourne{false};  // the network threads run while set
     // Shared with the network threads: take verrou around every access.
     std::vector<player> playerList;
-    std::mutex verrou;
     objectif objectf;
-    bool drawstats = false;  // the score table is asked for (Tab held in play)
+    std::string winner;
+    std::string* map = nullptr;             // the map of the connection (the menu's chosen map)
+    bool drawstats = false;                 // the score table is asked for (Tab held in play)
+    std::mutex verrou;
 
 private:
     bool m_active = false;
     bool m_serveur = false;
+    std::atomic<bool> playerF{false};
+    bool winGame = false;
+    bool statini = false;
+    GTemps elapsedTime;
+    Chat* chat = nullptr;
 };
 
 #endif

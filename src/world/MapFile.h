@@ -1,0 +1,82 @@
+#ifndef ORVANE_WORLD_MAPFILE_H
+#define ORVANE_WORLD_MAPFILE_H
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class Grille;
+class Lights;
+class Objet;
+
+// The layout of map and composite-object (LDC) files, shared by every reader
+// and writer of them.
+//
+// A file is a sequence of blank-separated tokens; line ends carry no meaning
+// and writers put one record per line. A record starts with "@" and the next
+// token names it ("block:", "settings:", "light:", "ter_set:", "case:").
+// A key is a token ending in ':' followed by its value; a flag ends in '!'.
+//
+// A map holds, in this order: the settings line, one line per object (each
+// object writes its own keys, Objet::ecrireObj), the light lines (Lights) and
+// the terrain lines (Grille). An LDC file holds object lines closed by a lone
+// "@", after which only light lines may follow.
+class MapFile
+{
+public:
+    static constexpr const char* kMapsDir = "data/maps/";
+    static constexpr const char* kLdcDir = "data/models/ldc/";
+    static constexpr const char* kExtension = ".txt";
+
+    // One entry of the settings line; the value of "sunpos" is three numbers.
+    struct Setting
+    {
+        std::string key;    // without its ':'
+        std::string value;
+    };
+
+    // --- Grammar ---
+    // A key token ("x:") and the name it is compared with ("x").
+    static bool isKey(const std::string& token);
+    static std::string keyName(const std::string& token);
+    // The nine keys of the settings line: jumps, music, mode, skybox, sunpos,
+    // meteo, time, lighting, world.
+    static bool isSettingsKey(const std::string& name);
+    // A number as the files hold it: the default stream form (at most six
+    // significant digits, no trailing zeros).
+    static std::string number(double v);
+    // A value that can stand as one token: not empty, no blank, no "@".
+    static bool isToken(const std::string& value);
+
+    // --- Writing ---
+    // "@ settings:" followed by " key: value" for each entry. Entries whose
+    // value is not a token (sunpos: three) are left out and reported.
+    static std::string settingsLine(const std::vector<Setting>& entries);
+    static Setting sunpos(double x, double y, double z);
+    // A whole map: settings, objects, lights, terrain.
+    static void writeMap(std::ostream& out, const std::vector<Setting>& settings, const std::vector<Objet*>& objets,
+                         const Lights& lights, const Grille& grille);
+    // A whole LDC file: objects, the closing "@ ", then the light lines.
+    static void writeLdc(std::ostream& out, const std::vector<Objet*>& objets, const Lights& lights);
+
+    // --- New files from the menu ---
+    // The first version of a new map: custom mode, one jump, the "blue" sky,
+    // the hero, a blue block beside it and a patch of grass.
+    static std::string newMapTemplate();
+    // One blue block at the origin.
+    static std::string newLdcTemplate();
+
+    enum class Creation { Created, BadName, Exists, WriteFailed };
+    // The file folder + name + ".txt" for a name the player typed. The name
+    // must be a plain file name; an existing file is kept unless replace is
+    // set. The file is written whole or not at all (temporary file renamed).
+    static Creation create(const std::string& folder, const std::string& name, const std::string& content,
+                           bool replace);
+    // The path without ".txt" that create() writes for a name.
+    static std::string pathFor(const std::string& folder, const std::string& name);
+    // Writes content to path through a temporary file renamed over it; false,
+    // with a line on the error stream, when that fails.
+    static bool writeWhole(const std::string& path, const std::string& content);
+};
+
+#endif

@@ -1,0 +1,157 @@
+// The front end driven as a player would: the main page, a new adventure and
+// back, the sound switch, a new video mode and a new map for the editor.
+
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace orvane::test {
+namespace {
+
+bool frameDrawn(const Image& image)
+{
+    const MeanColour m = image.mean();
+    return !image.allBlack() && m.r + m.g + m.b > 60 && image.notBlank(8);
+}
+
+// Clicks the text of a menu button placed at window fractions (fx, fy) from
+// the bottom-left corner, on a window of the given size.
+bool clickButton(GameProcess& game, WindowSize size, double fx, double fy)
+{
+    const int x = static_cast<int>(fx * size.width) + 12;
+    const int y = size.height - static_cast<int>(fy * size.height) - 8;
+    return game.click(x, y);
+}
+
+bool waitForCount(GameProcess& game, const std::string& text, int n, int tenths = 1200);
+
+// Clicks a button until the error stream shows one more line holding text.
+// On a loaded shared X server a click now and then goes astray; the buttons
+// clicked this way do nothing when clicked once more on the page they open.
+bool clickFor(GameProcess& game, WindowSize size, double fx, double fy, const std::string& text)
+{
+    const int n = game.countLines(Stream::Err, text);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!clickButton(game, size, fx, fy))
+            return false;
+        if (waitForCount(game, text, n + 1, 400))
+            return true;
+    }
+    return false;
+}
+
+// The game loads its sounds when a play starts, which takes long on a busy machine.
+constexpr Timeout kSlow{60000};
+
+std::string page(int n) { return "menu: page " + std::to_string(n) + ","; }
+
+// Waits (up to tenths of 50 ms) until at least n lines of the error stream hold text.
+bool waitForCount(GameProcess& game, const std::string& text, int n, int tenths)
+{
+    for (int i = 0; i < tenths; ++i) {
+        if (game.countLines(Stream::Err, text) >= n)
+            return true;
+        if (!game.running())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST(MenuE2E, NewAdventureThenBackAndTheSoundSwitchIsSaved)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 1 1");
+    ASSERT_TRUE(game.start());
+    const WindowSize size{800, 600};
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow)) << game.saveScreenshot("main-page");
+
+    // Adventure, the first save slot, Play.
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(7)));
+    // The game holds the pointer while it plays: other tests wait for the input meanwhile.
+    ASSERT_TRUE(game.keyDown("F12"));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
+    EXPECT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map data/maps/adventure/bosquet2.txt", kSlow));
+    EXPECT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
+
+    // Escape leaves the game for the menu again.
+    ASSERT_TRUE(game.key("Escape"));
+    ASSERT_TRUE(waitForCount(game, page(0), 2));
+    ASSERT_EQ(game.countLines(Stream::Err, "Initialisation menu..."), 2);
+    ASSERT_TRUE(game.keyUp("F12"));
+
+    // Options, Audio, Sound: off, written to the settings file.
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.3, page(3)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.45, page(5)));
+    bool saved = false;
+    for (int attempt = 0; attempt < 2 && !saved; ++attempt) {
+        ASSERT_TRUE(clickButton(game, size, 0.1, 0.5));
+        for (int i = 0; i < 400 && !saved; ++i) {
+            saved = game.readFile("settings.txt") == "800 600 0 0 0 1";
+            if (!saved)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    EXPECT_TRUE(saved) << game.readFile("settings.txt");
+
+    // Escape twice: the main page, then out.
+    ASSERT_TRUE(game.key("Escape"));
+    ASSERT_TRUE(game.key("Escape"));
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+}
+
+TEST(MenuE2E, NewVideoModeThenANewMapForTheEditor)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    ASSERT_TRUE(game.start());
+    WindowSize size{800, 600};
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow));
+
+    // Options, Video, the resolution one step back, Apply.
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.3, page(3)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(4)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, "j: "));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.35, "menu: command \"\""));
+    ASSERT_TRUE(waitForCount(game, page(0), 2));
+    ASSERT_EQ(game.countLines(Stream::Err, "Initialisation menu..."), 2);
+
+    std::istringstream settings(game.readFile("settings.txt"));
+    settings >> size.width >> size.height;
+    ASSERT_NE(size, (WindowSize{800, 600})) << game.readFile("settings.txt");
+    bool resized = false;
+    for (int i = 0; i < 300 && !resized; ++i) {
+        resized = game.windowSize() == size;
+        if (!resized)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(resized) << "window " << *game.windowSize() << ", settings " << size;
+    // The logo and the page's text still draw in the new context.
+    Image frame;
+    EXPECT_TRUE(game.waitForScreen(
+        [](const Image& i) { return frameDrawn(i) && i.distinctColours(200) > 50; }, kSlow, &frame))
+        << game.saveScreenshot("after-apply");
+
+    // Editor, New map, a name, Return.
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.35, page(2)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.45, "menu: text entry"));
+    ASSERT_TRUE(game.type("e2e_map"));
+    ASSERT_TRUE(game.key("Return"));
+    EXPECT_TRUE(game.waitForLine(Stream::Err, "menu: command \"editeur\", map \"data/maps/e2e_map\"", kSlow));
+    EXPECT_TRUE(game.fileExists("data/maps/e2e_map.txt"));
+    EXPECT_EQ(game.readFile("data/maps/e2e_map.txt").substr(0, 28), "@ settings: mode: perso jump");
+
+    ASSERT_TRUE(waitForCount(game, "Initialisation menu...", 3));
+    ASSERT_TRUE(waitForCount(game, page(0), 3));
+    ASSERT_TRUE(game.key("Escape"));
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+}
+
+} // namespace
+} // namespace orvane::test

@@ -1,0 +1,514 @@
+#include "menu/Menu.h"
+
+#include "engine/Aldisplay.h"
+#include "engine/GTemps.h"
+#include "engine/Gsounds.h"
+#include "game/World.h"
+#include "online/Chat.h"
+#include "online/Online.h"
+#include "support/TempWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using testsupport::TempWorkDir;
+
+namespace {
+
+std::string lire(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A menu on a 640 x 480 window that is never opened, in a working directory of its own.
+class MenuTest : public ::testing::Test
+{
+protected:
+    MenuTest() : dir("menu")
+    {
+        display.largeur = 640;
+        display.hauteur = 480;
+        menu.aldisplay = &display;
+        menu.gsounds = &sounds;
+        menu.world = &world;
+        menu.online = &online;
+        menu.chat = &chat;
+        menu.setContinuer(true);
+    }
+
+    const Bouton* find(const std::string& texte) const
+    {
+        for (const Bouton& b : menu.getBoutons())
+            if (b.texte == texte)
+                return &b;
+        return nullptr;
+    }
+
+    // A click in the middle of the text of the button with that label.
+    void clic(const std::string& texte, const std::string& touche = "gauche")
+    {
+        const Bouton* b = find(texte);
+        ASSERT_NE(b, nullptr) << "no button \"" << texte << "\" on page " << menu.getPage();
+        const int x = static_cast<int>(b->m_x * display.largeur) + 3;
+        const int y = display.hauteur - static_cast<int>(b->m_y * display.hauteur) - 8;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        menu.checkClicks(x, y, touche);
+        log = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+    }
+
+    std::vector<std::string> labels() const
+    {
+        std::vector<std::string> out;
+        for (const Bouton& b : menu.getBoutons())
+            out.push_back(b.textefinal);
+        return out;
+    }
+
+    TempWorkDir dir;
+    Aldisplay display;
+    Gsounds sounds;
+    World world;
+    Online online;
+    Chat chat;
+    Menu menu;
+    std::string log;
+};
+
+TEST_F(MenuTest, EveryPageEndsWithTheVersionAndTheWebAddress)
+{
+    for (int page : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 13, 14, 15}) {
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        menu.iniButtons(page, "");
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        const std::vector<Bouton>& b = menu.getBoutons();
+        ASSERT_GE(b.size(), 3u) << page;
+        EXPECT_EQ(b[b.size() - 2].texte, Menu::kVersion) << page;
+        EXPECT_FALSE(b[b.size() - 2].clicable);
+        EXPECT_EQ(b.back().texte, Menu::kWebAddress) << page;
+        EXPECT_EQ(menu.getPage(), page);
+    }
+    online.fermer();
+}
+
+TEST_F(MenuTest, MainPageAndWheelScrolling)
+{
+    menu.iniButtons(Menu::kMain, "");
+    const std::vector<std::string> expected = {"Adventure", "Challenges", "Multiplayer", "Map perso", "Editor",
+                                               "Options",   "Quit",       Menu::kVersion, Menu::kWebAddress};
+    EXPECT_EQ(labels(), expected);
+    EXPECT_DOUBLE_EQ(find("Adventure")->m_y, 0.55);
+    EXPECT_DOUBLE_EQ(find("Quit")->m_x, 0.12);
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEBUTTONUP;
+    wheel.button.button = SDL_BUTTON_WHEELDOWN;
+    menu.handleEvent(wheel);
+    EXPECT_DOUBLE_EQ(find("Adventure")->m_y, 0.65);
+    EXPECT_DOUBLE_EQ(find(Menu::kVersion)->m_y, 0.02);
+    EXPECT_DOUBLE_EQ(find(Menu::kWebAddress)->m_y, 0.02);
+    menu.iniButtons(Menu::kMain, "");
+    EXPECT_DOUBLE_EQ(find("Adventure")->m_y, 0.55);
+}
+
+unsigned g_tick = 0;
+
+TEST_F(MenuTest, HoverPlaysTheCursorSoundOncePerNewButton)
+{
+    GTemps::setClock([]() -> unsigned { return g_tick; });
+    g_tick = 1000;
+    menu.iniButtons(Menu::kMain, "");
+    auto survol = [&](const std::string& texte) {
+        const Bouton* b = find(texte);
+        menu.checkSelec(static_cast<int>(b->m_x * 640) + 3, 480 - static_cast<int>(b->m_y * 480) - 8);
+    };
+    survol("Adventure");
+    EXPECT_EQ(menu.soundCount(), 1);
+    EXPECT_EQ(menu.lastSound(), "data/sounds/cursor.wav");
+    EXPECT_TRUE(find("Adventure")->selec);
+    menu.checkSelec(600, 10);
+    EXPECT_FALSE(find("Adventure")->selec);
+    g_tick += 5;
+    survol("Challenges");
+    EXPECT_EQ(menu.soundCount(), 1) << "within 10 ms of the last sound";
+    g_tick += 45;
+    survol("Adventure");
+    EXPECT_EQ(menu.soundCount(), 2);
+    menu.checkSelec(600, 10);
+    g_tick += 50;
+    survol("Adventure");
+    EXPECT_EQ(menu.soundCount(), 2) << "off and back onto the same button";
+    GTemps::setClock(nullptr);
+}
+
+TEST_F(MenuTest, EscapeGoesToTheMainPageThenQuits)
+{
+    menu.iniButtons(Menu::kVideo, "");
+    SDL_Event esc{};
+    esc.type = SDL_KEYUP;
+    esc.key.keysym.sym = SDLK_ESCAPE;
+    menu.handleEvent(esc);
+    EXPECT_EQ(menu.getPage(), Menu::kMain);
+    EXPECT_TRUE(menu.continuer());
+    menu.handleEvent(esc);
+    EXPECT_FALSE(menu.continuer());
+    EXPECT_EQ(menu.getReturn(), "quitter");
+}
+
+TEST_F(MenuTest, ClicksActOnTheLeftButtonAndPlayTheirSound)
+{
+    menu.iniButtons(Menu::kMain, "");
+    clic("Options", "droite");
+    EXPECT_EQ(menu.getPage(), Menu::kMain);
+    EXPECT_EQ(menu.lastSound(), "");
+    clic("Options");
+    EXPECT_EQ(menu.getPage(), Menu::kOptions);
+    EXPECT_EQ(menu.lastSound(), "data/sounds/bouton.wav");
+    clic("Video");
+    EXPECT_EQ(menu.getPage(), Menu::kVideo);
+    clic("Back");
+    EXPECT_EQ(menu.getPage(), Menu::kOptions);
+    EXPECT_EQ(menu.lastSound(), "data/sounds/back.wav");
+    clic("Back");
+    clic("Quit");
+    EXPECT_FALSE(menu.continuer());
+    EXPECT_EQ(menu.getReturn(), "quitter");
+}
+
+TEST_F(MenuTest, BrowserListsFoldersThenMapsAndEndsWithBackOrPrevious)
+{
+    dir.write("data/maps/b/z.txt", "");
+    dir.write("data/maps/a/readme", "");
+    dir.write("data/maps/x.txt", "");
+    dir.write("data/maps/y.TXT", "");
+    dir.write("data/maps/old.txt.bak", "");
+    dir.write("data/maps/noext", "");
+    menu.iniButtons(Menu::kMapBrowser, "");
+    const std::vector<std::string> expected = {"data/maps/a", "data/maps/b", "data/maps/x", "Back", Menu::kVersion,
+                                               Menu::kWebAddress};
+    EXPECT_EQ(labels(), expected);
+    EXPECT_DOUBLE_EQ(find("Back")->m_y, 0.55);
+
+    // A folder entry opens the folder; "Previous" goes back to the root.
+    clic("data/maps/b");
+    EXPECT_EQ(menu.getPage(), Menu::kMapBrowser);
+    ASSERT_NE(find("data/maps/b/z"), nullptr);
+    ASSERT_NE(find("Previous"), nullptr);
+    clic("Previous");
+    EXPECT_NE(find("data/maps/x"), nullptr);
+}
+
+TEST_F(MenuTest, AMapNamedLikeAnActionOpensTheMap)
+{
+    dir.write("data/maps/Apply.txt", "");
+    dir.write("data/maps/New map_and_Open LDC.txt", "");
+    menu.iniButtons(Menu::kMain, "");
+    clic("Map perso");
+    clic("data/maps/Apply");
+    EXPECT_FALSE(menu.continuer());
+    EXPECT_FALSE(menu.wantsVideoSwitch());
+    EXPECT_EQ(menu.getReturn(), "jouer");
+    EXPECT_EQ(menu.mapcible, "data/maps/Apply");
+    EXPECT_EQ(menu.mode, "perso");
+
+    menu.setContinuer(true);
+    menu.iniButtons(Menu::kEditor, "");
+    clic("Open map");
+    clic("data/maps/New map_and_Open LDC");
+    EXPECT_EQ(menu.getReturn(), "editeur");
+    EXPECT_EQ(menu.mapcible, "data/maps/New map_and_Open LDC");
+}
+
+TEST_F(MenuTest, ChallengeLevelNamedLikeAnActionStartsTheLevel)
+{
+    dir.write("data/maps/challenge/Apply.txt", "");
+    menu.iniButtons(Menu::kMain, "");
+    clic("Challenges");
+    ASSERT_EQ(menu.getPage(), Menu::kChallenges);
+    // Five buttons per level: name, three counts, the best time.
+    ASSERT_NE(find("Apply"), nullptr);
+    EXPECT_EQ(find("Apply")->texte_cache, "data/maps/challenge/Apply");
+    EXPECT_EQ(menu.getBoutons()[5].textefinal, "0h0m0s");
+    clic("Apply");
+    EXPECT_FALSE(menu.wantsVideoSwitch());
+    EXPECT_EQ(menu.getReturn(), "jouer");
+    EXPECT_EQ(menu.mode, "challenge");
+    EXPECT_EQ(menu.mapcible, "data/maps/challenge/Apply");
+}
+
+TEST_F(MenuTest, SaveSlotsShowPlayTimeAndPlayTakesTheSavedMap)
+{
+    dir.write("data/save/save1.txt", "vie: 3 viemax: 4 moment: dusk rego: data/maps/adventure/bosquet2 "
+                                     "played: 3725000\n\n@ world: 0\n");
+    dir.write("data/save/save2.txt", "vie: 4 viemax: 4 played: 999\n@\n");
+    menu.iniButtons(Menu::kMain, "");
+    clic("Adventure");
+    ASSERT_EQ(menu.getPage(), Menu::kSaveSlots);
+    const std::vector<std::string> expected = {"save1",    "save2", "1h2m5s", "new game", "Back", Menu::kVersion,
+                                               Menu::kWebAddress};
+    EXPECT_EQ(labels(), expected);
+    EXPECT_DOUBLE_EQ(find("Back")->m_y, 0.4);
+
+    clic("save1");
+    ASSERT_EQ(menu.getPage(), Menu::kSaveDetail);
+    EXPECT_EQ(menu.getBoutons()[0].texte, "data/save/save1");
+    EXPECT_EQ(menu.getBoutons()[1].textefinal, "Life: 3/4");
+    EXPECT_EQ(menu.getBoutons()[2].textefinal, "dusk");
+    EXPECT_EQ(menu.getBoutons()[3].textefinal, "data/maps/adventure/bosquet2");
+    clic("Play");
+    EXPECT_FALSE(menu.continuer());
+    EXPECT_EQ(menu.getReturn(), "jouer");
+    EXPECT_EQ(menu.mapcible, "campagne");
+    EXPECT_EQ(menu.mode, "adventure");
+    EXPECT_EQ(world.fichier_save, "data/save/save1.txt");
+    EXPECT_EQ(world.getMap(), "");
+}
+
+TEST_F(MenuTest, EmptySaveFolderShowsOnlyBack)
+{
+    menu.iniButtons(Menu::kSaveSlots, "");
+    ASSERT_EQ(menu.getBoutons().size(), 3u);
+    EXPECT_DOUBLE_EQ(find("Back")->m_x, 0.12);
+    EXPECT_DOUBLE_EQ(find("Back")->m_y, 0.5);
+}
+
+TEST_F(MenuTest, PlayTimes)
+{
+    const struct {
+        int ms;
+        bool newGame;
+        const char* text;
+    } cases[] = {{3725000, true, "1h2m5s"}, {0, true, "new game"}, {999, true, "new game"}, {1000, true, "0h0m1s"},
+                 {0, false, "0h0m0s"},      {-5000, true, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Menu::tempsJoue(c.ms, c.newGame), c.text) << c.ms;
+}
+
+TEST_F(MenuTest, ResolutionStepsThroughTheModesAndWraps)
+{
+    menu.res_dispo = {{640, 480}, {800, 600}, {1024, 768}};
+    display.largeur = 1280;
+    display.hauteur = 720;
+    menu.iniButtons(Menu::kVideo, "");
+    EXPECT_EQ(find("Resolution: ")->textefinal, "Resolution: 1280 / 720");
+    clic("Resolution: ");
+    EXPECT_EQ(display.largeurt, 1024);  // no match: left gives the last mode
+    clic("Resolution: ", "droite");
+    EXPECT_EQ(display.largeurt, 640);   // wraps forward
+    clic("Resolution: ", "droite");
+    EXPECT_EQ(display.largeurt, 800);
+    EXPECT_EQ(find("Resolution: ")->textefinal, "Resolution: 800 / 600");
+    // Entering the page again forgets a size not applied.
+    menu.iniButtons(Menu::kVideo, "");
+    EXPECT_EQ(display.largeurt, 1280);
+    clic("Fullscreen: ");
+    EXPECT_EQ(display.fullscr, 1);
+    EXPECT_EQ(find("Fullscreen: ")->textefinal, "Fullscreen: On");
+    clic("Apply");
+    EXPECT_TRUE(menu.wantsVideoSwitch());
+    EXPECT_FALSE(menu.continuer());
+    EXPECT_EQ(menu.getReturn(), "");
+}
+
+TEST_F(MenuTest, SoundSwitchIsWrittenToTheSettingsFile)
+{
+    dir.write("settings.txt", "800 600 0 0 0 1");
+    menu.iniButtons(Menu::kAudio, "");
+    EXPECT_EQ(find("Sound: ")->textefinal, "Sound: Off");
+    sounds.music = true;
+    clic("Sound: ");
+    EXPECT_EQ(find("Sound: ")->textefinal, "Sound: On");
+    EXPECT_EQ(lire("settings.txt"), "800 600 0 0 1 1");
+    clic("Music: ");
+    EXPECT_EQ(lire("settings.txt"), "800 600 0 0 1 0");
+}
+
+TEST_F(MenuTest, NewMapNamesArePlainFileNames)
+{
+    dir.write("data/maps/keep.txt", "mine");
+    dir.write("data/models/ldc/.keep", "");
+    std::string typed;
+    menu.textEntry = [&](const std::string&) { return typed; };
+    bool asked = false;
+    bool answer = false;
+    menu.confirmEntry = [&](const std::string&) {
+        asked = true;
+        return answer;
+    };
+    menu.iniButtons(Menu::kEditor, "");
+    for (const char* bad : {"", "../../escape", "a/b", "a b", ".."}) {
+        typed = bad;
+        clic("New map");
+        EXPECT_TRUE(menu.continuer()) << bad;
+        EXPECT_NE(menu.notice(), "") << bad;
+    }
+    EXPECT_FALSE(std::ifstream("escape.txt").good());
+
+    typed = "keep";
+    clic("New map");
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(menu.continuer());
+    EXPECT_EQ(lire("data/maps/keep.txt"), "mine");
+
+    typed = "fresh";
+    clic("New map");
+    EXPECT_FALSE(menu.continuer());
+    EXPECT_EQ(menu.getReturn(), "editeur");
+    EXPECT_EQ(menu.mapcible, "data/maps/fresh");
+    EXPECT_EQ(lire("data/maps/fresh.txt").substr(0, 20), "@ settings: mode: pe");
+
+    menu.setContinuer(true);
+    answer = true;
+    typed = "keep";
+    clic("New LDC");
+    EXPECT_EQ(menu.getReturn(), "editeurLDC");
+    EXPECT_EQ(menu.mapcible, "data/models/ldc/keep");
+    EXPECT_EQ(lire("data/models/ldc/keep.txt"), "@ block: id: 1 x: 0 y: 0 z: 0 t: 0.5 text: data/textures/blue.jpg\n@\n");
+}
+
+TEST_F(MenuTest, DigitsThatWouldOverflowAreRefused)
+{
+    const struct {
+        int start, digit, limit;
+        bool ok;
+        int result;
+    } cases[] = {{15, 2, INT_MAX, true, 152},          {-1, 5, INT_MAX, true, -5},
+                 {214748364, 7, INT_MAX, true, INT_MAX}, {214748364, 8, INT_MAX, false, 214748364},
+                 {INT_MAX, 0, INT_MAX, false, INT_MAX},  {-214748364, 9, INT_MAX, true, -2147483631},
+                 {INT_MIN, 0, INT_MAX, false, INT_MIN},  {6553, 5, 65535, true, 65535},
+                 {6553, 6, 65535, false, 6553}};
+    for (const auto& c : cases) {
+        int v = c.start;
+        EXPECT_EQ(Menu::addDigit(&v, c.digit, c.limit), c.ok) << c.start << " " << c.digit;
+        EXPECT_EQ(v, c.result) << c.start << " " << c.digit;
+    }
+    int v = 152;
+    Menu::delDigit(&v);
+    Menu::delDigit(&v);
+    EXPECT_EQ(v, 1);
+    v = -7;
+    Menu::delDigit(&v);
+    EXPECT_EQ(v, 0);
+}
+
+TEST_F(MenuTest, MultiplayerSettingsRefuseBlanksAndEmptyValues)
+{
+    dir.write("data/multiplayer.txt", "27015 10.0.0.1 Orva");
+    menu.iniButtons(Menu::kMain, "");
+    clic("Multiplayer");
+    ASSERT_EQ(menu.getPage(), Menu::kMultiSetup);
+    EXPECT_EQ(find("Name: ")->textefinal, "Name: Orva");
+    EXPECT_EQ(menu.m_port, 27015);
+
+    for (const char* bad : {"two words", "", "   ", "a@b"}) {
+        menu.textEntry = [bad](const std::string&) { return std::string(bad); };
+        clic("Name: ");
+        EXPECT_EQ(lire("data/multiplayer.txt"), "27015 10.0.0.1 Orva") << '"' << bad << '"';
+    }
+    menu.textEntry = [](const std::string&) { return std::string("Hero_2"); };
+    clic("Name: ");
+    EXPECT_EQ(lire("data/multiplayer.txt"), "27015 10.0.0.1 Hero_2");
+    EXPECT_EQ(find("Name: ")->textefinal, "Name: Hero_2");
+
+    for (int bad : {0, 70000, -3}) {
+        menu.numberEntry = [bad](int) { return bad; };
+        clic("Port: ");
+        EXPECT_EQ(lire("data/multiplayer.txt"), "27015 10.0.0.1 Hero_2") << bad;
+    }
+    menu.numberEntry = [](int) { return 4000; };
+    clic("Port: ");
+    EXPECT_EQ(lire("data/multiplayer.txt"), "4000 10.0.0.1 Hero_2");
+
+    int port = 1;
+    std::string ip, name;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Menu::writeMultiplayer("data/m2.txt", 1, "", "x"));
+    EXPECT_FALSE(Menu::writeMultiplayer("data/m2.txt", 1, "1.2.3.4", "a b"));
+    EXPECT_FALSE(Menu::readMultiplayer("data/none.txt", port, ip, name));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("can't open multiplayer file"), std::string::npos);
+    EXPECT_EQ(port, 0);
+}
+
+TEST_F(MenuTest, HostAndJoinCloseARunningGameFirst)
+{
+    dir.write("data/multiplayer.txt", "27015 10.0.0.1 Orva");
+    menu.mapcible = "campagne";
+    menu.iniButtons(Menu::kMultiSetup, "Adventure");
+    online.activer(true);
+    online.lobbyThreads(&chat);
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const Bouton* host = find("Host");
+    ASSERT_NE(host, nullptr);
+    menu.checkClicks(static_cast<int>(host->m_x * 640) + 3, 480 - static_cast<int>(host->m_y * 480) - 8, "gauche");
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("Fermeture des sockets et threads."), std::string::npos);
+    EXPECT_TRUE(online.active());
+    EXPECT_TRUE(online.serv());
+    EXPECT_EQ(menu.getPage(), Menu::kLobby);
+    EXPECT_EQ(menu.mode, "host");
+    // Only a multiplayer map is hosted.
+    EXPECT_EQ(menu.mapcible, Menu::kDefaultMultiMap);
+    EXPECT_EQ(find("Map: ")->textefinal, std::string("Map: ") + Menu::kDefaultMultiMap);
+    EXPECT_EQ(menu.getBoutons()[0].texte, "Adventure");
+
+    // Leaving the lobby closes the game.
+    clic("Back");
+    EXPECT_FALSE(online.active());
+    EXPECT_EQ(menu.getPage(), Menu::kMultiSetup);
+
+    online.activer(true);
+    clic("Join");
+    EXPECT_EQ(menu.getPage(), Menu::kJoining);
+    EXPECT_EQ(menu.mode, "client");
+    EXPECT_FALSE(online.serv());
+    online.fermer();
+}
+
+TEST_F(MenuTest, LobbyGoalAndMapChoiceKeepAReachableObjective)
+{
+    dir.write("data/maps/multiplayer/coop_meadow.txt", "");
+    dir.write("data/maps/multiplayer/deathmatch_arena.txt", "");
+    menu.iniButtons(Menu::kMultiSetup, "x");
+    clic("Host");
+    ASSERT_EQ(menu.getPage(), Menu::kLobby);
+    EXPECT_FALSE(find("Type: ")->clicable);
+
+    clic("Map: ");
+    ASSERT_EQ(menu.getPage(), Menu::kMultiMaps);
+    clic("coop meadow");
+    ASSERT_EQ(menu.getPage(), Menu::kLobby);
+    EXPECT_EQ(menu.mapcible, "data/maps/multiplayer/coop_meadow");
+    EXPECT_EQ(online.objectf.type, 1);
+    EXPECT_EQ(online.objectf.but, -1);
+    EXPECT_EQ(find("Value(x): ")->textefinal, "Value(x): --");
+
+    // A goal switched on from none gets a number of kills.
+    clic("Goal: ");
+    EXPECT_EQ(find("Goal: ")->textefinal, "Goal: First to x kills");
+    EXPECT_EQ(online.objectf.but, 0);
+    EXPECT_EQ(online.objectf.value, 15);
+
+    clic("Map: ");
+    clic("deathmatch arena");
+    EXPECT_EQ(online.objectf.type, 0);
+    EXPECT_EQ(online.objectf.value, 15);
+    clic("Start");
+    EXPECT_FALSE(menu.continuer());
+    EXPECT_EQ(online.objectf.status, 1);
+    online.fermer();
+}
+
+} // namespace

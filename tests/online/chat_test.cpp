@@ -1,0 +1,148 @@
+#include "online/Chat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+SDL_Event key(Uint8 type, SDLKey sym, Uint16 unicode = 0)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.unicode = unicode;
+    return e;
+}
+
+void taper(Chat& c, const std::string& s)
+{
+    for (char ch : s) {
+        c.handleEvent(key(SDL_KEYDOWN, SDLK_a, static_cast<Uint16>(static_cast<unsigned char>(ch))));
+        c.handleEvent(key(SDL_KEYUP, SDLK_a));
+    }
+}
+
+TEST(Chat, ReturnSendsOnlyAfterItWasReleased)
+{
+    Chat c;
+    c.openTextBox(3, 0.1);
+    ASSERT_TRUE(c.boxOpened());
+    taper(c, "hi");
+    // The Return press that opened the box has not been released yet.
+    c.handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
+    EXPECT_TRUE(c.boxOpened());
+    EXPECT_TRUE(c.messages().empty());
+
+    c.handleEvent(key(SDL_KEYUP, SDLK_RETURN));
+    c.handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
+    EXPECT_FALSE(c.boxOpened());
+    ASSERT_EQ(c.messages().size(), 1u);
+    EXPECT_EQ(c.messages().front().msg, "hi");
+    EXPECT_EQ(c.messages().front().user, 3);
+    EXPECT_EQ(c.messages().front().id, 0);
+    EXPECT_EQ(c.toSend().size(), 1u);
+
+    // Opening again needs the release first.
+    c.openTextBox(3, 0.1);
+    EXPECT_FALSE(c.boxOpened());
+    c.enterUp();
+    c.openTextBox(3, 0.1);
+    EXPECT_TRUE(c.boxOpened());
+}
+
+TEST(Chat, BlankLineClosesTheBoxWithoutLogging)
+{
+    Chat c;
+    c.openTextBox(1, 0.1);
+    taper(c, "   ");
+    c.handleEvent(key(SDL_KEYUP, SDLK_RETURN));
+    c.handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
+    EXPECT_FALSE(c.boxOpened());
+    EXPECT_TRUE(c.messages().empty());
+    EXPECT_TRUE(c.toSend().empty());
+}
+
+TEST(Chat, CharactersCursorAndBackspace)
+{
+    const struct {
+        unsigned code;
+        bool ok;
+    } codes[] = {{31, false}, {32, true}, {47, true}, {92, true}, {95, true}, {96, false},
+                 {97, true},  {122, true}, {123, false}, {126, false}, {233, false}};
+    for (const auto& k : codes)
+        EXPECT_EQ(Chat::accepte(k.code), k.ok) << k.code;
+
+    Chat c;
+    c.openNeedString("bc", 0.55);
+    EXPECT_EQ(c.cursor(), 2u);
+    c.handleEvent(key(SDL_KEYDOWN, SDLK_LEFT));
+    c.handleEvent(key(SDL_KEYDOWN, SDLK_LEFT));
+    c.handleEvent(key(SDL_KEYDOWN, SDLK_LEFT));  // stays at 0
+    taper(c, "a{");
+    EXPECT_EQ(c.entry(), "abc");
+    EXPECT_EQ(c.cursor(), 1u);
+    // Backspace acts on release.
+    c.handleEvent(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    EXPECT_EQ(c.entry(), "abc");
+    c.handleEvent(key(SDL_KEYUP, SDLK_BACKSPACE));
+    EXPECT_EQ(c.entry(), "bc");
+    c.handleEvent(key(SDL_KEYUP, SDLK_BACKSPACE));
+    EXPECT_EQ(c.entry(), "bc");
+    EXPECT_EQ(Chat::entryText("bc", 1, true), "b|c");
+    EXPECT_EQ(Chat::entryText("bc", 9, false), "bc ");
+}
+
+TEST(Chat, StringEntryConfirmsWithoutLoggingAndCloseRequestClosesOnlyTheBox)
+{
+    Chat c;
+    c.openNeedString("name", 0.55);
+    EXPECT_EQ(c.cursor(), 4u);
+    taper(c, "2");
+    c.handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
+    EXPECT_FALSE(c.boxOpened());
+    EXPECT_EQ(c.entry(), "name2");
+    EXPECT_TRUE(c.messages().empty());
+
+    c.openNeedString("x", 0.55);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    c.handleEvent(quit);
+    EXPECT_FALSE(c.boxOpened());
+    c.closeTextBox();
+}
+
+TEST(Chat, ReceivedLinesAreLoggedOncePerIdAndAuthor)
+{
+    Chat c;
+    c.recieveMessage("a", 4, 1);
+    c.recieveMessage("a again", 4, 1);
+    c.recieveMessage("b", 4, 2);
+    c.newMessage("system", -2);
+    ASSERT_EQ(c.messages().size(), 3u);
+    EXPECT_TRUE(c.possedeId(4, 2));
+    // Received lines are not queued; posted ones are, with the next local id.
+    ASSERT_EQ(c.toSend().size(), 1u);
+    EXPECT_EQ(c.toSend().front().id, 2);
+    message m;
+    EXPECT_TRUE(c.popToSend(m));
+    EXPECT_FALSE(c.popToSend(m));
+}
+
+TEST(Chat, LineColoursFollowTheAuthor)
+{
+    const struct {
+        int user, r, g, b;
+    } cases[] = {{0, 150, 150, 255}, {1, 50, 150, 255}, {7, 150, 50, 255}, {3, 50, 50, 255},
+                 {4, 150, 0, 255},   {-2, 255, 127, 39}, {-1, 255, 255, 255}};
+    for (const auto& k : cases) {
+        int r, g, b;
+        Chat::couleur(k.user, r, g, b);
+        EXPECT_EQ(r, k.r) << k.user;
+        EXPECT_EQ(g, k.g) << k.user;
+        EXPECT_EQ(b, k.b) << k.user;
+    }
+}
+
+} // namespace
