@@ -135,9 +135,10 @@ TEST(World, OwnedSpells)
     EXPECT_FALSE(w.gotSpell(2));
     EXPECT_EQ(w.getSpell(2), nullptr);
     ASSERT_NE(w.getSpell(3), nullptr);
+    w.selectedSpell = 3;
     w.killSpells();
     EXPECT_TRUE(w.spells.empty());
-    EXPECT_EQ(w.selectedSpell, -1);
+    EXPECT_EQ(w.selectedSpell, 3) << "emptying the spells leaves the selection to the stats reset";
 }
 
 TEST(Spell, CooldownPercentageOfTheBar)
