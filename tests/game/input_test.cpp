@@ -269,8 +269,13 @@ TEST_F(InputTest, EscapeReleasePausesUnlessACameraMoveOrAFinishedMatch)
     EXPECT_TRUE(jeu.m_continuer);
     online.objectf.status = 1;
     touche(SDLK_ESCAPE, false);
+    // The pause screen takes over; closing the window there ends the play.
+    SDL_Event fermer{};
+    fermer.type = SDL_QUIT;
+    SDL_PushEvent(&fermer);
     lire();
-    EXPECT_FALSE(jeu.m_continuer);  // the pause screen took over
+    EXPECT_FALSE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "quitter");
     online.activer(false);
 }
 
