@@ -89,10 +89,7 @@ void Fairy::son(const std::string& chemin, bool aLaPlace)
         gsounds->play(chemin);
         return;
     }
-    auto verrou = gsounds->lockSounds();
-    if (Sound* s = gsounds->getSound(chemin))
-        s->setPos(m_cible->getPos());
-    gsounds->play(chemin, 0, 2, 15);
+    gsounds->playAt(chemin, m_cible->getPos(), 2, 15);
 }
 
 void Fairy::useSpell(int a, Vector3D dir)

@@ -70,10 +70,7 @@ void Heros::son(const std::string& chemin)
         gsounds->play(chemin);
         return;
     }
-    auto verrou = gsounds->lockSounds();
-    if (Sound* s = gsounds->getSound(chemin))
-        s->setPos(m_position);
-    gsounds->play(chemin, 0, 2, 15);
+    gsounds->playAt(chemin, m_position, 2, 15);
 }
 
 // ---- Life, knock-back, jumps, landing, grip ---------------------------------------------------------

@@ -159,6 +159,16 @@ void Gsounds::play(const std::string& nom, int /*rel*/, int dmin, int dmax)
     playLocked(nom, true, dmin, dmax);
 }
 
+void Gsounds::playAt(const std::string& nom, Vector3D monde, int dmin, int dmax)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Sound* sound = getSound(nom);
+    if (sound == nullptr)
+        return;
+    sound->setPos(monde.toLeft());
+    playLocked(nom, true, dmin, dmax);
+}
+
 Sound* Gsounds::getSound(const std::string& chemin)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -179,6 +189,18 @@ void Gsounds::update(Vector3D listener, Vector3D velocity, Vector3D forward, Vec
         return;
     m_system->setListener(toAudio(listener), toAudio(forward), toAudio(up));
     m_system->update();
+}
+
+Vector3D Gsounds::getListener() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_listener;
+}
+
+Vector3D Gsounds::getForward() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_forward;
 }
 
 void Gsounds::pauseSounds(bool p)

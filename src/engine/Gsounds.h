@@ -55,6 +55,10 @@ public:
     // Plays every listed sound with this path at the position last given to
     // it (Sound::setPos): full volume within dmin, silent beyond dmax.
     void play(const std::string& nom, int rel, int dmin, int dmax);
+    // Places the sound with this path at a world position (z up; converted
+    // to the sound axes here) and plays it there, as one step no other
+    // thread can split. Nothing when the path is not listed.
+    void playAt(const std::string& nom, Vector3D monde, int dmin, int dmax);
     // The first listed sound with this path, or null. Never loads.
     Sound* getSound(const std::string& chemin);
 
@@ -62,6 +66,9 @@ public:
     // Vector3D::toLeft). The velocity is kept but the listener never moves
     // with one. Called once per frame.
     void update(Vector3D listener, Vector3D velocity, Vector3D forward, Vector3D up);
+    // The listener's place and viewing direction last given to update.
+    Vector3D getListener() const;
+    Vector3D getForward() const;
 
     // true resumes, false pauses every effect (every music stream), and
     // keeps later plays of them paused until resumed.

@@ -99,6 +99,12 @@ void Sound::play(int /*rel*/, int dmin, int dmax)
         system->setPaused(channel, false);
 }
 
+Vector3D Sound::getPos() const
+{
+    auto lock = guard();
+    return Vector3D(position.x, position.y, position.z);
+}
+
 void Sound::setPos(Vector3D v)
 {
     auto lock = guard();

@@ -31,6 +31,8 @@ public:
     // Position of the next positioned play, in the sound axes (callers pass
     // world positions through Vector3D::toLeft). Moves the last play too.
     void setPos(Vector3D v);
+    // The position last given to setPos, in the sound axes.
+    Vector3D getPos() const;
     // true resumes the last play; false pauses it and keeps later plays
     // paused until the next pause(true).
     void pause(bool p);

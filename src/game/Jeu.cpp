@@ -173,6 +173,8 @@ void Jeu::commencer()
     interf.mode = m_mode;
     interf.initialiser(largeur, hauteur, "data/fonts/estre.TTF");
     hero->setGsounds(gsounds);
+    if (gsounds != nullptr)
+        gsounds->loads();
     hero->atterir("terre");
 
     if (campagne && world != nullptr) {
@@ -243,6 +245,8 @@ void Jeu::terminer()
     if (static_list != 0 && videoPrete())
         glDeleteLists(static_list, 1);
     static_list = 0;
+    if (gsounds != nullptr)
+        gsounds->freeAll();
     music.clear();
     grille.delAll();
     repertoire.delAll();
@@ -528,6 +532,8 @@ void Jeu::utiliserPnj(Objet* pnj)
     e.setTexture(pnj->getTexture());
     e.initialiser("manamax", 0.1, hero->getPos(), Vector3D(0, 0, 0.5), 4000, 100, 0.25);
     world->save(0);
+    if (gsounds != nullptr)
+        gsounds->play("data/sounds/mushroom.wav");
     dialogue.commencerDialogue(3);
 }
 
@@ -643,6 +649,8 @@ bool Jeu::mourir(Objet* o)
     const Vector3D pos = o->getPos();
     const std::string genre = o->getType();
     if (o->getDestructible()) {
+        if (gsounds != nullptr)
+            gsounds->playAt("data/sounds/explosion.wav", pos, 5, 30);
         explosions.emplace_back();
         Explosion& e = explosions.back();
         e.setGtexture(gtext);
@@ -730,8 +738,14 @@ void Jeu::supprimerObjet(Objet* o)
 
 // ---- Sound listener ---------------------------------------------------------------------------
 
-// The listener follows the camera once the sound manager places sounds in space.
-void Jeu::ecouteurSon() {}
+// The listener sits at the camera's eye and looks along its ground direction.
+void Jeu::ecouteurSon()
+{
+    if (gsounds == nullptr)
+        return;
+    gsounds->update(camera.getPos().toLeft(), Vector3D(0, 0, 0), camera.getDir().toLeft(),
+                    Vector3D(0, 0, 1).toLeft());
+}
 
 // ---- Per-object rules -------------------------------------------------------------------------
 
@@ -843,6 +857,8 @@ void Jeu::tirerRoquette(Objet* zombie)
     r->setDestroyCol(true);
     r->setDieAfter(4000);
     r->resetAliveSince();
+    if (gsounds != nullptr)
+        gsounds->playAt("data/sounds/rolloG_attack2.wav", zombie->getPos(), 2, 15);
 }
 
 void Jeu::diviserRedslime(Objet* parent)
@@ -1610,6 +1626,21 @@ void Jeu::lireMap(TokenReader& in)
     }
 }
 
+// A map that names another music than the one playing restarts the sound
+// output (and its effects) before starting its own.
+void Jeu::changerMusique(const std::string& chemin)
+{
+    if (gsounds != nullptr && !music.empty()) {
+        gsounds->reinitialiser();
+        gsounds->loads();
+    }
+    music = chemin;
+    if (gsounds == nullptr)
+        return;
+    gsounds->addMusic(chemin);
+    gsounds->play(chemin);
+}
+
 void Jeu::lireReglage(const std::string& cle, TokenReader& in)
 {
     auto mauvais = [&](const std::string& quoi) {
@@ -1654,7 +1685,7 @@ void Jeu::lireReglage(const std::string& cle, TokenReader& in)
     in.next(valeur);
     if (cle == "music") {
         if (valeur != music && checkDataPath(valeur, "data/", "map music"))
-            music = valeur;
+            changerMusique(valeur);
     } else if (cle == "mode") {
         m_mode = valeur;
     } else if (cle == "skybox") {

@@ -176,6 +176,7 @@ private:
     void appliquerDommages();
     void mortsObjets();
     void ecouteurSon();
+    void changerMusique(const std::string& chemin);
     void reglesObjets();
     void finPasseHeros();
     void mortHeros();

@@ -5,6 +5,7 @@
 #include "game/Jeu.h"
 
 #include "engine/GTemps.h"
+#include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
 #include "game/GameTestObjects.h"
 #include "game/ProgressTestObjects.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +126,7 @@ protected:
     testsupport::TempWorkDir dir;
     Gtexture textures;
     World world;
+    Gsounds sons;  // silent unless a test starts it; outlives the game
     Online online;
     Chat chat;
     std::ostringstream ligne;
@@ -420,8 +423,18 @@ TEST_F(InputTest, UseKeyGiftOfACharacter)
 
     world.ctotal = 3;
     g_now += 2000;
+    std::filesystem::create_directories("data/sounds");
+    std::filesystem::copy_file(std::filesystem::path(ORVANE_RUNTIME_DIR) / "data/sounds/mushroom.wav",
+                               "data/sounds/mushroom.wav");
+    sons.initialiser();
+    ASSERT_TRUE(sons.isAudible());
+    sons.active(true);
+    sons.addSound("data/sounds/mushroom.wav");
+    jeu.gsounds = &sons;
     const std::size_t bursts = jeu.explosions.size();
     taper(SDLK_e);
+    ASSERT_NE(sons.getSound("data/sounds/mushroom.wav"), nullptr);
+    EXPECT_TRUE(sons.getSound("data/sounds/mushroom.wav")->isPlaying());
     EXPECT_EQ(jeu.dialogue.getEtape(), 3);
     EXPECT_EQ(world.herosmanamax, 4);
     ASSERT_EQ(jeu.explosions.size(), bursts + 1);

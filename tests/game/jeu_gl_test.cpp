@@ -4,6 +4,7 @@
 
 #include "engine/Aldisplay.h"
 #include "engine/GTemps.h"
+#include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "game/GameTestObjects.h"
@@ -99,6 +100,7 @@ protected:
     std::ostringstream lignes;
     Enregistrement heroClass{"heros", &makeObjet<Hero>};
     Enregistrement teleClass{"teleporteur", &makeObjet<Teleporteur>};
+    Gsounds sons;  // silent unless a test starts it; outlives the game
     Jeu jeu;
 };
 
@@ -327,3 +329,70 @@ TEST_F(JeuGlTest, AutosaveWritesAtMostOncePerSecondAndNeverOnline)
 }
 
 } // namespace
+
+// The play's sound: the map's music starts with it and goes on across a map
+// naming the same music; a map naming another restarts the output with the
+// new one; the listener follows the camera; a crate breaks where it stands;
+// the end of the play leaves no sound listed.
+TEST_F(JeuGlTest, SoundFollowsThePlayAndItsMaps)
+{
+    namespace fs = std::filesystem;
+    const std::string zikA = "data/sounds/music/adventure.mp3", zikB = "data/sounds/music/challenge.mp3";
+    const char* const kCarteC = "data/maps/gl/c";
+    for (const std::string& f : {zikA, zikB, std::string("data/sounds/explosion.wav")}) {
+        fs::create_directories(fs::path(f).parent_path());
+        fs::copy_file(fs::path(ORVANE_RUNTIME_DIR) / f, f, fs::copy_options::overwrite_existing);
+    }
+    ecrire(kCarteA, carte("@ settings: music: " + zikA + "\n@ heros: id: 1 x: 3 y: 3 z: 1\n"
+                          "@ block: id: 4 x: 8 y: 8 z: 1 t: 0.5 destr: 1\n"));
+    ecrire(kCarteB, carte("@ settings: music: " + zikA + "\n@ heros: id: 1 x: 2 y: 2 z: 1\n"));
+    ecrire(kCarteC, carte("@ settings: music: " + zikB + "\n@ heros: id: 1 x: 2 y: 2 z: 1\n"));
+    sons.initialiser();
+    ASSERT_TRUE(sons.isAudible());
+    sons.active(true);
+    sons.activeZik(true);
+    jeu.gsounds = &sons;
+    const std::size_t effets = Gsounds::effectNames().size();
+
+    commencer();
+    EXPECT_EQ(jeu.music, zikA);
+    Sound* musique = sons.getSound(zikA);
+    ASSERT_NE(musique, nullptr);
+    EXPECT_EQ(musique->getType(), "music");
+    EXPECT_TRUE(musique->isPlaying());
+    EXPECT_EQ(sons.count(), effets + 1);
+
+    const Vector3D oeil = jeu.camera.getPos();
+    const Vector3D regard = jeu.camera.getDir();
+    frames(1);
+    EXPECT_TRUE(sons.getListener() == oeil.toLeft());
+    EXPECT_TRUE(sons.getForward() == regard.toLeft());
+
+    ASSERT_EQ(jeu.objets.size(), 1u);
+    Objet* caisse = jeu.objets[0];
+    caisse->setVie(0);
+    frames(1);
+    EXPECT_FALSE(caisse->getActive());
+    Sound* boum = sons.getSound("data/sounds/explosion.wav");
+    ASSERT_NE(boum, nullptr);
+    EXPECT_TRUE(boum->isPlaying());
+    const Vector3D ici = caisse->getPos().toLeft();
+    EXPECT_NEAR(boum->getPos().X, ici.X, 1e-5);
+    EXPECT_NEAR(boum->getPos().Y, ici.Y, 1e-5);
+    EXPECT_NEAR(boum->getPos().Z, ici.Z, 1e-5);
+
+    jeu.rq(kCarteB, Vector3D(2, 2, 1), 0);
+    EXPECT_EQ(sons.getSound(zikA), musique);  // the same stream goes on
+    EXPECT_TRUE(musique->isPlaying());
+
+    jeu.rq(kCarteC, Vector3D(2, 2, 1), 0);
+    EXPECT_EQ(jeu.music, zikB);
+    EXPECT_EQ(sons.getSound(zikA), nullptr);
+    ASSERT_NE(sons.getSound(zikB), nullptr);
+    EXPECT_TRUE(sons.getSound(zikB)->isPlaying());
+    EXPECT_EQ(sons.count(), effets + 1);
+
+    jeu.terminer();
+    EXPECT_EQ(sons.count(), 0u);
+    EXPECT_TRUE(jeu.music.empty());
+}

@@ -184,13 +184,11 @@ protected:
     {
         sounds.update(Vector3D(0, 0, 0).toLeft(), Vector3D(), Vector3D(1, 0, 0).toLeft(), Vector3D(0, 0, 1).toLeft());
     }
+    // A world position (z up), as the game hands it over.
     void playAt(const Vector3D& world, int dmin, int dmax)
     {
-        auto lock = sounds.lockSounds();
-        Sound* s = sounds.getSound("data/sounds/tone.wav");
-        ASSERT_NE(s, nullptr);
-        s->setPos(world.toLeft());
-        sounds.play("data/sounds/tone.wav", 1, dmin, dmax);
+        ASSERT_NE(sounds.getSound("data/sounds/tone.wav"), nullptr);
+        sounds.playAt("data/sounds/tone.wav", world, dmin, dmax);
     }
 
     fs::path dir, old;
