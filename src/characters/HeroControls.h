@@ -42,6 +42,18 @@ public:
     virtual void setJumps(unsigned /*n*/) {}
     // The hero's own maximum life, from the record after each map load.
     virtual void setVieMax(int /*v*/) {}
+
+    // Multiplayer: the player id this hero plays for.
+    virtual void setIdOnline(int /*id*/) {}
+    // Prepares a remote player's copy from the local hero (services, size, look).
+    virtual void copyHero(HeroControls* /*local*/) {}
+    // The skin of the player with this id (id modulo 5; a negative id the first).
+    virtual void skinPourJoueur(int /*id*/) {}
+    // The multiplayer start and respawn: full multiplayer life and mana, every spell, the fairy.
+    virtual void rezOnline() {}
+    // 1 when a monster's touch killed the hero in a multiplayer game, else -1.
+    virtual int getHowDied() const { return -1; }
+    virtual void setHowDied(int /*h*/) {}
 };
 
 #endif

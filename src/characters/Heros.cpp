@@ -814,7 +814,7 @@ void Heros::skinZorvik()
 
 void Heros::skinPourJoueur(int id)
 {
-    switch (((id % 5) + 5) % 5) {
+    switch (id < 0 ? 0 : id % 5) {
     case 1:
         skinQuarn();
         break;

@@ -92,7 +92,7 @@ public:
     int getSelectedSpell() const { return selectedSpell; }
     void iniFairy() override;
     int getIdOnline() const override { return idonline; }
-    void setIdOnline(int id) { idonline = id; }
+    void setIdOnline(int id) override { idonline = id; }
     bool fairyNeedsNewObj() const override;
     Fairy* getFairy() const { return fairy; }
     Objet* getShield() const { return m_shield; }
@@ -121,17 +121,18 @@ public:
 
     // ---- Skins and remote copies ----
     void copyHero(Heros* h);
+    void copyHero(HeroControls* local) override { copyHero(dynamic_cast<Heros*>(local)); }
     void skinOrvane();
     void skinQuarn();
     void skinYeth();
     void skinDrusk();
     void skinZorvik();
-    // The skin of a player id (id modulo 5).
-    void skinPourJoueur(int id);
+    // The skin of a player id (id modulo 5; a negative id the first skin).
+    void skinPourJoueur(int id) override;
     const std::string& getSkin() const { return skin; }
     Texture* getTextureRollo() const { return texture_rollo; }
     Texture* getMeshTexture() const { return mesh_texture; }
-    void rezOnline();
+    void rezOnline() override;
 
     // ---- Drawing helpers, also used by the tests ----
     // The animation of the human form for the current state and frame.
@@ -145,6 +146,8 @@ public:
 
     // 1 when killed online by a zombie's contact; read and reset by the game.
     int howdied = -1;
+    int getHowDied() const override { return howdied; }
+    void setHowDied(int h) override { howdied = h; }
     // Time since the life reached 0.
     GTemps deaddepuis;
     // Time since the last hit taken (damage guard and red blink).

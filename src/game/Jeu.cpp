@@ -164,6 +164,7 @@ void Jeu::commencer()
     }
 
     loadMap(map);
+    placerJoueurMultijoueur();
 
     camera.setAlpha(hero->getRZ());
     camera.setBeta(27);
@@ -176,6 +177,7 @@ void Jeu::commencer()
     if (gsounds != nullptr)
         gsounds->loads();
     hero->atterir("terre");
+    debutMultijoueur();
 
     if (campagne && world != nullptr) {
         hero->setVie(world->herosvie);
@@ -187,6 +189,8 @@ void Jeu::commencer()
             commandesHeros()->iniFairy();
         }
     }
+    if (online != nullptr)
+        online->startThreads(&orvane);
 
     depuis_start.reset();
     depuis_last_frame.reset();
@@ -206,7 +210,9 @@ bool Jeu::frame()
     phaseBoutonsSouris();
     rosterMultijoueur();
     objectifMultijoueur();
+    echangerObjets();
     meilleurScore();
+    chatMortHeros();
     appliquerDommages();
     mortsObjets();
     ecouteurSon();
@@ -559,7 +565,110 @@ void Jeu::rosterMultijoueur()
     if (!multijoueur())
         return;
     std::lock_guard<std::mutex> lock(online->verrou);
+    ajouterCopiesJoueurs(online->playerList);
     retirerJoueursPartis(online->playerList);
+}
+
+std::vector<Objet*> Jeu::pointsApparition() const
+{
+    std::vector<Objet*> points;
+    for (Objet* o : objets)
+        if (o->getType() == "block" && o->specificBool(4))
+            points.push_back(o);
+    return points;
+}
+
+void Jeu::placerSurApparition(Objet* hero)
+{
+    const std::vector<Objet*> points = pointsApparition();
+    if (points.empty())
+        hero->setPos(posdepart);
+    else
+        hero->setPos(points[static_cast<std::size_t>(myIntRand(0, static_cast<int>(points.size()) - 1))]->getPos());
+}
+
+// Online the local hero plays for its own player: the host is player 0, a
+// client takes its own id and the second skin.
+void Jeu::identifierHerosLocal()
+{
+    HeroControls* commandes = commandesHeros();
+    if (!multijoueur() || commandes == nullptr)
+        return;
+    if (online->serv()) {
+        commandes->setIdOnline(0);
+        return;
+    }
+    int id = -1;
+    {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        if (!online->playerList.empty())
+            id = online->playerList.front().id;
+    }
+    commandes->setIdOnline(id);
+    commandes->skinPourJoueur(1);
+}
+
+void Jeu::placerJoueurMultijoueur()
+{
+    if (!multijoueur() || (online->serv() && online->objectf.type == 1))
+        return;
+    if (chat != nullptr)
+        chat->setSide(0);
+    if (heros() != nullptr)
+        placerSurApparition(heros());
+    online->drawstats = false;
+}
+
+void Jeu::debutMultijoueur()
+{
+    if (!multijoueur() || heros() == nullptr)
+        return;
+    online->map = &map;
+    if (!online->serv()) {
+        // A client starts on the last spawn point of the map.
+        for (Objet* point : pointsApparition()) {
+            heros()->setPos(point->getPos());
+            posdepart = point->getPos();
+        }
+    }
+    if (commandesHeros() != nullptr)
+        commandesHeros()->rezOnline();
+}
+
+void Jeu::ajouterCopiesJoueurs(std::vector<player>& joueurs)
+{
+    if (orvane.empty() || orvane.size() >= joueurs.size())
+        return;
+    for (player& p : joueurs) {
+        if (p.id == -3 || p.deco)
+            continue;
+        const bool copie = std::any_of(orvane.begin(), orvane.end(), [&p](Objet* h) {
+            const HeroControls* c = dynamic_cast<HeroControls*>(h);
+            return c != nullptr && c->getIdOnline() == p.id;
+        });
+        if (copie)
+            continue;
+        addFType("heros", orvane);
+        Objet* h = orvane.back();
+        h->setGtexture(gtext);
+        h->setGsounds(gsounds);
+        h->atterir("terre");
+        HeroControls* c = dynamic_cast<HeroControls*>(h);
+        if (c != nullptr)
+            c->copyHero(commandesHeros());
+        h->setDommages(&dommages);
+        h->setExplosions(&explosions);
+        h->setID(static_cast<int>(orvane.size()) + 1);
+        p.idObj = static_cast<int>(orvane.size()) - 1;
+        if (c != nullptr) {
+            c->iniFairy();
+            c->setIdOnline(p.id);
+            c->skinPourJoueur(p.id);
+        }
+        std::cerr << "add un orvane " << p.idObj << std::endl;
+        if (commandesHeros() != nullptr && !joueurs.empty())
+            commandesHeros()->skinPourJoueur(joueurs.front().id);
+    }
 }
 
 void Jeu::retirerJoueursPartis(std::vector<player>& joueurs)
@@ -595,7 +704,55 @@ void Jeu::objectifMultijoueur()
 {
     if (!multijoueur())
         return;
-    // The objective and the end of a match belong to the multiplayer state.
+    online->checkObjAtteint(chat);
+    std::lock_guard<std::mutex> lock(online->verrou);
+    if (online->objectf.status != 2)
+        return;
+    // A finished match holds everyone still, then goes back to the lobby.
+    if (heros() != nullptr)
+        heros()->freez(true);
+    for (Objet* o : objets)
+        if (o->getType() == "monstre")
+            o->freez(true);
+    online->objectf.finishedSince.couler();
+    if (online->objectf.finishedSince.timePast() >= 6000) {
+        para = "lobby";
+        m_continuer = false;
+    }
+}
+
+void Jeu::echangerObjets()
+{
+    if (multijoueur())
+        online->objetsUpdate(&objets);
+}
+
+void Jeu::chatMortHeros()
+{
+    if (!multijoueur() || heros() == nullptr || heros()->getVie() >= 1)
+        return;
+    HeroControls* commandes = commandesHeros();
+    std::string nom;
+    bool decime = false;
+    {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        if (!online->playerList.empty())
+            nom = online->playerList.front().name;
+        const objectif& o = online->objectf;
+        if (online->serv() && o.type == 3 && o.but == -1 && o.status != 2 && !online->won()) {
+            decime = std::none_of(orvane.begin() + 1, orvane.end(), [](Objet* h) { return h->getVie() > 0; });
+        }
+    }
+    if (commandes != nullptr && commandes->getHowDied() == 1) {
+        commandes->setHowDied(-1);
+        if (chat != nullptr)
+            chat->newMessage(nom + " got eaten alive...", -2);
+    }
+    if (decime) {
+        online->win();
+        if (chat != nullptr)
+            chat->newMessage("You got decimated...", -2);
+    }
 }
 
 void Jeu::meilleurScore()
@@ -616,16 +773,50 @@ void Jeu::appliquerDommages()
     for (std::size_t z = 0; z < dommages.size(); ++z) {
         if (!dommages[z].active())
             continue;
-        if (hero != nullptr && hero->getVie() > 0 && dommages[z].testeCollision(hero))
+        if (hero != nullptr && hero->getVie() > 0 && dommages[z].testeCollision(hero)) {
             dommages[z].affecter(hero);
+            if (hero->getVie() < 1)
+                signalerMort(dommages[z]);
+        }
         for (std::size_t i = 0; i < objets.size() && z < dommages.size(); ++i) {
             Objet* o = objets[i];
             if (!o->getActive() || !(o->getPhysik() || o->getDestructible()) || o->getVie() <= 0)
                 continue;
-            if (dommages[z].testeCollision(o))
+            if (dommages[z].testeCollision(o)) {
                 dommages[z].affecter(o);
+                if (o->getVie() < 1 && o->getType() == "monstre")
+                    compterVictime(dommages[z]);
+            }
         }
     }
+}
+
+// The local hero killed by a zone in a multiplayer game: the kill goes to
+// the zone's maker; a team-mate's kill outside deathmatch has its own cause.
+void Jeu::signalerMort(const Dommage& zone)
+{
+    if (!multijoueur())
+        return;
+    int moi = -1, cause = zone.type;
+    {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        if (!online->playerList.empty())
+            moi = online->playerList.front().id;
+        if (online->objectf.type != 0 && zone.herosOrigine != moi && zone.herosOrigine != -1)
+            cause = 6;
+    }
+    online->aKillB(zone.herosOrigine, moi, cause);
+}
+
+// A monster killed by the local player's zone in a survival game counts as his kill.
+void Jeu::compterVictime(const Dommage& zone)
+{
+    if (!multijoueur())
+        return;
+    std::lock_guard<std::mutex> lock(online->verrou);
+    if (online->objectf.type == 3 && !online->playerList.empty() &&
+        zone.herosOrigine == online->playerList.front().id)
+        ++online->playerList.front().kills;
 }
 
 void Jeu::mortsObjets()
@@ -648,6 +839,18 @@ bool Jeu::mourir(Objet* o)
 
     const Vector3D pos = o->getPos();
     const std::string genre = o->getType();
+    if (genre == "monstre" && multijoueur() && online->serv() && !online->won()) {
+        bool survie = false;
+        {
+            std::lock_guard<std::mutex> lock(online->verrou);
+            survie = online->objectf.type == 3 && online->objectf.but == -1;
+        }
+        if (survie && o->specificBool(3)) {
+            online->win();
+            if (chat != nullptr)
+                chat->newMessage("You survived the invasion!", -2);
+        }
+    }
     if (o->getDestructible()) {
         if (gsounds != nullptr)
             gsounds->playAt("data/sounds/explosion.wav", pos, 5, 30);
@@ -1072,8 +1275,10 @@ void Jeu::mortHeros()
         m_herosMort.reset();
     }
     m_herosMort.couler();
-    if (multijoueur())
-        return;  // the online respawn belongs to the multiplayer game
+    if (multijoueur()) {
+        respawnMultijoueur(hero);
+        return;
+    }
     if (m_herosMort.timePast() > 4000) {
         m_nextmap = map;
         m_nextdesti = posdepart;
@@ -1085,6 +1290,32 @@ void Jeu::mortHeros()
         hero->setVelocity(Vector3D(0, 0, 0));
         hero->setVitesse(Vector3D(0.1, 0.1, 0));
     }
+}
+
+// Online the hero comes back at once, on a spawn point, without a reload.
+void Jeu::respawnMultijoueur(Objet* hero)
+{
+    int delai = 4000;
+    {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        if (online->objectf.type == 3)
+            delai = 10000;
+    }
+    if (m_herosMort.timePast() <= delai)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        if (!online->playerList.empty())
+            ++online->playerList.front().death;
+    }
+    for (int sens : {2, 3, 1, 0})
+        hero->nextmove[sens] = false;
+    if (world != nullptr)
+        hero->setVie(world->herosviemax);
+    placerSurApparition(hero);
+    if (commandesHeros() != nullptr)
+        commandesHeros()->rezOnline();
+    m_herosMortVu = false;
 }
 
 void Jeu::reglesHeros()
@@ -1601,6 +1832,7 @@ void Jeu::lireMap(TokenReader& in)
                     hero->setDommages(&dommages);
                     hero->setExplosions(&explosions);
                     posdepart = hero->getPos();
+                    identifierHerosLocal();
                 }
             } else {
                 addFType(key, objets);

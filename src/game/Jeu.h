@@ -97,6 +97,9 @@ public:
     // grid and the hero list, later indices move down); a gone player whose
     // copy was never made is only marked removed.
     void retirerJoueursPartis(std::vector<player>& joueurs);
+    // Makes a hero copy for every player who has none yet (not removed, not
+    // gone): its id, its index in the hero list, its skin.
+    void ajouterCopiesJoueurs(std::vector<player>& joueurs);
 
     // The local hero, or null before a play.
     Objet* heros() const { return orvane.empty() ? nullptr : orvane.front(); }
@@ -172,7 +175,9 @@ private:
     void phaseBoutonsSouris();
     void rosterMultijoueur();
     void objectifMultijoueur();
+    void echangerObjets();
     void meilleurScore();
+    void chatMortHeros();
     void appliquerDommages();
     void mortsObjets();
     void ecouteurSon();
@@ -205,6 +210,17 @@ private:
     void aplatirLDC(std::size_t index);
     void cablerScene(TokenReader& terrain);
     void compilerStatiques();
+
+    // Multiplayer: spawn points, the start of a play, copies of new players,
+    // kills and the respawn.
+    std::vector<Objet*> pointsApparition() const;
+    void placerSurApparition(Objet* hero);
+    void identifierHerosLocal();
+    void placerJoueurMultijoueur();
+    void debutMultijoueur();
+    void signalerMort(const Dommage& zone);
+    void compterVictime(const Dommage& zone);
+    void respawnMultijoueur(Objet* hero);
 
     // Rules of one object of the pass.
     void reglesMonstre(Objet* o);

@@ -1,6 +1,7 @@
 #include "online/Online.h"
 
 #include "engine/DataPath.h"
+#include "online/Chat.h"
 
 #include <iostream>
 
@@ -42,6 +43,8 @@ void Online::fermer()
     playerF = false;
     std::lock_guard<std::mutex> lock(verrou);
     playerList.clear();
+    killList.clear();
+    players = nullptr;
 }
 
 void Online::setStatus(int s)
@@ -74,6 +77,79 @@ void Online::resetStats()
     }
     winGame = false;
 }
+
+void Online::startThreads(std::vector<Objet*>* orvane)
+{
+    if (!m_active)
+        return;
+    std::cerr << "2e Création des threads" << std::endl;
+    std::lock_guard<std::mutex> lock(verrou);
+    players = orvane;
+}
+
+void Online::checkObjAtteint(Chat* c)
+{
+    std::string annonce;
+    {
+        std::lock_guard<std::mutex> lock(verrou);
+        if (objectf.status == 2 && !winner.empty())
+            return;
+        winner.clear();
+        bool atteint = false;
+        if (objectf.but == 0) {
+            for (const player& p : playerList)
+                if (p.kills >= objectf.value) {
+                    atteint = true;
+                    winner = p.name;
+                }
+        } else if (objectf.but == 1 || objectf.but == -1) {
+            elapsedTime.couler();
+            atteint = winGame || (objectf.but == 1 && elapsedTime.timePast() >= objectf.value * 60000LL);
+            // The most kills wins; a tie goes to the later record.
+            if (!playerList.empty()) {
+                const player* meilleur = &playerList.front();
+                for (const player& p : playerList)
+                    if (p.kills >= meilleur->kills)
+                        meilleur = &p;
+                winner = meilleur->name;
+            }
+        }
+        if (!atteint || !m_serveur)
+            return;
+        objectf.status = 2;
+        objectf.finishedSince.reset();
+        if (!(objectf.but == -1 && objectf.type == 3))
+            annonce = winner + " won!\n";
+    }
+    // The chat takes its own lock; never while holding ours.
+    if (!annonce.empty() && c != nullptr)
+        c->newMessage(annonce, -2);
+}
+
+// The states travel with the network threads; until a match has them there
+// is nothing to send and nothing received.
+void Online::objetsUpdate(std::vector<Objet*>* /*toSend*/) {}
+
+void Online::aKillB(int a, int b, int h)
+{
+    std::lock_guard<std::mutex> lock(verrou);
+    if (killList.empty()) {
+        kill k;
+        k.idkiller = a;
+        k.iddead = b;
+        k.how = h;
+        if (!playerList.empty())
+            k.sendA.push_back(playerList.front().id);
+        killList.push_back(k);
+    }
+    // The host killing himself loses a kill.
+    if (m_serveur && a == 0 && b == 0 && !playerList.empty())
+        --playerList.front().kills;
+}
+
+void Online::win() { winGame = true; }
+
+bool Online::won() const { return winGame; }
 
 void Online::iniStats(int /*largeur*/, int /*hauteur*/, const char* /*font*/)
 {

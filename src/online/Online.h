@@ -9,6 +9,7 @@
 #include "engine/GTemps.h"
 
 class Chat;
+class Objet;
 
 // One participant of a multiplayer game. The first entry of the player list
 // is always the local player.
@@ -25,6 +26,15 @@ struct player
 };
 
 // The objective of the current or next match.
+// A kill waiting to be told to the other players.
+struct kill
+{
+    int idkiller = -1;         // the killer's player id; -1 when no player caused it
+    int iddead = -1;           // the victim's player id
+    int how = 0;               // the cause code
+    std::vector<int> sendA;    // the players who already have it
+};
+
 struct objectif
 {
     int type = 0;      // 0 deathmatch, 1 co-operative, 2 campaign, 3 survival
@@ -65,6 +75,20 @@ public:
     void resetStats();
     void iniStats(int largeur, int hauteur, const char* font);
     void drawStats(bool inGame);
+    // Hands the game's hero list to the network threads once a match starts;
+    // nothing while no connection is open.
+    void startThreads(std::vector<Objet*>* orvane);
+    // The objective test, once per frame of a match: the host finishes the
+    // match (status 2) when it is met and tells the chat who won.
+    void checkObjAtteint(Chat* c);
+    // Exchanges the states of the map's objects with the other players.
+    void objetsUpdate(std::vector<Objet*>* toSend);
+    // The local player's death: killer's player id (-1 none), victim's id,
+    // cause code. One kill waits at a time; later reports are dropped.
+    void aKillB(int a, int b, int h);
+    // Marks the game as won (survival: the match ends at the next test).
+    void win();
+    bool won() const;
     static std::string typeIntToString(int t);
     static std::string butIntToString(int t);
 
@@ -75,13 +99,15 @@ public:
     std::string winner;
     std::string* map = nullptr;             // the map of the connection (the menu's chosen map)
     bool drawstats = false;                 // the score table is asked for (Tab held in play)
+    std::vector<kill> killList;             // the kills waiting to be sent
+    std::vector<Objet*>* players = nullptr; // the game's hero list, from startThreads
     std::mutex verrou;
 
 private:
     bool m_active = false;
     bool m_serveur = false;
     std::atomic<bool> playerF{false};
-    bool winGame = false;
+    std::atomic<bool> winGame{false};
     bool statini = false;
     GTemps elapsedTime;
     Chat* chat = nullptr;

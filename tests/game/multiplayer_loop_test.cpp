@@ -1,0 +1,359 @@
+// The game loop in a multiplayer game, without a window and without sockets:
+// the multiplayer state is switched on by hand and its player list filled as
+// the network threads would fill it.
+#include "game/Jeu.h"
+
+#include "characters/HeroControls.h"
+#include "engine/GTemps.h"
+#include "engine/Gtexture.h"
+#include "game/GameTestObjects.h"
+#include "game/World.h"
+#include "online/Chat.h"
+#include "online/Online.h"
+#include "support/TempWorkDir.h"
+#include "world/Objet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace gametest;
+
+namespace {
+
+unsigned g_now = 0;
+unsigned fakeClock() { return g_now; }
+
+// A hero that records what the game asks of it.
+class Joueur : public Objet, public HeroControls
+{
+public:
+    Joueur()
+    {
+        setType("heros");
+        setTaille(Vector3D(0.3, 0.3, 0.5));
+        setVie(4);
+    }
+    void jump() override {}
+    void clicGauche() override {}
+    void clicDroit() override {}
+    void clicGaucheUp() override {}
+    void clicDroitUp() override {}
+    void switchToSpell(int) override {}
+    void switchSpell(int) override {}
+    void setSelectedSpell(int) override {}
+    void iniFairy() override { ++fees; }
+    void setDepart(Vector3D) override {}
+    int getIdOnline() const override { return idonline; }
+    void setIdOnline(int id) override { idonline = id; }
+    void copyHero(HeroControls* local) override { modele = local; }
+    void skinPourJoueur(int id) override { skin = id; }
+    void rezOnline() override
+    {
+        ++rez;
+        setVie(7);
+    }
+    int getHowDied() const override { return howdied; }
+    void setHowDied(int h) override { howdied = h; }
+
+    int idonline = -1;
+    HeroControls* modele = nullptr;
+    int skin = -100;
+    int fees = 0;
+    int rez = 0;
+    int howdied = -1;
+};
+
+// A spawn point: a block that says so.
+class Apparition : public Objet
+{
+public:
+    Apparition() { setType("block"); }
+    bool specificBool(int code, Objet* o) override { return code == 4 || Objet::specificBool(code, o); }
+};
+
+// The zombie boss: answers code 3.
+class Boss : public Monstre
+{
+public:
+    bool specificBool(int code, Objet* o) override { return code == 3 || Monstre::specificBool(code, o); }
+};
+
+class MultiplayerLoopTest : public ::testing::Test
+{
+protected:
+    MultiplayerLoopTest() : dir("multi")
+    {
+        GTemps::setClock(&fakeClock);
+        g_now = 100000;
+        jeu.gtext = &textures;
+        jeu.world = &world;
+        jeu.online = &online;
+        jeu.chat = &chat;
+        jeu.sortieTemps = &ligne;
+        world.fichier_save = "data/save/save1.txt";
+        dir.write("data/save/.keep", "");
+        online.activer(true);
+        ajouterJoueur("moi", 0);
+    }
+    ~MultiplayerLoopTest() override
+    {
+        jeu.para = "lobby";  // keeps the state for the checks after the play
+        ::testing::internal::CaptureStderr();
+        jeu.terminer();
+        ::testing::internal::GetCapturedStderr();
+        textures.delAll();
+        GTemps::setClock(nullptr);
+    }
+
+    void ajouterJoueur(const std::string& nom, int id)
+    {
+        player p;
+        p.name = nom;
+        p.id = id;
+        online.playerList.push_back(p);
+    }
+    void jouer(const std::string& objets)
+    {
+        dir.write("data/maps/test/m.txt", carte("@ heros: id: 1 x: 2 y: 2 z: 1\n" + objets));
+        jeu.map = "data/maps/test/m";
+        ::testing::internal::CaptureStderr();
+        jeu.commencer();
+        erreurs = ::testing::internal::GetCapturedStderr();
+    }
+    void frames(int n, unsigned pas = 15)
+    {
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < n; ++i) {
+            g_now += pas;
+            jeu.frame();
+        }
+        erreurs += ::testing::internal::GetCapturedStderr();
+    }
+    Joueur* local() { return dynamic_cast<Joueur*>(jeu.heros()); }
+    std::vector<std::string> lignesChat()
+    {
+        std::vector<std::string> l;
+        for (const message& m : chat.messages())
+            if (m.user == -2)
+                l.push_back(m.msg);
+        return l;
+    }
+    Dommage& zone(Vector3D pos, int origine, int cause)
+    {
+        jeu.dommages.emplace_back();
+        Dommage& z = jeu.dommages.back();
+        z.initialiser("brut", 10.0, pos, Vector3D(0.5, 0.5, 0.5));
+        z.setDuree(400);
+        z.herosOrigine = origine;
+        z.type = cause;
+        return z;
+    }
+
+    testsupport::TempWorkDir dir;
+    Gtexture textures;
+    World world;
+    Online online;
+    Chat chat;
+    std::ostringstream ligne;
+    std::string erreurs;
+    Enregistrement heroClass{"heros", &makeObjet<Joueur>};
+    Enregistrement blockClass{"block", &makeObjet<Apparition>};
+    Enregistrement monstreClass{"monstre", &makeObjet<Boss>};
+    Jeu jeu;
+};
+
+TEST_F(MultiplayerLoopTest, ClientStartsOnTheLastSpawnPointWithTheMultiplayerStart)
+{
+    online.setServeur(false);
+    online.playerList.front().id = 4;
+    jouer("@ block: id: 5 x: 6 y: 6 z: 1 t: 0.5\n@ block: id: 6 x: 9 y: 3 z: 1 t: 0.5\n");
+    ASSERT_NE(local(), nullptr);
+    EXPECT_DOUBLE_EQ(local()->getPos().X, 9);
+    EXPECT_DOUBLE_EQ(local()->getPos().Y, 3);
+    EXPECT_DOUBLE_EQ(jeu.posdepart.X, 9);
+    EXPECT_EQ(local()->rez, 1);
+    EXPECT_EQ(local()->idonline, 4);
+    EXPECT_EQ(local()->skin, 1);
+    EXPECT_EQ(online.map, &jeu.map);
+    EXPECT_EQ(online.players, &jeu.orvane);
+    EXPECT_NE(erreurs.find("2e Création des threads"), std::string::npos);
+}
+
+TEST_F(MultiplayerLoopTest, NewPlayersGetACopyWithTheirIdIndexAndSkin)
+{
+    online.setServeur(true);
+    jouer("");
+    ajouterJoueur("deux", 6);
+    ajouterJoueur("parti", 8);
+    online.playerList.back().deco = true;  // left before any copy
+    ajouterJoueur("trois", 7);
+    frames(1);
+    ASSERT_EQ(jeu.orvane.size(), 3u);
+    auto* deux = dynamic_cast<Joueur*>(jeu.orvane[1]);
+    auto* trois = dynamic_cast<Joueur*>(jeu.orvane[2]);
+    ASSERT_NE(deux, nullptr);
+    ASSERT_NE(trois, nullptr);
+    EXPECT_EQ(deux->idonline, 6);
+    EXPECT_EQ(deux->getId(), 3);
+    EXPECT_EQ(deux->skin, 6);
+    EXPECT_EQ(deux->fees, 1);
+    EXPECT_EQ(deux->modele, local());
+    EXPECT_EQ(online.playerList[1].idObj, 1);
+    EXPECT_EQ(trois->idonline, 7);
+    EXPECT_EQ(trois->getId(), 4);
+    EXPECT_EQ(online.playerList[3].idObj, 2);
+    EXPECT_EQ(online.playerList[2].id, -3);  // the gone player was only marked
+    EXPECT_EQ(local()->skin, 0);
+    EXPECT_NE(erreurs.find("add un orvane 1"), std::string::npos);
+
+    // Nobody gets a second copy.
+    frames(3);
+    EXPECT_EQ(jeu.orvane.size(), 3u);
+}
+
+TEST_F(MultiplayerLoopTest, KilledByATeamMateReportsCauseSixAndByHimselfHisOwnCause)
+{
+    online.setServeur(true);
+    online.setObjectif(1, 0, 99);  // co-operative
+    ajouterJoueur("ami", 5);
+    jouer("");
+    zone(local()->getPos(), 5, 3);
+    frames(1);
+    ASSERT_LT(local()->getVie(), 1);
+    ASSERT_EQ(online.killList.size(), 1u);
+    EXPECT_EQ(online.killList[0].idkiller, 5);
+    EXPECT_EQ(online.killList[0].iddead, 0);
+    EXPECT_EQ(online.killList[0].how, 6);
+
+    online.killList.clear();
+    local()->setVie(4);
+    jeu.dommages.clear();
+    zone(local()->getPos(), 0, 3);
+    frames(1);
+    ASSERT_EQ(online.killList.size(), 1u);
+    EXPECT_EQ(online.killList[0].how, 3);
+}
+
+TEST_F(MultiplayerLoopTest, RespawnAfterFourSecondsInDeathmatchAndTenInSurvival)
+{
+    for (const auto& [type, delai] : {std::pair<int, int>{0, 4000}, {3, 10000}}) {
+        SCOPED_TRACE(type);
+        online.setServeur(true);
+        online.setObjectif(type, 0, 99);
+        online.playerList.front().death = 0;
+        jouer("@ block: id: 5 x: 6 y: 6 z: 1 t: 0.5\n");
+        local()->nextmove[2] = true;
+        local()->setVie(0);
+        frames(1, 100);
+        frames(delai / 100 - 1, 100);
+        EXPECT_LT(local()->getVie(), 1) << "not before the delay";
+        frames(2, 100);
+        EXPECT_EQ(local()->getVie(), 7);
+        EXPECT_FALSE(local()->nextmove[2]);
+        EXPECT_DOUBLE_EQ(local()->getPos().X, 6);
+        EXPECT_EQ(online.playerList.front().death, 1);
+        EXPECT_EQ(jeu.map, "data/maps/test/m");  // no reload
+        jeu.para = "lobby";                      // the connection stays open
+        ::testing::internal::CaptureStderr();
+        jeu.terminer();
+        ::testing::internal::GetCapturedStderr();
+    }
+}
+
+TEST_F(MultiplayerLoopTest, MatchWonFreezesPlayThenReturnsToTheLobby)
+{
+    online.setServeur(true);
+    online.setObjectif(0, 0, 2);  // first to 2 kills
+    ajouterJoueur("deux", 6);
+    online.playerList[1].kills = 2;
+    jouer("@ monstre: id: 5 x: 6 y: 6 z: 1 t: 0.5\n");
+    frames(1);
+    EXPECT_EQ(online.objectf.status, 2);
+    EXPECT_EQ(online.winner, "deux");
+    EXPECT_EQ(lignesChat(), std::vector<std::string>{"deux won!\n"});
+    EXPECT_TRUE(local()->getFreez());
+    EXPECT_TRUE(jeu.objets[0]->getFreez());
+    frames(390, 15);  // 5.85 s more
+    EXPECT_TRUE(jeu.m_continuer);
+    frames(20, 15);
+    EXPECT_FALSE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "lobby");
+}
+
+TEST_F(MultiplayerLoopTest, SurvivalIsWonWithTheBossAndKillsCount)
+{
+    online.setServeur(true);
+    online.setObjectif(3, -1, -1);
+    jouer("@ monstre: id: 5 x: 6 y: 6 z: 1 t: 0.5\n");
+    // A monster killed by the local player's zone is his kill.
+    zone(jeu.objets[0]->getPos(), 0, 1);
+    jeu.objets[0]->setPhysik(true);
+    frames(1);
+    EXPECT_EQ(online.playerList.front().kills, 1);
+    EXPECT_TRUE(online.won());
+    EXPECT_EQ(lignesChat(), std::vector<std::string>{"You survived the invasion!"});
+    // The next objective test ends the match, with no winner's line in survival.
+    frames(1);
+    EXPECT_EQ(online.objectf.status, 2);
+    EXPECT_EQ(lignesChat().size(), 1u);
+}
+
+TEST_F(MultiplayerLoopTest, EveryoneDownInSurvivalIsDecimatedAndZombieTouchIsToldOnce)
+{
+    online.setServeur(true);
+    online.setObjectif(3, -1, -1);
+    ajouterJoueur("deux", 6);
+    jouer("");
+    frames(1);
+    ASSERT_EQ(jeu.orvane.size(), 2u);
+    jeu.orvane[1]->setVie(0);
+    local()->howdied = 1;
+    local()->setVie(0);
+    frames(1);
+    EXPECT_EQ(local()->howdied, -1);
+    EXPECT_TRUE(online.won());
+    EXPECT_EQ(lignesChat(), (std::vector<std::string>{"moi got eaten alive...", "You got decimated..."}));
+    frames(1);
+    EXPECT_EQ(lignesChat().size(), 2u);
+}
+
+TEST_F(MultiplayerLoopTest, ObjectiveTestNamesTheLaterOfEqualWinners)
+{
+    ajouterJoueur("a", 1);
+    ajouterJoueur("b", 2);
+    online.setServeur(true);
+    online.setObjectif(0, 0, 15);
+    online.playerList[1].kills = 15;
+    online.playerList[2].kills = 15;
+    online.checkObjAtteint(&chat);
+    EXPECT_EQ(online.winner, "b");
+    EXPECT_EQ(online.objectf.status, 2);
+    // A client finds the winner but leaves the status to the host.
+    Online client;
+    client.activer(true);
+    client.playerList = online.playerList;
+    client.setObjectif(1, 1, 1);
+    g_now += 60000;
+    client.checkObjAtteint(&chat);
+    EXPECT_EQ(client.winner, "b");
+    EXPECT_EQ(client.objectf.status, 0);
+    EXPECT_EQ(lignesChat(), std::vector<std::string>{"b won!\n"});
+}
+
+TEST_F(MultiplayerLoopTest, OnlyTheFirstWaitingKillIsKeptAndTheHostsSelfKillCostsAKill)
+{
+    online.setServeur(true);
+    online.playerList.front().kills = 3;
+    online.aKillB(0, 0, 0);
+    online.aKillB(2, 0, 1);
+    ASSERT_EQ(online.killList.size(), 1u);
+    EXPECT_EQ(online.killList[0].idkiller, 0);
+    EXPECT_EQ(online.killList[0].sendA, std::vector<int>{0});
+    EXPECT_EQ(online.playerList.front().kills, 2);
+}
+
+} // namespace
