@@ -1618,6 +1618,10 @@ void Jeu::dessiner()
         interf.activerAction(action, actionDuree);
     interf.actualiser(ft);
     interf.display();
+    if (multijoueur())
+        online->drawStats(true);
+    if (chat != nullptr)
+        chat->draw();
     dialogue.dessiner();
 
     // Under-water tint when the camera's probe is inside water.
