@@ -14,6 +14,7 @@
 #include "engine/Explosion.h"
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
+#include "engine/Orbe.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
@@ -772,29 +773,15 @@ void Block::drawOrb(const Vector3D& t)
     glRotated(m_rotation.X, 1, 0, 0);
     glRotated(m_rotation.Y, 0, 1, 0);
 
-    GLUquadric* q = gluNewQuadric();
-    gluQuadricTexture(q, GL_TRUE);
-    glColor3ub(255, 155, 0);
-    glRotated(m_rz / 4, 0, 1, 0);
-    gluDisk(q, 1.5 * tx, tx + tx / 1.5, 5, 5);
-    glRotated(m_rz / 4, 1, 0, 0);
-    gluDisk(q, tx + tx / 1.5, tx, 5, 5);
-
-    glEnable(GL_TEXTURE_2D);
-    if (sculpture == "fireball") {
-        glColor3ub(200, 100, 20);
-        gluSphere(q, 1.5 * tx, 5, 5);
-    } else {
-        glColor3ub(255, 255, 255);
-        gluSphere(q, 1.5 * tx, 20, 20);
-    }
-    glDisable(GL_TEXTURE_2D);
-    glColor3ub(155, 255, 0);
-    glRotated(m_rz / 4, 0, 1, 0);
-    gluDisk(q, tx + tx / 3, 1.5 * tx, 5, 5);
-    glRotated(m_rz / 4, 1, 0, 0);
-    gluDisk(q, tx + tx / 3, 1.5 * tx, 5, 5);
-    gluDeleteQuadric(q);
+    dessinerOrbe(tx, m_rz, [this, tx](GLUquadric* q) {
+        if (sculpture == "fireball") {
+            glColor3ub(200, 100, 20);
+            gluSphere(q, 1.5 * tx, 5, 5);
+        } else {
+            glColor3ub(255, 255, 255);
+            gluSphere(q, 1.5 * tx, 20, 20);
+        }
+    });
 
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
