@@ -98,14 +98,6 @@ inline int countNear(const std::vector<unsigned char>& px, int r, int g, int b, 
     return n;
 }
 
-// Empties the GL error queue; the frame grab leaves an error of its own
-// behind, which later tests that check errors must not see.
-inline void drainErrors()
-{
-    while (glGetError() != GL_NO_ERROR) {
-    }
-}
-
 } // namespace presgl
 
 #endif

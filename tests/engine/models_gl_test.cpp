@@ -74,15 +74,8 @@ void keepShot(const std::vector<unsigned char>& pixels, const std::string& name)
                   gltest::kWidth * 3);
 }
 
-// The frame so far. The shared reader can leave a GL error flag behind (its
-// read-buffer choice); clear it so the checks below see only ours.
-std::vector<unsigned char> grab()
-{
-    auto pixels = gltest::readPixels();
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    return pixels;
-}
+// The frame so far.
+std::vector<unsigned char> grab() { return gltest::readPixels(); }
 
 bool isBackground(const gltest::Rgb& c)
 {

@@ -32,7 +32,7 @@ protected:
     {
         font.clean();
         testing::internal::GetCapturedStderr();
-        presgl::drainErrors();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
     // Bright pixels of any colour in a rectangle (x from the left, y from the bottom).

@@ -99,7 +99,7 @@ protected:
         jeu.terminer();
         textures.delAll();
         testing::internal::GetCapturedStderr();
-        presgl::drainErrors();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     void jouer(const std::string& carte, const std::string& mode)
     {
