@@ -14,7 +14,6 @@
 #include "support/GlTestWindow.h"
 #include "world/FTypes.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,14 +29,6 @@ namespace fs = std::filesystem;
 
 unsigned g_now = 0;
 unsigned fakeClock() { return g_now; }
-
-// See the game loop's GL tests: the software driver stays loaded.
-const bool g_driverKept = [] {
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/dri/", "/usr/lib64/dri/"})
-        if (dlopen((std::string(dir) + "swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL) != nullptr)
-            return true;
-    return false;
-}();
 
 const char* const kCarte = "data/maps/hero/plaine";
 const char* const kModele = " md2: data/models/md2/Adventurer.md2";

@@ -24,10 +24,11 @@ namespace {
 Aldisplay g_display;
 std::string g_workDir;
 
-// Keeps Mesa's software driver loaded for the life of the program. SDL
-// unloads the GL driver at shut-down, before LeakSanitizer looks: what the
-// driver still owns then looks leaked from a library that is gone. Loaded
-// for good, its own globals keep those blocks reachable.
+// Keeps Mesa's software driver loaded for the life of the program (done once
+// here for every GL test). SDL unloads the GL driver at shut-down, before
+// LeakSanitizer looks: what the driver still owns then (blocks it keeps after
+// drawing and swapping, its shader caches) looks leaked from a library that
+// is gone. Loaded for good, its own globals keep those blocks reachable.
 void keepGlDriverLoaded()
 {
     std::vector<fs::path> dirs;

@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 #include <GL/gl.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,22 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Drawing makes the software GL driver keep blocks until it is unloaded,
-// which SDL does before the leak check runs; those blocks then look leaked
-// from a library that is gone. The driver stays loaded to the end instead.
-void keepGlDriverLoaded()
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        const std::size_t slash = line.find('/');
-        if (slash != std::string::npos && line.find("_dri.so", slash) != std::string::npos) {
-            dlopen(line.substr(slash).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return;
-        }
-    }
-}
 
 // A one-colour picture in the test's working directory.
 void writePicture(const std::string& relative, Uint32 colour)
@@ -68,7 +51,6 @@ protected:
     void SetUp() override
     {
         gltest::display();
-        keepGlDriverLoaded();
         writePicture("data/textures/rouge.bmp", 0xFF0000);
         testing::internal::CaptureStderr();
         textures.addTexture("data/textures/rouge.bmp");
