@@ -4,6 +4,7 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "support/GlTestWindow.h"
+#include "support/TerrainText.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
@@ -55,12 +56,9 @@ protected:
         testing::internal::CaptureStderr();
         textures.addTexture("data/textures/rouge.bmp");
         // Cells on the left half only: x 0 to 3.
-        std::ostringstream text;
-        text << "@ ter_set: xmax: 8 ymax: 8 zmax: 4\n";
-        for (int x = 0; x < 4; ++x)
-            for (int y = 0; y < 8; ++y)
-                text << "@ case: x: " << x << " y: " << y << " z: 0 s: 1 p: -1 text: data/textures/rouge.bmp\n";
-        TokenReader in(text.str(), "gl terrain");
+        TokenReader in(testsupport::gridLine(8, 8, 4) +
+                           testsupport::flatCells(0, 3, 0, 7, 0, " text: data/textures/rouge.bmp"),
+                       "gl terrain");
         grid.readCases(in, &textures);
         testing::internal::GetCapturedStderr();
     }
