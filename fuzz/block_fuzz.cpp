@@ -6,30 +6,15 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/Gmodel.h"
-#include "engine/Gtexture.h"
 #include "engine/TokenReader.h"
 #include "objects/Block.h"
+#include "support/ModelCaches.h"
 
 namespace {
 
 using fuzzsupport::QuietErrors;
 
-struct Caches
-{
-    Gtexture textures;
-    Gmodel models;
-    Caches()
-    {
-        models.setGtext(&textures);
-        models.initialiser();
-    }
-    ~Caches()
-    {
-        models.delAll();
-        textures.delAll();
-    }
-};
+using Caches = testsupport::ModelCaches;
 
 void lire(Block& b, Caches& c, TokenReader& in)
 {

@@ -12,6 +12,7 @@
 #include "world/Grille.h"
 #include "world/Objet.h"
 
+#include "support/ModelCaches.h"
 #include "support/TerrainText.h"
 
 #include <gtest/gtest.h>
@@ -25,22 +26,7 @@
 
 namespace {
 
-// Caches without a window: textures keep their path, models their name.
-struct Caches
-{
-    Gtexture textures;
-    Gmodel models;
-    Caches()
-    {
-        models.setGtext(&textures);
-        models.initialiser();
-    }
-    ~Caches()
-    {
-        models.delAll();
-        textures.delAll();
-    }
-};
+using Caches = testsupport::ModelCaches;
 
 // Reads "@ block: <keys> @" into a new block the way the map reader does.
 std::unique_ptr<Block> lire(const std::string& keys, Caches* c = nullptr, std::string* log = nullptr)
