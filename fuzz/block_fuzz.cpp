@@ -2,40 +2,19 @@
 // into a block (slope pieces included) and written back; once written, reading
 // and writing again must not change the text.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
-#include "engine/Gmodel.h"
-#include "engine/Gtexture.h"
+#include "FuzzSupport.h"
 #include "engine/TokenReader.h"
 #include "objects/Block.h"
+#include "support/ModelCaches.h"
 
 namespace {
 
-struct QuietErrors
-{
-    std::streambuf* old;
-    QuietErrors() : old(std::cerr.rdbuf(nullptr)) {}
-    ~QuietErrors() { std::cerr.rdbuf(old); }
-};
+using fuzzsupport::QuietErrors;
 
-struct Caches
-{
-    Gtexture textures;
-    Gmodel models;
-    Caches()
-    {
-        models.setGtext(&textures);
-        models.initialiser();
-    }
-    ~Caches()
-    {
-        models.delAll();
-        textures.delAll();
-    }
-};
+using Caches = testsupport::ModelCaches;
 
 void lire(Block& b, Caches& c, TokenReader& in)
 {
@@ -82,12 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         probe.setPos(b.getPos());
         b.specificBool(3, &probe);
         b.specific(&probe, 0);
-        const std::string ecrit = relire(b.ecrireObj());
-        const std::string encore = relire(ecrit);
-        if (encore != ecrit) {
-            std::fprintf(stderr, "round trip differs:\n%s\n%s\n", ecrit.c_str(), encore.c_str());
-            std::abort();
-        }
+        fuzzsupport::exigerStable(b.ecrireObj(), relire);
     }
     return 0;
 }

@@ -5,46 +5,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzSupport.h"
 #include "game/World.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct QuietErrors
-{
-    std::streambuf* old;
-    QuietErrors() : old(std::cerr.rdbuf(nullptr)) {}
-    ~QuietErrors() { std::cerr.rdbuf(old); }
-};
-
-struct Dossier
-{
-    fs::path racine;
-    Dossier()
-    {
-        std::string modele = (fs::temp_directory_path() / "orvane-challenge-fuzz-XXXXXX").string();
-        if (::mkdtemp(modele.data()) == nullptr)
-            std::abort();
-        racine = modele;
-        fs::create_directories(racine / "data");
-        fs::current_path(racine);
-    }
-    ~Dossier()
-    {
-        std::error_code ignore;
-        fs::current_path(racine.parent_path(), ignore);
-        fs::remove_all(racine, ignore);
-    }
-};
+using fuzzsupport::QuietErrors;
 
 std::string lire()
 {
@@ -58,10 +28,9 @@ std::string lire()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Dossier dossier;
+    static const fuzzsupport::ScratchFolder dossier("orvane-challenge-fuzz", {"data"});
     QuietErrors quiet;
-    std::ofstream(World::kFichierChallenge, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    fuzzsupport::ecrireFichier(World::kFichierChallenge, data, size);
     World premier;
     premier.loadChallenge();
     const std::string texte = lire();

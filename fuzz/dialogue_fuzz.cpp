@@ -4,52 +4,24 @@
 // the steps.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzSupport.h"
 #include "engine/GTemps.h"
 #include "engine/TokenReader.h"
 #include "game/Dialogue.h"
 
 namespace {
 
-struct QuietErrors
-{
-    std::streambuf* old;
-    QuietErrors() : old(std::cerr.rdbuf(nullptr)) {}
-    ~QuietErrors() { std::cerr.rdbuf(old); }
-};
-
 unsigned g_now = 0;
 unsigned horloge() { return g_now; }
-
-// One working folder for the whole run, removed at exit.
-const std::string& dossier()
-{
-    static std::string chemin;
-    if (chemin.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-dialogue-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        chemin = pattern;
-        std::filesystem::create_directories(chemin + "/data/dialogs");
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(chemin, ignored);
-        });
-    }
-    return chemin;
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QuietErrors quiet;
+    static const fuzzsupport::ScratchFolder dossier("orvane-dialogue-fuzz", {"data/dialogs"});
+    fuzzsupport::QuietErrors quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     TokenReader in(text, "fuzz_dialog.txt");
@@ -57,14 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (pas.size() > Dialogue::kMaxSteps)
         std::abort();
 
-    const std::string racine = dossier();
-    {
-        std::ofstream f(racine + "/data/dialogs/fuzz_dialog.txt", std::ios::binary | std::ios::trunc);
-        f << text;
-    }
-    const std::string avant = std::filesystem::current_path().string();
-    if (::chdir(racine.c_str()) != 0)
-        std::abort();
+    fuzzsupport::ecrireFichier("data/dialogs/fuzz_dialog.txt", data, size);
     GTemps::setClock(&horloge);
     g_now = 100000;
     {
@@ -87,7 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     GTemps::setClock(nullptr);
-    if (::chdir(avant.c_str()) != 0)
-        std::abort();
     return 0;
 }

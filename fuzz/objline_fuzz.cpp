@@ -2,22 +2,16 @@
 // plain object of its type and written back; once written (numbers cut to
 // the written precision), reading and writing again must not change the text.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "engine/TokenReader.h"
 #include "world/Objet.h"
 
 namespace {
 
-struct QuietErrors
-{
-    std::streambuf* old;
-    QuietErrors() : old(std::cerr.rdbuf(nullptr)) {}
-    ~QuietErrors() { std::cerr.rdbuf(old); }
-};
+using fuzzsupport::QuietErrors;
 
 // Reads a written record into a fresh object and writes it again.
 std::string relire(const std::string& record)
@@ -52,12 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Objet o;
         o.setType(type);
         o.readObj(in);
-        const std::string ecrit = relire(o.ecrireObj());
-        const std::string encore = relire(ecrit);
-        if (encore != ecrit) {
-            std::fprintf(stderr, "round trip differs:\n%s\n%s\n", ecrit.c_str(), encore.c_str());
-            std::abort();
-        }
+        fuzzsupport::exigerStable(o.ecrireObj(), relire);
     }
     return 0;
 }

@@ -7,50 +7,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzSupport.h"
 #include "engine/GTemps.h"
 #include "game/World.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using fuzzsupport::QuietErrors;
 
 unsigned horlogeFixe() { return 100000; }
-
-struct QuietErrors
-{
-    std::streambuf* old;
-    QuietErrors() : old(std::cerr.rdbuf(nullptr)) {}
-    ~QuietErrors() { std::cerr.rdbuf(old); }
-};
-
-// A scratch folder that is the working directory for the whole run.
-struct Dossier
-{
-    fs::path racine;
-    Dossier()
-    {
-        std::string modele = (fs::temp_directory_path() / "orvane-save-fuzz-XXXXXX").string();
-        if (::mkdtemp(modele.data()) == nullptr)
-            std::abort();
-        racine = modele;
-        fs::create_directories(racine / "data/save");
-        fs::current_path(racine);
-    }
-    ~Dossier()
-    {
-        std::error_code ignore;
-        fs::current_path(racine.parent_path(), ignore);
-        fs::remove_all(racine, ignore);
-    }
-};
 
 const char* const kFichier = "data/save/save1.txt";
 
@@ -96,7 +65,7 @@ std::string relire()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Dossier dossier;
+    static const fuzzsupport::ScratchFolder dossier("orvane-save-fuzz", {"data/save"});
     QuietErrors quiet;
     GTemps::setClock(&horlogeFixe);
     ecrire(std::string(reinterpret_cast<const char*>(data), size));

@@ -8,6 +8,7 @@
 #include "engine/Explosion.h"
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
+#include "engine/Orbe.h"
 #include "engine/Sound.h"
 #include "engine/Texture.h"
 #include "game/Dommage.h"
@@ -349,23 +350,10 @@ void Fairy::display()
     glRotated(m_rotation.X, 1, 0, 0);
     glRotated(m_rotation.Y, 0, 1, 0);
 
-    GLUquadric* q = gluNewQuadric();
-    gluQuadricTexture(q, GL_TRUE);
-    glColor3ub(255, 155, 0);
-    glRotated(m_rz / 4, 0, 1, 0);
-    gluDisk(q, 1.5 * s, s + s / 1.5, 5, 5);
-    glRotated(m_rz / 4, 1, 0, 0);
-    gluDisk(q, s + s / 1.5, s, 5, 5);
-    glEnable(GL_TEXTURE_2D);
-    colorSphere();
-    gluSphere(q, 1.5 * s, 5, 5);
-    glDisable(GL_TEXTURE_2D);
-    glColor3ub(155, 255, 0);
-    glRotated(m_rz / 4, 0, 1, 0);
-    gluDisk(q, s + s / 3, 1.5 * s, 5, 5);
-    glRotated(m_rz / 4, 1, 0, 0);
-    gluDisk(q, s + s / 3, 1.5 * s, 5, 5);
-    gluDeleteQuadric(q);
+    dessinerOrbe(s, m_rz, [this, s](GLUquadric* q) {
+        colorSphere();
+        gluSphere(q, 1.5 * s, 5, 5);
+    });
 
     glDisable(GL_BLEND);
     glColor3ub(255, 255, 255);

@@ -3,9 +3,7 @@
 #include "engine/Texture.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
-#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -65,16 +63,7 @@ void Bouton::display()
             glColor4ub(200, 200, 200, 255);
         else
             glColor4ub(255, 255, 255, 255);
-        glDisable(GL_LIGHTING);
-        m_texture->bind(true);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluOrtho2D(0, m_largeur, 0, m_hauteur);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glPushMatrix();
+        Texte::commencerIcone(*m_texture, m_largeur, m_hauteur);
         const double cx = afficheTexte ? std::floor((m_x - m_ix) * m_largeur) : std::floor(m_x * m_largeur);
         glTranslated(cx, std::floor((m_y - m_iy) * m_hauteur), 0);
         glBegin(GL_QUADS);
@@ -90,9 +79,7 @@ void Bouton::display()
         glPopMatrix();
         glDisable(GL_BLEND);
         // The usual 70-degree view: anything drawn in 3D next stays valid.
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(70, static_cast<double>(m_largeur) / std::max(m_hauteur, 1), 0.01, 1000);
+        Texte::perspective70(m_largeur, m_hauteur);
         glMatrixMode(GL_MODELVIEW);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_LIGHTING);

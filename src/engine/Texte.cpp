@@ -9,17 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-void perspective70(int largeur, int hauteur)
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(70, static_cast<double>(largeur) / std::max(hauteur, 1), 0.01, 1000);
-}
-
-} // namespace
-
 void Texte::ini(int largeur, int hauteur, freetype::font_data* font)
 {
     m_font = font;
@@ -32,6 +21,27 @@ void Texte::ini(int largeur, int hauteur)
     m_hauteur = hauteur;
     if (m_x == -0.5f && largeur > 0)
         m_x = 0.5f - 13.0f * static_cast<float>(m_texte.size()) / (3.0f * static_cast<float>(largeur));
+}
+
+void Texte::perspective70(int largeur, int hauteur)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(70, static_cast<double>(largeur) / std::max(hauteur, 1), 0.01, 1000);
+}
+
+void Texte::commencerIcone(Texture& icone, int largeur, int hauteur)
+{
+    glDisable(GL_LIGHTING);
+    icone.bind(true);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, largeur, 0, hauteur);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glPushMatrix();
 }
 
 void Texte::setTexte(const std::string& s) { m_texte = s + " "; }
@@ -83,16 +93,7 @@ void Texte::draw(int r, int g, int b)
     perspective70(m_largeur, m_hauteur);
 
     if (m_texture) {
-        glDisable(GL_LIGHTING);
-        m_texture->bind(true);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluOrtho2D(0, m_largeur, 0, m_hauteur);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glPushMatrix();
+        commencerIcone(*m_texture, m_largeur, m_hauteur);
         glTranslated(std::floor((m_x - 0.05) * m_largeur), std::floor(m_y * m_hauteur), 0);
         glScaled(m_largeur / 640.0, m_hauteur / 480.0, 1);
         glRotated(m_rota, 0, 0, 1);

@@ -44,6 +44,13 @@ public:
     // The strings handed to the printer, one per line, for a stored text.
     static std::vector<std::string> lignes(const std::string& stored);
 
+    // Screen icons (of texts and buttons) are drawn in window pixels:
+    // lighting off, the icon's texture bound, a pixel projection, blending on
+    // and the model-view matrix pushed. Then back to the usual 70-degree
+    // projection (the matrix mode is left on the projection).
+    static void commencerIcone(Texture& icone, int largeur, int hauteur);
+    static void perspective70(int largeur, int hauteur);
+
 private:
     freetype::font_data* m_font = nullptr;
     std::string m_texte = " ";

@@ -1643,20 +1643,25 @@ void Jeu::dessiner()
     fade.display();
 }
 
+void Jeu::suivreRemap(int reprise)
+{
+    if (fade.getBut() != "remap")
+        return;
+    const int t = fade.timeFadePast();
+    if (fade.stuckavance && t > 100 && t <= 399)
+        camera.stuckAvance();
+    else if (t > reprise)
+        camera.destuckAvance(appuiHaut);
+    if (fade.endFade()) {
+        fade.setBut("");
+        camera.destuckAvance(appuiHaut);
+    }
+}
+
 void Jeu::butsFade()
 {
     const bool rqmap = fade.getBut() == "rqmap";
-    if (fade.getBut() == "remap") {
-        const int t = fade.timeFadePast();
-        if (fade.stuckavance && t > 100 && t <= 399)
-            camera.stuckAvance();
-        else if (t > 400)
-            camera.destuckAvance(appuiHaut);
-        if (fade.endFade()) {
-            fade.setBut("");
-            camera.destuckAvance(appuiHaut);
-        }
-    }
+    suivreRemap(400);
     fade.update();
     if (rqmap && fade.endFade()) {
         Objet* hero = heros();

@@ -190,6 +190,9 @@ private:
     void notices();
     void dessiner();
     void butsFade();
+    // The camera during a "remap" fade: held from 100 to 399 ms when the fade
+    // asks for it, let go after `reprise` ms and at the end of the fade.
+    void suivreRemap(int reprise);
     void echangerTampons();
     void autosave();
     void vieillirDommages();
@@ -202,6 +205,8 @@ private:
     std::vector<Bouton> pagePause(bool options);
     Bouton nouveauBouton(const std::string& texte, double y);
     void survol(std::vector<Bouton>& boutons);
+    // Follows the pointer over a modal screen; true for a left-button press.
+    bool suivreSouris(const SDL_Event& e);
 
     // Loading steps.
     void viderScene();

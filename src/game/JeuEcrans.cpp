@@ -73,6 +73,19 @@ void Jeu::survol(std::vector<Bouton>& boutons)
         b.selec = b.clicable && m_sourisX >= 0 && b.click(m_sourisX, m_sourisY, "");
 }
 
+bool Jeu::suivreSouris(const SDL_Event& e)
+{
+    if (e.type == SDL_MOUSEMOTION) {
+        m_sourisX = e.motion.x;
+        m_sourisY = e.motion.y;
+    } else if (e.type == SDL_MOUSEBUTTONDOWN) {
+        m_sourisX = e.button.x;
+        m_sourisY = e.button.y;
+        return e.button.button == SDL_BUTTON_LEFT;
+    }
+    return false;
+}
+
 void Jeu::figer(bool oui)
 {
     if (oui && glContextReady()) {
@@ -141,28 +154,14 @@ void Jeu::dessinerFige(std::vector<Bouton>& boutons)
         fade.display();
 
     const bool rqmap = fade.getBut() == "rqmap";
-    if (fade.getBut() == "remap") {
-        const int t = fade.timeFadePast();
-        if (fade.stuckavance && t > 100 && t <= 399)
-            camera.stuckAvance();
-        else if (t > 600)
-            camera.destuckAvance(appuiHaut);
-        if (fade.endFade()) {
-            fade.setBut("");
-            camera.destuckAvance(appuiHaut);
-        }
-    }
+    suivreRemap(600);
     fade.update();
     if (rqmap && fade.endFade()) {
         fade.setBut("");
         m_continuer = false;
     }
 
-    if (gl) {
-        glEnable(GL_CULL_FACE);
-        glFlush();
-        SDL_GL_SwapBuffers();
-    }
+    echangerTampons();
     ++m_fps;
     const unsigned maintenant = GTemps::now();
     if (maintenant - m_fpsDepuis > 999) {
@@ -217,14 +216,7 @@ void Jeu::win()
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
                 para = "ras";
                 ouvert = false;
-            } else if (event.type == SDL_MOUSEMOTION) {
-                m_sourisX = event.motion.x;
-                m_sourisY = event.motion.y;
-            } else if (event.type == SDL_MOUSEBUTTONDOWN) {
-                m_sourisX = event.button.x;
-                m_sourisY = event.button.y;
-                if (event.button.button != SDL_BUTTON_LEFT)
-                    continue;
+            } else if (suivreSouris(event)) {
                 for (Bouton& b : boutons) {
                     if (!ouvert || !b.click(event.button.x, event.button.y, "gauche"))
                         continue;
@@ -297,14 +289,7 @@ void Jeu::pause()
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
                 para = "ras";
                 ouvert = false;
-            } else if (event.type == SDL_MOUSEMOTION) {
-                m_sourisX = event.motion.x;
-                m_sourisY = event.motion.y;
-            } else if (event.type == SDL_MOUSEBUTTONDOWN) {
-                m_sourisX = event.button.x;
-                m_sourisY = event.button.y;
-                if (event.button.button != SDL_BUTTON_LEFT)
-                    continue;
+            } else if (suivreSouris(event)) {
                 // A page change replaces the list: the rest of it is not tested.
                 for (std::size_t i = 0; ouvert && i < boutons.size(); ++i) {
                     Bouton& b = boutons[i];

@@ -72,20 +72,26 @@ private:
     int m_n = 0;
 };
 
-// Reads the value of key; a value that cannot be read is reported and
-// skipped (unless the token is the next key, which stays for the caller).
-bool lireEntier(TokenReader& in, Rapports& rapport, const std::string& cle, int& v)
+// After a value of key that could not be read: reports it and skips the bad
+// token (unless the token is the next key, which stays for the caller).
+void valeurIllisible(TokenReader& in, Rapports& rapport, const std::string& cle, const char* attendu)
 {
-    if (in.nextInt(v))
-        return true;
     const std::string p = in.peek();
     if (p.empty() || estCle(p) || p == "@") {
         rapport("missing value for \"" + cle + "\"");
     } else {
-        rapport("bad value \"" + printable(p) + "\" for \"" + cle + "\" (a whole number is expected); skipped");
+        rapport("bad value \"" + printable(p) + "\" for \"" + cle + "\" (" + attendu + " is expected); skipped");
         std::string jete;
         in.next(jete);
     }
+}
+
+// Reads the value of key; a value that cannot be read is reported and skipped.
+bool lireEntier(TokenReader& in, Rapports& rapport, const std::string& cle, int& v)
+{
+    if (in.nextInt(v))
+        return true;
+    valeurIllisible(in, rapport, cle, "a whole number");
     return false;
 }
 
@@ -93,14 +99,7 @@ bool lireReel(TokenReader& in, Rapports& rapport, const std::string& cle, double
 {
     if (in.nextDouble(v))
         return true;
-    const std::string p = in.peek();
-    if (p.empty() || estCle(p) || p == "@") {
-        rapport("missing value for \"" + cle + "\"");
-    } else {
-        rapport("bad value \"" + printable(p) + "\" for \"" + cle + "\" (a number is expected); skipped");
-        std::string jete;
-        in.next(jete);
-    }
+    valeurIllisible(in, rapport, cle, "a number");
     return false;
 }
 
@@ -113,6 +112,29 @@ bool lireMot(TokenReader& in, Rapports& rapport, const std::string& cle, std::st
     }
     in.next(v);
     return true;
+}
+
+// A key of a challenge level record: "level:" starts a level, "b1:", "b2:",
+// "b3:", "time:" and "score:" set a value of the last one. False, reading
+// nothing, for any other token.
+bool lireCleNiveau(TokenReader& in, Rapports& rapport, const std::string& t, std::vector<challenge_level>& levels)
+{
+    const std::string cle = estCle(t) ? t.substr(0, t.size() - 1) : std::string();
+    if (cle == "level") {
+        std::string mot;
+        if (lireMot(in, rapport, t, mot) && levels.size() < kMaxNiveaux)
+            levels.push_back(challenge_level{mot, 0, 0, 0, 0, 0});
+        return true;
+    }
+    if (cle == "b1" || cle == "b2" || cle == "b3" || cle == "time" || cle == "score") {
+        int v = 0;
+        if (lireEntier(in, rapport, t, v) && !levels.empty()) {
+            challenge_level& l = levels.back();
+            (cle == "b1" ? l.b1 : cle == "b2" ? l.b2 : cle == "b3" ? l.b3 : cle == "time" ? l.time : l.score) = v;
+        }
+        return true;
+    }
+    return false;
 }
 
 // The temporary file a write goes to before it replaces path: in the same
@@ -711,15 +733,7 @@ void World::lireMonde(TokenReader& in)
             }
             cartesLues.insert({mot, monde});
             maps.push_back(world_map{mot, monde});
-        } else if (cle == "level") {
-            if (lireMot(in, rapport, t, mot) && levels.size() < kMaxNiveaux)
-                levels.push_back(challenge_level{mot, 0, 0, 0, 0, 0});
-        } else if (cle == "b1" || cle == "b2" || cle == "b3" || cle == "time" || cle == "score") {
-            if (!lireEntier(in, rapport, t, v) || levels.empty())
-                continue;
-            challenge_level& l = levels.back();
-            (cle == "b1" ? l.b1 : cle == "b2" ? l.b2 : cle == "b3" ? l.b3 : cle == "time" ? l.time : l.score) = v;
-        } else {
+        } else if (!lireCleNiveau(in, rapport, t, levels)) {
             rapport("unknown key \"" + printable(t) + "\"; skipped");
         }
     }
@@ -765,13 +779,18 @@ void World::eteindreBonuspris()
     }
 }
 
-bool World::loadAll()
+void World::viderListes()
 {
     bonuses.clear();
     worlds.clear();
     slots.clear();
     maps.clear();
     levels.clear();
+}
+
+bool World::loadAll()
+{
+    viderListes();
 
     TokenReader in;
     if (!checkDataPath(fichier_save, "data/save/", "save file") || !in.open(fichier_save)) {
@@ -845,11 +864,7 @@ bool World::saveChallenge()
 
 void World::loadChallenge()
 {
-    bonuses.clear();
-    worlds.clear();
-    slots.clear();
-    maps.clear();
-    levels.clear();
+    viderListes();
 
     TokenReader in;
     m_challengeIlisible = false;
@@ -865,20 +880,8 @@ void World::loadChallenge()
         Rapports rapport(in);
         std::string t;
         while (in.next(t)) {
-            const std::string cle = estCle(t) ? t.substr(0, t.size() - 1) : std::string();
-            int v = 0;
-            std::string mot;
-            if (cle == "level") {
-                if (lireMot(in, rapport, t, mot) && levels.size() < kMaxNiveaux)
-                    levels.push_back(challenge_level{mot, 0, 0, 0, 0, 0});
-            } else if (cle == "b1" || cle == "b2" || cle == "b3" || cle == "time" || cle == "score") {
-                if (!lireEntier(in, rapport, t, v) || levels.empty())
-                    continue;
-                challenge_level& l = levels.back();
-                (cle == "b1" ? l.b1 : cle == "b2" ? l.b2 : cle == "b3" ? l.b3 : cle == "time" ? l.time : l.score) = v;
-            } else {
+            if (!lireCleNiveau(in, rapport, t, levels))
                 rapport("unexpected \"" + printable(t) + "\"; skipped");
-            }
         }
         std::cerr << "Fin du chargement du challenge!" << std::endl;
     }

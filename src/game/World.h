@@ -177,6 +177,8 @@ public:
 private:
     // Hero-part and world-part readers.
     void lireMonde(TokenReader& in);
+    // Empties the bonus, world, slot, map and level lists before a reading.
+    void viderListes();
     void appliquerSlot(const slot& s);
     // Steps of loadAll after the reading, shared with reappliquer.
     void calculerTotaux();

@@ -50,6 +50,17 @@ bool finitPar(const std::string& s, const std::string& end)
 
 std::string sansTxt(const std::string& path) { return path.substr(0, path.size() - 4); }
 
+// A button of an entry dialog; a plain label when it is not clickable.
+Bouton boutonDialogue(const std::string& texte, double x, double y, bool clicable = true)
+{
+    Bouton b;
+    b.texte = texte;
+    b.m_x = x;
+    b.m_y = y;
+    b.clicable = clicable;
+    return b;
+}
+
 } // namespace
 
 Menu::Menu() = default;
@@ -1220,19 +1231,22 @@ void Menu::pace(unsigned& reference)
         SDL_Delay(reference + 30 - t);
 }
 
+void Menu::imageDialogue(unsigned& reference, const std::function<void()>& dessus)
+{
+    updateTimes();
+    display();
+    dessus();
+    glFlush();
+    SDL_GL_SwapBuffers();
+    pace(reference);
+}
+
 int Menu::entrerNombre(int erg, int limit)
 {
     int valeur = erg;
-    std::vector<Bouton> bout(4);
-    const char* textes[] = {"Enter a number(NumPad): ", "OK", "Cancel", ""};
-    const double pos[][2] = {{-0.5, 0.7}, {0.45, 0.6}, {0.5, 0.6}, {-0.5, 0.65}};
-    for (int i = 0; i < 4; ++i) {
-        bout[i].texte = textes[i];
-        bout[i].m_x = pos[i][0];
-        bout[i].m_y = pos[i][1];
-    }
-    bout[0].clicable = false;
-    bout[3].clicable = false;
+    std::vector<Bouton> bout = {boutonDialogue("Enter a number(NumPad): ", -0.5, 0.7, false),
+                                boutonDialogue("OK", 0.45, 0.6), boutonDialogue("Cancel", 0.5, 0.6),
+                                boutonDialogue("", -0.5, 0.65, false)};
     bout[3].addAuTexte(valeur, true);
     for (Bouton& b : bout)
         b.ini(largeur(), hauteur(), &m_font);
@@ -1279,13 +1293,10 @@ int Menu::entrerNombre(int erg, int limit)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         glClearColor(0, 0, 0, 0.5f);
-        updateTimes();
-        display();
-        for (Bouton& b : bout)
-            b.display();
-        glFlush();
-        SDL_GL_SwapBuffers();
-        pace(reference);
+        imageDialogue(reference, [&bout] {
+            for (Bouton& b : bout)
+                b.display();
+        });
     }
 }
 
@@ -1296,11 +1307,7 @@ std::string Menu::entrerString(const std::string& s)
         return s;
     std::cerr << "menu: text entry" << std::endl;
     chat->openNeedString(s, 0.55);
-    Bouton prompt;
-    prompt.texte = "Enter a string and press ENTER: ";
-    prompt.m_x = -0.5;
-    prompt.m_y = 0.6;
-    prompt.clicable = false;
+    Bouton prompt = boutonDialogue("Enter a string and press ENTER: ", -0.5, 0.6, false);
     prompt.ini(largeur(), hauteur(), &m_font);
     unsigned reference = SDL_GetTicks();
     while (chat->boxOpened()) {
@@ -1313,13 +1320,10 @@ std::string Menu::entrerString(const std::string& s)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         glClearColor(0, 0, 0, 0.5f);
-        updateTimes();
-        display();
-        prompt.display();
-        chat->draw();
-        glFlush();
-        SDL_GL_SwapBuffers();
-        pace(reference);
+        imageDialogue(reference, [this, &prompt] {
+            prompt.display();
+            chat->draw();
+        });
     }
     const std::string typed = chat->entry();
     chat->closeTextBox();
@@ -1328,17 +1332,8 @@ std::string Menu::entrerString(const std::string& s)
 
 bool Menu::confirmer(const std::string& question)
 {
-    std::vector<Bouton> bout(3);
-    bout[0].texte = question;
-    bout[0].m_x = -0.5;
-    bout[0].m_y = 0.7;
-    bout[0].clicable = false;
-    bout[1].texte = "Yes";
-    bout[1].m_x = 0.42;
-    bout[1].m_y = 0.6;
-    bout[2].texte = "No";
-    bout[2].m_x = 0.52;
-    bout[2].m_y = 0.6;
+    std::vector<Bouton> bout = {boutonDialogue(question, -0.5, 0.7, false), boutonDialogue("Yes", 0.42, 0.6),
+                                boutonDialogue("No", 0.52, 0.6)};
     for (Bouton& b : bout)
         b.ini(largeur(), hauteur(), &m_font);
     unsigned reference = SDL_GetTicks();
@@ -1364,12 +1359,9 @@ bool Menu::confirmer(const std::string& question)
             bout[i].selec = bout[i].click(mx, my, "gauche");
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
-        updateTimes();
-        display();
-        for (Bouton& b : bout)
-            b.display();
-        glFlush();
-        SDL_GL_SwapBuffers();
-        pace(reference);
+        imageDialogue(reference, [&bout] {
+            for (Bouton& b : bout)
+                b.display();
+        });
     }
 }

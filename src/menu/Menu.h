@@ -172,6 +172,9 @@ private:
 
     void dessinerCiel();
     void pace(unsigned& reference);
+    // One frame of an entry dialog after the caller's clear: the menu under
+    // it, `dessus` (the dialog) over it, shown at the menu's pace.
+    void imageDialogue(unsigned& reference, const std::function<void()>& dessus);
     void avertir(const std::string& texte);
 
     freetype::font_data m_font;

@@ -14,6 +14,7 @@
 #include "engine/Explosion.h"
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
+#include "engine/Orbe.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
@@ -25,11 +26,6 @@ constexpr double kPi = 3.14;
 // Slope pieces reach this far past the turned box.
 constexpr double kMarge = 0.25;
 
-bool looksLikeKey(const std::string& token)
-{
-    return token.size() > 1 && (token.back() == ':' || token.back() == '!');
-}
-
 // A path written in a record is one token: a value holding a blank (typed
 // in the editor) is cut there, so that the rest cannot be read as keys.
 std::string unMot(const std::string& valeur)
@@ -39,13 +35,6 @@ std::string unMot(const std::string& valeur)
         return valeur;
     std::cerr << "block path \"" << printable(valeur) << "\" holds a blank; written up to it" << std::endl;
     return valeur.substr(0, blanc);
-}
-
-std::string nombre(double v)
-{
-    std::ostringstream s;
-    s << v;
-    return s.str();
 }
 
 // Pictures with see-through parts: pixels of alpha 0.1 or less are not drawn.
@@ -455,7 +444,7 @@ void Block::readObj(TokenReader& in)
             }
         } else if (key == "tmd2") {
             // Not a block key: skipped, and its value after it.
-        } else if (!lireCleCommune(in, key) && looksLikeKey(token)) {
+        } else if (!lireCleCommune(in, key) && ressembleACle(token)) {
             in.report("unknown key \"" + printable(token) + "\" for \"block\"; skipped");
         }
         if (!in.next(token))
@@ -479,46 +468,11 @@ std::string Block::ecrireObj()
 {
     std::ostringstream l;
     const auto item = [&l](const char* key, const std::string& value) { l << ' ' << key << ": " << value; };
-    const Vector3D t = tailleDessin();
-    l << "@ " << m_type << ":";
-    if (m_id != 0)
-        item("id", std::to_string(m_id));
-    if (m_position.X != 0)
-        item("x", nombre(m_position.X));
-    if (m_position.Y != 0)
-        item("y", nombre(m_position.Y));
-    if (m_position.Z != 0)
-        item("z", nombre(m_position.Z));
-    if (t.X == t.Y && t.Y == t.Z) {
-        item("t", nombre(t.X));
-    } else {
-        if (t.X != 0.5)
-            item("tx", nombre(t.X));
-        if (t.Y != 0.5)
-            item("ty", nombre(t.Y));
-        if (t.Z != 0.5)
-            item("tz", nombre(t.Z));
-    }
-    if (m_rotation.X != 0)
-        item("rx", nombre(m_rotation.X));
-    if (m_rotation.Y != 0)
-        item("ry", nombre(m_rotation.Y));
-    if (m_rotation.Z != 0)
-        item("rz", nombre(m_rotation.Z));
-    else if (m_rz != 0)
-        item("rz", nombre(m_rz));
-    if (m_physik)
-        item("p", "1");
+    const auto nombre = texteNombre;
+    ecrireEntete(l, tailleDessin());
     if (m_texture != nullptr)
         item("text", unMot(m_texture->getChemin()));
-    if (!m_dessin)
-        item("dessin", "0");
-    if (m_mov)
-        item("mov", "1");
-    if (!m_block)
-        item("block", "0");
-    if (m_destructible)
-        item("destr", "1");
+    ecrireBascules(l);
     // Always written: a life of 5 left out would come back as the default 1.
     item("vie", nombre(m_vie));
     if (dialog != -1)
@@ -546,16 +500,7 @@ std::string Block::ecrireObj()
         item("scale_mesh", nombre(scale_mesh));
     if (!destimap.empty())
         item("destination", unMot(destimap));
-    // The three go together whenever one is set, so (12, 0, 3) survives a save.
-    if (destination.X != 0 || destination.Y != 0 || destination.Z != 0) {
-        item("dx", nombre(destination.X));
-        item("dy", nombre(destination.Y));
-        item("dz", nombre(destination.Z));
-    }
-    if (rotacam != -1)
-        item("crz", std::to_string(rotacam));
-    if (m_idc != 0)
-        item("cible", std::to_string(m_idc));
+    ecrireArrivee(l);
     if (mosaic != 0)
         item("mosaic", std::to_string(mosaic));
     if (angle_aggrip != 0)
@@ -772,29 +717,15 @@ void Block::drawOrb(const Vector3D& t)
     glRotated(m_rotation.X, 1, 0, 0);
     glRotated(m_rotation.Y, 0, 1, 0);
 
-    GLUquadric* q = gluNewQuadric();
-    gluQuadricTexture(q, GL_TRUE);
-    glColor3ub(255, 155, 0);
-    glRotated(m_rz / 4, 0, 1, 0);
-    gluDisk(q, 1.5 * tx, tx + tx / 1.5, 5, 5);
-    glRotated(m_rz / 4, 1, 0, 0);
-    gluDisk(q, tx + tx / 1.5, tx, 5, 5);
-
-    glEnable(GL_TEXTURE_2D);
-    if (sculpture == "fireball") {
-        glColor3ub(200, 100, 20);
-        gluSphere(q, 1.5 * tx, 5, 5);
-    } else {
-        glColor3ub(255, 255, 255);
-        gluSphere(q, 1.5 * tx, 20, 20);
-    }
-    glDisable(GL_TEXTURE_2D);
-    glColor3ub(155, 255, 0);
-    glRotated(m_rz / 4, 0, 1, 0);
-    gluDisk(q, tx + tx / 3, 1.5 * tx, 5, 5);
-    glRotated(m_rz / 4, 1, 0, 0);
-    gluDisk(q, tx + tx / 3, 1.5 * tx, 5, 5);
-    gluDeleteQuadric(q);
+    dessinerOrbe(tx, m_rz, [this, tx](GLUquadric* q) {
+        if (sculpture == "fireball") {
+            glColor3ub(200, 100, 20);
+            gluSphere(q, 1.5 * tx, 5, 5);
+        } else {
+            glColor3ub(255, 255, 255);
+            gluSphere(q, 1.5 * tx, 20, 20);
+        }
+    });
 
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);

@@ -32,11 +32,6 @@ constexpr double kMaxHalfSize = 1e4;
 constexpr double kMaxScale = 1e4;
 constexpr double kMaxLife = 1e9;
 
-bool looksLikeKey(const std::string& token)
-{
-    return token.size() > 1 && (token.back() == ':' || token.back() == '!');
-}
-
 } // namespace
 
 // ---- Construction and copies ------------------------------------------------
@@ -736,10 +731,15 @@ void Objet::checkClicks(std::vector<Bouton>* v, unsigned int id)
 
 // ---- Object record ---------------------------------------------------------------------------
 
+bool Objet::ressembleACle(const std::string& token)
+{
+    return token.size() > 1 && (token.back() == ':' || token.back() == '!');
+}
+
 bool Objet::lireNombre(TokenReader& in, const std::string& key, double& v)
 {
     const std::string token = in.peek();
-    if (token.empty() || token == "@" || looksLikeKey(token)) {
+    if (token.empty() || token == "@" || ressembleACle(token)) {
         in.report("missing value for \"" + key + "\"");
         return false;
     }
@@ -767,7 +767,7 @@ bool Objet::lireEntier(TokenReader& in, const std::string& key, int& v)
 bool Objet::lireChemin(TokenReader& in, const std::string& key, std::string& v)
 {
     const std::string token = in.peek();
-    if (token.empty() || token == "@" || looksLikeKey(token)) {
+    if (token.empty() || token == "@" || ressembleACle(token)) {
         in.report("missing path for \"" + key + "\"");
         return false;
     }
@@ -782,7 +782,7 @@ void Objet::readObj(TokenReader& in)
     m_md2Ouvert = false;
     while (token != "@") {
         // An empty key (the start, or a value of a key of another kind) does nothing.
-        if (!key.empty() && !lireCleCommune(in, key) && looksLikeKey(token))
+        if (!key.empty() && !lireCleCommune(in, key) && ressembleACle(token))
             in.report("unknown key \"" + printable(token) + "\" for \"" + m_type + "\"; skipped");
         if (!in.next(token))
             break;
@@ -933,12 +933,8 @@ bool Objet::lireCleCommune(TokenReader& in, const std::string& key)
 
 namespace {
 
-std::string nombre(double v)
-{
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
+// One key and its value on the record line.
+void ecrireCle(std::ostream& l, const char* key, const std::string& value) { l << ' ' << key << ": " << value; }
 
 // A path is one token of the record: a value holding a blank (typed in the
 // editor) is cut there, so that the rest cannot be read as keys.
@@ -953,55 +949,88 @@ std::string unJeton(const char* key, const std::string& valeur)
 
 } // namespace
 
+std::string Objet::texteNombre(double v)
+{
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+void Objet::ecrireEntete(std::ostream& l, const Vector3D& taille) const
+{
+    const auto nombre = texteNombre;
+    l << "@ " << m_type << ":";
+    if (m_id != 0)
+        ecrireCle(l, "id", std::to_string(m_id));
+    if (m_position.X != 0)
+        ecrireCle(l, "x", nombre(m_position.X));
+    if (m_position.Y != 0)
+        ecrireCle(l, "y", nombre(m_position.Y));
+    if (m_position.Z != 0)
+        ecrireCle(l, "z", nombre(m_position.Z));
+    if (taille.X == taille.Y && taille.Y == taille.Z) {
+        ecrireCle(l, "t", nombre(taille.X));
+    } else {
+        if (taille.X != 0.5)
+            ecrireCle(l, "tx", nombre(taille.X));
+        if (taille.Y != 0.5)
+            ecrireCle(l, "ty", nombre(taille.Y));
+        if (taille.Z != 0.5)
+            ecrireCle(l, "tz", nombre(taille.Z));
+    }
+    if (m_rotation.X != 0)
+        ecrireCle(l, "rx", nombre(m_rotation.X));
+    if (m_rotation.Y != 0)
+        ecrireCle(l, "ry", nombre(m_rotation.Y));
+    if (m_rotation.Z != 0)
+        ecrireCle(l, "rz", nombre(m_rotation.Z));
+    else if (m_rz != 0)
+        ecrireCle(l, "rz", nombre(m_rz));
+    if (m_physik)
+        ecrireCle(l, "p", "1");
+}
+
+void Objet::ecrireBascules(std::ostream& l) const
+{
+    if (!m_dessin)
+        ecrireCle(l, "dessin", "0");
+    if (m_mov)
+        ecrireCle(l, "mov", "1");
+    if (!m_block)
+        ecrireCle(l, "block", "0");
+    if (m_destructible)
+        ecrireCle(l, "destr", "1");
+}
+
+void Objet::ecrireArrivee(std::ostream& l) const
+{
+    // The three go together whenever one is set, so (12, 0, 3) survives a save.
+    if (destination.X != 0 || destination.Y != 0 || destination.Z != 0) {
+        ecrireCle(l, "dx", texteNombre(destination.X));
+        ecrireCle(l, "dy", texteNombre(destination.Y));
+        ecrireCle(l, "dz", texteNombre(destination.Z));
+    }
+    if (rotacam != -1)
+        ecrireCle(l, "crz", std::to_string(rotacam));
+    if (m_idc != 0)
+        ecrireCle(l, "cible", std::to_string(m_idc));
+}
+
 std::string Objet::ecrireObj()
 {
     std::ostringstream l;
-    const auto item = [&l](const char* key, const std::string& value) { l << ' ' << key << ": " << value; };
+    const auto nombre = texteNombre;
+    const auto item = [&l](const char* key, const std::string& value) { ecrireCle(l, key, value); };
     const auto chemin = [&](const char* key, const std::string& value) {
         const std::string jeton = unJeton(key, value);
         if (!jeton.empty())
             item(key, jeton);
     };
-    l << "@ " << m_type << ":";
-    if (m_id != 0)
-        item("id", std::to_string(m_id));
-    if (m_position.X != 0)
-        item("x", nombre(m_position.X));
-    if (m_position.Y != 0)
-        item("y", nombre(m_position.Y));
-    if (m_position.Z != 0)
-        item("z", nombre(m_position.Z));
-    if (m_taille.X == m_taille.Y && m_taille.Y == m_taille.Z) {
-        item("t", nombre(m_taille.X));
-    } else {
-        if (m_taille.X != 0.5)
-            item("tx", nombre(m_taille.X));
-        if (m_taille.Y != 0.5)
-            item("ty", nombre(m_taille.Y));
-        if (m_taille.Z != 0.5)
-            item("tz", nombre(m_taille.Z));
-    }
-    if (m_rotation.X != 0)
-        item("rx", nombre(m_rotation.X));
-    if (m_rotation.Y != 0)
-        item("ry", nombre(m_rotation.Y));
-    if (m_rotation.Z != 0)
-        item("rz", nombre(m_rotation.Z));
-    else if (m_rz != 0)
-        item("rz", nombre(m_rz));
-    if (m_physik)
-        item("p", "1");
+    ecrireEntete(l, m_taille);
     const std::string texture = cheminTexture();
     if (!texture.empty())
         chemin("text", texture);
-    if (!m_dessin)
-        item("dessin", "0");
-    if (m_mov)
-        item("mov", "1");
-    if (!m_block)
-        item("block", "0");
-    if (m_destructible)
-        item("destr", "1");
+    ecrireBascules(l);
     if (m_vie != m_vieDefaut)
         item("vie", nombre(m_vie));
     if (dialog != -1)
@@ -1016,15 +1045,7 @@ std::string Objet::ecrireObj()
     l << partiesMD2();
     if (!destimap.empty())
         chemin("destination", destimap);
-    if (destination.X != 0 || destination.Y != 0 || destination.Z != 0) {
-        item("dx", nombre(destination.X));
-        item("dy", nombre(destination.Y));
-        item("dz", nombre(destination.Z));
-    }
-    if (rotacam != -1)
-        item("crz", std::to_string(rotacam));
-    if (m_idc != 0)
-        item("cible", std::to_string(m_idc));
+    ecrireArrivee(l);
     if (m_strongest)
         l << " strongest! ";
     // The keys below are read by every object; writing them keeps a win

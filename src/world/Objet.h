@@ -1,6 +1,7 @@
 #ifndef ORVANE_WORLD_OBJET_H
 #define ORVANE_WORLD_OBJET_H
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,6 +311,19 @@ protected:
     bool lireCleCommune(TokenReader& in, const std::string& key);
     static bool lireEntier(TokenReader& in, const std::string& key, int& v);
     static bool lireChemin(TokenReader& in, const std::string& key, std::string& v);
+    // A token that ends in ':' or '!': a key, not a value.
+    static bool ressembleACle(const std::string& token);
+
+    // Pieces of the record line that every kind writes the same way, for the
+    // writers of kinds with keys of their own. ecrireEntete: "@ type:", the
+    // id, the position, the half-size given, the turn and "p". ecrireBascules:
+    // the drawing, pushable, blocking and destructible switches.
+    // ecrireArrivee: the destination point, the camera turn and the target.
+    void ecrireEntete(std::ostream& l, const Vector3D& taille) const;
+    void ecrireBascules(std::ostream& l) const;
+    void ecrireArrivee(std::ostream& l) const;
+    // A number as the record writes it.
+    static std::string texteNombre(double v);
 
     Camera* cam = nullptr;
     Sprite* sprite = nullptr;

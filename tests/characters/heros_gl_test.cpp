@@ -12,9 +12,9 @@
 #include "game/World.h"
 #include "objects/ObjectTypes.h"
 #include "support/GlTestWindow.h"
+#include "support/TerrainText.h"
 #include "world/FTypes.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,24 +31,12 @@ namespace fs = std::filesystem;
 unsigned g_now = 0;
 unsigned fakeClock() { return g_now; }
 
-// See the game loop's GL tests: the software driver stays loaded.
-const bool g_driverKept = [] {
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/dri/", "/usr/lib64/dri/"})
-        if (dlopen((std::string(dir) + "swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL) != nullptr)
-            return true;
-    return false;
-}();
-
 const char* const kCarte = "data/maps/hero/plaine";
 const char* const kModele = " md2: data/models/md2/Adventurer.md2";
 
 std::string terrain(int n)
 {
-    std::string s = "@ ter_set: xmax: " + std::to_string(n + 2) + " ymax: " + std::to_string(n + 2) + " zmax: 6\n";
-    for (int x = 1; x <= n; ++x)
-        for (int y = 1; y <= n; ++y)
-            s += "@ case: x: " + std::to_string(x) + " y: " + std::to_string(y) + " z: 1 s: 1 p: -1\n";
-    return s;
+    return testsupport::gridLine(n + 2, n + 2, 6) + testsupport::flatCells(1, n, 1, n);
 }
 
 void ecrire(const std::string& nom, const std::string& texte)

@@ -10,38 +10,12 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace presgl {
-
-// At exit SDL unloads the GL driver before the leak checker looks, so blocks
-// the driver still holds (its shader caches) look leaked from a library that
-// is gone. Keeping the software driver mapped for the life of the process
-// lets them be seen as the driver's. Call once before the first draw.
-inline void keepGlDriverLoaded()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    std::vector<std::filesystem::path> dirs;
-    if (const char* env = std::getenv("LIBGL_DRIVERS_PATH"))
-        dirs.emplace_back(env);
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&glClear), &info) && info.dli_fname)
-        dirs.push_back(std::filesystem::path(info.dli_fname).parent_path() / "dri");
-    for (const auto& dir : dirs) {
-        const std::filesystem::path driver = dir / "swrast_dri.so";
-        std::error_code ec;
-        if (std::filesystem::exists(driver, ec) && dlopen(driver.c_str(), RTLD_NOW | RTLD_NODELETE))
-            return;
-    }
-}
 
 // A plain picture of one colour at a relative path under the working
 // directory (BMP bytes: the picture loader reads them whatever the extension).
@@ -62,7 +36,6 @@ inline bool writePicture(const std::string& path, int r, int g, int b, int size 
 // with the engine's usual states.
 inline void beginFrame(double r, double g, double b, const double eye[3], const double at[3])
 {
-    keepGlDriverLoaded();
     glViewport(0, 0, gltest::kWidth, gltest::kHeight);
     glClearColor(static_cast<GLfloat>(r), static_cast<GLfloat>(g), static_cast<GLfloat>(b), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -96,14 +69,6 @@ inline int countNear(const std::vector<unsigned char>& px, int r, int g, int b, 
             if (near(gltest::pixel(px, x, y), r, g, b, tol))
                 ++n;
     return n;
-}
-
-// Empties the GL error queue; the frame grab leaves an error of its own
-// behind, which later tests that check errors must not see.
-inline void drainErrors()
-{
-    while (glGetError() != GL_NO_ERROR) {
-    }
 }
 
 } // namespace presgl

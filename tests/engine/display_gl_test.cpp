@@ -72,6 +72,31 @@ TEST(Display, ClearColourReachesTheFrame)
     EXPECT_EQ(centre.b, 0);
 }
 
+// The frame reader of the GL tests leaves no GL error and no changed read
+// state behind, so the error checks after it see only the code under test.
+TEST(Display, ReadingTheFrameLeavesNoGlErrorNorState)
+{
+    gltest::display();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint lectureAvant = 0;
+    glGetIntegerv(GL_READ_BUFFER, &lectureAvant);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const auto pixels = gltest::readPixels();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const gltest::Rgb coin = gltest::pixel(pixels, gltest::kWidth - 1, gltest::kHeight - 1);
+    EXPECT_EQ(coin.r, 0);
+    EXPECT_EQ(coin.g, 255);
+    EXPECT_EQ(coin.b, 0);
+    GLint alignement = 0, lecture = 0;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignement);
+    glGetIntegerv(GL_READ_BUFFER, &lecture);
+    EXPECT_EQ(alignement, 4);
+    EXPECT_EQ(lecture, lectureAvant);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
 TEST(Display, VideoChangeAppliesTheSizeAndKeepsTheSoundSwitches)
 {
     Aldisplay& d = gltest::display();

@@ -30,7 +30,7 @@ protected:
         GTemps::setClock(nullptr);
         cache.delAll();
         testing::internal::GetCapturedStderr();
-        presgl::drainErrors();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
     void scene(double grey)

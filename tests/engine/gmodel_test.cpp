@@ -5,6 +5,7 @@
 #include "engine/Sprite.h"
 #include "engine/md2_model_t.h"
 
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -33,24 +34,15 @@ class GmodelTest : public ::testing::Test
 protected:
     GmodelTest() : dir("gmodel")
     {
-        testing::internal::CaptureStderr();
         gtext = new Gtexture;
         models.setGtext(gtext);
     }
-    ~GmodelTest() override
-    {
-        delete gtext;
-        testing::internal::GetCapturedStderr();
-    }
+    ~GmodelTest() override { delete gtext; }
     // The error stream since the last call.
-    std::string log()
-    {
-        std::string text = testing::internal::GetCapturedStderr();
-        testing::internal::CaptureStderr();
-        return text;
-    }
+    std::string log() { return errors.log(); }
 
     TempWorkDir dir;
+    testsupport::CapturedErrors errors;
     Gtexture* gtext;
     Gmodel models;
 };

@@ -4,6 +4,7 @@
 #include "engine/md2_model_t.h"
 
 #include "assemble/Md2Writer.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -177,23 +178,11 @@ TEST(Md2, NormalTableHoldsUnitDirections)
 class Md2FileTest : public ::testing::Test
 {
 protected:
-    Md2FileTest() : dir("md2")
-    {
-        testing::internal::CaptureStderr();
-        gtext = new Gtexture;
-    }
-    ~Md2FileTest() override
-    {
-        delete gtext;
-        testing::internal::GetCapturedStderr();
-    }
-    std::string log()
-    {
-        std::string text = testing::internal::GetCapturedStderr();
-        testing::internal::CaptureStderr();
-        return text;
-    }
+    Md2FileTest() : dir("md2") { gtext = new Gtexture; }
+    ~Md2FileTest() override { delete gtext; }
+    std::string log() { return errors.log(); }
     TempWorkDir dir;
+    testsupport::CapturedErrors errors;
     Gtexture* gtext;
 };
 

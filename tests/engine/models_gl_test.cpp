@@ -18,35 +18,9 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
-
 namespace fs = std::filesystem;
 
 namespace {
-
-// SDL unloads the GL driver at shut-down, before LeakSanitizer looks: what
-// the driver still held after drawing would look leaked, from a library that
-// is gone. Keep the software driver loaded for the life of the program.
-bool keepGlDriverLoaded()
-{
-    std::vector<std::string> dirs;
-    if (const char* list = std::getenv("LIBGL_DRIVERS_PATH")) {
-        std::string all = list;
-        for (size_t start = 0; start <= all.size();) {
-            const size_t end = std::min(all.find(':', start), all.size());
-            dirs.push_back(all.substr(start, end - start));
-            start = end + 1;
-        }
-    }
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&glGetString), &info) && info.dli_fname)
-        dirs.push_back((fs::path(info.dli_fname).parent_path() / "dri").string());
-    for (const std::string& dir : dirs)
-        if (dlopen((fs::path(dir) / "swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE))
-            return true;
-    return false;
-}
-const bool kDriverKept = keepGlDriverLoaded();
 
 const gltest::Rgb kBackground{0, 0, 80};
 
@@ -74,15 +48,8 @@ void keepShot(const std::vector<unsigned char>& pixels, const std::string& name)
                   gltest::kWidth * 3);
 }
 
-// The frame so far. The shared reader can leave a GL error flag behind (its
-// read-buffer choice); clear it so the checks below see only ours.
-std::vector<unsigned char> grab()
-{
-    auto pixels = gltest::readPixels();
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    return pixels;
-}
+// The frame so far.
+std::vector<unsigned char> grab() { return gltest::readPixels(); }
 
 bool isBackground(const gltest::Rgb& c)
 {
@@ -346,7 +313,6 @@ TEST_F(ModelsGl, BuiltInRocketAndBulletDraw)
 // Everything the build put in the runtime data tree loads through the real caches.
 TEST_F(ModelsGl, EveryRuntimeAssetLoads)
 {
-    (void)kDriverKept;
     Gtexture gtext;
     Gmodel models;
     models.setGtext(&gtext);

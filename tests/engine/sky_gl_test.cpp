@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         testing::internal::GetCapturedStderr();
-        presgl::drainErrors();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         glDisable(GL_FOG);
     }
 

@@ -32,7 +32,7 @@ protected:
     {
         font.clean();
         testing::internal::GetCapturedStderr();
-        presgl::drainErrors();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
     // Bright pixels of any colour in a rectangle (x from the left, y from the bottom).
@@ -48,17 +48,25 @@ protected:
         return n;
     }
 
+    // Draws a text in white with its pen at a quarter of the width and half
+    // the height (80, 120), in the given font or the fixture's.
+    static void dessiner(const std::string& texte, freetype::font_data* f)
+    {
+        Texte t;
+        t.setTexte(texte);
+        t.setX(0.25f);
+        t.setY(0.5f);
+        t.ini(gltest::kWidth, gltest::kHeight, f);
+        t.draw(255, 255, 255);
+    }
+    void dessiner(const std::string& texte) { dessiner(texte, &font); }
+
     freetype::font_data font;
 };
 
 TEST_F(TextGl, TextIsDrawnWhereAsked)
 {
-    Texte t;
-    t.setTexte("HELLO");
-    t.setX(0.25f);
-    t.setY(0.5f);
-    t.ini(gltest::kWidth, gltest::kHeight, &font);
-    t.draw(255, 255, 255);
+    dessiner("HELLO");
     const auto px = gltest::readPixels();
     // Pen at (80, 120): the glyphs stand above it, right of it.
     EXPECT_GT(lit(px, 78, 118, 150, 140), 20);
@@ -74,12 +82,7 @@ TEST_F(TextGl, TextIsDrawnWhereAsked)
 
 TEST_F(TextGl, SecondLineOneTwentiethLower)
 {
-    Texte t;
-    t.setTexte("HI # HI");
-    t.setX(0.25f);
-    t.setY(0.5f);
-    t.ini(gltest::kWidth, gltest::kHeight, &font);
-    t.draw(255, 255, 255);
+    dessiner("HI # HI");
     const auto px = gltest::readPixels();
     // Line 2's pen is 12 pixels lower (240 / 20).
     EXPECT_GT(lit(px, 78, 120, 110, 132), 10);
@@ -91,12 +94,7 @@ TEST_F(TextGl, AMissingFontDrawsNoTextAndGoesOn)
 {
     freetype::font_data missing;
     EXPECT_FALSE(missing.load("data/fonts/missing.TTF", 16));
-    Texte t;
-    t.setTexte("HELLO");
-    t.setX(0.25f);
-    t.setY(0.5f);
-    t.ini(gltest::kWidth, gltest::kHeight, &missing);
-    t.draw(255, 255, 255);
+    dessiner("HELLO", &missing);
     EXPECT_EQ(lit(gltest::readPixels(), 0, 0, gltest::kWidth, gltest::kHeight), 0);
 }
 
@@ -109,12 +107,7 @@ TEST_F(TextGl, ReloadingAFontFreesTheOldGlyphs)
     EXPECT_TRUE(font.list_base == firstList || !glIsList(firstList));
     EXPECT_TRUE(font.textures.at(65) == firstTexture || !glIsTexture(firstTexture));
     // Texts drawn after the reload still show.
-    Texte t;
-    t.setTexte("HELLO");
-    t.setX(0.25f);
-    t.setY(0.5f);
-    t.ini(gltest::kWidth, gltest::kHeight, &font);
-    t.draw(255, 255, 255);
+    dessiner("HELLO");
     EXPECT_GT(lit(gltest::readPixels(), 78, 118, 150, 140), 20);
 }
 

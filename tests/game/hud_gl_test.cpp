@@ -57,7 +57,7 @@ protected:
         textures.delAll();
         GTemps::setClock(nullptr);
         testing::internal::GetCapturedStderr();
-        presgl::drainErrors();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
     void clear()

@@ -14,7 +14,6 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,17 +29,6 @@ namespace {
 
 unsigned g_now = 0;
 unsigned fakeClock() { return g_now; }
-
-// The loop swaps buffers, which makes the software GL driver keep blocks that
-// it frees only when unloaded; SDL unloads it before the leak check runs, so
-// the blocks would look lost from a library that is gone. Kept loaded, they
-// stay reachable.
-const bool g_driverKept = [] {
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/dri/", "/usr/lib64/dri/"})
-        if (dlopen((std::string(dir) + "swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL) != nullptr)
-            return true;
-    return false;
-}();
 
 const char* const kCarteA = "data/maps/gl/a";
 const char* const kCarteB = "data/maps/gl/b";

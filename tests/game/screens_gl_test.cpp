@@ -76,7 +76,6 @@ protected:
     void SetUp() override
     {
         testing::internal::CaptureStderr();
-        presgl::keepGlDriverLoaded();
         fs::create_directories("data/fonts");
         fs::copy_file(std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/estre.TTF", "data/fonts/estre.TTF",
                       fs::copy_options::overwrite_existing);
@@ -99,7 +98,7 @@ protected:
         jeu.terminer();
         textures.delAll();
         testing::internal::GetCapturedStderr();
-        presgl::drainErrors();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     void jouer(const std::string& carte, const std::string& mode)
     {

@@ -12,6 +12,9 @@
 #include "world/Grille.h"
 #include "world/Objet.h"
 
+#include "support/ModelCaches.h"
+#include "support/TerrainText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,22 +26,7 @@
 
 namespace {
 
-// Caches without a window: textures keep their path, models their name.
-struct Caches
-{
-    Gtexture textures;
-    Gmodel models;
-    Caches()
-    {
-        models.setGtext(&textures);
-        models.initialiser();
-    }
-    ~Caches()
-    {
-        models.delAll();
-        textures.delAll();
-    }
-};
+using Caches = testsupport::ModelCaches;
 
 // Reads "@ block: <keys> @" into a new block the way the map reader does.
 std::unique_ptr<Block> lire(const std::string& keys, Caches* c = nullptr, std::string* log = nullptr)
@@ -567,12 +555,7 @@ struct Terrain : ::testing::Test
     {
         g_now = 1000;
         GTemps::setClock(&fakeClock);
-        std::ostringstream text;
-        text << "@ ter_set: xmax: 24 ymax: 12 zmax: 8\n";
-        for (int x = 1; x <= 22; ++x)
-            for (int y = 1; y <= 10; ++y)
-                text << "@ case: x: " << x << " y: " << y << " z: 1 s: 1 p: -1\n";
-        TokenReader in(text.str(), "terrain.txt");
+        TokenReader in(testsupport::gridLine(24, 12, 8) + testsupport::flatCells(1, 22, 1, 10), "terrain.txt");
         testing::internal::CaptureStderr();
         grid.readCases(in, &textures);
         testing::internal::GetCapturedStderr();

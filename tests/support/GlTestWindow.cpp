@@ -24,10 +24,11 @@ namespace {
 Aldisplay g_display;
 std::string g_workDir;
 
-// Keeps Mesa's software driver loaded for the life of the program. SDL
-// unloads the GL driver at shut-down, before LeakSanitizer looks: what the
-// driver still owns then looks leaked from a library that is gone. Loaded
-// for good, its own globals keep those blocks reachable.
+// Keeps Mesa's software driver loaded for the life of the program (done once
+// here for every GL test). SDL unloads the GL driver at shut-down, before
+// LeakSanitizer looks: what the driver still owns then (blocks it keeps after
+// drawing and swapping, its shader caches) looks leaked from a library that
+// is gone. Loaded for good, its own globals keep those blocks reachable.
 void keepGlDriverLoaded()
 {
     std::vector<fs::path> dirs;
@@ -84,9 +85,18 @@ const std::string& workDir() { return g_workDir; }
 std::vector<unsigned char> readPixels()
 {
     std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
+    // Read the buffer the frame is drawn into. That is not always GL_BACK:
+    // SDL 1.2 on top of SDL 2 draws the window's frame in a framebuffer object
+    // of its own, where GL_BACK is refused (GL_INVALID_OPERATION).
+    GLint dessin = GL_BACK, lecture = GL_BACK, alignement = 4;
+    glGetIntegerv(GL_DRAW_BUFFER, &dessin);
+    glGetIntegerv(GL_READ_BUFFER, &lecture);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignement);
+    glReadBuffer(static_cast<GLenum>(dessin));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignement);
+    glReadBuffer(static_cast<GLenum>(lecture));
     return pixels;
 }
 

@@ -5,6 +5,8 @@
 #include "world/Grille.h"
 #include "world/Objet.h"
 
+#include "support/TerrainText.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,12 +28,7 @@ protected:
         GTemps::setClock(&fakeClock);
         testing::internal::CaptureStderr();
         textures = std::make_unique<Gtexture>();
-        std::ostringstream text;
-        text << "@ ter_set: xmax: 24 ymax: 24 zmax: 12\n";
-        for (int x = 1; x <= 22; ++x)
-            for (int y = 1; y <= 22; ++y)
-                text << "@ case: x: " << x << " y: " << y << " z: 1 s: 1 p: -1\n";
-        TokenReader in(text.str(), "camera.txt");
+        TokenReader in(testsupport::gridLine(24, 24, 12) + testsupport::flatCells(1, 22, 1, 22), "camera.txt");
         grid.readCases(in, textures.get());
         followed.setType("objet");
         followed.setTaille(Vector3D(0.3, 0.3, 0.4));

@@ -9,6 +9,8 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 
+#include "support/TerrainText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,13 +110,9 @@ public:
         GTemps::setClock(&fakeClock);
         testing::internal::CaptureStderr();
         textures = std::make_unique<Gtexture>();
-        std::ostringstream text;
-        text << "@ ter_set: xmax: 16 ymax: 16 zmax: 8\n";
-        for (int x = 1; x <= 14; ++x)
-            for (int y = 1; y <= 14; ++y)
-                text << "@ case: x: " << x << " y: " << y << " z: 1 s: 1 p: -1 text: data/textures/herbe.jpg\n";
-        text << extraCells;
-        TokenReader in(text.str(), "movement.txt");
+        const std::string text = testsupport::gridLine(16, 16, 8) +
+                                 testsupport::flatCells(1, 14, 1, 14, 1, " text: data/textures/herbe.jpg") + extraCells;
+        TokenReader in(text, "movement.txt");
         grid.readCases(in, textures.get());
         testing::internal::GetCapturedStderr();
     }

@@ -3,6 +3,7 @@
 
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
+#include "support/TerrainText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@ class TerrainEdit : public ::testing::Test
 protected:
     void make(int sx, int sy, int sz, int x0, int x1, int y0, int y1, int level)
     {
-        std::ostringstream text;
-        text << "@ ter_set: xmax: " << sx << " ymax: " << sy << " zmax: " << sz << "\n";
-        for (int x = x0; x <= x1; ++x)
-            for (int y = y0; y <= y1; ++y)
-                text << "@ case: x: " << x << " y: " << y << " z: " << level << " s: 1 p: -1\n";
-        TokenReader in(text.str(), "edit.txt");
+        TokenReader in(testsupport::gridLine(sx, sy, sz) + testsupport::flatCells(x0, x1, y0, y1, level), "edit.txt");
         testing::internal::CaptureStderr();
         grid.readCases(in, nullptr);
         testing::internal::GetCapturedStderr();

@@ -4,10 +4,10 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "support/GlTestWindow.h"
+#include "support/TerrainText.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,22 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Drawing makes the software GL driver keep blocks until it is unloaded,
-// which SDL does before the leak check runs; those blocks then look leaked
-// from a library that is gone. The driver stays loaded to the end instead.
-void keepGlDriverLoaded()
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        const std::size_t slash = line.find('/');
-        if (slash != std::string::npos && line.find("_dri.so", slash) != std::string::npos) {
-            dlopen(line.substr(slash).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return;
-        }
-    }
-}
 
 // A one-colour picture in the test's working directory.
 void writePicture(const std::string& relative, Uint32 colour)
@@ -68,17 +52,13 @@ protected:
     void SetUp() override
     {
         gltest::display();
-        keepGlDriverLoaded();
         writePicture("data/textures/rouge.bmp", 0xFF0000);
         testing::internal::CaptureStderr();
         textures.addTexture("data/textures/rouge.bmp");
         // Cells on the left half only: x 0 to 3.
-        std::ostringstream text;
-        text << "@ ter_set: xmax: 8 ymax: 8 zmax: 4\n";
-        for (int x = 0; x < 4; ++x)
-            for (int y = 0; y < 8; ++y)
-                text << "@ case: x: " << x << " y: " << y << " z: 0 s: 1 p: -1 text: data/textures/rouge.bmp\n";
-        TokenReader in(text.str(), "gl terrain");
+        TokenReader in(testsupport::gridLine(8, 8, 4) +
+                           testsupport::flatCells(0, 3, 0, 7, 0, " text: data/textures/rouge.bmp"),
+                       "gl terrain");
         grid.readCases(in, &textures);
         testing::internal::GetCapturedStderr();
     }
