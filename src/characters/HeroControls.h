@@ -42,6 +42,9 @@ public:
     virtual void setJumps(unsigned /*n*/) {}
     // The hero's own maximum life, from the record after each map load.
     virtual void setVieMax(int /*v*/) {}
+    // End of the game loop's pass over the objects: a landing from a ledge
+    // refuses a new grip until then, and from then on grips are taken again.
+    virtual void clearImpagrip() {}
 };
 
 #endif
