@@ -54,6 +54,10 @@ public:
     // 1 when a monster's touch killed the hero in a multiplayer game, else -1.
     virtual int getHowDied() const { return -1; }
     virtual void setHowDied(int /*h*/) {}
+
+    // End of the game loop's pass over the objects: a landing from a ledge
+    // refuses a new grip until then, and from then on grips are taken again.
+    virtual void clearImpagrip() {}
 };
 
 #endif

@@ -4,6 +4,8 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -28,6 +30,8 @@ constexpr double kDeg = 3.14159265358979323846 / 180.0;
 const char* const kTextureRollo = "data/textures/rollo.jpg";
 const char* const kMeshRolloG = "data/models/rolloopti.obj";
 const char* const kModeleHeros = "data/models/md2/Adventurer.md2";
+// Frames between two lines of the developer's trace.
+constexpr int kTracePeriode = 5;
 
 bool cle(const std::string& token) { return token.size() > 1 && (token.back() == ':' || token.back() == '!'); }
 
@@ -186,6 +190,30 @@ void Heros::updateTime(double fonction_temps)
     tirAutorise();
     rocketAutorise();
     boomAutorise();
+    if (local())
+        tracer();
+}
+
+void Heros::tracer()
+{
+    static const bool actif = [] {
+        const char* v = std::getenv("ORVANE_TRACE_HERO");
+        return v != nullptr && *v != '\0' && std::string(v) != "0";
+    }();
+    if (!actif)
+        return;
+    // Every few frames, and at once when a punch starts or ends or a grip is
+    // taken or let go, which may last fewer frames than that on a slow machine.
+    const bool change = m_attack != m_traceAttack || m_aggrip != m_traceGrip;
+    if (++m_traceFrames < kTracePeriode && !change)
+        return;
+    m_traceFrames = 0;
+    m_traceAttack = m_attack;
+    m_traceGrip = m_aggrip;
+    char ligne[200];
+    std::snprintf(ligne, sizeof ligne, "hero: %.3f %.3f %.3f attack: %d grip: %d", m_position.X, m_position.Y,
+                  m_position.Z, m_attack ? 1 : 0, m_aggrip ? 1 : 0);
+    std::cerr << ligne << std::endl;
 }
 
 // ---- Message codes ----------------------------------------------------------------------------------

@@ -115,7 +115,7 @@ public:
     bool getShieldActivated() const { return shieldActivated; }
     bool getGauntlet() const { return gauntlet; }
     bool getImpagrip() const { return m_impagrip; }
-    void clearImpagrip() { m_impagrip = false; }
+    void clearImpagrip() override { m_impagrip = false; }
     const std::string& getTextureBot() const { return texture_bot; }
     bool getAfficher() const { return afficher; }
 
@@ -173,6 +173,8 @@ private:
     void ajouterDommage(Vector3D pos, Vector3D taille, int duree, int cause);
     void leverBouclier();
     void chargerRessourcesForme();
+    // The developer's trace of the local hero, when ORVANE_TRACE_HERO is set.
+    void tracer();
 
     bool m_impagrip = false;
     int idonline = -1;
@@ -205,6 +207,10 @@ private:
     bool shieldActivated = false;
     Objet* m_shield = nullptr;  // owned; a block made through the factory
     int startforme = 0;
+    // What the trace last wrote, and the frames since.
+    int m_traceFrames = 0;
+    bool m_traceAttack = false;
+    bool m_traceGrip = false;
 };
 
 #endif

@@ -1259,6 +1259,8 @@ void Jeu::finPasseHeros()
         return;
     hero->m_inwater = false;
     hero->specific(nullptr, 21);
+    if (HeroControls* commandes = commandesHeros())
+        commandes->clearImpagrip();
 }
 
 void Jeu::mortHeros()

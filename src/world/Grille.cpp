@@ -848,6 +848,24 @@ void axisStep(Objet* o, int axis, int sign)
     o->applyMove(axis == 0 ? sign : 0, axis == 1 ? sign : 0, axis == 2 ? sign : 0);
 }
 
+// One step forward on one axis; what it moved the object by.
+Vector3D stepForward(Objet* o, int axis)
+{
+    const Vector3D from = o->getPos();
+    axisStep(o, axis, 1);
+    return o->getPos() - from;
+}
+
+// Takes back a step by undoing the displacement it made. The same step made
+// again with the sign turned is not always the way back: the contact rules run
+// by the test may have changed how the object moves (a hero that touches a
+// ledge holds it from then on, and a step on a ledge goes up the wall, not
+// into it).
+void stepBack(Objet* o, const Vector3D& made)
+{
+    o->deplacerB(-made.X, -made.Y, -made.Z);
+}
+
 } // namespace
 
 void Grille::applyMove(Objet* o, bool tous)
@@ -869,7 +887,7 @@ void Grille::applyMove(Objet* o, bool tous)
 
         for (int axis = 0; axis < 2; ++axis) {
             const bool logs = axis == 0;
-            axisStep(o, axis, 1);
+            const Vector3D made = stepForward(o, axis);
             // Only the strongest uses the objects it now touches (to push them).
             const std::vector<Objet*> touched = strongest ? objCol(o, true) : std::vector<Objet*>();
             const bool blocked = o->getBlock() && !testCasesAutour(o) && o->getPhysik();
@@ -901,7 +919,7 @@ void Grille::applyMove(Objet* o, bool tous)
                         std::cerr << "abandon" << o->getType() << std::endl;
                     for (Objet* e : pushed)
                         e->setPos(e->getPos() - d);
-                    axisStep(o, axis, -1);
+                    stepBack(o, made);
                 }
                 o->setTaille(grown);
                 continue;
@@ -912,7 +930,7 @@ void Grille::applyMove(Objet* o, bool tous)
             const bool above = !objCol(o, true).empty();
             if (o->getMov() || above) {
                 o->deplacerB(0, 0, -kMarche);
-                axisStep(o, axis, -1);
+                stepBack(o, made);
             } else {
                 adjustValue += kPasFin;
                 o->deplacerB(0, 0, -kMarche);
@@ -946,9 +964,9 @@ void Grille::applyMove(Objet* o, bool tous)
                 o->m_inair = true;
             if (!o->m_inwater && !o->getAggripe())
                 o->applyGravity();
-            axisStep(o, 2, 1);
+            const Vector3D made = stepForward(o, 2);
             if (o->getBlock() && !testCasesAutour(o)) {
-                axisStep(o, 2, -1);
+                stepBack(o, made);
                 o->atterir("terre");
                 o->setVZ(0);
             } else if (o->getVit().Z != 0) {
@@ -957,7 +975,7 @@ void Grille::applyMove(Objet* o, bool tous)
             ledge(o);
             fall(o);
         } else if (strongest) {
-            axisStep(o, 2, 1);
+            const Vector3D made = stepForward(o, 2);
             const std::vector<Objet*> touched = objCol(o, true);
             if (o->getBlock() && !testCasesAutour(o) && o->getPhysik()) {
                 const Vector3D d(0, 0, o->getPos().Z - start.Z);
@@ -970,9 +988,9 @@ void Grille::applyMove(Objet* o, bool tous)
                 if (!moved.empty() && !testCasesAutour(o)) {
                     for (Objet* e : moved)
                         e->setPos(e->getPos() - d);
-                    axisStep(o, 2, -1);
+                    stepBack(o, made);
                 } else if (moved.empty()) {
-                    axisStep(o, 2, -1);
+                    stepBack(o, made);
                 }
             }
         } else {

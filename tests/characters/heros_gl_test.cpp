@@ -5,6 +5,7 @@
 
 #include "characters/HeroControls.h"
 #include "engine/Aldisplay.h"
+#include "engine/CMesh.h"
 #include "engine/GTemps.h"
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
@@ -17,12 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,7 +59,8 @@ protected:
         registerFType("heros", &makeObjet<Heros>);
         // The character model comes from the assembled data.
         for (const char* f : {"data/models/md2/Adventurer.md2", "data/models/md2/Adventurer.png",
-                              "data/textures/rollo.jpg", "data/textures/crate.jpg", "data/textures/rock.jpg"}) {
+                              "data/textures/rollo.jpg", "data/textures/crate.jpg", "data/textures/rock.jpg",
+                              "data/models/rubis.obj", "data/models/rubis.mtl", "data/models/rubis.png"}) {
             fs::create_directories(fs::path(f).parent_path());
             std::error_code ignored;
             fs::copy_file(fs::path(ORVANE_RUNTIME_DIR) / f, f, fs::copy_options::overwrite_existing, ignored);
@@ -96,6 +100,21 @@ protected:
         }
     }
     Heros* hero() const { return dynamic_cast<Heros*>(jeu.heros()); }
+    // Starts the first adventure level as a custom map; what its loading
+    // wrote on the error stream.
+    std::string jouerPremierNiveau()
+    {
+        const fs::path source = fs::path(ORVANE_SOURCE_DIR) / "content/data/maps/adventure/bosquet2.txt";
+        EXPECT_TRUE(fs::exists(source));
+        fs::create_directories("data/maps/adventure");
+        fs::copy_file(source, "data/maps/adventure/bosquet2.txt", fs::copy_options::overwrite_existing);
+        world.mode = "perso";
+        jeu.m_mode = "perso";
+        jeu.map = "data/maps/adventure/bosquet2";
+        ::testing::internal::CaptureStderr();
+        jeu.commencer();
+        return ::testing::internal::GetCapturedStderr();
+    }
 
     Gtexture textures;
     Gmodel models;
@@ -249,16 +268,7 @@ TEST_F(HerosGlTest, BallFormRamsAndIsDrawnTinted)
 
 TEST_F(HerosGlTest, FirstAdventureLevelLoadsCleanAndCanBeWalked)
 {
-    const fs::path source = fs::path(ORVANE_SOURCE_DIR) / "content/data/maps/adventure/bosquet2.txt";
-    ASSERT_TRUE(fs::exists(source));
-    fs::create_directories("data/maps/adventure");
-    fs::copy_file(source, "data/maps/adventure/bosquet2.txt", fs::copy_options::overwrite_existing);
-    world.mode = "perso";
-    jeu.m_mode = "perso";
-    jeu.map = "data/maps/adventure/bosquet2";
-    ::testing::internal::CaptureStderr();
-    jeu.commencer();
-    const std::string sortie = ::testing::internal::GetCapturedStderr();
+    const std::string sortie = jouerPremierNiveau();
     EXPECT_FALSE(std::regex_search(sortie, std::regex("bosquet2\\.txt:[0-9]"))) << sortie;
     EXPECT_EQ(sortie.find("unknown"), std::string::npos) << sortie;
     Heros* h = hero();
@@ -272,6 +282,113 @@ TEST_F(HerosGlTest, FirstAdventureLevelLoadsCleanAndCanBeWalked)
     h->nextHaut(false);
     EXPECT_GT((h->getPos() - depart).length(), 1.0);
     EXPECT_GT(h->getVie(), 0);
+}
+
+TEST_F(HerosGlTest, JumpAtALedgeGripsItInTheAirAndClimbsOntoIt)
+{
+    // A ledge wall 4 high (from the ground at 1 to 5), its face 2 ahead of
+    // the hero; heading 180 makes the hero face it (+x) while it holds on.
+    jouer(std::string("@ heros: id: 1 x: 6 y: 6 z: 2") + kModele +
+          "\n@ block: id: 12 x: 9 y: 6 z: 1 tx: 1 ty: 3 tz: 2 aggrip! angle_aggrip: 180\n");
+    Heros* h = hero();
+    ASSERT_NE(h, nullptr);
+    frames(40);
+    const double sol = h->getPos().Z;
+    jeu.camera.setAlpha(180);
+    h->nextHaut(true);
+    frames(2);
+    h->jump();
+    ::testing::internal::CaptureStderr();
+    // Forward held all along: the hero flies into the face and holds on in the air.
+    int n = 0;
+    while (!h->getAggripe() && n < 60) {
+        frames(1);
+        ++n;
+    }
+    const Vector3D prise = h->getPos();
+    const double face = 8 - 0.4;  // the wall's face minus the hero's half-width
+    ASSERT_TRUE(h->getAggripe()) << "no grip; the hero is at " << prise.X << " " << prise.Z;
+    EXPECT_GT(prise.Z, sol + 0.2);
+    EXPECT_LE(prise.X, face + 1e-9);
+    // It stays on the face, goes up it, then hauls itself up (frozen) and stands on top.
+    bool hisse = false;
+    double plusBas = prise.Z;
+    while (h->getAggripe() && n < 400) {
+        frames(1);
+        ++n;
+        if (!h->getAggripe())
+            break;  // up on the wall
+        hisse = hisse || h->getFreez();
+        plusBas = std::min(plusBas, h->getPos().Z);
+        ASSERT_LE(h->getPos().X, face + 1e-9) << "inside the wall";
+    }
+    const std::string sortie = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sortie.find("atterissage"), std::string::npos) << "the grip ended in a landing";
+    EXPECT_TRUE(hisse);
+    EXPECT_GE(plusBas, prise.Z - 1e-9) << "the hero slid down the face";
+    h->nextHaut(false);
+    frames(60);
+    EXPECT_NEAR(h->getPos().Z, 5, 0.05);
+    EXPECT_GT(h->getPos().X, 8.4);
+    EXPECT_FALSE(h->getAggripe());
+}
+
+TEST_F(HerosGlTest, ALandingFromAGripRefusesNewGripsForTheRestOfTheFrameOnly)
+{
+    jouer(std::string("@ heros: id: 1 x: 6 y: 6 z: 2") + kModele + "\n");
+    Heros* h = hero();
+    ASSERT_NE(h, nullptr);
+    frames(20);
+    h->setAggripe(true);
+    ::testing::internal::CaptureStderr();
+    h->atterir("terre");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "atterissage\n");
+    h->setAggripe(true);
+    EXPECT_FALSE(h->getAggripe());
+    // The game loop lifts the refusal at the end of its pass over the objects.
+    frames(1);
+    EXPECT_FALSE(h->getImpagrip());
+    h->setAggripe(true);
+    EXPECT_TRUE(h->getAggripe());
+}
+
+TEST_F(HerosGlTest, FirstLevelsGemsLoadAndItsLedgeLeadsUpToOne)
+{
+    jouerPremierNiveau();
+    Heros* h = hero();
+    ASSERT_NE(h, nullptr);
+    // Gems: pick-ups of the first kind, the gem model at its scale, never in the way.
+    std::vector<Objet*> gemmes;
+    for (Objet* o : jeu.objets)
+        if (o->getType() == "bonus")
+            gemmes.push_back(o);
+    ASSERT_EQ(gemmes.size(), 5u);
+    for (Objet* g : gemmes) {
+        ASSERT_NE(g->getMesh(), nullptr) << g->getId();
+        EXPECT_NE(g->getMesh()->getRepertoire().find("rubis"), std::string::npos);
+        EXPECT_DOUBLE_EQ(g->getScaleMesh(), 0.15);
+        EXPECT_FALSE(g->getBlock());
+        EXPECT_EQ(g->specificString(1, nullptr), std::string());  // no pick-up class yet: a plain object
+    }
+    Objet* surLaCorniche = jeu.repertoire.getObj(30);
+    ASSERT_NE(surLaCorniche, nullptr);
+
+    // From the ground before the ledge's face, forward held: the hero takes
+    // hold, climbs onto the platform and walks on to the gem there.
+    h->setPos(Vector3D(9.5, 4.2, 1.2));
+    frames(20);
+    jeu.camera.setAlpha(180);
+    h->nextHaut(true);
+    bool tenu = false;
+    bool atteinte = false;
+    for (int n = 0; n < 500 && !atteinte; ++n) {
+        frames(1);
+        tenu = tenu || h->getAggripe();
+        atteinte = tenu && !h->getAggripe() && h->collision(surLaCorniche);
+    }
+    EXPECT_TRUE(tenu);
+    EXPECT_TRUE(atteinte) << "the hero ends at " << h->getPos().X << " " << h->getPos().Y << " " << h->getPos().Z;
+    EXPECT_NEAR(h->getPos().Z, 4, 0.05);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The front end driven as a player would: the main page, a new adventure and
 // back, the sound switch, a new video mode and a new map for the editor.
 
+#include "e2e/MenuJourney.h"
 #include "support/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -10,56 +11,6 @@
 
 namespace orvane::test {
 namespace {
-
-bool frameDrawn(const Image& image)
-{
-    const MeanColour m = image.mean();
-    return !image.allBlack() && m.r + m.g + m.b > 60 && image.notBlank(8);
-}
-
-// Clicks the text of a menu button placed at window fractions (fx, fy) from
-// the bottom-left corner, on a window of the given size.
-bool clickButton(GameProcess& game, WindowSize size, double fx, double fy)
-{
-    const int x = static_cast<int>(fx * size.width) + 12;
-    const int y = size.height - static_cast<int>(fy * size.height) - 8;
-    return game.click(x, y);
-}
-
-bool waitForCount(GameProcess& game, const std::string& text, int n, int tenths = 1200);
-
-// Clicks a button until the error stream shows one more line holding text.
-// On a loaded shared X server a click now and then goes astray; the buttons
-// clicked this way do nothing when clicked once more on the page they open.
-bool clickFor(GameProcess& game, WindowSize size, double fx, double fy, const std::string& text)
-{
-    const int n = game.countLines(Stream::Err, text);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!clickButton(game, size, fx, fy))
-            return false;
-        if (waitForCount(game, text, n + 1, 400))
-            return true;
-    }
-    return false;
-}
-
-// The game loads its sounds when a play starts, which takes long on a busy machine.
-constexpr Timeout kSlow{60000};
-
-std::string page(int n) { return "menu: page " + std::to_string(n) + ","; }
-
-// Waits (up to tenths of 50 ms) until at least n lines of the error stream hold text.
-bool waitForCount(GameProcess& game, const std::string& text, int n, int tenths)
-{
-    for (int i = 0; i < tenths; ++i) {
-        if (game.countLines(Stream::Err, text) >= n)
-            return true;
-        if (!game.running())
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 TEST(MenuE2E, NewAdventureThenBackAndTheSoundSwitchIsSaved)
 {

@@ -442,6 +442,15 @@ GameProcess::~GameProcess()
     // What the game showed when the test failed.
     if (failed && running() && windowId(500ms))
         saveScreenshot("failure.png");
+    // A key or button a failed test left held would stay down on the X
+    // server that other tests share.
+    for (const std::string& held : m_heldKeys) {
+        if (held.rfind("button ", 0) == 0)
+            xdotool({"mouseup", held.substr(7)});
+        else
+            xdotool({"keyup", held});
+    }
+    m_heldKeys.clear();
     m_input.reset();
     m_settlerQuit = true;
     if (m_settler.joinable())
@@ -992,6 +1001,23 @@ bool GameProcess::click(int x, int y, int button)
 {
     const bool ok = prepareInput() && xdotool({"mousemove", "--window", std::to_string(m_x->window), std::to_string(x),
                                                std::to_string(y), "click", std::to_string(button)});
+    releaseInputIfIdle();
+    return ok;
+}
+
+bool GameProcess::mouseDown(int button)
+{
+    const bool ok = prepareInput() && xdotool({"mousedown", std::to_string(button)});
+    if (ok)
+        m_heldKeys.insert("button " + std::to_string(button));
+    releaseInputIfIdle();
+    return ok;
+}
+
+bool GameProcess::mouseUp(int button)
+{
+    const bool ok = prepareInput() && xdotool({"mouseup", std::to_string(button)});
+    m_heldKeys.erase("button " + std::to_string(button));
     releaseInputIfIdle();
     return ok;
 }

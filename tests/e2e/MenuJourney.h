@@ -1,0 +1,67 @@
+#ifndef ORVANE_TESTS_E2E_MENUJOURNEY_H
+#define ORVANE_TESTS_E2E_MENUJOURNEY_H
+
+// Driving the front end as a player does: clicks on the menu's buttons, each
+// confirmed by the diagnostic line the menu writes when it acts.
+
+#include "support/GameProcess.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace orvane::test {
+
+// The game loads its sounds when a play starts, which takes long on a busy machine.
+inline constexpr Timeout kSlow{60000};
+
+// Something lit and more than one flat colour: a frame was drawn and shown.
+inline bool frameDrawn(const Image& image)
+{
+    const MeanColour m = image.mean();
+    return !image.allBlack() && m.r + m.g + m.b > 60 && image.notBlank(8);
+}
+
+// The line the menu writes when it shows page n.
+inline std::string page(int n) { return "menu: page " + std::to_string(n) + ","; }
+
+// Clicks the text of a menu button placed at window fractions (fx, fy) from
+// the bottom-left corner, on a window of the given size.
+inline bool clickButton(GameProcess& game, WindowSize size, double fx, double fy)
+{
+    const int x = static_cast<int>(fx * size.width) + 12;
+    const int y = size.height - static_cast<int>(fy * size.height) - 8;
+    return game.click(x, y);
+}
+
+// Waits (up to tenths of 50 ms) until at least n lines of the error stream hold text.
+inline bool waitForCount(GameProcess& game, const std::string& text, int n, int tenths = 1200)
+{
+    for (int i = 0; i < tenths; ++i) {
+        if (game.countLines(Stream::Err, text) >= n)
+            return true;
+        if (!game.running())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Clicks a button until the error stream shows one more line holding text.
+// On a loaded shared X server a click now and then goes astray; the buttons
+// clicked this way do nothing when clicked once more on the page they open.
+inline bool clickFor(GameProcess& game, WindowSize size, double fx, double fy, const std::string& text)
+{
+    const int n = game.countLines(Stream::Err, text);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!clickButton(game, size, fx, fy))
+            return false;
+        if (waitForCount(game, text, n + 1, 400))
+            return true;
+    }
+    return false;
+}
+
+} // namespace orvane::test
+
+#endif

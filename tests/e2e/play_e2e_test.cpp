@@ -1,0 +1,166 @@
+// The hero played with real X input: a new adventure started from the menu
+// with clicks, then a held movement key, the jump key, a held mouse button
+// and the window's close button, each seen in the hero's trace lines
+// (ORVANE_TRACE_HERO) on the game's error stream.
+
+#include "e2e/MenuJourney.h"
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvane::test {
+namespace {
+
+// One trace line: "hero: x y z attack: a grip: g".
+struct Sample
+{
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    bool attack = false;
+    bool grip = false;
+};
+
+std::ostream& operator<<(std::ostream& os, const Sample& s)
+{
+    return os << "(" << s.x << ", " << s.y << ", " << s.z << ")" << (s.attack ? " attacking" : "")
+              << (s.grip ? " gripping" : "");
+}
+
+double horizontal(const Sample& a, const Sample& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Reads the hero's trace lines as they come.
+class HeroTrace
+{
+public:
+    explicit HeroTrace(GameProcess& game) : m_game(game) {}
+
+    // Every sample so far.
+    std::vector<Sample> all() const
+    {
+        static const std::regex line(
+            R"(^hero: (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) attack: ([01]) grip: ([01])$)");
+        std::vector<Sample> samples;
+        for (const std::string& l : m_game.lines(Stream::Err)) {
+            std::smatch m;
+            if (std::regex_match(l, m, line))
+                samples.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), m[4] == "1", m[5] == "1"});
+        }
+        return samples;
+    }
+
+    // The first sample after those already looked at that satisfies check;
+    // nothing when none comes within the timeout or the game has ended.
+    std::optional<Sample> waitFor(const std::function<bool(const Sample&)>& check, Timeout timeout = kSlow)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            const std::vector<Sample> samples = all();
+            for (; m_seen < samples.size(); ++m_seen) {
+                if (check(samples[m_seen])) {
+                    m_last = samples[m_seen];
+                    ++m_seen;
+                    return m_last;
+                }
+                m_last = samples[m_seen];
+            }
+            if (!m_game.running() || std::chrono::steady_clock::now() >= deadline)
+                return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    // The first sample equal in place to the one before it: the hero stands.
+    std::optional<Sample> waitForStill(Timeout timeout = kSlow)
+    {
+        std::optional<Sample> before = m_last;
+        return waitFor(
+            [&before](const Sample& s) {
+                const bool still = before && horizontal(s, *before) < 1e-3 && std::fabs(s.z - before->z) < 1e-3;
+                before = s;
+                return still;
+            },
+            timeout);
+    }
+
+    const std::optional<Sample>& last() const { return m_last; }
+
+private:
+    GameProcess& m_game;
+    std::size_t m_seen = 0;
+    std::optional<Sample> m_last;
+};
+
+TEST(PlayE2E, NewAdventureWalkJumpPunchAndCloseWithRealInput)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    game.setEnv("ORVANE_TRACE_HERO", "1");
+    ASSERT_TRUE(game.start());
+    const WindowSize size{800, 600};
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow)) << game.saveScreenshot("main-page");
+    // The menu has no hero: no trace.
+    EXPECT_TRUE(HeroTrace(game).all().empty());
+
+    // Adventure, the first save slot (a new game), Play.
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(7)));
+    // The game holds the pointer while it plays: other tests wait for the input meanwhile.
+    ASSERT_TRUE(game.keyDown("F12"));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
+
+    // The new game puts the hero above the ground of the first level; it falls and stands.
+    HeroTrace hero(game);
+    const std::optional<Sample> start = hero.waitForStill();
+    ASSERT_TRUE(start) << "the hero never stood still; last " << hero.last().value_or(Sample{});
+    EXPECT_LT(start->z, 3.0) << *start;
+
+    // W held: the hero walks on the ground; released: it stops.
+    ASSERT_TRUE(game.keyDown("w"));
+    const std::optional<Sample> walked =
+        hero.waitFor([&start](const Sample& s) { return horizontal(s, *start) > 1.0; });
+    ASSERT_TRUE(game.keyUp("w"));
+    ASSERT_TRUE(walked) << "W held, the hero stayed near " << *start << "; last " << hero.last().value_or(Sample{});
+    EXPECT_NEAR(walked->z, start->z, 0.05) << *walked;
+    // (How far it walks before the release arrives depends on the machine's load.)
+    const std::optional<Sample> stopped = hero.waitForStill();
+    ASSERT_TRUE(stopped) << "W released, the hero kept moving; last " << hero.last().value_or(Sample{});
+
+    // Space: the hero rises and comes back down where it stood.
+    ASSERT_TRUE(game.key("space"));
+    const std::optional<Sample> up = hero.waitFor([&stopped](const Sample& s) { return s.z > stopped->z + 0.3; });
+    ASSERT_TRUE(up) << "Space pressed, the hero stayed at " << *stopped << "; last "
+                    << hero.last().value_or(Sample{});
+    const std::optional<Sample> down =
+        hero.waitFor([&stopped](const Sample& s) { return std::fabs(s.z - stopped->z) < 0.02; });
+    ASSERT_TRUE(down) << "the hero never came down; last " << hero.last().value_or(Sample{});
+    EXPECT_LT(horizontal(*down, *stopped), 1e-3) << *stopped << " then " << *down;
+
+    // Left button held: a punch starts; it ends by itself while the button is up again.
+    ASSERT_TRUE(game.mouseDown(1));
+    const std::optional<Sample> punch = hero.waitFor([](const Sample& s) { return s.attack; });
+    ASSERT_TRUE(game.mouseUp(1));
+    ASSERT_TRUE(punch) << "left button held, no punch; last " << hero.last().value_or(Sample{});
+    EXPECT_TRUE(hero.waitFor([](const Sample& s) { return !s.attack; })) << "the punch never ended";
+
+    // The window's close button ends the play and the program.
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+    EXPECT_EQ(game.countLines(Stream::Err, page(0)), 1) << "back in the menu instead of leaving";
+    // F12, held until the game's end, is let go by the harness.
+}
+
+} // namespace
+} // namespace orvane::test
