@@ -765,23 +765,23 @@ void Jeu::reglesObjets()
         Objet* o = objets[i];
         if (!o->getActive())
             continue;
-        const std::string genre = o->getType();
-        if (genre == "ambient" && hero != nullptr)
+        const Objet::Genre genre = o->getGenre();
+        if (genre == Objet::Genre::Ambient && hero != nullptr)
             o->specific(hero, 1);
         o->m_inwater = false;
-        if (genre == "monstre")
+        if (genre == Objet::Genre::Monstre)
             reglesMonstre(o);
-        else if (genre == "canon")
+        else if (genre == Objet::Genre::Canon)
             reglesCanon(o);
-        else if (genre == "porte")
+        else if (genre == Objet::Genre::Porte)
             reglesPorte(o);
-        else if (genre == "well")
+        else if (genre == Objet::Genre::Well)
             reglesPuits(o);
-        else if (genre == "npc" && o->getVie() > 0)
+        else if (genre == Objet::Genre::Npc && o->getVie() > 0)
             reglesPnj(o);
-        else if (genre == "switch" && o->getVie() > 0)
+        else if (genre == Objet::Genre::Switch && o->getVie() > 0)
             o->specific(nullptr, 2);
-        else if (genre == "spawner")
+        else if (genre == Objet::Genre::Spawner)
             reglesSpawner(o);
     }
 }
@@ -1291,8 +1291,9 @@ void Jeu::dessiner()
         if (gtext != nullptr)
             gtext->setLastBind(nullptr);
         for (Objet* o : objets)
-            if (o->getType() != "eau" && !o->getStatic() && o->getSprite() == nullptr && o->sculpture != "tir" &&
-                o->sculpture != "teleport" && !(o->getType() == "LDC" && o->specificBool(3)))
+            if (o->getGenre() != Objet::Genre::Eau && !o->getStatic() && o->getSprite() == nullptr &&
+                o->sculpture != "tir" && o->sculpture != "teleport" &&
+                !(o->getGenre() == Objet::Genre::LDC && o->specificBool(3)))
                 o->display();
     }
     marquer("Objets: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
@@ -1325,11 +1326,11 @@ void Jeu::dessiner()
 
     glDisable(GL_CULL_FACE);
     for (Objet* o : objets)
-        if (o->getType() == "eau")
+        if (o->getGenre() == Objet::Genre::Eau)
             o->display();
 
     for (Objet* o : objets) {
-        const bool ldcSprites = o->getType() == "LDC" && o->getSprite() == nullptr && o->specificBool(3);
+        const bool ldcSprites = o->getGenre() == Objet::Genre::LDC && o->getSprite() == nullptr && o->specificBool(3);
         if (o->getSprite() == nullptr && !ldcSprites)
             continue;
         Objet sonde;
@@ -1361,7 +1362,7 @@ void Jeu::dessiner()
                      explosions.end());
 
     for (Objet* o : objets)
-        if (o->getType() == "LDC" && o->getSprite() == nullptr && o->specificBool(3))
+        if (o->getGenre() == Objet::Genre::LDC && o->getSprite() == nullptr && o->specificBool(3))
             o->display();
 
     depuis_start.couler();

@@ -333,7 +333,7 @@ void Block::perdreVie(int valeur)
 void Block::specific(Objet* o, int lequel)
 {
     if (lequel == 0) {
-        if (!aggrip || o == nullptr || o->getType() != "heros")
+        if (!aggrip || o == nullptr || o->getGenre() != Genre::Heros)
             return;
         // A copy of the hero raised by 3.3 times its half-height: when it
         // still touches the block the hero holds the ledge.
@@ -357,7 +357,7 @@ bool Block::specificBool(int lequel, Objet* o)
 {
     switch (lequel) {
     case 1:
-        return blockmob && o != nullptr && (o->getType() == "monstre" || o->getType() == "kingslime");
+        return blockmob && o != nullptr && (o->getGenre() == Genre::Monstre || o->getGenre() == Genre::Kingslime);
     case 2:
         followChanges();
         return rotatedCollision;

@@ -747,7 +747,7 @@ void Grille::addInst(Objet* o)
     if (o == nullptr)
         return;
     // A see-through block with rotated collision collides through its slopes only.
-    if (o->getType() == "block" && !o->getBlock() && o->specificBool(2, nullptr))
+    if (o->getGenre() == Objet::Genre::Block && !o->getBlock() && o->specificBool(2, nullptr))
         return;
     if (m_field_collision.empty())
         return;
@@ -875,7 +875,7 @@ void Grille::applyMove(Objet* o, bool tous)
             const bool blocked = o->getBlock() && !testCasesAutour(o) && o->getPhysik();
             if (!blocked)
                 continue;
-            if (logs && o->getType() == "LDC")
+            if (logs && o->getGenre() == Objet::Genre::LDC)
                 std::cerr << o->getType() << " is strongest!" << std::endl;
             if (strongest) {
                 if (logs)
@@ -999,7 +999,7 @@ void Grille::applyMove(Objet* o, bool tous)
 
 void Grille::ledge(Objet* o)
 {
-    if (o->getType() != "heros" || o->getFly() || !o->specificBool(17, nullptr))
+    if (o->getGenre() != Objet::Genre::Heros || o->getFly() || !o->specificBool(17, nullptr))
         return;
     const Vector3D dir = o->getDir();
     const bool* moves = o->getNextMove();
@@ -1023,7 +1023,7 @@ void Grille::ledge(Objet* o)
 
 void Grille::fall(Objet* o)
 {
-    if (o->getType() == "heros") {
+    if (o->getGenre() == Objet::Genre::Heros) {
         if (o->getPos().Z < -10) {
             o->respawn();
             auto notice = std::make_unique<Info>();
