@@ -1,7 +1,10 @@
 // The game loop on a generated reference map (128 x 128 terrain, 2000 objects
 // of which 200 move) drawn in a real 800 x 600 window on the current DISPLAY.
 // Prints the map load time, the frame time (median and 95th percentile), the
-// logic time per frame (everything but drawing) and the peak memory.
+// logic time per frame (everything but drawing) and the peak memory. The set-up
+// is the game's: the object and character classes registered, the model and
+// sound caches given to the game loop. The first frames (the renderer compiles
+// its shaders as it meets each state) are played but not counted.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,10 +19,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "characters/CharacterTypes.h"
 #include "engine/Aldisplay.h"
+#include "engine/Gmodel.h"
+#include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
 #include "game/World.h"
+#include "objects/ObjectTypes.h"
 #include "world/Objet.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +37,7 @@ constexpr int kSide = 128;
 constexpr int kObjects = 2000;
 constexpr int kMoving = 200;
 constexpr int kFrames = 600;
+constexpr int kWarmupFrames = 10;
 
 std::string referenceMap()
 {
@@ -81,6 +89,8 @@ int main()
     fs::create_directories("data/save");
     std::ofstream("data/maps/bench/reference.txt") << referenceMap();
 
+    registerObjectTypes();
+    registerCharacterTypes();
     int status = 0;
     {
         Aldisplay display;
@@ -89,11 +99,18 @@ int main()
             return 1;
         }
         Gtexture textures;
+        Gmodel models;
+        models.setGtext(&textures);
+        models.initialiser();
+        Gsounds sounds;
+        sounds.initialiser();
         World world;
         std::ostringstream timing;
         Jeu jeu;
         jeu.aldisplay = &display;
         jeu.gtext = &textures;
+        jeu.models = &models;
+        jeu.gsounds = &sounds;
         jeu.world = &world;
         jeu.sortieTemps = &timing;
         jeu.grab = false;
@@ -113,8 +130,13 @@ int main()
                 ++moving;
             }
 
+        bool running = true;
+        for (int i = 0; i < kWarmupFrames && running; ++i) {
+            running = jeu.frame();
+            timing.str("");
+        }
         std::vector<double> frames, logic;
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < kFrames && running; ++i) {
             const auto a = std::chrono::steady_clock::now();
             if (!jeu.frame())
                 break;
@@ -125,6 +147,8 @@ int main()
         }
         jeu.terminer();
         textures.delAll();
+        models.delAll();
+        sounds.fermer();
         if (frames.empty()) {
             status = 1;
         } else {
