@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "engine/DataPath.h"
+#include "engine/Frustum.h"
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
+#include "engine/TextureDifferee.h"
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
 #include "world/Camera.h"
@@ -389,11 +391,16 @@ void Grille::freeAll()
 void Grille::delAll()
 {
     freeAll();
-    if (list != 0) {
-        if (glContextReady())
-            glDeleteLists(list, 1);
-        list = 0;
-    }
+    libererTerrain();
+}
+
+void Grille::libererTerrain()
+{
+    if (list != 0 && glContextReady())
+        glDeleteLists(list, static_cast<GLsizei>(m_morceaux.size() + 1));
+    list = 0;
+    m_morceaux.clear();
+    m_morceauxDessines = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -416,20 +423,7 @@ void Grille::loadFields()
             field->addCase(cell);
     }
     if (mode == "jeu" && glContextReady()) {
-        if (list != 0)
-            glDeleteLists(list, 1);
-        list = glGenLists(1);
-        if (list != 0) {
-            glNewList(list, GL_COMPILE);
-            bool first = true;
-            for (const coord& c : indl) {
-                if (Case* cell = getCase(c.x, c.y, c.z)) {
-                    cell->displayCase(first);
-                    first = false;
-                }
-            }
-            glEndList();
-        }
+        compilerTerrain();
         std::cerr << indl.size() << " petites cases" << std::endl;
     }
     chrono.couler();
@@ -468,6 +462,60 @@ void Grille::killInfos()
     m_ownInfos.clear();
 }
 
+namespace {
+
+// Cells per piece of the compiled terrain: enough for one list call to carry
+// real work, few enough for the pieces out of view to be left out.
+constexpr std::size_t kCasesParMorceau = 64;
+
+} // namespace
+
+void Grille::compilerTerrain()
+{
+    libererTerrain();
+    std::vector<Case*> cells;
+    cells.reserve(indl.size());
+    for (const coord& c : indl)
+        if (Case* cell = getCase(c.x, c.y, c.z))
+            cells.push_back(cell);
+    const std::size_t n = (cells.size() + kCasesParMorceau - 1) / kCasesParMorceau;
+    list = glGenLists(static_cast<GLsizei>(n + 1));
+    if (list == 0)
+        return;
+    // In order, so that the pieces one after the other draw what one list of
+    // every cell draws (the first cell binds its texture whatever was bound).
+    m_morceaux.resize(n);
+    bool first = true;
+    for (std::size_t m = 0; m < n; ++m) {
+        Morceau& piece = m_morceaux[m];
+        const std::size_t debut = m * kCasesParMorceau;
+        const std::size_t fin = std::min(cells.size(), debut + kCasesParMorceau);
+        piece.bas = piece.haut = cells[debut]->getVertex(0);
+        glNewList(list + 1 + static_cast<GLuint>(m), GL_COMPILE);
+        for (std::size_t i = debut; i < fin; ++i) {
+            Case* cell = cells[i];
+            cell->displayCase(first);
+            first = false;
+            for (int v = 0; v < 6; ++v) {
+                const Vector3D p = cell->getVertex(v);
+                piece.bas = Vector3D(std::min(piece.bas.X, p.X), std::min(piece.bas.Y, p.Y), std::min(piece.bas.Z, p.Z));
+                piece.haut = Vector3D(std::max(piece.haut.X, p.X), std::max(piece.haut.Y, p.Y),
+                                      std::max(piece.haut.Z, p.Z));
+            }
+            const Texture* t = cell->getTexture();
+            if (t != nullptr && t->getGtext() != nullptr)
+                piece.texture = t;
+            if (cell->ajouree())
+                piece.alpha = true;
+        }
+        glEndList();
+    }
+    glNewList(list, GL_COMPILE);
+    for (std::size_t m = 0; m < n; ++m)
+        glCallList(list + 1 + static_cast<GLuint>(m));
+    glEndList();
+}
+
 void Grille::displayGrille()
 {
     if (mode == "jeu") {
@@ -478,6 +526,34 @@ void Grille::displayGrille()
             if (Case* cell = getCase(c.x, c.y, c.z))
                 cell->displayCase(false);
     }
+}
+
+void Grille::displayGrille(const Frustum& vue)
+{
+    m_morceauxDessines = 0;
+    if (mode != "jeu" || list == 0) {
+        displayGrille();
+        return;
+    }
+    TextureDifferee texture;
+    bool alpha = false;
+    const std::size_t n = m_morceaux.size();
+    for (std::size_t m = 0; m < n; ++m) {
+        const Morceau& piece = m_morceaux[m];
+        // The last piece always runs: it leaves the current normal and
+        // texture coordinates where the whole terrain leaves them.
+        if (m + 1 < n && !vue.voitBoite(piece.bas, piece.haut)) {
+            texture.sauter(piece.texture);
+            alpha = alpha || piece.alpha;
+            continue;
+        }
+        texture.appliquer();
+        glCallList(list + 1 + static_cast<GLuint>(m));
+        ++m_morceauxDessines;
+    }
+    // Every see-through cell sets the same function; a skipped one still leaves it set.
+    if (alpha)
+        glAlphaFunc(GL_GREATER, 0.1f);
 }
 
 // ---------------------------------------------------------------------------

@@ -223,6 +223,7 @@ void Objet::useSlot(slot s)
 }
 
 void Objet::respawn() {}
+bool Objet::sphereDessin(Vector3D&, double&) const { return false; }
 void Objet::specific(Objet*, int) {}
 void Objet::specific(std::string, int) {}
 bool Objet::specificBool(int, Objet*) { return false; }

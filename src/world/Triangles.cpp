@@ -213,8 +213,7 @@ void Triangles::displayCase(bool force)
     bool alphaTest = false;
     if (m_texture != nullptr) {
         m_texture->bind(force);
-        if (m_texture->getChemin() == "data/textures/grille.png") {
-            // The grid picture is see-through between its bars.
+        if (ajouree()) {
             glEnable(GL_ALPHA_TEST);
             glAlphaFunc(GL_GREATER, 0.1f);
             alphaTest = true;
@@ -239,6 +238,9 @@ void Triangles::displayCase(bool force)
     if (alphaTest)
         glDisable(GL_ALPHA_TEST);
 }
+
+// The grid picture is see-through between its bars.
+bool Triangles::ajouree() const { return m_texture != nullptr && m_texture->getChemin() == "data/textures/grille.png"; }
 
 void Triangles::displayBox()
 {

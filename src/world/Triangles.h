@@ -44,6 +44,9 @@ public:
     // Draws the two triangles; force binds the texture even when it is the
     // last bound one.
     void displayCase(bool force);
+    // The texture is the see-through grid picture, drawn with the alpha test
+    // (which displayCase sets to "alpha above 0.1").
+    bool ajouree() const;
     // Red outline of the surface's extent (the editor's brush).
     void displayBox();
 
