@@ -132,8 +132,10 @@ bool FieldCollision::move_okay(Objet* o)
             return false;
         }
     }
+    // Most cells of the bucket lie beside the mover's base: they need no asking.
+    const Vector3D base = o->getPos();
     for (Case* c : cases) {
-        if (c == nullptr || c->move_okay(o))
+        if (c == nullptr || c->aCote(base) || c->move_okay(o))
             continue;
         if (moverHero && !water)
             sendGround(o, c->getTexture());
