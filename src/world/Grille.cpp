@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/DataPath.h"
 #include "engine/Frustum.h"
@@ -242,16 +243,18 @@ void Grille::readCases(TokenReader& in, Gtexture* textures)
     bool sized = false;
     bool inCase = false;
     int cx = 0, cy = 0, cz = 0;
+    // Every token of the file meets these comparisons: views compare the lengths first.
+    using namespace std::string_view_literals;
     std::string token;
     while (in.next(token)) {
-        if (token == "@") {
+        if (token == "@"sv) {
             std::string type;
             if (!in.next(type))
                 break;
-            inCase = type == "case:";
+            inCase = type == "case:"sv;
             continue;
         }
-        if (token == "xmax:" || token == "ymax:" || token == "zmax:") {
+        if (token == "xmax:"sv || token == "ymax:"sv || token == "zmax:"sv) {
             int v = 0;
             if (!readInt(token, v))
                 continue;
@@ -280,11 +283,11 @@ void Grille::readCases(TokenReader& in, Gtexture* textures)
         }
         if (!inCase)
             continue;
-        if (token == "x:") {
+        if (token == "x:"sv) {
             readInt(token, cx);
-        } else if (token == "y:") {
+        } else if (token == "y:"sv) {
             readInt(token, cy);
-        } else if (token == "z:") {
+        } else if (token == "z:"sv) {
             if (!readInt(token, cz))
                 continue;
             if (!caseInside(cx, cy, cz)) {
@@ -298,14 +301,14 @@ void Grille::readCases(TokenReader& in, Gtexture* textures)
             cell->adjPos(Vector3D(cx * 2 * m_tg, cy * 2 * m_tg, cz * 2 * m_tg));
             setCaseAt(cx, cy, cz, cell);
             listCase(cx, cy, cz);
-        } else if (token == "p:" || token == "s:") {
+        } else if (token == "p:"sv || token == "s:"sv) {
             int v = 0;
             if (!readInt(token, v))
                 continue;
             Case* cell = getCase(cx, cy, cz);
             if (cell == nullptr)
                 continue;
-            if (token == "s:") {
+            if (token == "s:"sv) {
                 cell->setSorte(v);
             } else {
                 if (v < -1 || v > 11)
@@ -313,7 +316,7 @@ void Grille::readCases(TokenReader& in, Gtexture* textures)
                            " used");
                 cell->pente(v);
             }
-        } else if (token == "text:") {
+        } else if (token == "text:"sv) {
             std::string texturePath;
             if (!in.next(texturePath))
                 break;
