@@ -501,9 +501,10 @@ void Grille::compilerTerrain()
             first = false;
             for (int v = 0; v < 6; ++v) {
                 const Vector3D p = cell->getVertex(v);
-                piece.bas = Vector3D(std::min(piece.bas.X, p.X), std::min(piece.bas.Y, p.Y), std::min(piece.bas.Z, p.Z));
-                piece.haut = Vector3D(std::max(piece.haut.X, p.X), std::max(piece.haut.Y, p.Y),
-                                      std::max(piece.haut.Z, p.Z));
+                piece.bas =
+                    Vector3D(std::min(piece.bas.X, p.X), std::min(piece.bas.Y, p.Y), std::min(piece.bas.Z, p.Z));
+                piece.haut =
+                    Vector3D(std::max(piece.haut.X, p.X), std::max(piece.haut.Y, p.Y), std::max(piece.haut.Z, p.Z));
             }
             const Texture* t = cell->getTexture();
             if (t != nullptr && t->getGtext() != nullptr)

@@ -59,9 +59,10 @@ public:
     // Called once per drawn frame: the generic drawing by type name.
     virtual void display();
     // For skipping objects out of view: a sphere (centre, radius) holding all
-    // that display() draws, given only when display() leaves no drawing state
-    // behind but the binding of getTexture(). False (the base answer) when
-    // the kind cannot tell; such an object is always drawn.
+    // that display() draws, given only when display() first binds
+    // getTexture() (when it has one) through the cache and leaves no other
+    // drawing state behind. False (the base answer) when the kind cannot
+    // tell; such an object is always drawn.
     virtual bool sphereDessin(Vector3D& centre, double& rayon) const;
     // Whether this object and o overlap (the collision code asks it).
     virtual bool collision(Objet* o);

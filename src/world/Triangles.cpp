@@ -236,7 +236,10 @@ void Triangles::displayCase(bool force)
 }
 
 // The grid picture is see-through between its bars.
-bool Triangles::ajouree() const { return m_texture != nullptr && m_texture->getChemin() == "data/textures/grille.png"; }
+bool Triangles::ajouree() const
+{
+    return m_texture != nullptr && m_texture->getChemin() == "data/textures/grille.png";
+}
 
 void Triangles::displayBox()
 {
