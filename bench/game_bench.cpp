@@ -1,7 +1,11 @@
 // The game loop on a generated reference map (128 x 128 terrain, 2000 objects
 // of which 200 move) drawn in a real 800 x 600 window on the current DISPLAY.
-// Prints the map load time, the frame time (median and 95th percentile), the
-// logic time per frame (everything but drawing) and the peak memory.
+// Prints the map load time (median of several loads), the frame time (median
+// and 95th percentile), the logic time per frame (everything but drawing) and
+// the peak memory. The set-up is the game's: the object and character classes
+// registered, the model and sound caches given to the game loop. The first
+// frames (the renderer compiles its shaders as it meets each state) are played
+// but not counted.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,10 +20,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "characters/CharacterTypes.h"
 #include "engine/Aldisplay.h"
+#include "engine/Gmodel.h"
+#include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
 #include "game/World.h"
+#include "objects/ObjectTypes.h"
 #include "world/Objet.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +38,8 @@ constexpr int kSide = 128;
 constexpr int kObjects = 2000;
 constexpr int kMoving = 200;
 constexpr int kFrames = 600;
+constexpr int kWarmupFrames = 10;
+constexpr int kLoads = 5;
 
 std::string referenceMap()
 {
@@ -81,6 +91,8 @@ int main()
     fs::create_directories("data/save");
     std::ofstream("data/maps/bench/reference.txt") << referenceMap();
 
+    registerObjectTypes();
+    registerCharacterTypes();
     int status = 0;
     {
         Aldisplay display;
@@ -89,21 +101,33 @@ int main()
             return 1;
         }
         Gtexture textures;
+        Gmodel models;
+        models.setGtext(&textures);
+        models.initialiser();
+        Gsounds sounds;
+        sounds.initialiser();
         World world;
         std::ostringstream timing;
         Jeu jeu;
         jeu.aldisplay = &display;
         jeu.gtext = &textures;
+        jeu.models = &models;
+        jeu.gsounds = &sounds;
         jeu.world = &world;
         jeu.sortieTemps = &timing;
         jeu.grab = false;
         jeu.map = "data/maps/bench/reference";
         jeu.commencer();
 
-        // The load itself, timed on a second load of the same map.
-        const auto t0 = std::chrono::steady_clock::now();
-        jeu.loadMap(jeu.map);
-        const double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        // The load itself, timed on further loads of the same map (the file
+        // cache and the renderer warm); the median, the machine being shared.
+        std::vector<double> loads;
+        for (int i = 0; i < kLoads; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            jeu.loadMap(jeu.map);
+            loads.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        const double loadMs = percentile(loads, 0.5);
 
         int moving = 0;
         for (Objet* o : jeu.objets)
@@ -113,8 +137,13 @@ int main()
                 ++moving;
             }
 
+        bool running = true;
+        for (int i = 0; i < kWarmupFrames && running; ++i) {
+            running = jeu.frame();
+            timing.str("");
+        }
         std::vector<double> frames, logic;
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < kFrames && running; ++i) {
             const auto a = std::chrono::steady_clock::now();
             if (!jeu.frame())
                 break;
@@ -125,6 +154,8 @@ int main()
         }
         jeu.terminer();
         textures.delAll();
+        models.delAll();
+        sounds.fermer();
         if (frames.empty()) {
             status = 1;
         } else {
@@ -133,7 +164,7 @@ int main()
                 logicSum += l;
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
-            std::printf("map load: %.1f ms (target < 150)\n", loadMs);
+            std::printf("map load: %.1f ms, median of %d (target < 150)\n", loadMs, kLoads);
             std::printf("frame: p50 %.2f ms, p95 %.2f ms over %zu frames (target p95 < 16.7)\n",
                         percentile(frames, 0.5), percentile(frames, 0.95), frames.size());
             std::printf("logic per frame: %.3f ms mean, p95 %.3f ms (target < 2)\n", logicSum / logic.size(),

@@ -15,22 +15,48 @@ public:
     Vector3D() = default;
     Vector3D(double x, double y, double z) : X(x), Y(y), Z(z) {}
 
-    Vector3D& operator+=(const Vector3D& v);
-    Vector3D& operator-=(const Vector3D& v);
-    Vector3D operator+(const Vector3D& v) const;
-    Vector3D operator-(const Vector3D& v) const;
+    // The arithmetic is defined here so that the collision and movement code,
+    // which does little else, gets it inlined.
+    Vector3D& operator+=(const Vector3D& v)
+    {
+        X += v.X;
+        Y += v.Y;
+        Z += v.Z;
+        return *this;
+    }
+    Vector3D& operator-=(const Vector3D& v)
+    {
+        X -= v.X;
+        Y -= v.Y;
+        Z -= v.Z;
+        return *this;
+    }
+    Vector3D operator+(const Vector3D& v) const { return Vector3D(*this) += v; }
+    Vector3D operator-(const Vector3D& v) const { return Vector3D(*this) -= v; }
 
-    Vector3D& operator*=(double a);
-    Vector3D& operator/=(double a);
-    Vector3D operator*(double a) const;
-    Vector3D operator/(double a) const;
+    Vector3D& operator*=(double a)
+    {
+        X *= a;
+        Y *= a;
+        Z *= a;
+        return *this;
+    }
+    Vector3D& operator/=(double a)
+    {
+        X /= a;
+        Y /= a;
+        Z /= a;
+        return *this;
+    }
+    Vector3D operator*(double a) const { return Vector3D(*this) *= a; }
+    Vector3D operator/(double a) const { return Vector3D(*this) /= a; }
 
     // Component-wise product.
-    Vector3D operator*(const Vector3D& v) const;
+    Vector3D operator*(const Vector3D& v) const { return Vector3D(X * v.X, Y * v.Y, Z * v.Z); }
 
     // Exact comparisons, no tolerance.
-    bool operator==(const Vector3D& v) const;
-    bool operator!=(const Vector3D& v) const;
+    bool operator==(const Vector3D& v) const { return X == v.X && Y == v.Y && Z == v.Z; }
+    bool operator!=(const Vector3D& v) const { return !(*this == v); }
 
     double length() const;
     // Divides by the length in place. The zero vector stays the zero vector.
@@ -43,6 +69,6 @@ public:
     void write(const std::string& nom) const;
 };
 
-Vector3D operator*(double a, const Vector3D& v);
+inline Vector3D operator*(double a, const Vector3D& v) { return v * a; }
 
 #endif

@@ -14,6 +14,7 @@
 #include "engine/Aldisplay.h"
 #include "engine/Gmodel.h"
 #include "engine/DataPath.h"
+#include "engine/Frustum.h"
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
@@ -45,6 +46,21 @@ bool cleReglage(const std::string& k) { return MapFile::isSettingsKey(k); }
 bool cleTerrain(const std::string& k) { return k == "case" || k == "ter_set" || k == "settings"; }
 
 bool videoPrete() { return glContextReady(); }
+
+// Draws o unless it tells the extent of its drawing and that lies out of vue;
+// then it only binds its texture as its drawing would have, for the objects
+// drawn after it.
+void dessinerSiVu(Objet* o, const Frustum& vue)
+{
+    Vector3D centre;
+    double rayon = 0;
+    if (o->sphereDessin(centre, rayon) && !vue.voitSphere(centre, rayon)) {
+        if (Texture* t = o->getTexture())
+            t->bind(false);
+        return;
+    }
+    o->display();
+}
 
 } // namespace
 
@@ -248,8 +264,7 @@ void Jeu::terminer()
         world->clearBonuspris();
         world->killSpells();
     }
-    if (static_list != 0 && videoPrete())
-        glDeleteLists(static_list, 1);
+    m_decor.liberer();
     static_list = 0;
     if (gsounds != nullptr)
         gsounds->freeAll();
@@ -982,23 +997,23 @@ void Jeu::reglesObjets()
         Objet* o = objets[i];
         if (!o->getActive())
             continue;
-        const std::string genre = o->getType();
-        if (genre == "ambient" && hero != nullptr)
+        const Objet::Genre genre = o->getGenre();
+        if (genre == Objet::Genre::Ambient && hero != nullptr)
             o->specific(hero, 1);
         o->m_inwater = false;
-        if (genre == "monstre")
+        if (genre == Objet::Genre::Monstre)
             reglesMonstre(o);
-        else if (genre == "canon")
+        else if (genre == Objet::Genre::Canon)
             reglesCanon(o);
-        else if (genre == "porte")
+        else if (genre == Objet::Genre::Porte)
             reglesPorte(o);
-        else if (genre == "well")
+        else if (genre == Objet::Genre::Well)
             reglesPuits(o);
-        else if (genre == "npc" && o->getVie() > 0)
+        else if (genre == Objet::Genre::Npc && o->getVie() > 0)
             reglesPnj(o);
-        else if (genre == "switch" && o->getVie() > 0)
+        else if (genre == Objet::Genre::Switch && o->getVie() > 0)
             o->specific(nullptr, 2);
-        else if (genre == "spawner")
+        else if (genre == Objet::Genre::Spawner)
             reglesSpawner(o);
     }
 }
@@ -1498,6 +1513,9 @@ void Jeu::dessiner()
     const bool gl = videoPrete();
     Objet* hero = heros();
     const Vector3D ici = hero != nullptr ? hero->getPos() : Vector3D();
+    // The camera's view volume: the scenery, the objects and the terrain out
+    // of it are not sent to the renderer.
+    Frustum vue;
 
     if (gl) {
         glMatrixMode(GL_PROJECTION);
@@ -1535,20 +1553,21 @@ void Jeu::dessiner()
 
     m_reference = GTemps::now();
     if (gl) {
-        if (static_list != 0)
-            glCallList(static_list);
+        vue.depuisGL();
+        m_decor.dessiner(vue);
         if (gtext != nullptr)
             gtext->setLastBind(nullptr);
         for (Objet* o : objets)
-            if (o->getType() != "eau" && !o->getStatic() && o->getSprite() == nullptr && o->sculpture != "tir" &&
-                o->sculpture != "teleport" && !(o->getType() == "LDC" && o->specificBool(3)))
-                o->display();
+            if (o->getGenre() != Objet::Genre::Eau && !o->getStatic() && o->getSprite() == nullptr &&
+                o->sculpture != "tir" && o->sculpture != "teleport" &&
+                !(o->getGenre() == Objet::Genre::LDC && o->specificBool(3)))
+                dessinerSiVu(o, vue);
     }
     marquer("Objets: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
 
     m_reference = GTemps::now();
     if (gl)
-        grille.displayGrille();
+        grille.displayGrille(vue);
     marquer("Grille %d ms, ", static_cast<int>(GTemps::now() - m_reference));
 
     m_reference = GTemps::now();
@@ -1574,11 +1593,11 @@ void Jeu::dessiner()
 
     glDisable(GL_CULL_FACE);
     for (Objet* o : objets)
-        if (o->getType() == "eau")
+        if (o->getGenre() == Objet::Genre::Eau)
             o->display();
 
     for (Objet* o : objets) {
-        const bool ldcSprites = o->getType() == "LDC" && o->getSprite() == nullptr && o->specificBool(3);
+        const bool ldcSprites = o->getGenre() == Objet::Genre::LDC && o->getSprite() == nullptr && o->specificBool(3);
         if (o->getSprite() == nullptr && !ldcSprites)
             continue;
         Objet sonde;
@@ -1610,7 +1629,7 @@ void Jeu::dessiner()
                      explosions.end());
 
     for (Objet* o : objets)
-        if (o->getType() == "LDC" && o->getSprite() == nullptr && o->specificBool(3))
+        if (o->getGenre() == Objet::Genre::LDC && o->getSprite() == nullptr && o->specificBool(3))
             o->display();
 
     depuis_start.couler();
@@ -2041,13 +2060,11 @@ void Jeu::compilerStatiques()
         static_list = 0;
         return;
     }
-    // The list of the previous map goes with it.
-    if (static_list != 0)
-        glDeleteLists(static_list, 1);
-    static_list = glGenLists(1);
-    glNewList(static_list, GL_COMPILE);
+    // The lists of the previous map go with it.
+    std::vector<Objet*> statiques;
     for (Objet* o : objets)
-        if (o->getType() != "eau" && o->getStatic() && o->sculpture.empty())
-            o->display();
-    glEndList();
+        if (o->getGenre() != Objet::Genre::Eau && o->getStatic() && o->sculpture.empty())
+            statiques.push_back(o);
+    m_decor.compiler(statiques);
+    static_list = m_decor.liste();
 }

@@ -18,6 +18,7 @@
 #include "game/Dommage.h"
 #include "game/Interface.h"
 #include "world/Camera.h"
+#include "world/DecorStatique.h"
 #include "world/Grille.h"
 #include "world/Ids.h"
 
@@ -139,7 +140,7 @@ public:
     Ids repertoire;
     Lights lights;
     std::string music;               // the music named by the map; empty for none
-    unsigned int static_list = 0;    // display list of the static scenery
+    unsigned int static_list = 0;    // display list of the whole static scenery (m_decor's)
     GTemps depuis_last_frame;
     double ft = 0;
     Fade fade;
@@ -258,6 +259,8 @@ private:
     void cabler(Objet* o);
     void marquer(const char* format, int ms);
 
+    // The static scenery, compiled per map; drawn leaving out what is out of view.
+    DecorStatique m_decor;
     bool m_changementEnAttente = false;  // a map change waits for the running fade to end
     bool m_changementCarte = false;      // inside rq: the record in memory is the newest
     GTemps m_herosMort;              // since the local hero died

@@ -284,7 +284,7 @@ void Block::followChanges()
         return;
     const bool moved = m_position != m_posConstruite;
     // The orbs spin their rotation while drawn: that is animation.
-    const bool turned = !orbSculpture() && m_rotation != m_rotaConstruite;
+    const bool turned = m_rotation != m_rotaConstruite && !orbSculpture();
     const bool resized = m_taille != m_tailleConstruite;
     const bool redrawn = rotatedCollision && m_taille_dessin != m_dessinConstruit;
     if (!moved && !turned && !resized && !redrawn)
@@ -322,7 +322,7 @@ void Block::perdreVie(int valeur)
 void Block::specific(Objet* o, int lequel)
 {
     if (lequel == 0) {
-        if (!aggrip || o == nullptr || o->getType() != "heros")
+        if (!aggrip || o == nullptr || o->getGenre() != Genre::Heros)
             return;
         // A copy of the hero raised by 3.3 times its half-height: when it
         // still touches the block the hero holds the ledge.
@@ -346,7 +346,7 @@ bool Block::specificBool(int lequel, Objet* o)
 {
     switch (lequel) {
     case 1:
-        return blockmob && o != nullptr && (o->getType() == "monstre" || o->getType() == "kingslime");
+        return blockmob && o != nullptr && (o->getGenre() == Genre::Monstre || o->getGenre() == Genre::Kingslime);
     case 2:
         followChanges();
         return rotatedCollision;
@@ -820,4 +820,20 @@ void Block::display()
         glDisable(GL_BLEND);
     if (alpha)
         glDisable(GL_ALPHA_TEST);
+}
+
+// Keep in step with display(): the box is drawn around its centre, turned
+// about it, and the grab line runs 3 from it.
+bool Block::sphereDessin(Vector3D& centre, double& rayon) const
+{
+    if (!m_active || !m_dessin || m_select || sprite != nullptr || !sculpture.empty())
+        return false;
+    if (m_texture != nullptr && alphaTested(m_texture->getChemin()))
+        return false;
+    const Vector3D t = tailleDessin();
+    centre = m_position + Vector3D(0, 0, t.Z);
+    rayon = t.length();
+    if (aggrip && m_fly)
+        rayon = std::max(rayon, 3.0);
+    return true;
 }

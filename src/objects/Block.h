@@ -48,6 +48,9 @@ public:
     void setTaille(Vector3D t) override;
     // Called once per drawn frame.
     void display() override;
+    // The plain box only (no sprite, sculpture, selection box, ghost look or
+    // see-through picture): the sphere around the turned box and the grab line.
+    bool sphereDessin(Vector3D& centre, double& rayon) const override;
     // Takes the life only from a destructible block.
     void perdreVie(int valeur) override;
     // 0 ledge test for a touching hero, 1 the sprite faces o (the camera

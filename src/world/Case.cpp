@@ -21,7 +21,8 @@ bool Case::move_okay(Objet* o)
 {
     if (m_sorte == 0 || o == nullptr)
         return true;
-    return Triangles::move_okay(static_cast<const Solide&>(*o));
+    // The surface's body test, without copying the object's boxes.
+    return !blocks(o->getPos(), o->getTailleCol().Z);
 }
 
 void Case::setPenteType(const std::string& name)

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "engine/DataPath.h"
 #include "world/Objet.h"
@@ -10,7 +11,8 @@ namespace {
 
 struct FType
 {
-    const char* name;
+    // With its length, so that the look-up rejects most names by their size.
+    std::string_view name;
     FTypeMaker maker;
 };
 

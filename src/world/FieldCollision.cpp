@@ -26,7 +26,7 @@ void FieldCollision::findAndDeleteObj(Objet* o)
 
 namespace {
 
-bool isHero(const Objet* o) { return o->getType() == "heros"; }
+bool isHero(const Objet* o) { return o->getGenre() == Objet::Genre::Heros; }
 
 // A hero that is not the local one (the copies of the other players).
 bool isRemoteHero(const Objet* o) { return isHero(o) && o->getId() != 1; }
@@ -56,7 +56,7 @@ void push(Objet* hero, Objet* entry)
     const Vector3D t = entry->getTaille();
     const Vector3D e = entry->getPos();
     const Vector3D h = hero->getPos();
-    const bool cylinder = entry->getType() == "cylindre";
+    const bool cylinder = entry->getGenre() == Objet::Genre::Cylindre;
     if (cylinder && t.X > t.Y && t.X > t.Z) {
         if (h.Y > e.Y + t.Y)
             entry->setDirecteur(Vector3D(0, -1, 0));
@@ -92,9 +92,9 @@ bool FieldCollision::move_okay(Objet* o)
         if (e == nullptr || !e->getActive() || !o->getActive() || !o->collision(e))
             continue;
         e->specific(o, 0);
-        const std::string type = e->getType();
+        const Objet::Genre type = e->getGenre();
         if (!moverRemote && !isRemoteHero(e)) {
-            if (type == "target_move")
+            if (type == Objet::Genre::TargetMove)
                 e->specific(o, 0);
             if (e->getDamage() != 0)
                 o->perdreVie(e->getDamage());
@@ -104,7 +104,7 @@ bool FieldCollision::move_okay(Objet* o)
             }
             if (e->getWin() && moverHero)
                 m_info.texte.assign(1, "win");
-            if (type == "teleporteur" && e->specificBool(1, o))
+            if (type == Objet::Genre::Teleporteur && e->specificBool(1, o))
                 e->modifInfo(&m_info, 1);
             if (e->getMov() && moverHero && std::fabs(o->getPos().Z - e->getPos().Z) < 0.8)
                 push(o, e);
@@ -112,12 +112,12 @@ bool FieldCollision::move_okay(Objet* o)
                 e->activer(false);
                 e->needsave = true;
             }
-            if (type == "block" && e->specificBool(1, o))
+            if (type == Objet::Genre::Block && e->specificBool(1, o))
                 return false;
-            if (type == "block" && moverHero && e->specificBool(5, nullptr))
+            if (type == Objet::Genre::Block && moverHero && e->specificBool(5, nullptr))
                 m_info.texte.assign(1, "killCam");
         }
-        if (type == "eau" && moverHero && !o->m_inwater) {
+        if (type == Objet::Genre::Eau && moverHero && !o->m_inwater) {
             sendWater(o);
             water = true;
         }
@@ -125,15 +125,17 @@ bool FieldCollision::move_okay(Objet* o)
             const Vector3D ep = e->getPos(), ec = e->getTailleCol();
             const Vector3D op = o->getPos(), oc = o->getTailleCol();
             const bool overlap = ep.Z + 2 * ec.Z > op.Z && op.Z + 2 * oc.Z > ep.Z;
-            if (type != "eau" && moverHero && overlap && !water)
+            if (type != Objet::Genre::Eau && moverHero && overlap && !water)
                 sendGround(o, e->getTexture());
             if (o->getDestroyCol() && e->getVie() > 0)
                 o->setVie(0);
             return false;
         }
     }
+    // Most cells of the bucket lie beside the mover's base: they need no asking.
+    const Vector3D base = o->getPos();
     for (Case* c : cases) {
-        if (c == nullptr || c->move_okay(o))
+        if (c == nullptr || c->aCote(base) || c->move_okay(o))
             continue;
         if (moverHero && !water)
             sendGround(o, c->getTexture());

@@ -7,11 +7,14 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/DataPath.h"
+#include "engine/Frustum.h"
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
+#include "engine/TextureDifferee.h"
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
 #include "world/Camera.h"
@@ -240,16 +243,18 @@ void Grille::readCases(TokenReader& in, Gtexture* textures)
     bool sized = false;
     bool inCase = false;
     int cx = 0, cy = 0, cz = 0;
+    // Every token of the file meets these comparisons: views compare the lengths first.
+    using namespace std::string_view_literals;
     std::string token;
     while (in.next(token)) {
-        if (token == "@") {
+        if (token == "@"sv) {
             std::string type;
             if (!in.next(type))
                 break;
-            inCase = type == "case:";
+            inCase = type == "case:"sv;
             continue;
         }
-        if (token == "xmax:" || token == "ymax:" || token == "zmax:") {
+        if (token == "xmax:"sv || token == "ymax:"sv || token == "zmax:"sv) {
             int v = 0;
             if (!readInt(token, v))
                 continue;
@@ -278,11 +283,11 @@ void Grille::readCases(TokenReader& in, Gtexture* textures)
         }
         if (!inCase)
             continue;
-        if (token == "x:") {
+        if (token == "x:"sv) {
             readInt(token, cx);
-        } else if (token == "y:") {
+        } else if (token == "y:"sv) {
             readInt(token, cy);
-        } else if (token == "z:") {
+        } else if (token == "z:"sv) {
             if (!readInt(token, cz))
                 continue;
             if (!caseInside(cx, cy, cz)) {
@@ -296,14 +301,14 @@ void Grille::readCases(TokenReader& in, Gtexture* textures)
             cell->adjPos(Vector3D(cx * 2 * m_tg, cy * 2 * m_tg, cz * 2 * m_tg));
             setCaseAt(cx, cy, cz, cell);
             listCase(cx, cy, cz);
-        } else if (token == "p:" || token == "s:") {
+        } else if (token == "p:"sv || token == "s:"sv) {
             int v = 0;
             if (!readInt(token, v))
                 continue;
             Case* cell = getCase(cx, cy, cz);
             if (cell == nullptr)
                 continue;
-            if (token == "s:") {
+            if (token == "s:"sv) {
                 cell->setSorte(v);
             } else {
                 if (v < -1 || v > 11)
@@ -311,7 +316,7 @@ void Grille::readCases(TokenReader& in, Gtexture* textures)
                            " used");
                 cell->pente(v);
             }
-        } else if (token == "text:") {
+        } else if (token == "text:"sv) {
             std::string texturePath;
             if (!in.next(texturePath))
                 break;
@@ -389,11 +394,16 @@ void Grille::freeAll()
 void Grille::delAll()
 {
     freeAll();
-    if (list != 0) {
-        if (glContextReady())
-            glDeleteLists(list, 1);
-        list = 0;
-    }
+    libererTerrain();
+}
+
+void Grille::libererTerrain()
+{
+    if (list != 0 && glContextReady())
+        glDeleteLists(list, static_cast<GLsizei>(m_morceaux.size() + 1));
+    list = 0;
+    m_morceaux.clear();
+    m_morceauxDessines = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -416,20 +426,7 @@ void Grille::loadFields()
             field->addCase(cell);
     }
     if (mode == "jeu" && glContextReady()) {
-        if (list != 0)
-            glDeleteLists(list, 1);
-        list = glGenLists(1);
-        if (list != 0) {
-            glNewList(list, GL_COMPILE);
-            bool first = true;
-            for (const coord& c : indl) {
-                if (Case* cell = getCase(c.x, c.y, c.z)) {
-                    cell->displayCase(first);
-                    first = false;
-                }
-            }
-            glEndList();
-        }
+        compilerTerrain();
         std::cerr << indl.size() << " petites cases" << std::endl;
     }
     chrono.couler();
@@ -468,6 +465,61 @@ void Grille::killInfos()
     m_ownInfos.clear();
 }
 
+namespace {
+
+// Cells per piece of the compiled terrain: enough for one list call to carry
+// real work, few enough for the pieces out of view to be left out.
+constexpr std::size_t kCasesParMorceau = 64;
+
+} // namespace
+
+void Grille::compilerTerrain()
+{
+    libererTerrain();
+    std::vector<Case*> cells;
+    cells.reserve(indl.size());
+    for (const coord& c : indl)
+        if (Case* cell = getCase(c.x, c.y, c.z))
+            cells.push_back(cell);
+    const std::size_t n = (cells.size() + kCasesParMorceau - 1) / kCasesParMorceau;
+    list = glGenLists(static_cast<GLsizei>(n + 1));
+    if (list == 0)
+        return;
+    // In order, so that the pieces one after the other draw what one list of
+    // every cell draws (the first cell binds its texture whatever was bound).
+    m_morceaux.resize(n);
+    bool first = true;
+    for (std::size_t m = 0; m < n; ++m) {
+        Morceau& piece = m_morceaux[m];
+        const std::size_t debut = m * kCasesParMorceau;
+        const std::size_t fin = std::min(cells.size(), debut + kCasesParMorceau);
+        piece.bas = piece.haut = cells[debut]->getVertex(0);
+        glNewList(list + 1 + static_cast<GLuint>(m), GL_COMPILE);
+        for (std::size_t i = debut; i < fin; ++i) {
+            Case* cell = cells[i];
+            cell->displayCase(first);
+            first = false;
+            for (int v = 0; v < 6; ++v) {
+                const Vector3D p = cell->getVertex(v);
+                piece.bas =
+                    Vector3D(std::min(piece.bas.X, p.X), std::min(piece.bas.Y, p.Y), std::min(piece.bas.Z, p.Z));
+                piece.haut =
+                    Vector3D(std::max(piece.haut.X, p.X), std::max(piece.haut.Y, p.Y), std::max(piece.haut.Z, p.Z));
+            }
+            const Texture* t = cell->getTexture();
+            if (t != nullptr && t->getGtext() != nullptr)
+                piece.texture = t;
+            if (cell->ajouree())
+                piece.alpha = true;
+        }
+        glEndList();
+    }
+    glNewList(list, GL_COMPILE);
+    for (std::size_t m = 0; m < n; ++m)
+        glCallList(list + 1 + static_cast<GLuint>(m));
+    glEndList();
+}
+
 void Grille::displayGrille()
 {
     if (mode == "jeu") {
@@ -478,6 +530,34 @@ void Grille::displayGrille()
             if (Case* cell = getCase(c.x, c.y, c.z))
                 cell->displayCase(false);
     }
+}
+
+void Grille::displayGrille(const Frustum& vue)
+{
+    m_morceauxDessines = 0;
+    if (mode != "jeu" || list == 0) {
+        displayGrille();
+        return;
+    }
+    TextureDifferee texture;
+    bool alpha = false;
+    const std::size_t n = m_morceaux.size();
+    for (std::size_t m = 0; m < n; ++m) {
+        const Morceau& piece = m_morceaux[m];
+        // The last piece always runs: it leaves the current normal and
+        // texture coordinates where the whole terrain leaves them.
+        if (m + 1 < n && !vue.voitBoite(piece.bas, piece.haut)) {
+            texture.sauter(piece.texture);
+            alpha = alpha || piece.alpha;
+            continue;
+        }
+        texture.appliquer();
+        glCallList(list + 1 + static_cast<GLuint>(m));
+        ++m_morceauxDessines;
+    }
+    // Every see-through cell sets the same function; a skipped one still leaves it set.
+    if (alpha)
+        glAlphaFunc(GL_GREATER, 0.1f);
 }
 
 // ---------------------------------------------------------------------------
@@ -747,7 +827,7 @@ void Grille::addInst(Objet* o)
     if (o == nullptr)
         return;
     // A see-through block with rotated collision collides through its slopes only.
-    if (o->getType() == "block" && !o->getBlock() && o->specificBool(2, nullptr))
+    if (o->getGenre() == Objet::Genre::Block && !o->getBlock() && o->specificBool(2, nullptr))
         return;
     if (m_field_collision.empty())
         return;
@@ -893,7 +973,7 @@ void Grille::applyMove(Objet* o, bool tous)
             const bool blocked = o->getBlock() && !testCasesAutour(o) && o->getPhysik();
             if (!blocked)
                 continue;
-            if (logs && o->getType() == "LDC")
+            if (logs && o->getGenre() == Objet::Genre::LDC)
                 std::cerr << o->getType() << " is strongest!" << std::endl;
             if (strongest) {
                 if (logs)
@@ -1017,7 +1097,7 @@ void Grille::applyMove(Objet* o, bool tous)
 
 void Grille::ledge(Objet* o)
 {
-    if (o->getType() != "heros" || o->getFly() || !o->specificBool(17, nullptr))
+    if (o->getGenre() != Objet::Genre::Heros || o->getFly() || !o->specificBool(17, nullptr))
         return;
     const Vector3D dir = o->getDir();
     const bool* moves = o->getNextMove();
@@ -1041,7 +1121,7 @@ void Grille::ledge(Objet* o)
 
 void Grille::fall(Objet* o)
 {
-    if (o->getType() == "heros") {
+    if (o->getGenre() == Objet::Genre::Heros) {
         if (o->getPos().Z < -10) {
             o->respawn();
             auto notice = std::make_unique<Info>();

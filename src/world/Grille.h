@@ -15,6 +15,7 @@
 
 class Camera;
 class FieldCollision;
+class Frustum;
 class Gtexture;
 class Objet;
 class Texture;
@@ -75,6 +76,12 @@ public:
     void setMode(const std::string& m) { mode = m; }
     const std::string& getMode() const { return mode; }
     void displayGrille();
+    // The same picture, leaving out the pieces of the compiled terrain that
+    // lie out of vue (the editor's drawing is not compiled: all of it is drawn).
+    void displayGrille(const Frustum& vue);
+    // Pieces of the compiled terrain the last displayGrille(vue) drew, and in all.
+    unsigned morceauxDessines() const { return m_morceauxDessines; }
+    unsigned morceaux() const { return static_cast<unsigned>(m_morceaux.size()); }
 
     // Objects colliding with o in the buckets of its range (blocking ones only
     // when block is true); an object listed in several buckets comes once per bucket.
@@ -155,6 +162,10 @@ private:
     void ledge(Objet* o);
     void fall(Objet* o);
     void freeAll();
+    // Compiles the listed cells: one list per piece of consecutive cells
+    // (list + 1 + piece) and list calling them all in order.
+    void compilerTerrain();
+    void libererTerrain();
 
     bool klm = false;
     // Cells by index, x slowest; null where no cell object exists.
@@ -177,6 +188,16 @@ private:
     std::vector<std::unique_ptr<Info>> m_ownInfos;
     Vector3D maxes;
     unsigned list = 0;
+    // A piece of the compiled terrain: the box around its triangles, the
+    // texture binding it leaves, whether it sets the alpha test's function.
+    struct Morceau
+    {
+        Vector3D bas, haut;
+        const Texture* texture = nullptr;
+        bool alpha = false;
+    };
+    std::vector<Morceau> m_morceaux;
+    unsigned m_morceauxDessines = 0;
     int coteF = 3;
 };
 

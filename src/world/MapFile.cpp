@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 
 bool MapFile::isKey(const std::string& token) { return !token.empty() && token.back() == ':'; }
@@ -20,8 +21,11 @@ std::string MapFile::keyName(const std::string& token)
 
 bool MapFile::isSettingsKey(const std::string& k)
 {
-    return k == "jumps" || k == "music" || k == "mode" || k == "skybox" || k == "sunpos" || k == "meteo" ||
-           k == "time" || k == "lighting" || k == "world";
+    // Asked for every key of a map file: views compare the lengths first.
+    using namespace std::string_view_literals;
+    const std::string_view v = k;
+    return v == "jumps"sv || v == "music"sv || v == "mode"sv || v == "skybox"sv || v == "sunpos"sv ||
+           v == "meteo"sv || v == "time"sv || v == "lighting"sv || v == "world"sv;
 }
 
 std::string MapFile::number(double v)

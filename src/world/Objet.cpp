@@ -218,6 +218,7 @@ void Objet::useSlot(slot s)
 }
 
 void Objet::respawn() {}
+bool Objet::sphereDessin(Vector3D&, double&) const { return false; }
 void Objet::specific(Objet*, int) {}
 void Objet::specific(std::string, int) {}
 bool Objet::specificBool(int, Objet*) { return false; }
@@ -296,7 +297,7 @@ void Objet::applyMove(int x, int y, int z)
             m_position.X += s * d.X * v.X * ft;
         if (y != 0)
             m_position.Y += s * d.Y * v.Y * ft;
-    } else if (m_type == "heros" && specificBool(5)) {
+    } else if (m_type.genre() == Genre::Heros && specificBool(5)) {
         if (x != 0)
             m_position.X += s * v.X * w.X * ft;
         if (y != 0)
@@ -393,13 +394,13 @@ bool Objet::collision(Objet* o)
 {
     if (o == nullptr || o == this || !m_active || !o->m_active)
         return false;
-    const std::string& t = m_type;
-    const std::string& u = o->m_type;
-    if (u == "LDC" && t != "LDC" && (!m_fly || sculpture == "fireball") && !o->m_fly)
+    const Genre t = m_type.genre();
+    const Genre u = o->m_type.genre();
+    if (u == Genre::LDC && t != Genre::LDC && (!m_fly || sculpture == "fireball") && !o->m_fly)
         return o->collision(this);
-    if (u == "pente" && t != "pente")
+    if (u == Genre::Pente && t != Genre::Pente)
         return o->collision(this);
-    if (t == "pente") {
+    if (t == Genre::Pente) {
         if (!tr)
             return false;
         Solide s;
@@ -407,17 +408,18 @@ bool Objet::collision(Objet* o)
         s.setTaille(o->m_taille);
         return !tr->move_okay(s);
     }
-    if (t == "heros" && u == "heros")
+    const auto heroOrMonster = [](Genre g) { return g == Genre::Heros || g == Genre::Monstre; };
+    if (t == Genre::Heros && u == Genre::Heros)
         return false;
-    if ((t == "camera" && (u == "heros" || u == "monstre")) || (u == "camera" && (t == "heros" || t == "monstre")))
+    if ((t == Genre::Camera && heroOrMonster(u)) || (u == Genre::Camera && heroOrMonster(t)))
         return false;
-    if (u == "rock" && t == "heros")
+    if (u == Genre::Rock && t == Genre::Heros)
         return distance2V(m_position, o->m_position) < 1.5 * o->m_taille.X + m_taille.X;
-    if (t == "rock" && u == "heros")
+    if (t == Genre::Rock && u == Genre::Heros)
         return distance2V(m_position, o->m_position) < 1.5 * m_taille.X + o->m_taille.X;
-    if (u == "block" && o->specificBool(2) && !(t == "block" && specificBool(2)))
+    if (u == Genre::Block && o->specificBool(2) && !(t == Genre::Block && specificBool(2)))
         return o->specificBool(3, this);
-    if (t == "block" && specificBool(2) && !m_physik)
+    if (t == Genre::Block && specificBool(2) && !m_physik)
         return specificBool(3, o);
 
     const Vector3D& a = m_position;
@@ -645,15 +647,15 @@ bool Objet::getStatic() const
 {
     if (m_physik)
         return false;
-    const std::string& t = m_type;
-    if (t == "LDC" || t == "canon" || t == "cylindre" || t == "cone" || t == "porte" || t == "well" ||
-        m_destructible)
+    const Genre t = m_type.genre();
+    if (t == Genre::LDC || t == Genre::Canon || t == Genre::Cylindre || t == Genre::Cone || t == Genre::Porte ||
+        t == Genre::Well || m_destructible)
         return false;
-    if (disactivate || t == "eau" || t == "switch" || t == "herbe" || !m_static)
+    if (disactivate || t == Genre::Eau || t == Genre::Switch || t == Genre::Herbe || !m_static)
         return false;
-    if (t == "rock")
+    if (t == Genre::Rock)
         return true;
-    return t != "monstre" && t != "heros" && t != "bonus" && !m_mov && !m_fly;
+    return t != Genre::Monstre && t != Genre::Heros && t != Genre::Bonus && !m_mov && !m_fly;
 }
 
 // ---- Editor panel ------------------------------------------------------------------------------
@@ -783,7 +785,7 @@ void Objet::readObj(TokenReader& in)
     while (token != "@") {
         // An empty key (the start, or a value of a key of another kind) does nothing.
         if (!key.empty() && !lireCleCommune(in, key) && ressembleACle(token))
-            in.report("unknown key \"" + printable(token) + "\" for \"" + m_type + "\"; skipped");
+            in.report("unknown key \"" + printable(token) + "\" for \"" + m_type.nom() + "\"; skipped");
         if (!in.next(token))
             break;
         key = token.substr(0, token.size() - 1);

@@ -10,6 +10,7 @@
 #include "engine/GTemps.h"
 #include "engine/Vector3D.h"
 #include "world/Solide.h"
+#include "world/TypeObjet.h"
 #include "world/slot.h"
 
 class Bouton;
@@ -33,7 +34,8 @@ struct Info;
 // water, doors, switches...) and of the plain objects the game and the editor
 // make for themselves (camera probes "camera", slope pieces "pente", the
 // editor's template). Kinds are told apart by class and by the type name
-// m_type, which the rest of the game compares by value.
+// m_type; the names the per-frame code asks about also have a small tag,
+// getGenre(), kept in step with the name.
 //
 // Lists that own objects delete them through this class. Copying an object
 // copies every member: a copy shares the caches' resources, the services, the
@@ -57,6 +59,12 @@ public:
     void setTaille(Vector3D t) override;
     // Called once per drawn frame: the generic drawing by type name.
     virtual void display();
+    // For skipping objects out of view: a sphere (centre, radius) holding all
+    // that display() draws, given only when display() first binds
+    // getTexture() (when it has one) through the cache and leaves no other
+    // drawing state behind. False (the base answer) when the kind cannot
+    // tell; such an object is always drawn.
+    virtual bool sphereDessin(Vector3D& centre, double& rayon) const;
     // Whether this object and o overlap (the collision code asks it).
     virtual bool collision(Objet* o);
     // Called when the object lands on "terre" (ground) or "eau" (water).
@@ -149,9 +157,14 @@ public:
     double getRZ() const { return m_rz; }
     void setRZ(double rz) { m_rz = rz; }
 
-    std::string getType() const { return m_type; }
+    const std::string& getType() const { return m_type; }
     // Records the type name and applies its presets (by name, whatever the class).
     void setType(const std::string& t);
+
+    // Tag of the type names the movement, collision, rules and drawing passes
+    // tell apart every frame; any other name is Autre.
+    using Genre = TypeObjet::Genre;
+    Genre getGenre() const { return m_type.genre(); }
 
     bool getPhysik() const { return m_physik; }
     void setPhysik(bool p) { m_physik = p; }
@@ -345,7 +358,8 @@ protected:
     Vector3D m_rotation;
     Vector3D m_velocity;
     double m_rz = 0;
-    std::string m_type = "objet";
+    // Assigning a name here also sets its tag.
+    TypeObjet m_type{"objet"};
     bool m_active = true;
     bool m_block = true;
     Objet* m_cible = nullptr;

@@ -164,14 +164,10 @@ posz Triangles::posToZ(Vector3D pos) const
 
 bool Triangles::blocks(Vector3D pos, double halfHeight) const
 {
-    // A shaped square lies within its centre +- h: a point beyond cannot be
-    // over it (the same sums as the vertices, so the edges agree exactly).
-    if (nb_coords == 0) {
-        const double h = m_taille;
-        if (pos.X < m_position.X - h || pos.X > m_position.X + h || pos.Y < m_position.Y - h ||
-            pos.Y > m_position.Y + h)
-            return false;
-    }
+    // A point beyond cannot be over the square (the same sums as the
+    // vertices, so the edges agree exactly).
+    if (aCote(pos))
+        return false;
     const posz under = posToZ(pos);
     if (!under.p)
         return false;
@@ -213,8 +209,7 @@ void Triangles::displayCase(bool force)
     bool alphaTest = false;
     if (m_texture != nullptr) {
         m_texture->bind(force);
-        if (m_texture->getChemin() == "data/textures/grille.png") {
-            // The grid picture is see-through between its bars.
+        if (ajouree()) {
             glEnable(GL_ALPHA_TEST);
             glAlphaFunc(GL_GREATER, 0.1f);
             alphaTest = true;
@@ -238,6 +233,12 @@ void Triangles::displayCase(bool force)
     glEnd();
     if (alphaTest)
         glDisable(GL_ALPHA_TEST);
+}
+
+// The grid picture is see-through between its bars.
+bool Triangles::ajouree() const
+{
+    return m_texture != nullptr && m_texture->getChemin() == "data/textures/grille.png";
 }
 
 void Triangles::displayBox()

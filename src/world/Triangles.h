@@ -44,12 +44,23 @@ public:
     // Draws the two triangles; force binds the texture even when it is the
     // last bound one.
     void displayCase(bool force);
+    // The texture is the see-through grid picture, drawn with the alpha test
+    // (which displayCase sets to "alpha above 0.1").
+    bool ajouree() const;
     // Red outline of the surface's extent (the editor's brush).
     void displayBox();
 
     // The surface blocks a body whose base is at pos and whose collision
     // half-height is halfHeight: the height under pos lies strictly inside it.
     bool blocks(Vector3D pos, double halfHeight) const;
+    // pos lies beside a shaped square (which lies within its centre +- h), so
+    // blocks answers false whatever the height; a free-form quad is never beside.
+    bool aCote(const Vector3D& pos) const
+    {
+        const double h = m_taille;
+        return nb_coords == 0 && (pos.X < m_position.X - h || pos.X > m_position.X + h ||
+                                  pos.Y < m_position.Y - h || pos.Y > m_position.Y + h);
+    }
 
     void setTexture(Texture* t) { m_texture = t; }
     Texture* getTexture() const { return m_texture; }
