@@ -106,6 +106,33 @@ Rgb pixel(const std::vector<unsigned char>& pixels, int x, int y)
     return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
 }
 
+void writePicture(const std::string& relative, std::uint32_t colour)
+{
+    std::filesystem::create_directories(std::filesystem::path(workDir()) /
+                                        std::filesystem::path(relative).parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    SDL_FillRect(s, nullptr, colour);
+    SDL_SaveBMP(s, relative.c_str());
+    SDL_FreeSurface(s);
+}
+
+void topView(double lo, double hi)
+{
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(lo, hi, lo, hi, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glColor3ub(255, 255, 255);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 } // namespace gltest
 
 int main(int argc, char** argv)

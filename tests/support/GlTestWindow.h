@@ -1,6 +1,7 @@
 #ifndef ORVANE_TESTS_GLTESTWINDOW_H
 #define ORVANE_TESTS_GLTESTWINDOW_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ struct Rgb
 // The back buffer as drawn so far, bottom row first.
 std::vector<unsigned char> readPixels();
 Rgb pixel(const std::vector<unsigned char>& pixels, int x, int y);
+
+// A small one-colour picture (0xRRGGBB) at a path relative to the working directory.
+void writePicture(const std::string& relative, std::uint32_t colour);
+// Looks straight down on the square lo..hi of x and y, unlit and textured,
+// on a frame cleared to black.
+void topView(double lo, double hi);
 
 } // namespace gltest
 

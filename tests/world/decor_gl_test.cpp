@@ -19,15 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writePicture(const std::string& relative, Uint32 colour)
-{
-    fs::create_directories(fs::path(gltest::workDir()) / fs::path(relative).parent_path());
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
-    SDL_FillRect(s, nullptr, colour);
-    SDL_SaveBMP(s, relative.c_str());
-    SDL_FreeSurface(s);
-}
-
 // A unit square lying at its place, drawn the way scenery kinds draw: its
 // texture bound through the cache first, no other state left behind. It tells
 // its extent when asked to.
@@ -58,24 +49,6 @@ struct Dalle : Objet
     }
 };
 
-// Top view of x and y from 0 to 8, unlit and textured.
-void topView()
-{
-    glViewport(0, 0, gltest::kWidth, gltest::kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 8, 0, 8, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glColor3ub(255, 255, 255);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 GLint boundTexture()
 {
     GLint id = 0;
@@ -95,9 +68,9 @@ protected:
     void SetUp() override
     {
         gltest::display();
-        writePicture("data/textures/decor_rouge.bmp", 0xFF0000);
-        writePicture("data/textures/decor_vert.bmp", 0x00FF00);
-        writePicture("data/textures/decor_jaune.bmp", 0xFFFF00);
+        gltest::writePicture("data/textures/decor_rouge.bmp", 0xFF0000);
+        gltest::writePicture("data/textures/decor_vert.bmp", 0x00FF00);
+        gltest::writePicture("data/textures/decor_jaune.bmp", 0xFFFF00);
         testing::internal::CaptureStderr();
         for (const char* t : {"data/textures/decor_rouge.bmp", "data/textures/decor_vert.bmp",
                               "data/textures/decor_jaune.bmp"})
@@ -132,7 +105,7 @@ protected:
         // Reading the pixels back may leave an error of its own.
         for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
         }
-        topView();
+        gltest::topView(0, 8);
         textures.getTexture("data/textures/decor_jaune.bmp")->bind(true);
         if (parVue) {
             Frustum vue;

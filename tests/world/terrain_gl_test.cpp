@@ -19,40 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A one-colour picture in the test's working directory.
-void writePicture(const std::string& relative, Uint32 colour)
-{
-    fs::create_directories(fs::path(gltest::workDir()) / fs::path(relative).parent_path());
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
-    SDL_FillRect(s, nullptr, colour);
-    SDL_SaveBMP(s, relative.c_str());
-    SDL_FreeSurface(s);
-}
-
-// Top view of the cells 0..7 on x and y, unlit, textured.
-void topView()
-{
-    glViewport(0, 0, gltest::kWidth, gltest::kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-0.5, 7.5, -0.5, 7.5, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
-    glColor3ub(255, 255, 255);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 class TerrainGl : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         gltest::display();
-        writePicture("data/textures/rouge.bmp", 0xFF0000);
+        gltest::writePicture("data/textures/rouge.bmp", 0xFF0000);
         testing::internal::CaptureStderr();
         textures.addTexture("data/textures/rouge.bmp");
         // Cells on the left half only: x 0 to 3.
@@ -78,7 +51,7 @@ TEST_F(TerrainGl, PlayModeDrawsTheCompiledTerrain)
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("32 petites cases"), std::string::npos) << log;
     ASSERT_NE(grid.getList(), 0u);
-    topView();
+    gltest::topView(-0.5, 7.5);
     grid.displayGrille();
     const auto pixels = gltest::readPixels();
     const gltest::Rgb left = gltest::pixel(pixels, gltest::kWidth / 4, gltest::kHeight / 2);
@@ -99,7 +72,7 @@ TEST_F(TerrainGl, EditorModeDrawsEveryListedCellAndCompilesNothing)
     EXPECT_EQ(grid.getList(), 0u);
     // A cell deleted in the editor is no longer drawn.
     grid.delCase(Vector3D(0, 4, 0));
-    topView();
+    gltest::topView(-0.5, 7.5);
     grid.displayGrille();
     auto pixels = gltest::readPixels();
     const int cellW = gltest::kWidth / 8, cellH = gltest::kHeight / 8;
@@ -107,7 +80,7 @@ TEST_F(TerrainGl, EditorModeDrawsEveryListedCellAndCompilesNothing)
     EXPECT_EQ(gltest::pixel(pixels, cellW / 2, cellH * 4 + cellH / 2).r, 0);
 
     grid.setMode("autre");
-    topView();
+    gltest::topView(-0.5, 7.5);
     grid.displayGrille();
     pixels = gltest::readPixels();
     EXPECT_EQ(gltest::pixel(pixels, cellW * 2 + cellW / 2, cellH * 4 + cellH / 2).r, 0);

@@ -19,32 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writePicture(const std::string& relative, Uint32 colour)
-{
-    fs::create_directories(fs::path(gltest::workDir()) / fs::path(relative).parent_path());
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
-    SDL_FillRect(s, nullptr, colour);
-    SDL_SaveBMP(s, relative.c_str());
-    SDL_FreeSurface(s);
-}
-
-// Top view of the cells 0..7 on x and y, unlit and textured.
-void topView()
-{
-    glViewport(0, 0, gltest::kWidth, gltest::kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-0.5, 7.5, -0.5, 7.5, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
-    glColor3ub(255, 255, 255);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 // The cells x0..x0+7, y 0..7 at height 0, x slowest, with a texture or none.
 void bande(std::ostringstream& text, int x0, const std::string& texture)
 {
@@ -63,11 +37,11 @@ protected:
     void SetUp() override
     {
         gltest::display();
-        writePicture("data/textures/vue_vert.bmp", 0x00FF00);
-        writePicture("data/textures/vue_rouge.bmp", 0xFF0000);
-        writePicture("data/textures/vue_jaune.bmp", 0xFFFF00);
+        gltest::writePicture("data/textures/vue_vert.bmp", 0x00FF00);
+        gltest::writePicture("data/textures/vue_rouge.bmp", 0xFF0000);
+        gltest::writePicture("data/textures/vue_jaune.bmp", 0xFFFF00);
         // The see-through grid picture is known by its name.
-        writePicture("data/textures/grille.png", 0x0000FF);
+        gltest::writePicture("data/textures/grille.png", 0x0000FF);
         testing::internal::CaptureStderr();
         for (const char* t : {"data/textures/vue_vert.bmp", "data/textures/vue_rouge.bmp",
                               "data/textures/vue_jaune.bmp", "data/textures/grille.png"})
@@ -92,7 +66,7 @@ protected:
     {
         for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
         }
-        topView();
+        gltest::topView(-0.5, 7.5);
         textures.getTexture("data/textures/vue_jaune.bmp")->bind(true);
         glAlphaFunc(GL_ALWAYS, 0);
         if (parVue) {
