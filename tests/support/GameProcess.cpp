@@ -912,6 +912,13 @@ bool GameProcess::xdotool(const std::vector<std::string>& args)
 {
     std::vector<std::string> strings{"xdotool"};
     strings.insert(strings.end(), args.begin(), args.end());
+    // xdotool may exit while the server still holds its requests; another
+    // test could then take the input lock and move the shared pointer before
+    // they are acted on. A closing query waits for the answer, so everything
+    // before it has been carried out. ("type" takes the rest of its line as
+    // text.)
+    if (args.empty() || args.front() != "type")
+        strings.push_back("getmouselocation");
     std::vector<char*> argv;
     for (std::string& s : strings)
         argv.push_back(s.data());
@@ -923,6 +930,9 @@ bool GameProcess::xdotool(const std::vector<std::string>& args)
         return false;
     }
     if (pid == 0) {
+        const int nul = open("/dev/null", O_WRONLY);
+        if (nul >= 0)
+            dup2(nul, STDOUT_FILENO);
         execvp(argv[0], argv.data());
         _exit(127);
     }
