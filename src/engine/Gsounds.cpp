@@ -203,6 +203,24 @@ Vector3D Gsounds::getForward() const
     return m_forward;
 }
 
+bool Gsounds::basculerSon()
+{
+    const bool v = !on;
+    on = v;
+    pauseSounds(v);
+    save();
+    return v;
+}
+
+bool Gsounds::basculerMusique()
+{
+    const bool v = !music;
+    music = v;
+    pauseMusic(v);
+    save();
+    return v;
+}
+
 void Gsounds::pauseSounds(bool p)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);

@@ -90,6 +90,11 @@ public:
     bool isOn() const { return on; }
     bool isMusicOn() const { return music; }
 
+    // The player's switches: flips effects (music) on or off, pauses or
+    // resumes them to match and saves the switches. Answers the new state.
+    bool basculerSon();
+    bool basculerMusique();
+
     // Rewrites "settings.txt" (or `path`) with its first four values and the
     // two switches.
     void save();

@@ -310,18 +310,12 @@ void Jeu::pause()
                         boutons = pagePause(true);
                         break;
                     } else if (texte.find("Sound: ") != std::string::npos) {
-                        if (gsounds != nullptr) {
-                            gsounds->on = !gsounds->on;
-                            gsounds->pauseSounds(gsounds->on);
-                            gsounds->save();
-                        }
+                        if (gsounds != nullptr)
+                            gsounds->basculerSon();
                         b = nouveauBouton("Sound: " + onOff(gsounds != nullptr && gsounds->on), b.m_y);
                     } else if (texte.find("Music: ") != std::string::npos) {
-                        if (gsounds != nullptr) {
-                            gsounds->music = !gsounds->music;
-                            gsounds->pauseMusic(gsounds->music);
-                            gsounds->save();
-                        }
+                        if (gsounds != nullptr)
+                            gsounds->basculerMusique();
                         b = nouveauBouton("Music: " + onOff(gsounds != nullptr && gsounds->music), b.m_y);
                     } else if (texte == "Quit game") {
                         para = "ras";

@@ -955,16 +955,7 @@ bool Menu::actionLabel(Bouton& b, std::size_t index)
         fin("");
     } else if (left && (contient(t, "Sound: ") || contient(t, "Music: "))) {
         if (gsounds != nullptr) {
-            const bool son = contient(t, "Sound: ");
-            const bool v = !(son ? gsounds->isOn() : gsounds->isMusicOn());
-            if (son) {
-                gsounds->on = v;
-                gsounds->pauseSounds(v);
-            } else {
-                gsounds->music = v;
-                gsounds->pauseMusic(v);
-            }
-            gsounds->save();
+            const bool v = contient(t, "Sound: ") ? gsounds->basculerSon() : gsounds->basculerMusique();
             boutons[index].addAuTexte(intToOnOff(v ? 1 : 0), true);
             relayout(boutons[index]);
         }
