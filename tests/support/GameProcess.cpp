@@ -1007,10 +1007,43 @@ bool GameProcess::mouseMove(int x, int y)
     return ok;
 }
 
+// The top-level window under the pointer is this game's. Without a window
+// manager a window mapped since the last raise (another test's game starting)
+// lies on top and would take the click.
+bool GameProcess::pointerOnOwnWindow()
+{
+    Display* d = m_x->display;
+    Window racine = 0, sous = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned masque = 0;
+    if (!XQueryPointer(d, DefaultRootWindow(d), &racine, &sous, &rx, &ry, &wx, &wy, &masque))
+        return false;
+    Window w = m_x->window;
+    for (;;) {
+        Window r = 0, parent = 0;
+        Window* enfants = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, w, &r, &parent, &enfants, &n))
+            return false;
+        if (enfants != nullptr)
+            XFree(enfants);
+        if (parent == r || parent == 0)
+            break;
+        w = parent;
+    }
+    return sous == w;
+}
+
 bool GameProcess::click(int x, int y, int button)
 {
-    const bool ok = prepareInput() && xdotool({"mousemove", "--window", std::to_string(m_x->window), std::to_string(x),
-                                               std::to_string(y), "click", std::to_string(button)});
+    bool ok = prepareInput();
+    for (int essai = 0; ok && essai < 5; ++essai) {
+        ok = xdotool({"mousemove", "--window", std::to_string(m_x->window), std::to_string(x), std::to_string(y)});
+        if (!ok || pointerOnOwnWindow())
+            break;
+        ok = prepareInput();  // raises the window again
+    }
+    ok = ok && xdotool({"click", std::to_string(button)});
     releaseInputIfIdle();
     return ok;
 }

@@ -171,6 +171,7 @@ private:
 
     void settleWindow();
     bool prepareInput();
+    bool pointerOnOwnWindow();
     void releaseInputIfIdle();
     bool xdotool(const std::vector<std::string>& args);
     bool reap(bool block);
