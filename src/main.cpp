@@ -40,11 +40,13 @@ int main(int /*argc*/, char** /*argv*/)
     World world;
     Chat chat;
 
-    const bool videoReady = aldisplay.initialisation();
-    if (videoReady) {
-        models.initialiser();
-        gsounds.initialiser();
+    // Without a window there is nothing to play on: the reason is on the error stream.
+    if (!aldisplay.initialisation()) {
+        SDL_Quit();
+        return 1;
     }
+    models.initialiser();
+    gsounds.initialiser();
 
     jeu.online = &online;
     jeu.chat = &chat;
@@ -76,8 +78,7 @@ int main(int /*argc*/, char** /*argv*/)
     std::string mapcible;
     menu.para = &para;
 
-    if (videoReady)
-        runCommandLoop(para, mapcible, menu, jeu, editeur, world);
+    runCommandLoop(para, mapcible, menu, jeu, editeur, world);
 
     online.fermer();
     gtext.delAll();
@@ -86,5 +87,5 @@ int main(int /*argc*/, char** /*argv*/)
     chat.closeChat();
     SDL_Quit();
     std::cerr << "Orvane Keep: shut down" << std::endl;
-    return videoReady ? 0 : 1;
+    return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/Aldisplay.h"
 
+#include "engine/DataPath.h"
 #include "engine/Settings.h"
 
 #include <SDL.h>
@@ -7,7 +8,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 namespace {
 constexpr double kFieldOfView = 70.0;
@@ -25,7 +28,20 @@ bool Aldisplay::initialisation()
     antialia = 0;
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::cerr << "can't start SDL video: " << SDL_GetError() << std::endl;
+        std::cerr << "can't open a window: SDL video does not start (" << SDL_GetError() << ")" << std::endl;
+        return false;
+    }
+    // With no display SDL falls back to drawing off screen, where nobody sees the game.
+    char pilote[32] = {0};
+    const char* nom = SDL_VideoDriverName(pilote, sizeof pilote);
+    if (piloteSansEcran(nom, std::getenv("SDL_VIDEODRIVER"))) {
+        const char* display = std::getenv("DISPLAY");
+        std::cerr << "can't open a window: no display to show it on ("
+                  << (display == nullptr || *display == '\0'
+                          ? std::string("DISPLAY is not set")
+                          : "the X display \"" + printable(std::string(display).substr(0, 64)) + "\" can't be opened")
+                  << ")" << std::endl;
+        SDL_Quit();
         return false;
     }
 
@@ -55,6 +71,16 @@ bool Aldisplay::initialisation()
         hauteur = Settings::kDefaultHeight;
     }
     return setMode(true);
+}
+
+bool Aldisplay::piloteSansEcran(const char* driver, const char* demande)
+{
+    if (driver == nullptr)
+        return false;
+    const std::string nom(driver);
+    if (nom != "offscreen" && nom != "dummy")
+        return false;
+    return demande == nullptr || nom != demande;
 }
 
 bool Aldisplay::reinitialiserVideo()

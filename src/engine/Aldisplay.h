@@ -26,6 +26,10 @@ public:
     bool reinitialiserVideo();
     // Lighting with light 0 and the material, or no lighting.
     void activelight(bool b);
+    // Whether SDL's video driver driver shows nothing on any screen (its
+    // fallback when no display can be opened), unless asked for by name
+    // (demande, the SDL_VIDEODRIVER value; null when unset).
+    static bool piloteSansEcran(const char* driver, const char* demande);
 
     // True while a window with a GL context is open.
     bool videoReady() const { return m_videoReady; }

@@ -38,6 +38,12 @@ public:
     void reini();
     bool valeuratteinte() const { return valeur != nullptr && cur_valeur == *valeur; }
     void activer();
+    // Hidden at once, wherever it stands; the next activer() slides it in from its edge.
+    void cacher()
+    {
+        m_active = false;
+        needrq = false;
+    }
     // Asks the label to hide; now also makes it leave right after its last step.
     void faireRQ(bool now);
     // Per-frame update with the frame factor.

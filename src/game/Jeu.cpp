@@ -189,6 +189,16 @@ void Jeu::commencer()
     interf.world = world;
     interf.mode = m_mode;
     interf.initialiser(largeur, hauteur, "data/fonts/estre.TTF");
+    // The frame rate switched on in an earlier play shows again; one F hides it.
+    interf.setFPS(interf.affFPS);
+    if (world != nullptr) {
+        // The counters follow this map's finds from the first frame, shown as they stand.
+        int* compte[3] = {&world->a, &world->b, &world->c};
+        for (unsigned id = 0; id < 3; ++id) {
+            interf.setValeurEtiquette(id, compte[id]);
+            interf.setValeurEtiquette(id, *compte[id]);
+        }
+    }
     hero->setGsounds(gsounds);
     if (gsounds != nullptr)
         gsounds->loads();
@@ -271,6 +281,8 @@ void Jeu::terminer()
     music.clear();
     grille.delAll();
     repertoire.delAll();
+    // The counts asked for live in the doors, wells and characters freed here.
+    interf.reinitialiserEtiquette();
     for (Objet* o : objets)
         delete o;
     objets.clear();
@@ -323,8 +335,9 @@ void Jeu::updateTimes()
 void Jeu::phaseEntree()
 {
     if (chat != nullptr && chat->boxOpened())
-        return;  // the chat's text box reads the events itself
-    checkKeyboard();
+        checkKeyboardChat();  // the chat's text box reads the events itself
+    else
+        checkKeyboard();
 }
 
 HeroControls* Jeu::commandesHeros() const { return dynamic_cast<HeroControls*>(heros()); }
@@ -339,6 +352,11 @@ void Jeu::checkKeyboard()
         switch (event.type) {
         case SDL_KEYDOWN:
             toucheEnfoncee(event.key.keysym.sym);
+            if (chat != nullptr && chat->boxOpened()) {
+                // Return opened the text box: what was typed after it is the box's.
+                checkKeyboardChat();
+                return;
+            }
             break;
         case SDL_KEYUP:
             toucheRelachee(event.key.keysym.sym);
@@ -364,6 +382,44 @@ void Jeu::checkKeyboard()
     }
 }
 
+void Jeu::checkKeyboardChat()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || chat == nullptr)
+        return;
+    // Every event the chat would take itself, and so in the same order; a
+    // Return that closes the box leaves the rest of the queue to the chat too.
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE && chat->boxOpened()) {
+            // On the release, so that no pause screen opens behind the box.
+            chat->closeTextBox();
+            continue;
+        }
+        chat->handleEvent(event);
+        if (event.type == SDL_QUIT && !matchFini()) {
+            m_continuer = false;
+            para = "quitter";
+        }
+    }
+}
+
+void Jeu::relacherCommandes()
+{
+    Objet* hero = heros();
+    if (hero != nullptr) {
+        hero->nextGauche(false);
+        hero->nextDroite(false);
+        hero->nextHaut(false);
+        hero->nextBas(false);
+    }
+    appuiHaut = false;
+    if (HeroControls* commandes = commandesHeros()) {
+        commandes->clicGaucheUp();
+        commandes->clicDroitUp();
+    }
+    if (multijoueur())
+        online->drawstats = false;
+}
+
 void Jeu::toucheEnfoncee(SDLKey k)
 {
     Objet* hero = heros();
@@ -380,8 +436,11 @@ void Jeu::toucheEnfoncee(SDLKey k)
             online->drawstats = true;
         break;
     case SDLK_RETURN:
-        if (chat != nullptr && chat->active())
+        if (chat != nullptr && chat->active()) {
             chat->openTextBox(commandes != nullptr ? commandes->getIdOnline() : -1, 0.1);
+            if (chat->boxOpened())
+                relacherCommandes();
+        }
         break;
     case SDLK_SPACE:
         if (commandes != nullptr)
@@ -1158,49 +1217,82 @@ void Jeu::reglesCanon(Objet* canon)
     std::cerr << "spawn projectile" << std::endl;
 }
 
+// Near a closed door the gem counter shows the player's total beside the
+// gems the door needs; away from it the counter follows this map's gems.
 void Jeu::reglesPorte(Objet* porte)
 {
     Objet* hero = heros();
     if (hero != nullptr && hero->specificBool(1, porte) && !porte->specificBool(1)) {
         const bool gemmes = porte->specificBool(2);
-        const int* besoin = porte->specificIntP(1);
+        int* besoin = porte->specificIntP(1);
         const int n = besoin != nullptr ? *besoin : 0;
+        if (gemmes && world != nullptr) {
+            interf.activerEtiquette(0, &world->atotal);
+            if (besoin != nullptr)
+                interf.activerEtiquette(5, besoin);
+        }
         const int total = world != nullptr ? world->atotal : 0;
-        if (!gemmes || total >= n) {
+        if (total >= n || !gemmes) {
             action = " Open";
             actionDuree = 100;
         }
+    } else if (world != nullptr && !interf.activeEtiquette(0)) {
+        interf.setValeurEtiquette(0, &world->a);
+        interf.setValeurEtiquette(0, world->a);
     }
 }
 
+// The same for a well and its drops; the drops asked for are hidden again
+// as soon as the hero is away.
 void Jeu::reglesPuits(Objet* puits)
 {
     Objet* hero = heros();
     if (hero != nullptr && hero->specificBool(3, puits) && !puits->specificBool(1) && !puits->specificBool(3)) {
         const bool gouttes = puits->specificBool(2);
-        const int* besoin = puits->specificIntP(1);
+        int* besoin = puits->specificIntP(1);
         const int n = besoin != nullptr ? *besoin : 0;
+        if (gouttes && world != nullptr) {
+            interf.activerEtiquette(1, &world->btotal);
+            if (besoin != nullptr)
+                interf.activerEtiquette(6, besoin);
+        }
         const int total = world != nullptr ? world->btotal : 0;
-        if (!gouttes || total >= n) {
+        if (total >= n || !gouttes) {
             action = " Fill";
             actionDuree = 100;
+        }
+    } else {
+        interf.desactiverEtiquette(6, false);
+        if (world != nullptr && interf.activeEtiquette(1)) {
+            interf.setValeurEtiquette(1, &world->b);
+            interf.setValeurEtiquette(1, world->b);
         }
     }
 }
 
+// A character that wants mushrooms: the mushroom total, the count it asks
+// for and the life bar; the gift is offered when the total is enough.
 void Jeu::reglesPnj(Objet* pnj)
 {
     Objet* hero = heros();
-    if (hero == nullptr || !hero->specificBool(3, pnj))
-        return;
-    const std::string objet = pnj->specificString(1);
-    if (objet.empty())
-        return;
-    const int* besoin = pnj->specificIntP(1, hero);
-    const int n = besoin != nullptr ? *besoin : 0;
-    if (world != nullptr && world->ctotal >= n) {
-        action = " Give";
-        actionDuree = 100;
+    if (hero != nullptr && hero->specificBool(3, pnj)) {
+        const std::string objet = pnj->specificString(1);
+        if (objet.empty())
+            return;
+        int* besoin = pnj->specificIntP(1, hero);
+        const int n = besoin != nullptr ? *besoin : 0;
+        if (world != nullptr)
+            interf.activerEtiquette(2, &world->ctotal);
+        if (besoin != nullptr)
+            interf.activerEtiquette(7, besoin);
+        interf.activerEtiquette(4);
+        if (world != nullptr && world->ctotal >= n) {
+            action = " Give";
+            actionDuree = 100;
+        }
+    } else if (world != nullptr && !interf.activeEtiquette(2)) {
+        interf.setValeurEtiquette(2, &world->c);
+        interf.setValeurEtiquette(2, world->c);
     }
 }
 
@@ -1341,9 +1433,12 @@ void Jeu::reglesHeros()
         Objet* hero = orvane[h];
         if (!hero->specificBool(22))
             continue;
+        // A fireball carries the online id of the player who cast it.
+        const HeroControls* commandes = dynamic_cast<HeroControls*>(hero);
+        const int joueur = commandes != nullptr ? commandes->getIdOnline() : -1;
         for (Objet* o : objets)
             if (o->sculpture == "fireball" && o->getVie() > 0 &&
-                distance2V(o->getPos(), hero->getPos()) <= 2.3 && o->herosOrigine != hero->herosOrigine)
+                distance2V(o->getPos(), hero->getPos()) <= 2.3 && o->herosOrigine != joueur)
                 o->setVie(0);
     }
 }
@@ -1358,6 +1453,18 @@ void Jeu::mouvements()
             hero->specific(nullptr, 12);
         grille.applyMove(hero, false);
         grille.applyMove(hero, false);
+    }
+    // Remote copies in ball form take their rolling step here too; they move where they are drawn.
+    if (multijoueur()) {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        for (std::size_t i = 1; i < online->playerList.size(); ++i) {
+            const player& p = online->playerList[i];
+            if (p.id == -3 || p.deco || p.idObj < 0 || p.idObj >= static_cast<int>(orvane.size()))
+                continue;
+            Objet* copie = orvane[static_cast<std::size_t>(p.idObj)];
+            if (copie != nullptr && copie->specificBool(5))
+                copie->specific(nullptr, 12);
+        }
     }
     // By index: a contact rule may append objects.
     for (std::size_t i = 0; i < objets.size(); ++i) {
@@ -1776,6 +1883,7 @@ void Jeu::viderScene()
 void Jeu::loadMap(const std::string& path)
 {
     map = path;
+    sauts = -1;  // until this map's "jumps:" key
     if (world != nullptr) {
         world->setMap(path);
         if (m_mode == "challenge")
@@ -1924,8 +2032,12 @@ void Jeu::lireReglage(const std::string& cle, TokenReader& in)
         } else if (cle == "world") {
             if (world != nullptr)
                 world->setWorld(v);
+        } else if (v < 0) {
+            in.report("bad value for \"jumps:\" (" + std::to_string(v) + " is below 0); skipped");
         } else {
             sauts = v;
+            if (commandesHeros() != nullptr)
+                commandesHeros()->setJumps(static_cast<unsigned>(v));
         }
         return;
     }
@@ -2014,6 +2126,9 @@ void Jeu::cablerScene(TokenReader& terrain)
         if (o->getType() == "target_move")
             o->specific(nullptr, 2);
 
+    // The respawn point of this map is where its hero line put the hero.
+    if (hero != nullptr && commandesHeros() != nullptr)
+        commandesHeros()->setDepart(hero->getPos());
     camera.setCible(hero);
     grille.readCases(terrain, gtext);
 
@@ -2048,8 +2163,6 @@ void Jeu::cablerScene(TokenReader& terrain)
                 commandesHeros()->setVieMax(world->herosviemax);
         }
     }
-    if (sauts >= 0 && commandesHeros() != nullptr)
-        commandesHeros()->setJumps(static_cast<unsigned>(sauts));
     if (hero != nullptr)
         hero->iniOmbre();
 }

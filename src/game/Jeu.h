@@ -68,6 +68,10 @@ public:
     // label, score table, chat box and the window's close request. Works on
     // events only (no keyboard state), so pushed events drive it completely.
     void checkKeyboard();
+    // While the chat's text box is open: every pending event goes to the
+    // chat. The window's close request also ends the play, and Escape drops
+    // the line being typed and closes the box.
+    void checkKeyboardChat();
     // Acts on the frame's notices of the collision buckets and of the
     // dialogue: map change, dialogue step, level won, camera.
     void checkInfos();
@@ -80,6 +84,9 @@ public:
     // The pause screen: resume, sound and music switches, restart
     // (challenge), quit or return to the lobby (multiplayer host).
     void pause();
+    // "Return to Lobby" of the host's pause screen: the match ends through its
+    // objective, and the loop leaves for the lobby after the objective's delay.
+    void retourLobby();
     // Opens the score page of the score server for this level's score.
     void sendScoreOnline(int score);
     // "Time: 0h1m23s456ms" for a play time of 83456 ms.
@@ -244,6 +251,9 @@ private:
     // Input: one key, one mouse button, the use key.
     void toucheEnfoncee(SDLKey k);
     void toucheRelachee(SDLKey k);
+    // Lets go of every held movement key and mouse button: their releases
+    // go to the chat's text box, not to the hero.
+    void relacherCommandes();
     void boutonSouris(Uint8 bouton, bool enfonce);
     void utiliser();
     void utiliserPorte(Objet* porte);

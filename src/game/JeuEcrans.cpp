@@ -251,6 +251,18 @@ void Jeu::win()
 
 // ---- Pause --------------------------------------------------------------------------------------
 
+// The host ends the match as a reached objective does: play goes on, frozen,
+// and the game loop leaves for the lobby once the objective's delay is over.
+void Jeu::retourLobby()
+{
+    if (online == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(online->verrou);
+    online->objectf.finishedSince.reset();
+    online->objectf.status = 2;
+    online->objectf.nextMap.clear();
+}
+
 std::vector<Bouton> Jeu::pagePause(bool options)
 {
     std::vector<Bouton> b;
@@ -322,10 +334,7 @@ void Jeu::pause()
                         m_continuer = false;
                         ouvert = false;
                     } else if (texte == "Return to Lobby") {
-                        // The host ends the match; the multiplayer state takes
-                        // everyone back to the lobby.
-                        para = "lobby";
-                        m_continuer = false;
+                        retourLobby();
                         ouvert = false;
                     }
                 }

@@ -162,5 +162,65 @@ TEST(PlayE2E, NewAdventureWalkJumpPunchAndCloseWithRealInput)
     // F12, held until the game's end, is let go by the harness.
 }
 
+// Return opens the chat's text box: from then on the keys are the box's. The
+// walking hero stops although W is still held, typed letters move nothing,
+// Return closes the box and W walks again; with the box open again the
+// window's close button ends the program.
+TEST(PlayE2E, ChatBoxInPlayTakesTheKeysUntilReturnAndTheCloseButtonEndsTheGame)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    game.setEnv("ORVANE_TRACE_HERO", "1");
+    ASSERT_TRUE(game.start());
+    const WindowSize size{800, 600};
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow)) << game.saveScreenshot("main-page");
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(7)));
+    ASSERT_TRUE(game.keyDown("F12"));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
+
+    HeroTrace hero(game);
+    const std::optional<Sample> start = hero.waitForStill();
+    ASSERT_TRUE(start) << "the hero never stood still; last " << hero.last().value_or(Sample{});
+
+    // Walking, then Return with W still held: the hero stops.
+    ASSERT_TRUE(game.keyDown("w"));
+    ASSERT_TRUE(hero.waitFor([&start](const Sample& s) { return horizontal(s, *start) > 0.3; }))
+        << "W held, the hero did not walk; last " << hero.last().value_or(Sample{});
+    ASSERT_TRUE(game.key("Return"));
+    const std::optional<Sample> stopped = hero.waitForStill();
+    ASSERT_TRUE(stopped) << "the chat box opened, the hero kept walking; last " << hero.last().value_or(Sample{});
+    ASSERT_TRUE(game.keyUp("w"));
+
+    // Letters, Space and E are typed into the box: no step, no jump.
+    ASSERT_TRUE(game.type("hello we"));
+    ASSERT_TRUE(game.key("space"));
+    const std::optional<Sample> moved = hero.waitFor(
+        [&stopped](const Sample& s) {
+            return horizontal(s, *stopped) > 1e-3 || std::fabs(s.z - stopped->z) > 1e-3;
+        },
+        std::chrono::milliseconds(3000));
+    EXPECT_FALSE(moved) << "typing into the chat box moved the hero to " << *moved;
+    game.saveScreenshot("chat-open");
+
+    // Return sends the line and closes the box: W walks again.
+    ASSERT_TRUE(game.key("Return"));
+    ASSERT_TRUE(game.keyDown("w"));
+    const std::optional<Sample> walked = hero.waitFor(
+        [&stopped](const Sample& s) { return horizontal(s, *stopped) > 0.3; });
+    ASSERT_TRUE(game.keyUp("w"));
+    EXPECT_TRUE(walked) << "after Return the hero did not walk; last " << hero.last().value_or(Sample{});
+
+    // The box open again, the window's close button ends the program.
+    ASSERT_TRUE(hero.waitForStill());
+    ASSERT_TRUE(game.key("Return"));
+    ASSERT_TRUE(game.type("bye"));
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+    EXPECT_EQ(game.countLines(Stream::Err, page(0)), 1) << "back in the menu instead of leaving";
+}
+
 } // namespace
 } // namespace orvane::test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -151,6 +153,58 @@ INSTANTIATE_TEST_SUITE_P(
         // The width that could be read stays; the height keeps its default.
         BrokenSettingsCase{"SingleNumber", "1024", "settings file: only 1 of the 4 video values", {1024, 480}}),
     [](const ::testing::TestParamInfo<BrokenSettingsCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// No display to open a window on
+
+// A display number no X server listens on.
+std::string deadDisplay()
+{
+    for (int n = 4242; n < 4342; ++n)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+            return ":" + std::to_string(n);
+    return ":4342";
+}
+
+struct NoDisplayCase
+{
+    const char* name;
+    bool unset;  // DISPLAY not set at all, else a display nobody serves
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoDisplay : public ::testing::TestWithParam<NoDisplayCase>
+{
+};
+
+TEST_P(NoDisplay, TheGameSaysItCannotOpenAWindowAndEndsWithAFailure)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    if (GetParam().unset)
+        game.unsetEnv("DISPLAY");
+    else
+        game.setEnv("DISPLAY", deadDisplay());
+    ASSERT_TRUE(game.start());
+
+    const std::optional<int> code = game.waitForExit();
+    ASSERT_TRUE(code) << "the game still runs without a display";
+    EXPECT_NE(*code, 0);
+    EXPECT_EQ(game.countLines(Stream::Err, "can't open a window: no display"), 1) << game.output(Stream::Err);
+    EXPECT_EQ(game.countLines(Stream::Err, GetParam().unset ? "DISPLAY is not set" : "can't be opened"), 1);
+    EXPECT_EQ(game.countLines(Stream::Err, kShutDownLine), 0);
+    EXPECT_EQ(game.countLines(Stream::Err, "Chargement"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
+                         ::testing::Values(NoDisplayCase{"Unset", true}, NoDisplayCase{"Dead", false}),
+                         [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace orvane::test

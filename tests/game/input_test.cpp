@@ -67,8 +67,10 @@ protected:
         jeu.commencer();
         ::testing::internal::GetCapturedStderr();
         hero = dynamic_cast<Heros*>(jeu.heros());
-        if (hero != nullptr)
+        if (hero != nullptr) {
             hero->world = &world;
+            hero->appels.clear();  // the map load's (its respawn point); the tests look at their input's
+        }
     }
     ~InputTest() override
     {
@@ -110,6 +112,37 @@ protected:
         touche(k, true);
         touche(k, false);
         lire();
+    }
+    // A letter as SDL's Unicode translation gives it while the chat box is open.
+    void lettre(char c)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = static_cast<SDLKey>(c);  // letters and the blank are their own key codes
+        e.key.keysym.unicode = static_cast<Uint16>(c);
+        pousser(e);
+        e.type = SDL_KEYUP;
+        e.key.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        e.key.keysym.unicode = 0;
+        pousser(e);
+    }
+    // One frame of the game loop, 15 ms after the last.
+    void frame()
+    {
+        g_now += 15;
+        ::testing::internal::CaptureStderr();
+        jeu.frame();
+        erreurs = ::testing::internal::GetCapturedStderr();
+    }
+    std::vector<std::string> lignesChat()
+    {
+        std::vector<std::string> l;
+        for (const message& m : chat.messages())
+            l.push_back(m.msg);
+        return l;
     }
     bool appele(const std::string& quoi) const
     {
@@ -348,6 +381,128 @@ TEST_F(InputTest, ReturnOpensTheChatBoxForTheHerosPlayer)
     lire();
     EXPECT_TRUE(chat.boxOpened());
     EXPECT_EQ(chat.curUser(), 4);
+}
+
+// With the chat's text box open the game loop hands every event to the chat:
+// keys type into the box (E, W, Space do nothing else), Return sends the line
+// and closes the box, and the keys move the hero again afterwards.
+TEST_F(InputTest, FramesWithTheChatBoxOpenTypeIntoItAndReturnSendsTheLine)
+{
+    ASSERT_NE(hero, nullptr);
+    chat.activate(640, 480, "data/fonts/arial.TTF");
+    hero->idonline = 2;
+    touche(SDLK_w, true);
+    bouton(SDL_BUTTON_LEFT, true);
+    frame();
+    ASSERT_TRUE(hero->nextmove[2]);
+    ASSERT_TRUE(appele("clicGauche"));
+
+    // Return, and letters typed in the same frame after it.
+    touche(SDLK_RETURN, true);
+    lettre('h');
+    lettre('i');
+    frame();
+    ASSERT_TRUE(chat.boxOpened());
+    EXPECT_EQ(chat.entry(), "hi");
+    EXPECT_EQ(chat.curUser(), 2);
+    // The held key and button let go when the box opens: their releases are the box's.
+    for (int f = 0; f < 6; ++f)
+        EXPECT_FALSE(hero->nextmove[f]) << f;
+    EXPECT_FALSE(jeu.appuiHaut);
+    EXPECT_TRUE(appele("clicGaucheUp"));
+
+    const Vector3D ici = hero->getPos();
+    hero->appels.clear();
+    touche(SDLK_w, false);
+    bouton(SDL_BUTTON_LEFT, false);
+    touche(SDLK_RETURN, false);
+    lettre(' ');
+    lettre('e');
+    lettre('w');
+    frame();
+    touche(SDLK_TAB, true);
+    touche(SDLK_SPACE, true);
+    frame();
+    frame();
+    EXPECT_TRUE(chat.boxOpened());
+    EXPECT_EQ(chat.entry(), "hi ew");
+    EXPECT_EQ(hero->getPos(), ici);
+    EXPECT_TRUE(hero->appels.empty()) << hero->appels.front();  // no jump, no click
+    EXPECT_TRUE(jeu.m_continuer);
+    EXPECT_TRUE(lignesChat().empty());
+
+    touche(SDLK_RETURN, true);
+    touche(SDLK_w, true);  // after the Return that closed the box: still the box's
+    frame();
+    EXPECT_FALSE(chat.boxOpened());
+    EXPECT_EQ(lignesChat(), (std::vector<std::string>{"hi ew"}));
+    ASSERT_EQ(chat.toSend().size(), 1u);
+    EXPECT_EQ(chat.toSend().front().user, 2);
+    EXPECT_FALSE(hero->nextmove[2]);
+
+    // The box is closed: the game reads the keys again.
+    touche(SDLK_RETURN, false);
+    touche(SDLK_w, true);
+    frame();
+    EXPECT_TRUE(hero->nextmove[2]);
+    EXPECT_FALSE(chat.boxOpened());
+}
+
+TEST_F(InputTest, EscapeDropsTheChatLineAndWindowCloseEndsThePlay)
+{
+    chat.activate(640, 480, "data/fonts/arial.TTF");
+    touche(SDLK_RETURN, true);
+    touche(SDLK_RETURN, false);
+    lettre('x');
+    frame();
+    ASSERT_TRUE(chat.boxOpened());
+    ASSERT_EQ(chat.entry(), "x");
+
+    // Escape closes the box without a pause screen; the close request after
+    // it then ends the play (a pause screen would have taken that request).
+    touche(SDLK_ESCAPE, true);
+    touche(SDLK_ESCAPE, false);
+    SDL_Event fermer{};
+    fermer.type = SDL_QUIT;
+    pousser(fermer);
+    frame();
+    EXPECT_FALSE(chat.boxOpened());
+    EXPECT_TRUE(lignesChat().empty());
+    EXPECT_FALSE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "quitter");
+}
+
+TEST_F(InputTest, WindowCloseWithTheChatBoxOpenEndsThePlayUnlessTheMatchEnded)
+{
+    chat.activate(640, 480, "data/fonts/arial.TTF");
+    SDL_Event fermer{};
+    fermer.type = SDL_QUIT;
+
+    // A finished match holds everyone until the lobby: the box closes, play goes on.
+    online.activer(true);
+    online.objectf.status = 2;
+    online.objectf.finishedSince.reset();
+    touche(SDLK_RETURN, true);
+    touche(SDLK_RETURN, false);
+    lettre('a');
+    pousser(fermer);
+    frame();
+    EXPECT_FALSE(chat.boxOpened());
+    EXPECT_TRUE(jeu.m_continuer);
+    online.activer(false);
+
+    touche(SDLK_RETURN, true);
+    touche(SDLK_RETURN, false);
+    frame();
+    ASSERT_TRUE(chat.boxOpened());
+    lettre('b');
+    pousser(fermer);
+    frame();
+    EXPECT_FALSE(chat.boxOpened());
+    EXPECT_TRUE(lignesChat().empty());
+    EXPECT_FALSE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "quitter");
+    EXPECT_FALSE(jeu.frame());
 }
 
 // The use key E: doors within 5, wells and characters within 2.5.

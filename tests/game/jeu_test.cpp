@@ -2,6 +2,7 @@
 // removal and the departure of players, driven frame by frame on a fake clock.
 #include "game/Jeu.h"
 
+#include "characters/Heros.h"
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
@@ -9,6 +10,7 @@
 #include "online/Online.h"
 #include "support/TempWorkDir.h"
 #include "game/GameTestObjects.h"
+#include "game/ProgressTestObjects.h"
 #include "world/FieldCollision.h"
 #include "world/Objet.h"
 
@@ -449,6 +451,242 @@ TEST_F(JeuTest, DoorPromptNeedsEnoughGems)
     jeu.objets.back()->setPos(Vector3D(9, 9, 1));
     frames(1);
     EXPECT_EQ(jeu.action, "");
+}
+
+// The HUD's labels move with the game clock; the game animates them in its
+// drawing, which has no window here, so the test steps them.
+void animer(Jeu& jeu, unsigned ms)
+{
+    for (unsigned t = 0; t < ms; t += 5) {
+        g_now += 5;
+        jeu.interf.actualiser(1);
+    }
+}
+
+TEST_F(JeuTest, CountersFollowTheMapFromTheFirstFrame)
+{
+    world.a = 2;
+    world.b = 1;
+    world.atotal = 40;
+    jouer(carte("@ heros: id: 1 x: 3 y: 3 z: 1\n"));
+    frames(1);
+    animer(jeu, 300);
+    // Shown as they stand: nothing to count up at the start.
+    EXPECT_FALSE(jeu.interf.activeEtiquette(0));
+    EXPECT_EQ(jeu.interf.etiquette(0)->getValeur(), 2);
+    EXPECT_EQ(jeu.interf.etiquette(1)->getValeur(), 1);
+    // A gem found: the gem label slides in and counts this map's gems.
+    world.a = 3;
+    frames(1);
+    animer(jeu, 150);
+    EXPECT_TRUE(jeu.interf.activeEtiquette(0));
+    EXPECT_EQ(jeu.interf.etiquette(0)->getValeur(), 3);
+    EXPECT_FALSE(jeu.interf.activeEtiquette(1));
+}
+
+TEST_F(JeuTest, DoorLabelsShowTheTotalAndTheNeedNearAndTheMapsGemsAway)
+{
+    world.a = 1;
+    world.atotal = 3;
+    jouer(carte("@ heros: id: 1 x: 3 y: 3 z: 1\n"));
+    auto* porte = new progresstest::Mecanisme("porte");
+    porte->besoin = 5;
+    porte->setPos(Vector3D(5, 3, 1));
+    jeu.objets.push_back(porte);
+    frames(1);
+    animer(jeu, 100);
+    EXPECT_TRUE(jeu.interf.activeEtiquette(0));
+    EXPECT_TRUE(jeu.interf.activeEtiquette(5));
+    EXPECT_EQ(jeu.action, "");
+    animer(jeu, 600);
+    EXPECT_EQ(jeu.interf.etiquette(0)->getValeur(), 3);  // the total, not this map's 1
+    EXPECT_EQ(jeu.interf.etiquette(5)->getValeur(), 5);  // what the door needs
+
+    // A door that needs no gems offers to open without showing counts.
+    porte->exige = false;
+    porte->besoin = 50;
+    frames(1);
+    EXPECT_EQ(jeu.action, " Open");
+    porte->exige = true;
+    porte->besoin = 5;
+
+    // Away from the door: once the gem label has left, it follows this map's gems again.
+    porte->setPos(Vector3D(9, 9, 1));
+    for (int i = 0; i < 40 && jeu.interf.activeEtiquette(0); ++i) {
+        frames(1);
+        animer(jeu, 100);
+    }
+    ASSERT_FALSE(jeu.interf.activeEtiquette(0));
+    frames(1);
+    EXPECT_EQ(jeu.interf.etiquette(0)->getValeur(), 1);
+    // A gem taken in the movement of a frame shows in the drawing of the same frame.
+    world.a = 2;
+    animer(jeu, 150);
+    frames(1);
+    EXPECT_TRUE(jeu.interf.activeEtiquette(0));
+    EXPECT_EQ(jeu.interf.etiquette(0)->getValeur(), 2);
+
+    // An open door shows nothing, even near.
+    porte->setPos(Vector3D(5, 3, 1));
+    porte->ouvert = true;
+    world.atotal = 9;
+    frames(1);
+    EXPECT_EQ(jeu.action, "");
+    animer(jeu, 50);
+    EXPECT_EQ(jeu.interf.etiquette(0)->getValeur(), 2);
+}
+
+TEST_F(JeuTest, WellLabelsShowTheDropsNearAndHideTheNeedAway)
+{
+    world.b = 2;
+    world.btotal = 7;
+    jouer(carte("@ heros: id: 1 x: 3 y: 3 z: 1\n"));
+    auto* puits = new progresstest::Mecanisme("well");
+    puits->besoin = 6;
+    puits->setPos(Vector3D(4, 3, 1));
+    jeu.objets.push_back(puits);
+    frames(1);
+    EXPECT_EQ(jeu.action, " Fill");
+    EXPECT_TRUE(jeu.interf.activeEtiquette(1));
+    EXPECT_TRUE(jeu.interf.activeEtiquette(6));
+    animer(jeu, 700);
+    EXPECT_EQ(jeu.interf.etiquette(1)->getValeur(), 7);
+    EXPECT_EQ(jeu.interf.etiquette(6)->getValeur(), 6);
+
+    // Away: the need is asked to leave, the shown drop label shows this map's drops at once.
+    puits->setPos(Vector3D(9, 9, 1));
+    frames(1);
+    EXPECT_TRUE(jeu.interf.etiquette(6)->getRQ());
+    EXPECT_EQ(jeu.interf.etiquette(1)->getValeur(), 2);
+    world.b = 3;
+    animer(jeu, 150);
+    EXPECT_EQ(jeu.interf.etiquette(1)->getValeur(), 3);
+
+    // A filled well asks for nothing.
+    puits->setPos(Vector3D(4, 3, 1));
+    puits->plein = true;
+    frames(1);
+    EXPECT_EQ(jeu.action, "");
+}
+
+TEST_F(JeuTest, CharacterLabelsShowTheMushroomsItWantsAndTheLifeBar)
+{
+    world.c = 1;
+    world.ctotal = 2;
+    jouer(carte("@ heros: id: 1 x: 3 y: 3 z: 1\n"));
+    auto* pnj = new progresstest::Pnj();
+    pnj->besoin = 4;
+    pnj->setVie(1);
+    pnj->setPos(Vector3D(4, 3, 1));
+    jeu.objets.push_back(pnj);
+    frames(1);
+    EXPECT_EQ(jeu.action, "");
+    for (unsigned id : {2u, 7u, 4u})
+        EXPECT_TRUE(jeu.interf.activeEtiquette(id)) << id;
+    animer(jeu, 500);
+    EXPECT_EQ(jeu.interf.etiquette(2)->getValeur(), 2);
+    EXPECT_EQ(jeu.interf.etiquette(7)->getValeur(), 4);
+    world.ctotal = 4;
+    frames(1);
+    EXPECT_EQ(jeu.action, " Give");
+
+    // A character that wants nothing shows nothing.
+    pnj->objet.clear();
+    frames(1);
+    EXPECT_EQ(jeu.action, "");
+
+    // Away: the mushroom label follows this map's mushrooms once it has left.
+    pnj->setPos(Vector3D(9, 9, 1));
+    for (int i = 0; i < 40 && jeu.interf.activeEtiquette(2); ++i) {
+        frames(1);
+        animer(jeu, 100);
+    }
+    ASSERT_FALSE(jeu.interf.activeEtiquette(2));
+    frames(1);
+    EXPECT_EQ(jeu.interf.etiquette(2)->getValeur(), 1);
+}
+
+// The game with the real hero class.
+class JeuHerosTest : public JeuTest
+{
+protected:
+    Heros* hero() { return dynamic_cast<Heros*>(jeu.heros()); }
+    Enregistrement vraiHeros{"heros", &makeObjet<Heros>};
+};
+
+TEST_F(JeuHerosTest, JumpsComeFromTheMapOfThisPlayAndEveryLoadSetsTheRespawnPoint)
+{
+    const unsigned parDefaut = Heros().getJumps();
+    dir.write("data/maps/test/b.txt", carte("@ heros: id: 1 x: 4 y: 6 z: 1\n"));
+    dir.write("data/maps/test/c.txt", carte("@ settings: jumps: 3\n@ heros: id: 1 x: 7 y: 8 z: 1\n"));
+    ::testing::internal::CaptureStderr();
+    jouer(carte("@ settings: jumps: 2\n@ heros: id: 1 x: 5 y: 5 z: 1\n"));
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(hero(), nullptr);
+    EXPECT_EQ(hero()->getJumps(), 2u);
+    EXPECT_EQ(hero()->getDepart(), Vector3D(5, 5, 1));
+
+    // A new play of a map without the key: the new hero keeps its own number.
+    ::testing::internal::CaptureStderr();
+    jeu.terminer();
+    jeu.map = "data/maps/test/b";
+    jeu.commencer();
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(hero(), nullptr);
+    EXPECT_EQ(hero()->getJumps(), parDefaut);
+    EXPECT_EQ(hero()->getDepart(), Vector3D(4, 6, 1));
+
+    // Map changes inside the play: a map with the key sets it, one without keeps it.
+    ::testing::internal::CaptureStderr();
+    jeu.loadMap("data/maps/test/c");
+    EXPECT_EQ(hero()->getJumps(), 3u);
+    EXPECT_EQ(hero()->getDepart(), Vector3D(7, 8, 1));
+    jeu.loadMap("data/maps/test/b");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(hero()->getJumps(), 3u);
+    EXPECT_EQ(hero()->getDepart(), Vector3D(4, 6, 1));
+}
+
+TEST_F(JeuHerosTest, NegativeJumpsAreReportedAndLeaveTheNumber)
+{
+    ::testing::internal::CaptureStderr();
+    jouer(carte("@ settings: jumps: -4\n@ heros: id: 1 x: 5 y: 5 z: 1\n"));
+    const std::string erreurs = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(hero(), nullptr);
+    EXPECT_EQ(hero()->getJumps(), Heros().getJumps());
+    EXPECT_NE(erreurs.find("jumps:"), std::string::npos) << erreurs;
+}
+
+// The shield spares the fireballs of the hero's own player: online id 0 is
+// the host, whose fireballs carry origin 0.
+TEST_F(JeuHerosTest, ShieldSparesTheFireballsOfItsOwnPlayer)
+{
+    ::testing::internal::CaptureStderr();
+    jouer(carte("@ heros: id: 1 x: 5 y: 5 z: 1\n"
+                "@ block: x: 6 y: 5 z: 3\n@ block: x: 5 y: 6 z: 3\n@ block: x: 4 y: 5 z: 3\n"
+                "@ block: x: 9 y: 9 z: 3\n"));
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(hero(), nullptr);
+    hero()->setIdOnline(0);
+    hero()->iniFairy();
+    hero()->specific(nullptr, 31);
+    ASSERT_TRUE(hero()->specificBool(22));
+    ASSERT_EQ(jeu.objets.size(), 4u);
+    const int origines[4] = {0, 2, -1, 2};  // own, another player's, a monster's, another's far away
+    for (std::size_t i = 0; i < 4; ++i) {
+        Objet* o = jeu.objets[i];
+        o->sculpture = "fireball";
+        o->setVie(1);
+        o->setFly(true);
+        o->herosOrigine = origines[i];
+    }
+    ::testing::internal::CaptureStderr();
+    frames(1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(jeu.objets[0]->getVie(), 1);
+    EXPECT_EQ(jeu.objets[1]->getVie(), 0);
+    EXPECT_EQ(jeu.objets[2]->getVie(), 0);
+    EXPECT_EQ(jeu.objets[3]->getVie(), 1);
 }
 
 } // namespace

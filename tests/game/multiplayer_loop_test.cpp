@@ -58,6 +58,15 @@ public:
     }
     int getHowDied() const override { return howdied; }
     void setHowDied(int h) override { howdied = h; }
+    bool specificBool(int code, Objet* o) override { return code == 5 ? boule : Objet::specificBool(code, o); }
+    void specific(Objet* o, int code) override
+    {
+        codes.push_back(code);
+        Objet::specific(o, code);
+    }
+    int roulements() const { return static_cast<int>(std::count(codes.begin(), codes.end(), 12)); }
+    bool boule = false;
+    std::vector<int> codes;
 
     int idonline = -1;
     HeroControls* modele = nullptr;
@@ -282,6 +291,55 @@ TEST_F(MultiplayerLoopTest, MatchWonFreezesPlayThenReturnsToTheLobby)
     frames(20, 15);
     EXPECT_FALSE(jeu.m_continuer);
     EXPECT_EQ(jeu.para, "lobby");
+}
+
+TEST_F(MultiplayerLoopTest, ReturnToLobbyEndsTheMatchThroughTheObjectiveAndWaitsItsDelay)
+{
+    online.setServeur(true);
+    online.setObjectif(0, 0, 50);
+    ajouterJoueur("deux", 6);
+    jouer("@ monstre: id: 5 x: 6 y: 6 z: 1 t: 0.5\n");
+    online.objectf.status = 1;
+    online.objectf.nextMap = "data/maps/multiplayer/next";
+    frames(1);
+    ASSERT_EQ(online.objectf.status, 1);
+    jeu.retourLobby();
+    EXPECT_EQ(online.objectf.status, 2);
+    EXPECT_EQ(online.objectf.nextMap, "");
+    EXPECT_TRUE(jeu.m_continuer);
+    EXPECT_NE(jeu.para, "lobby");
+    frames(1);
+    EXPECT_TRUE(local()->getFreez());
+    EXPECT_TRUE(jeu.objets[0]->getFreez());
+    frames(390, 15);  // 5.865 s after the end
+    EXPECT_TRUE(jeu.m_continuer);
+    frames(20, 15);
+    EXPECT_FALSE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "lobby");
+}
+
+// A remote copy in ball form takes its rolling step in the movement phase and
+// again where it is drawn and moved; the local hero once.
+TEST_F(MultiplayerLoopTest, BallFormCopiesRollInTheMovementPhase)
+{
+    online.setServeur(true);
+    ajouterJoueur("deux", 6);
+    ajouterJoueur("trois", 7);
+    jouer("");
+    frames(1);
+    ASSERT_EQ(jeu.orvane.size(), 3u);
+    auto* deux = dynamic_cast<Joueur*>(jeu.orvane[1]);
+    auto* trois = dynamic_cast<Joueur*>(jeu.orvane[2]);
+    ASSERT_TRUE(deux && trois);
+    deux->boule = true;
+    local()->boule = true;
+    deux->codes.clear();
+    trois->codes.clear();
+    local()->codes.clear();
+    frames(1);
+    EXPECT_EQ(deux->roulements(), 2);
+    EXPECT_EQ(trois->roulements(), 0);
+    EXPECT_EQ(local()->roulements(), 1);
 }
 
 TEST_F(MultiplayerLoopTest, SurvivalIsWonWithTheBossAndKillsCount)

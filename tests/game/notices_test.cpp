@@ -305,7 +305,8 @@ TEST_F(NoticesTest, MapChangeCarriesTheHero)
     for (int f = 0; f < 4; ++f)
         EXPECT_FALSE(hero->nextmove[f]) << f;
     EXPECT_NE(std::find(hero->codes.begin(), hero->codes.end(), 7), hero->codes.end());
-    EXPECT_EQ(hero->appels, (std::vector<std::string>{"setSelectedSpell 2", "iniFairy", "setDepart"}));
+    // The new map's own respawn point first, then the arrival point.
+    EXPECT_EQ(hero->appels, (std::vector<std::string>{"setDepart", "setSelectedSpell 2", "iniFairy", "setDepart"}));
     EXPECT_EQ(hero->getRZ(), 10);  // heading -1 keeps both
     EXPECT_EQ(jeu.camera.getAlpha(), 20);
     EXPECT_FALSE(jeu.camera.killed());
@@ -430,7 +431,8 @@ TEST_F(NoticesTest, SavedGameStartsWhereTheSaveSays)
     EXPECT_EQ(hero->getVie(), 2);
     EXPECT_EQ(hero->getPos(), Vector3D(7, 3, 1));
     EXPECT_NE(std::find(hero->codes.begin(), hero->codes.end(), 7), hero->codes.end());
-    EXPECT_EQ(hero->appels, (std::vector<std::string>{"setSelectedSpell 1", "iniFairy"}));
+    // The respawn point is the map's; the saved place is only where play resumes.
+    EXPECT_EQ(hero->appels, (std::vector<std::string>{"setDepart", "setSelectedSpell 1", "iniFairy"}));
     EXPECT_TRUE(world.gotSpell(1));
 }
 

@@ -9,6 +9,7 @@
 #include "engine/PresentationGl.h"
 #include "engine/Settings.h"
 #include "game/World.h"
+#include "online/Online.h"
 #include "support/GlTestWindow.h"
 
 #include <SDL.h>
@@ -112,6 +113,7 @@ protected:
     World world;
     Gsounds sons;
     std::ostringstream temps;
+    Online online;  // switched on by the tests of a multiplayer play
     Jeu jeu;
 };
 
@@ -188,6 +190,87 @@ TEST_F(ScreensGl, WindowCloseQuitsFromPause)
     jeu.pause();
     EXPECT_FALSE(jeu.m_continuer);
     EXPECT_EQ(jeu.para, "quitter");
+}
+
+// Frames of play, each a few milliseconds long as in a real play (the frame
+// factor counts whole milliseconds), until the frame-rate label is shown (or
+// hidden) or 3 s have passed; answers whether it came to be.
+bool jouerJusquA(Jeu& jeu, bool (*etat)(const Jeu&))
+{
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < fin && jeu.frame()) {
+        if (etat(jeu))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    return etat(jeu);
+}
+
+void relacherTouche(SDLKey touche)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    e.key.keysym.sym = touche;
+    SDL_PushEvent(&e);
+}
+
+// The frame-rate label (3) hangs from the top edge: shown once it has
+// slid down from there.
+bool tauxVisible(const Jeu& jeu)
+{
+    const Etiquette* e = jeu.interf.etiquette(3);
+    return e != nullptr && e->getActive() && e->getY() < 0.99;
+}
+
+bool tauxCache(const Jeu& jeu) { return !jeu.interf.etiquette(3)->getActive(); }
+
+// The first frames of a play are long (the GL driver warms up); a label
+// slides in during its first 100 ms only, so the keys come after them.
+void chauffer(Jeu& jeu)
+{
+    for (int i = 0; i < 5; ++i)
+        jeu.frame();
+}
+
+TEST_F(ScreensGl, OnePressOfFShowsOrHidesTheFrameRateAfterANewPlay)
+{
+    jouer("data/maps/challenge/1.Grove", "perso");
+    chauffer(jeu);
+    relacherTouche(SDLK_f);
+    ASSERT_TRUE(jouerJusquA(jeu, tauxVisible));
+
+    // A new play: the frame rate is still switched on and shows again.
+    jeu.terminer();
+    jouer("data/maps/challenge/2.Glade", "perso");
+    EXPECT_TRUE(jeu.interf.affFPS);
+    EXPECT_TRUE(jouerJusquA(jeu, tauxVisible));
+    chauffer(jeu);
+    // One press hides it, one more shows it.
+    relacherTouche(SDLK_f);
+    EXPECT_TRUE(jouerJusquA(jeu, tauxCache));
+    EXPECT_FALSE(jeu.interf.affFPS);
+    relacherTouche(SDLK_f);
+    EXPECT_TRUE(jouerJusquA(jeu, tauxVisible));
+}
+
+// The host's "Return to Lobby" ends the match through the objective; play
+// goes on until the game loop leaves for the lobby after the objective's delay.
+TEST_F(ScreensGl, ReturnToLobbyEndsTheMatchAndPlayGoesOn)
+{
+    jouer("data/maps/challenge/1.Grove", "host");
+    jeu.online = &online;
+    online.activer(true);
+    online.setServeur(true);
+    online.objectf.status = 1;
+    cliquer("Return to Lobby", 0.4);
+    jeu.pause();
+    EXPECT_EQ(online.objectf.status, 2);
+    EXPECT_TRUE(jeu.m_continuer);
+    EXPECT_EQ(jeu.para, "ras");
+    EXPECT_TRUE(jeu.frame());
+    online.activer(false);
 }
 
 TEST_F(ScreensGl, PauseShowsTheTotalsAndDrawsTheButtons)

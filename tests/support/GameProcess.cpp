@@ -532,6 +532,11 @@ void GameProcess::setEnv(const std::string& name, const std::string& value)
     m_env.emplace_back(name, value);
 }
 
+void GameProcess::unsetEnv(const std::string& name)
+{
+    m_unset.push_back(name);
+}
+
 bool GameProcess::start(const std::vector<std::string>& args)
 {
     if (m_pid > 0) {
@@ -565,7 +570,8 @@ bool GameProcess::start(const std::vector<std::string>& args)
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
         const bool replaced = std::any_of(overrides.begin(), overrides.end(),
-                                          [&name](const auto& o) { return o.first == name; });
+                                          [&name](const auto& o) { return o.first == name; }) ||
+                              std::find(m_unset.begin(), m_unset.end(), name) != m_unset.end();
         if (!replaced)
             envStrings.push_back(entry);
     }

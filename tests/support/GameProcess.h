@@ -98,6 +98,8 @@ public:
     std::string readFile(const std::filesystem::path& relative) const;
     // An extra environment variable for the game (set before start()).
     void setEnv(const std::string& name, const std::string& value);
+    // A variable of the test program's environment the game does not get.
+    void unsetEnv(const std::string& name);
 
     // --- The process ---
     // Runs the game with these arguments. False, with the reason in the
@@ -182,6 +184,7 @@ private:
 
     std::filesystem::path m_workDir;
     std::vector<std::pair<std::string, std::string>> m_env;
+    std::vector<std::string> m_unset;
     pid_t m_pid = -1;
     std::optional<int> m_status;
     std::unique_ptr<Pipe> m_out;
