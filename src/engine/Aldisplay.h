@@ -26,9 +26,9 @@ public:
     bool reinitialiserVideo();
     // Lighting with light 0 and the material, or no lighting.
     void activelight(bool b);
-    // Whether SDL's video driver driver shows nothing on any screen (its
-    // fallback when no display can be opened), unless asked for by name
-    // (demande, the SDL_VIDEODRIVER value; null when unset).
+    // Whether the SDL video driver named driver shows nothing on any screen
+    // (SDL's fallback when no display can be opened) without having been
+    // asked for by name (demande, the SDL_VIDEODRIVER value; null when unset).
     static bool piloteSansEcran(const char* driver, const char* demande);
 
     // True while a window with a GL context is open.
