@@ -705,9 +705,12 @@ void Heros::grabBonus(std::string type, Objet* o)
 {
     if (o == nullptr || o->getVie() <= 0 || !local())
         return;
+    // A lasting pick-up: its object is kept by the next save, and the HUD shows
+    // the saving icon once that save is written.
+    bool montre = false;
     const auto marques = [&] {
         if (world != nullptr && world->mode == "adventure") {
-            world->montresave = true;
+            montre = true;
             o->needsave = true;
         }
     };
@@ -788,8 +791,8 @@ void Heros::grabBonus(std::string type, Objet* o)
     } else {
         return;
     }
-    if (world != nullptr && world->mode == "adventure")
-        world->save(0);
+    if (world != nullptr && world->mode == "adventure" && world->save(0) && montre)
+        world->montresave = true;
 }
 
 void Heros::copyHero(Heros* h)
