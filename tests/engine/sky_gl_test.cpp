@@ -218,6 +218,31 @@ TEST_F(SkyGl, SunByDayMoonAndStarsByNight)
     sky.clearMeteos();
 }
 
+// On its very first frame the rain falls around the player, far from the
+// world's origin, in streaks that show.
+TEST_F(SkyGl, FirstRainFrameShowsStreaksAroundAFarPlayer)
+{
+    Skybox sky;
+    sky.addMeteo("rainy");
+    const Vector3D player(500, 400, 10);
+    const auto streaks = [&](const double eye[3], const double at[3]) {
+        beginFrame(0, 0, 0, eye, at);
+        sky.meteosDraw(player);
+        return presgl::countNear(gltest::readPixels(), 128, 128, 128, 40);
+    };
+    // Looking up into the rain box above the player.
+    const double fromPlayer[3] = {player.X, player.Y, player.Z};
+    const double up[3] = {player.X, player.Y + 20, player.Z + 45};
+    EXPECT_GT(streaks(fromPlayer, up), 300);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    // Nothing of it hangs over the origin.
+    const double fromOrigin[3] = {0, 0, 10};
+    const double upThere[3] = {0, 20, 55};
+    EXPECT_EQ(streaks(fromOrigin, upThere), 0);
+    sky.clearMeteos();
+}
+
 TEST_F(SkyGl, LightsShineOnlySevenAndSwitchOff)
 {
     Lights lights;
