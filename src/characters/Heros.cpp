@@ -23,6 +23,7 @@
 #include "game/Spell.h"
 #include "game/World.h"
 #include "world/FTypes.h"
+#include "world/Ombre.h"
 
 namespace {
 
@@ -214,6 +215,12 @@ void Heros::tracer()
     std::snprintf(ligne, sizeof ligne, "hero: %.3f %.3f %.3f attack: %d grip: %d", m_position.X, m_position.Y,
                   m_position.Z, m_attack ? 1 : 0, m_aggrip ? 1 : 0);
     std::cerr << ligne << std::endl;
+    // Where the blob shadow was last drawn (the frame before this one).
+    if (getOmbre() != nullptr) {
+        const Vector3D o = getOmbre()->getPos();
+        std::snprintf(ligne, sizeof ligne, "shadow: %.3f %.3f %.3f", o.X, o.Y, o.Z);
+        std::cerr << ligne << std::endl;
+    }
 }
 
 // ---- Message codes ----------------------------------------------------------------------------------

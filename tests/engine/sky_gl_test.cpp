@@ -228,7 +228,15 @@ TEST_F(SkyGl, FirstRainFrameShowsStreaksAroundAFarPlayer)
     const auto streaks = [&](const double eye[3], const double at[3]) {
         beginFrame(0, 0, 0, eye, at);
         sky.meteosDraw(player);
-        return presgl::countNear(gltest::readPixels(), 128, 128, 128, 40);
+        // Half-transparent streaks over black, whatever the rain picture's colour.
+        const std::vector<unsigned char> px = gltest::readPixels();
+        int lit = 0;
+        for (int y = 0; y < gltest::kHeight; ++y)
+            for (int x = 0; x < gltest::kWidth; ++x) {
+                const gltest::Rgb p = gltest::pixel(px, x, y);
+                lit += p.r + p.g + p.b > 60 ? 1 : 0;
+            }
+        return lit;
     };
     // Looking up into the rain box above the player.
     const double fromPlayer[3] = {player.X, player.Y, player.Z};
