@@ -23,6 +23,7 @@
 #include "game/Spell.h"
 #include "game/World.h"
 #include "world/FTypes.h"
+#include "world/Ombre.h"
 
 namespace {
 
@@ -214,6 +215,12 @@ void Heros::tracer()
     std::snprintf(ligne, sizeof ligne, "hero: %.3f %.3f %.3f attack: %d grip: %d", m_position.X, m_position.Y,
                   m_position.Z, m_attack ? 1 : 0, m_aggrip ? 1 : 0);
     std::cerr << ligne << std::endl;
+    // Where the blob shadow was last drawn (the frame before this one).
+    if (getOmbre() != nullptr) {
+        const Vector3D o = getOmbre()->getPos();
+        std::snprintf(ligne, sizeof ligne, "shadow: %.3f %.3f %.3f", o.X, o.Y, o.Z);
+        std::cerr << ligne << std::endl;
+    }
 }
 
 // ---- Message codes ----------------------------------------------------------------------------------
@@ -705,9 +712,12 @@ void Heros::grabBonus(std::string type, Objet* o)
 {
     if (o == nullptr || o->getVie() <= 0 || !local())
         return;
+    // A lasting pick-up: its object is kept by the next save, and the HUD shows
+    // the saving icon once that save is written.
+    bool montre = false;
     const auto marques = [&] {
         if (world != nullptr && world->mode == "adventure") {
-            world->montresave = true;
+            montre = true;
             o->needsave = true;
         }
     };
@@ -788,8 +798,8 @@ void Heros::grabBonus(std::string type, Objet* o)
     } else {
         return;
     }
-    if (world != nullptr && world->mode == "adventure")
-        world->save(0);
+    if (world != nullptr && world->mode == "adventure" && world->save(0) && montre)
+        world->montresave = true;
 }
 
 void Heros::copyHero(Heros* h)

@@ -18,13 +18,12 @@ void Meteo::initialiser()
         intensite = 10000;
         vitesse = 5.0 / 13.0;
         distance = 30;
+        // Laid out like recycled drops; the first rain frame moves them all
+        // around the player, wherever he stands.
         gouttes.assign(intensite, goutte());
-        for (goutte& g : gouttes) {
-            g.x = myDoubleRand(-distance, distance);
-            g.y = myDoubleRand(-distance, distance);
-            g.z = myDoubleRand(distance, distance * 2);
-            g.longueur = 0;
-        }
+        for (goutte& g : gouttes)
+            recycler(g, Vector3D(0, 0, 0));
+        gouttesAPlacer = true;
     } else if (temps == "cloudy") {
         champ_nuage = 150;
         nombre_nuage = 15;
@@ -88,8 +87,18 @@ void Meteo::recycler(goutte& g, const Vector3D& position)
     g.z += position.Z;
 }
 
+void Meteo::placerGouttes(const Vector3D& position)
+{
+    if (!gouttesAPlacer)
+        return;
+    for (goutte& g : gouttes)
+        recycler(g, position);
+    gouttesAPlacer = false;
+}
+
 void Meteo::fairePleuvoir(const Vector3D& position)
 {
+    placerGouttes(position);
     for (goutte& g : gouttes) {
         g.z -= vitesse * ft;
         if (g.z < position.Z - 20)
@@ -103,6 +112,7 @@ void Meteo::dessiner(Vector3D position, const std::string& mom)
 {
     const bool names = ownsNames();
     if (temps == "rainy") {
+        placerGouttes(position);
         glDisable(GL_LIGHTING);
         glBindTexture(GL_TEXTURE_2D, names ? m_texture : 0);
         glEnable(GL_BLEND);
@@ -148,6 +158,7 @@ void Meteo::clean()
     for (Nuage& n : nuages)
         n.clean();
     gouttes.clear();
+    gouttesAPlacer = false;
     nuages.clear();
     etoiles.clear();
 }

@@ -31,7 +31,8 @@ public:
     void dessiner(Vector3D position, const std::string& mom);
     void clean();
 
-    // One frame of falling rain around the player's position.
+    // One frame of falling rain around the player's position. The first
+    // frame after initialiser() first puts every drop around him.
     void fairePleuvoir(const Vector3D& position);
     // Puts a drop back at the top of the rain box around position.
     static void recycler(goutte& g, const Vector3D& position);
@@ -44,6 +45,9 @@ public:
 
 private:
     bool ownsNames() const;
+    // Puts every drop at the top of the rain box around position, once after
+    // initialiser().
+    void placerGouttes(const Vector3D& position);
 
     double ft = 0;
     std::string temps = "stars";
@@ -61,6 +65,7 @@ private:
     int nombre_etoiles = 0;
     unsigned int display_list = 0;
     unsigned generation = 0;  // GL context of m_texture and display_list
+    bool gouttesAPlacer = false;  // the drops still wait for the player's position
 };
 
 #endif

@@ -66,7 +66,10 @@ void Nuage::deplacer(double ft)
 {
     m_position += m_directeur * m_vitesse * ft;
     nextrepop.couler();
-    if (nextrepop.ecouler(timerepop)) {
+    // A cloud without a wait would start fading out again on the very frame it
+    // comes back and stay invisible for good: it first grows back whole.
+    const bool revient = m_repoping && timerepop <= 0;
+    if (!revient && nextrepop.ecouler(timerepop)) {
         m_vie = std::max(0.0, m_vie - m_vitesse_fade * ft);
         m_repoping = false;
     }

@@ -165,6 +165,33 @@ bool TokenReader::nextQuoted(std::string& text)
     skipBlanks();
     if (m_pos >= m_text.size() || m_text[m_pos] != '"')
         return false;
+    readQuoted(text);
+    return true;
+}
+
+bool TokenReader::nextQuotedAfterOne(std::string& text)
+{
+    text.clear();
+    if (m_pos >= m_text.size())
+        return false;
+    if (m_text[m_pos] == '\n')
+        ++m_line;
+    ++m_pos;
+    if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+        readQuoted(text);
+        return true;
+    }
+    // Not in its place: a quoted text a little further on is passed over whole.
+    skipBlanks();
+    if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+        std::string passe;
+        readQuoted(passe);
+    }
+    return false;
+}
+
+void TokenReader::readQuoted(std::string& text)
+{
     m_tokenLine = m_line;
     ++m_pos;
     const std::size_t close = m_text.find('"', m_pos);
@@ -179,7 +206,6 @@ bool TokenReader::nextQuoted(std::string& text)
     } else {
         m_pos = close + 1;
     }
-    return true;
 }
 
 std::string TokenReader::where() const

@@ -39,6 +39,13 @@ public:
     // quote starts the next token; an unclosed quote takes the rest of the
     // text and is reported.
     bool nextQuoted(std::string& text);
+    // The quoted value of the key just read, in the strict form: exactly one
+    // character after the key (normally the blank) is skipped and the next
+    // must be the opening quote; the text is then read as nextQuoted does.
+    // Otherwise answers false with text empty and reading goes on from there,
+    // except that a quoted text standing a little further on is passed over
+    // whole, so that its words are never read as tokens.
+    bool nextQuotedAfterOne(std::string& text);
 
     // "source:line" of the last token read (or of the start).
     std::string where() const;
@@ -55,6 +62,8 @@ public:
 
 private:
     void skipBlanks();
+    // Reads from the opening quote at m_pos to the closing one.
+    void readQuoted(std::string& text);
 
     std::string m_text;
     std::string m_source;

@@ -125,8 +125,10 @@ std::vector<instruction> Dialogue::lireScript(TokenReader& in)
         else if (cle == "camdir") vecteur = &s.camdir;
         else if (cle == "camcible") vecteur = &s.camcible;
         if (texte != nullptr) {
-            // A value that does not start with a quote is empty; reading goes on from there.
-            in.nextQuoted(*texte);
+            // The quote comes right after the key and one blank; a value that is
+            // not written so is empty, and reading goes on from there.
+            if (!in.nextQuotedAfterOne(*texte))
+                in.report("\"" + cle + ":\" is not followed by one blank and a quoted text; its value is empty");
         } else if (entier != nullptr) {
             int v;
             if (lireEntier(in, cle, v))

@@ -1719,8 +1719,10 @@ void Jeu::dessiner()
         }
     }
 
-    if (hero != nullptr && hero->getOmbre() != nullptr)
+    if (hero != nullptr && hero->getOmbre() != nullptr) {
+        hero->getOmbre()->setSol(&grille);
         hero->getOmbre()->display();
+    }
 
     for (Objet* o : objets)
         if (o->sculpture == "tir" || o->sculpture == "teleport")

@@ -142,8 +142,10 @@ void Jeu::dessinerFige(std::vector<Bouton>& boutons)
         for (Objet* o : objets)
             if (o->getType() == "eau")
                 o->display();
-        if (hero != nullptr && hero->getOmbre() != nullptr)
+        if (hero != nullptr && hero->getOmbre() != nullptr) {
+            hero->getOmbre()->setSol(&grille);
             hero->getOmbre()->display();
+        }
         interf.actualiser(ft);
         interf.display();
         for (Bouton& b : boutons)

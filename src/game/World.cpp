@@ -199,20 +199,53 @@ bool debutRecord(const std::string& t)
     return t == "@";
 }
 
-// The seven fields of an object line after "objet:", in their fixed order.
+// The seven fields of an object line after "objet:", in their fixed order:
+// five keys with their values, then the two flag words. Each is compared
+// whole; from the first one out of its place on, the fields keep their
+// defaults (0, false) and the rest of the line is passed over. A line cut
+// short by the next record or the end of the file, a value that is not a
+// number and a line whose id is not in its place are refused whole: the
+// state could not be matched to its object, or is damaged.
 bool lireChampsSlot(TokenReader& in, Rapports& rapport, slot& s)
 {
+    auto coupee = [&](const std::string& p) {
+        if (!p.empty() && !debutRecord(p))
+            return false;
+        rapport("object line cut short; object state dropped");
+        return true;
+    };
+    // A token out of its place; the last token of the file is a line cut short
+    // rather (by a write that stopped), so the state is dropped.
+    auto horsPlace = [&](const std::string& attendu, const std::string& p) {
+        std::string jete;
+        in.next(jete);
+        if (in.atEnd()) {
+            rapport("object line cut short at the end of the file; object state dropped");
+            return false;
+        }
+        rapport("object line with \"" + printable(p) + "\" where \"" + attendu +
+                "\" is expected; the rest of the line keeps its defaults");
+        while (!in.atEnd() && !debutRecord(in.peek()))
+            in.next(jete);
+        return true;
+    };
     static const char* const cles[] = {"id:", "x:", "y:", "z:", "p:"};
     for (const char* cle : cles) {
-        if (in.peek() != cle) {
-            rapport("object line without \"" + std::string(cle) + "\"; object state dropped");
+        const std::string k = cle;
+        const std::string p = in.peek();
+        if (coupee(p))
             return false;
+        if (p != k) {
+            if (k == "id:") {
+                rapport("object line without \"id:\" in its place; object state dropped");
+                return false;
+            }
+            return horsPlace(k, p);
         }
         std::string t;
         in.next(t);
         double r = 0;
         int v = 0;
-        const std::string k = cle;
         if (k == "id:" || k == "p:") {
             if (!lireEntier(in, rapport, k, v)) {
                 rapport("object line with a bad \"" + k + "\"; object state dropped");
@@ -229,26 +262,28 @@ bool lireChampsSlot(TokenReader& in, Rapports& rapport, slot& s)
             }
             (k == "x:" ? s.x : (k == "y:" ? s.y : s.z)) = r;
         }
+        if (k == "id:" && s.id < 0) {
+            rapport("object id " + std::to_string(s.id) + " is negative; object state dropped");
+            return false;
+        }
     }
     const std::string actif = in.peek();
-    if (actif != "active" && actif != "disactive") {
-        rapport("object line without \"active\" or \"disactive\"; object state dropped");
+    if (coupee(actif))
         return false;
+    if (actif != "active" && actif != "disactive") {
+        return horsPlace("active", actif);
     }
     std::string t;
     in.next(t);
     s.act = actif == "active";
     const std::string enfonce = in.peek();
-    if (enfonce != "enfoncer" && enfonce != "notenfoncer") {
-        rapport("object line without \"enfoncer\" or \"notenfoncer\"; object state dropped");
+    if (coupee(enfonce))
         return false;
+    if (enfonce != "enfoncer" && enfonce != "notenfoncer") {
+        return horsPlace("enfoncer", enfonce);
     }
     in.next(t);
     s.bouton_enfoncer = enfonce == "enfoncer";
-    if (s.id < 0) {
-        rapport("object id " + std::to_string(s.id) + " is negative; object state dropped");
-        return false;
-    }
     return true;
 }
 
@@ -429,9 +464,20 @@ void World::fusionnerCompteurs()
                 r.nombre = compteurs[k];
             }
         }
-        if (!trouve && compteurs[k] != 0)
-            std::cerr << "save file: world " << num << " has no \"" << kSortesBonus[k] << "\" record; its count "
-                      << compteurs[k] << " is not saved" << std::endl;
+        if (trouve || compteurs[k] == 0)
+            continue;
+        // The world's record of this kind is missing from the file: add it, so
+        // that what was counted in play is not lost at the next reading.
+        if (bonuses.size() >= kMaxBonus) {
+            std::cerr << "save file: world " << num << " has no \"" << kSortesBonus[k] << "\" record and no room for"
+                      << " one; its count " << compteurs[k] << " is not saved" << std::endl;
+            continue;
+        }
+        bonuses.push_back(bonus{num, kSortesBonus[k], compteurs[k]});
+        if (std::find(worlds.begin(), worlds.end(), num) == worlds.end())
+            worlds.push_back(num);
+        std::cerr << "save file: world " << num << " had no \"" << kSortesBonus[k] << "\" record; one is added"
+                  << " with its count " << compteurs[k] << std::endl;
     }
 }
 
@@ -746,6 +792,13 @@ void World::calculerTotaux()
     ctotal = 0;
     if (mode != "adventure")
         return;
+    // The counters are those of the current world: a kind it has no record of
+    // yet starts at 0 (the next save adds the record), never at the count of
+    // the world played before.
+    abest = 0;
+    b = 0;
+    c = 0;
+    d = 0;
     for (const bonus& r : bonuses) {
         if (r.world == num) {
             if (r.type == "bonus1")

@@ -3,6 +3,7 @@
 
 #include "engine/Vector3D.h"
 
+class Grille;
 class Objet;
 class Texture;
 
@@ -23,16 +24,28 @@ public:
     Objet* getParent() const { return parent; }
     Vector3D getPos() const { return m_position; }
     Vector3D getTaille() const { return m_taille; }
+    // The terrain the shadow falls on; display() looks for the ground in it.
+    // Not owned; the owner of the grid sets it before drawing (null: none).
+    void setSol(const Grille* sol) { m_sol = sol; }
 
-    // Puts the square under the object: its x and y, its base height, its
-    // half-width and half-depth, lifted a little against the ground.
+    // Puts the square under the object: its x and y, its half-width and
+    // half-depth, lifted a little against the ground. The height is that of
+    // the ground below the object (the highest terrain surface or blocking
+    // object's top at or under its base); without a grid, or with nothing
+    // below, the object's own base height.
     void placer();
+
+    // Height of the ground under (x, y) at or below pos.z in the grid: terrain
+    // cells and the tops of active blocking objects other than sauf. False
+    // when nothing lies below.
+    static bool solSous(const Grille& grille, Vector3D pos, const Objet* sauf, double& hauteur);
 
     static constexpr double kLift = 0.02;
 
 private:
     Objet* parent = nullptr;
     Texture* m_texture = nullptr;
+    const Grille* m_sol = nullptr;
     Vector3D m_position;
     Vector3D m_taille{0.5, 0.5, 0};
 };

@@ -658,6 +658,40 @@ TEST_F(HerosTest, PickUpsCountIntoTheRecord)
     EXPECT_EQ(world.b, 1);
 }
 
+// A lasting pick-up shows the saving icon only when its save was written: not
+// when the file cannot be written, nor when the write waits for the next
+// second (the autosave writes it then, and shows the icon itself).
+TEST_F(HerosTest, PickUpShowsTheSavingIconOnlyForAWrite)
+{
+    world.mode = "adventure";
+    dir.write("data/save/.keep", "");
+    struct Cas
+    {
+        const char* nom;
+        const char* fichier;
+        unsigned attente;
+        bool icone;
+    };
+    const Cas cas[] = {
+        {"written", "data/save/save1.txt", 2000, true},
+        {"within the second of the last write", "data/save/save1.txt", 10, false},
+        {"folder missing", "data/save/absent/save1.txt", 2000, false},
+    };
+    for (const Cas& c : cas) {
+        world.fichier_save = c.fichier;
+        world.montresave = false;
+        attendre(c.attente);
+        const int avant = world.getEcritures();
+        Objet champi;
+        testing::internal::CaptureStderr();
+        hero.grabBonus("bonus3", &champi);
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(champi.needsave) << c.nom;
+        EXPECT_EQ(world.getEcritures() - avant, c.icone ? 1 : 0) << c.nom;
+        EXPECT_EQ(world.montresave, c.icone) << c.nom;
+    }
+}
+
 TEST_F(HerosTest, OnlineRespawnGivesSevenLivesAndEightMana)
 {
     world.spells.emplace_back(2);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -101,6 +102,22 @@ private:
     std::optional<Sample> m_last;
 };
 
+// The height of the shadow line that follows the hero line of sample s
+// ("shadow: x y z", written with the hero line under ORVANE_TRACE_HERO).
+std::optional<double> shadowAfter(GameProcess& game, const Sample& s)
+{
+    static const std::regex shadowLine(R"(^shadow: (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+)$)");
+    char hero[64];
+    std::snprintf(hero, sizeof hero, "hero: %.3f %.3f %.3f ", s.x, s.y, s.z);
+    const std::vector<std::string> lines = game.lines(Stream::Err);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        std::smatch m;
+        if (lines[i].rfind(hero, 0) == 0 && std::regex_match(lines[i + 1], m, shadowLine))
+            return std::stod(m[3]);
+    }
+    return std::nullopt;
+}
+
 TEST(PlayE2E, NewAdventureWalkJumpPunchAndCloseWithRealInput)
 {
     GameProcess game;
@@ -143,6 +160,12 @@ TEST(PlayE2E, NewAdventureWalkJumpPunchAndCloseWithRealInput)
     const std::optional<Sample> up = hero.waitFor([&stopped](const Sample& s) { return s.z > stopped->z + 0.3; });
     ASSERT_TRUE(up) << "Space pressed, the hero stayed at " << *stopped << "; last "
                     << hero.last().value_or(Sample{});
+    // High in the air, his shadow lies on the ground he jumped from.
+    const std::optional<Sample> high = hero.waitFor([&stopped](const Sample& s) { return s.z > stopped->z + 0.6; });
+    ASSERT_TRUE(high) << "the jump never rose 0.6; last " << hero.last().value_or(Sample{});
+    const std::optional<double> shadow = shadowAfter(game, *high);
+    ASSERT_TRUE(shadow) << "no shadow line after " << *high;
+    EXPECT_NEAR(*shadow, stopped->z, 0.05) << "hero at " << *high;
     const std::optional<Sample> down =
         hero.waitFor([&stopped](const Sample& s) { return std::fabs(s.z - stopped->z) < 0.02; });
     ASSERT_TRUE(down) << "the hero never came down; last " << hero.last().value_or(Sample{});

@@ -3,10 +3,13 @@
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
+#include "engine/TokenReader.h"
+#include "world/Grille.h"
 #include "world/Objet.h"
 #include "world/Ombre.h"
 #include "engine/PresentationGl.h"
 #include "support/GlTestWindow.h"
+#include "support/TerrainText.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -162,6 +165,42 @@ TEST_F(EffectsGl, HeroShadowLiesUnderTheHero)
     EXPECT_TRUE(presgl::near(gltest::pixel(px, gltest::kWidth / 2, gltest::kHeight / 2), 255, 255, 255, 10));
     EXPECT_TRUE(presgl::near(gltest::pixel(px, 5, 5), 0, 0, 0, 0));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
+}
+
+// Seen from above, a shadow on the ground looks the same size whether the
+// hero stands or jumps: it lies on the floor, not at the hero's feet.
+TEST_F(EffectsGl, HeroShadowStaysOnTheGroundWhileHeJumps)
+{
+    ASSERT_TRUE(presgl::writePicture("data/textures/ombre.png", 255, 255, 255));
+    cache.addTexture("data/textures/ombre.png");
+    Grille grid;
+    TokenReader in(testsupport::gridLine(48, 32, 8) + testsupport::flatCells(36, 44, 21, 29), "shadow.txt");
+    grid.readCases(in, &cache);
+    grid.loadFields();
+    Objet hero;
+    hero.setTaille(Vector3D(0.5, 0.5, 0.9));
+    Ombre shadow;
+    shadow.setTexture(cache.getTexture("data/textures/ombre.png"));
+    shadow.setParent(&hero);
+
+    const auto whiteSeen = [&](double z, const Grille* sol) {
+        hero.setPos(Vector3D(40, 25, z));
+        shadow.setSol(sol);
+        const double eye[3] = {40, 25, 9}, at[3] = {40, 25.001, 0};
+        presgl::beginFrame(0, 0, 0, eye, at);
+        glDisable(GL_CULL_FACE);
+        shadow.display();
+        glEnable(GL_CULL_FACE);
+        return presgl::countNear(gltest::readPixels(), 255, 255, 255, 10);
+    };
+    const int standing = whiteSeen(1, &grid);
+    const int jumping = whiteSeen(5, &grid);
+    const int atHisFeet = whiteSeen(5, nullptr);
+    EXPECT_GT(standing, 100);
+    EXPECT_NEAR(jumping, standing, standing / 50 + 2);
+    // Drawn at his feet instead, four units nearer the eye, it would look far larger.
+    EXPECT_GT(atHisFeet, standing * 2);
+    grid.delAll();
 }
 
 } // namespace

@@ -175,6 +175,36 @@ TEST(Md2, NormalTableHoldsUnitDirections)
     EXPECT_NEAR(up[2], 1.0, 1e-6);
 }
 
+// A vertex's normal byte selects an entry of the format's fixed table, so a
+// model made by any other tool lights the same way here.
+TEST(Md2, NormalByteDecodesToTheFormatsFixedNormal)
+{
+    struct Case
+    {
+        uint8_t index;
+        float normal[3];
+    };
+    const Case cases[] = {
+        {0, {-0.525731f, 0.0f, 0.850651f}},   {5, {0.0f, 0.0f, 1.0f}},
+        {32, {0.0f, 1.0f, 0.0f}},             {84, {0.0f, 0.0f, -1.0f}},
+        {100, {0.716567f, -0.681718f, -0.147621f}}, {161, {-0.688191f, -0.587785f, -0.425325f}},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = assemble::encodeMd2(triangleModel());
+        const size_t framesAt = static_cast<size_t>(getInt(bytes, kOffsetFrames));
+        // Every vertex of the first frame gets the normal byte under test.
+        for (int v = 0; v < 3; ++v)
+            bytes[framesAt + 40 + 4 * v + 3] = static_cast<char>(c.index);
+        md2_model_t model;
+        ASSERT_EQ(read(model, bytes), 1);
+        const auto drawn = model.emit(0, 0);
+        ASSERT_EQ(drawn.size(), 3u);
+        for (const auto& e : drawn)
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(e.normal[axis], c.normal[axis], 1e-6) << "index " << int(c.index) << " axis " << axis;
+    }
+}
+
 class Md2FileTest : public ::testing::Test
 {
 protected:

@@ -218,6 +218,39 @@ TEST_F(SkyGl, SunByDayMoonAndStarsByNight)
     sky.clearMeteos();
 }
 
+// On its very first frame the rain falls around the player, far from the
+// world's origin, in streaks that show.
+TEST_F(SkyGl, FirstRainFrameShowsStreaksAroundAFarPlayer)
+{
+    Skybox sky;
+    sky.addMeteo("rainy");
+    const Vector3D player(500, 400, 10);
+    const auto streaks = [&](const double eye[3], const double at[3]) {
+        beginFrame(0, 0, 0, eye, at);
+        sky.meteosDraw(player);
+        // Half-transparent streaks over black, whatever the rain picture's colour.
+        const std::vector<unsigned char> px = gltest::readPixels();
+        int lit = 0;
+        for (int y = 0; y < gltest::kHeight; ++y)
+            for (int x = 0; x < gltest::kWidth; ++x) {
+                const gltest::Rgb p = gltest::pixel(px, x, y);
+                lit += p.r + p.g + p.b > 60 ? 1 : 0;
+            }
+        return lit;
+    };
+    // Looking up into the rain box above the player.
+    const double fromPlayer[3] = {player.X, player.Y, player.Z};
+    const double up[3] = {player.X, player.Y + 20, player.Z + 45};
+    EXPECT_GT(streaks(fromPlayer, up), 300);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    // Nothing of it hangs over the origin.
+    const double fromOrigin[3] = {0, 0, 10};
+    const double upThere[3] = {0, 20, 55};
+    EXPECT_EQ(streaks(fromOrigin, upThere), 0);
+    sky.clearMeteos();
+}
+
 TEST_F(SkyGl, LightsShineOnlySevenAndSwitchOff)
 {
     Lights lights;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -220,10 +221,8 @@ TEST_F(SkyTest, RainRecyclesAroundThePlayerWithClampedStreaks)
     rain.initialiser();
     ASSERT_EQ(rain.getGouttes().size(), 10000u);
     for (const goutte& g : rain.getGouttes()) {
-        EXPECT_EQ(g.longueur, 0);
-        EXPECT_LE(std::fabs(g.x), 30);
-        EXPECT_GE(g.z, 30);
-        EXPECT_LE(g.z, 60);
+        EXPECT_GE(g.longueur, 0.2);
+        EXPECT_LE(g.longueur, 2.5);
     }
     const Vector3D p(100, -50, 10);
     for (int i = 0; i < 500; ++i) {
@@ -245,6 +244,7 @@ TEST_F(SkyTest, RainRecyclesAroundThePlayerWithClampedStreaks)
     }
     // Drops fall by 5/13 per frame unit and are recycled below the player - 20.
     rain.updateTime(1);
+    rain.fairePleuvoir(Vector3D(0, 0, 0));
     const double z0 = rain.getGouttes()[0].z;
     rain.fairePleuvoir(Vector3D(0, 0, 0));
     EXPECT_NEAR(rain.getGouttes()[0].z, z0 - 5.0 / 13.0, 1e-12);
@@ -253,6 +253,64 @@ TEST_F(SkyTest, RainRecyclesAroundThePlayerWithClampedStreaks)
         EXPECT_GE(g.z, 130);
     rain.clean();
     EXPECT_TRUE(rain.getGouttes().empty());
+}
+
+// Rain starts around the player, wherever he stands, with streaks of their
+// length from the very first frame: none waits at the world's origin.
+TEST_F(SkyTest, FirstRainFallsAroundThePlayerWithLength)
+{
+    const Vector3D p(250, 180, 40);
+    Meteo rain;
+    rain.set("rainy");
+    rain.initialiser();
+    rain.updateTime(0);
+    rain.fairePleuvoir(p);
+    for (const goutte& g : rain.getGouttes()) {
+        const double dx = g.x - p.X, dy = g.y - p.Y;
+        ASSERT_LE(std::fabs(dx), 30);
+        ASSERT_LE(std::fabs(dy), 30);
+        ASSERT_GE(g.z, p.Z + 30);
+        ASSERT_LE(g.z, p.Z + 60);
+        const double spread = std::fabs(dx) + std::fabs(dy);
+        ASSERT_NEAR(g.longueur, std::clamp(spread * spread / 500, 0.2, 2.5), 1e-9);
+    }
+    // Only the first frame gathers them: later ones let them fall where they are.
+    const goutte first = rain.getGouttes()[0];
+    rain.updateTime(1);
+    rain.fairePleuvoir(Vector3D(p.X + 5, p.Y, p.Z));
+    EXPECT_DOUBLE_EQ(rain.getGouttes()[0].x, first.x);
+    EXPECT_NEAR(rain.getGouttes()[0].z, first.z - 5.0 / 13.0, 1e-12);
+    rain.clean();
+}
+
+// A cloud whose wait is 0 fades out, comes back, grows whole again and keeps
+// cycling; it is never left invisible.
+TEST_F(SkyTest, CloudWithoutWaitKeepsComingBack)
+{
+    Meteo clouds;
+    clouds.set("cloudy");
+    clouds.initialiser();
+    Nuage c = clouds.getNuages()[0];
+    c.setTimeRepop(0);
+    double most = 0;
+    int returns = 0;
+    int fullAgain = 0;
+    bool wasRepoping = false;
+    for (int frame = 0; frame < 20000; ++frame) {
+        g_now += 15;
+        c.deplacer(1);
+        if (c.getRepoping() && !wasRepoping)
+            ++returns;
+        if (returns > 0)
+            most = std::max(most, c.getVie());
+        if (returns > 0 && c.getVie() == 1)
+            ++fullAgain;
+        wasRepoping = c.getRepoping();
+    }
+    EXPECT_GE(returns, 2);
+    EXPECT_DOUBLE_EQ(most, 1);
+    EXPECT_GE(fullAgain, 2);
+    clouds.clean();
 }
 
 TEST_F(SkyTest, CloudsTakeTheirGridCellsAndFadeInCycles)

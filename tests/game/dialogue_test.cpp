@@ -104,6 +104,45 @@ TEST(DialogueLecture, LongTextsAndManyStepsAreReadWhole)
     EXPECT_EQ(pas[299].to, 300);
 }
 
+// A quoted value stands exactly one character after its key: the blank (or a
+// tab, or the line break) is skipped and the next character must open the
+// quote. Any other layout gives an empty value; the words of a quoted text
+// that stands further on are never read as keys.
+TEST(DialogueLecture, QuotedValuesStandOneCharacterAfterTheirKey)
+{
+    struct Case
+    {
+        const char* script;
+        const char* texte;
+        const char* destimap;
+        int to;
+        int wait;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"id: 0 texte: \"a b\" wait: 3", "a b", "", -1, 3, false},
+        {"id: 0 texte:\t\"tab\" wait: 3", "tab", "", -1, 3, false},
+        {"id: 0 texte:\n\"next line\" wait: 3", "next line", "", -1, 3, false},
+        {"id: 0 texte: \"\" wait: 3", "", "", -1, 3, false},
+        {"id: 0 texte:  \"two blanks to: 4\" wait: 3", "", "", -1, 3, true},
+        {"id: 0 texte: \n \"blank and line to: 4\" wait: 3", "", "", -1, 3, true},
+        {"id: 0 destimap:  \"data/maps/x\" texte: \"kept\" wait: 3", "kept", "", -1, 3, true},
+        {"id: 0 texte: hello wait: 3", "", "", -1, 3, true},
+        {"id: 0 texte:", "", "", -1, 0, true},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        const std::vector<instruction> pas = lire(c.script);
+        const std::string erreurs = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(pas.size(), 1u) << c.script;
+        EXPECT_EQ(pas[0].texte, c.texte) << c.script;
+        EXPECT_EQ(pas[0].destimap, c.destimap) << c.script;
+        EXPECT_EQ(pas[0].to, c.to) << c.script;
+        EXPECT_EQ(pas[0].wait, c.wait) << c.script;
+        EXPECT_EQ(erreurs.find("not followed by one blank") != std::string::npos, c.reported) << c.script << erreurs;
+    }
+}
+
 TEST(DialogueLecture, MalformedScriptsKeepWhatTheyCan)
 {
     testing::internal::CaptureStderr();

@@ -374,7 +374,7 @@ TEST_F(SaveFileTest, TotalsAndCountersOfTheCurrentWorld)
                               "bonus4: 6\nworld: 2\nbonus1: 10\nbonus2: 5\nbonus3: 7\n";
     World w;
     w.setWorld(2);
-    w.d = 99;  // world 2 has no "bonus4": the value stays
+    w.d = 99;  // world 2 has no "bonus4": its count starts at 0, not at another world's
     charger(w, texte);
     EXPECT_EQ(w.atotal, 14);
     EXPECT_EQ(w.btotal, 7);
@@ -382,7 +382,7 @@ TEST_F(SaveFileTest, TotalsAndCountersOfTheCurrentWorld)
     EXPECT_EQ(w.abest, 10);
     EXPECT_EQ(w.b, 5);
     EXPECT_EQ(w.c, 7);
-    EXPECT_EQ(w.d, 99);
+    EXPECT_EQ(w.d, 0);
 
     World c;
     c.mode = "perso";
@@ -405,12 +405,34 @@ TEST_F(SaveFileTest, CountersMergeIntoTheCurrentWorld)
     g_now += 2000;
     ASSERT_TRUE(sauver(w));
     EXPECT_NE(lire(kSave).find("bonus1: 13\n"), std::string::npos);
-    // A world without a drops record: the count is reported, not written.
+    // A world without a drops record gets one, so its count is kept; so does a
+    // world the file does not list at all.
     w.setWorld(2);
     w.b = 3;
     g_now += 2000;
     ASSERT_TRUE(sauver(w));
-    EXPECT_NE(m_err.find("world 2 has no \"bonus2\" record"), std::string::npos) << m_err;
+    EXPECT_NE(m_err.find("world 2 had no \"bonus2\" record"), std::string::npos) << m_err;
+    EXPECT_NE(lire(kSave).find("world: 2\nbonus1: 0\nbonus2: 3\nbonus3: 2\nmap: data/maps/adventure/tour\n"),
+              std::string::npos)
+        << lire(kSave);
+    w.setWorld(7);
+    w.b = 0;
+    w.c = 5;
+    g_now += 2000;
+    ASSERT_TRUE(sauver(w));
+    EXPECT_NE(lire(kSave).find("world: 7\nbonus3: 5\n"), std::string::npos) << lire(kSave);
+    // Read back, the counts are those of their worlds.
+    World relu;
+    relu.mode = "adventure";
+    relu.setWorld(2);
+    charger(relu, lire(kSave));
+    EXPECT_EQ(relu.b, 3);
+    EXPECT_EQ(relu.c, 2);
+    EXPECT_EQ(relu.btotal, 4 + 3);
+    EXPECT_EQ(relu.ctotal, 2 + 2 + 5);
+    relu.setWorld(9);  // no record at all: nothing of world 2 carries over
+    charger(relu, lire(kSave));
+    EXPECT_EQ(relu.b + relu.c + relu.d + relu.abest, 0);
 }
 
 TEST_F(SaveFileTest, SpellsOfTheFileOnlyForAPlayerWithout)
@@ -503,10 +525,8 @@ TEST_F(SaveFileTest, BrokenObjectLinesAreDroppedWhole)
     const char* const lignes[] = {
         "objet: id: 3 x: 1 y: 1 z: 1 p: 0 active \n",             // no pressed flag
         "objet: id: 3 x: un y: 1 z: 1 p: 0 active notenfoncer \n", // bad number
-        "objet: id: 3 y: 1 x: 1 z: 1 p: 0 active notenfoncer \n",  // out of order
         "objet: id: -3 x: 1 y: 1 z: 1 p: 0 active notenfoncer \n", // negative id
         "objet: x: 1 y: 1 z: 1 p: 0 active notenfoncer \n",        // no id
-        "objet: id: 3 x: 1 y: 1 z: 1 p: 0 allume notenfoncer \n",  // bad flag word
         "objet: \n",
     };
     for (const char* l : lignes) {
@@ -516,6 +536,49 @@ TEST_F(SaveFileTest, BrokenObjectLinesAreDroppedWhole)
         EXPECT_EQ(w.getSlots()[0].id, 4) << l;
         EXPECT_TRUE(w.getSlots()[0].bouton_enfoncer) << l;
         EXPECT_NE(err.find("dropped"), std::string::npos) << l << err;
+    }
+}
+
+// An object line whose keys or words are not in their fixed places keeps the
+// fields read up to there; from the first one out of place on, every field
+// keeps its default (0, not active, not pressed). The next line is read whole.
+TEST_F(SaveFileTest, ObjectLineOutOfOrderKeepsItsReadFields)
+{
+    const std::string debut = "rego: data/maps/adventure/a\n\n@ world: 1\nmap: data/maps/adventure/a\n";
+    const std::string bon = "objet: id: 4 x: 2 y: 2 z: 2 p: 1 active enfoncer \n";
+    struct Cas
+    {
+        const char* ligne;
+        double x, y, z;
+        int p;
+        bool act, enfonce;
+    };
+    const Cas cas[] = {
+        {"objet: id: 3 y: 1.5 x: 2.5 z: 1 p: 1 active enfoncer \n", 0, 0, 0, 0, false, false},
+        {"objet: id: 3 x: 2.5 y: 1.5 p: 1 z: 1 active enfoncer \n", 2.5, 1.5, 0, 0, false, false},
+        {"objet: id: 3 x: 2.5 y: 1.5 z: 1 p: 1 enfoncer active \n", 2.5, 1.5, 1, 1, false, false},
+        {"objet: id: 3 x: 2.5 y: 1.5 z: 1 p: 1 active pressed \n", 2.5, 1.5, 1, 1, true, false},
+        {"objet: id: 3 x: 2.5 y: 1.5 z: 1 p: 1 allume notenfoncer \n", 2.5, 1.5, 1, 1, false, false},
+        {"objet: id: 3 x: 2.5 q: 9 y: 1.5 z: 1 p: 1 active enfoncer \n", 2.5, 0, 0, 0, false, false},
+    };
+    for (const Cas& c : cas) {
+        World w;
+        const std::string err = charger(w, debut + c.ligne + bon);
+        ASSERT_EQ(w.getSlots().size(), 2u) << c.ligne << err;
+        const slot& s = w.getSlots()[0];
+        EXPECT_EQ(s.id, 3) << c.ligne;
+        EXPECT_EQ(s.map, "data/maps/adventure/a") << c.ligne;
+        EXPECT_DOUBLE_EQ(s.x, c.x) << c.ligne;
+        EXPECT_DOUBLE_EQ(s.y, c.y) << c.ligne;
+        EXPECT_DOUBLE_EQ(s.z, c.z) << c.ligne;
+        EXPECT_EQ(s.p, c.p) << c.ligne;
+        EXPECT_EQ(s.act, c.act) << c.ligne;
+        EXPECT_EQ(s.bouton_enfoncer, c.enfonce) << c.ligne;
+        EXPECT_NE(err.find("keeps its defaults"), std::string::npos) << c.ligne << err;
+        const slot& suivant = w.getSlots()[1];
+        EXPECT_EQ(suivant.id, 4) << c.ligne;
+        EXPECT_TRUE(suivant.act && suivant.bouton_enfoncer) << c.ligne;
+        EXPECT_DOUBLE_EQ(suivant.z, 2) << c.ligne;
     }
 }
 
