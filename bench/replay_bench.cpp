@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include <GL/gl.h>
 #include <SDL.h>
 #include <unistd.h>
 
 #include "characters/CharacterTypes.h"
 #include "engine/Aldisplay.h"
+#include "engine/EtatGL.h"
 #include "engine/Gmodel.h"
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
@@ -46,19 +46,6 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
-
-// Names of the given kind alive in the context, among the first ones handed out.
-int liveNames(GLboolean (*isName)(GLuint))
-{
-    int n = 0;
-    for (GLuint i = 1; i < 20000; ++i)
-        if (isName(i))
-            ++n;
-    return n;
-}
-
-GLboolean isList(GLuint n) { return glIsList(n); }
-GLboolean isTexture(GLuint n) { return glIsTexture(n); }
 
 struct Play
 {
@@ -98,8 +85,8 @@ Play play(Jeu& jeu, const std::string& map, const std::string& mode)
     p.frameMs = median(frames);
     p.skyMs = median(sky);
     p.terrainMs = median(terrain);
-    p.lists = liveNames(&isList);
-    p.textures = liveNames(&isTexture);
+    p.lists = listesVivantes();
+    p.textures = texturesVivantes();
     return p;
 }
 
