@@ -1,5 +1,6 @@
 #include "engine/Lights.h"
 
+#include "engine/Texture.h"
 #include "engine/TokenReader.h"
 
 #include <GL/gl.h>
@@ -146,6 +147,8 @@ void Lights::shineAll() const
 void Lights::delAll()
 {
     lumieres.clear();
+    if (!glContextReady())
+        return;
     for (GLenum i = 0; i < 8; ++i)
         glDisable(GL_LIGHT0 + i);
 }

@@ -194,7 +194,13 @@ void Skybox::initialiser(int larg, int haut, Lights* l)
 {
     (void)l;
     soleil.setResolution(larg, haut);
-    if (!m_active || m_chemin.empty() || !glContextReady())
+    if (!m_active || m_chemin.empty()) {
+        // The glow comes with a map's cube: a map without one shows its sun
+        // bare, whatever map was shown before it.
+        soleil.clean();
+        return;
+    }
+    if (!glContextReady())
         return;
     const bool sameContext = loadedGeneration == Aldisplay::contextGeneration();
     if (!soleil.hasGlow())
@@ -373,6 +379,19 @@ void Skybox::clearMeteos()
         glDisable(GL_FOG);
     fog.clear();
     moment = "day";
+}
+
+void Skybox::liberer()
+{
+    clearMeteos();
+    freePictures();
+    soleil.clean();
+    soleil = Soleil();
+    taille = 200;
+    m_chemin.clear();
+    m_dynamic = false;
+    loadedChemin.clear();
+    loadedGeneration = 0;
 }
 
 void Skybox::switchDay()

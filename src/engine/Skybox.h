@@ -49,7 +49,8 @@ public:
     void setTime(const std::string& time);
     void setSoleilPos(Vector3D pos) { soleil.setPos(pos); }
     // Loads the pictures of the three sets when the folder is new to this sky
-    // or the GL context changed since they were loaded.
+    // or the GL context changed since they were loaded. The sun's glow is
+    // made for a sky with a cube and freed for one without.
     void initialiser(int larg, int haut, Lights* l);
     void updateTimes(double fonction_temps);
     void passerTemps();
@@ -58,6 +59,12 @@ public:
     void soleilBlur();
     void meteosDraw(Vector3D position);
     void clearMeteos();
+    // Frees everything the sky made (the pictures, the glow, the weather
+    // layers) and gives it back the state of a new sky, so that nothing of
+    // one play reaches the next: a map without a cube shows no glow because
+    // an earlier play had one. The names are freed while their context is
+    // current; the cache given by setGtexture stays.
+    void liberer();
     void switchDay();
 
     // Cache whose last-bound record is reset after the sky binds directly.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -117,6 +118,9 @@ void Jeu::jouerFrames(int n)
 
 void Jeu::commencer()
 {
+    // What the play switches on (lighting, fog, lights, blending ...) is put
+    // back at its end: the next screen, and the next play, start as this one did.
+    m_etatGL.garder();
     // A fresh local hero, element 0 of the hero list.
     for (Objet* h : orvane)
         delete h;
@@ -290,6 +294,13 @@ void Jeu::terminer()
     for (Objet* h : orvane)
         delete h;
     orvane.clear();
+    // Nothing the play built outlives it: the sky's pictures, glow and
+    // weather, the lights and the bursts still running are gone, so that the
+    // next play of any map starts from a new game's state.
+    skybox.liberer();
+    lights.delAll();
+    explosions.clear();
+    m_etatGL.rendre();
     if (para != "lobby" && online != nullptr)
         online->fermer();
     if (videoPrete()) {
@@ -1771,6 +1782,33 @@ void Jeu::dessiner()
         interf.drawWaterEffect(teinte);
 
     fade.display();
+    tracerScene();
+}
+
+void Jeu::tracerScene()
+{
+    static const bool actif = [] {
+        const char* v = std::getenv("ORVANE_TRACE_SCENE");
+        return v != nullptr && *v != '\0' && std::string(v) != "0";
+    }();
+    if (!actif || m_sceneTracee)
+        return;
+    m_sceneTracee = true;
+    // The texture cache is shared with the menu and keeps what any map asked
+    // for: the count is of the textures outside it.
+    int cache = 0;
+    if (gtext != nullptr)
+        for (unsigned i = 0; i < gtext->size(); ++i)
+            if (gtext->getTexture(i) != nullptr && gtext->getTexture(i)->getId() != 0)
+                ++cache;
+    char ligne[300];
+    std::snprintf(ligne, sizeof ligne,
+                  "scene: lists %d textures %d weather %zu lights %d glow %d cube %d fog %d lighting %d",
+                  listesVivantes(), texturesVivantes() - cache, skybox.getMeteos().size(), lumieresAllumees(),
+                  skybox.getSolActive() && skybox.getSoleil().hasGlow() ? 1 : 0,
+                  skybox.getActive() && skybox.isLoaded() ? 1 : 0, glIsEnabled(GL_FOG) ? 1 : 0,
+                  glIsEnabled(GL_LIGHTING) ? 1 : 0);
+    std::cerr << ligne << " map " << printable(map) << std::endl;
 }
 
 void Jeu::suivreRemap(int reprise)
@@ -1886,6 +1924,7 @@ void Jeu::loadMap(const std::string& path)
 {
     map = path;
     sauts = -1;  // until this map's "jumps:" key
+    m_sceneTracee = false;
     if (world != nullptr) {
         world->setMap(path);
         if (m_mode == "challenge")

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EtatGL.h"
 #include "engine/Explosion.h"
 #include "engine/Fade.h"
 #include "engine/FreeType.h"
@@ -268,9 +269,15 @@ private:
     // Wiring every object the game makes shares.
     void cabler(Objet* o);
     void marquer(const char* format, int ms);
+    // The developer's trace of what the scene holds, after the first frame of
+    // each map, when ORVANE_TRACE_SCENE is set.
+    void tracerScene();
 
     // The static scenery, compiled per map; drawn leaving out what is out of view.
     DecorStatique m_decor;
+    // The GL state at the start of the play, given back at its end.
+    EtatGL m_etatGL;
+    bool m_sceneTracee = false;     // the scene trace of the map loaded last is written
     bool m_changementEnAttente = false;  // a map change waits for the running fade to end
     bool m_changementCarte = false;      // inside rq: the record in memory is the newest
     GTemps m_herosMort;              // since the local hero died
