@@ -295,8 +295,7 @@ void Interface::setFPS(bool on)
     Etiquette& e = etiquettes[3];
     if (on) {
         e.setTimeStay(-1);
-        // From the top edge every time: a label still shown from an earlier
-        // play was put back there by iniEtiquettes, and one leaving is half out.
+        // From the top edge every time, also when it is still leaving.
         e.cacher();
         e.activer();
     } else {

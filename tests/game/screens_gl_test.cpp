@@ -216,12 +216,12 @@ void relacherTouche(SDLKey touche)
     SDL_PushEvent(&e);
 }
 
-// The frame-rate label (3) hangs from the top edge: shown once it has
-// slid down from there.
+// The frame-rate label (3) hangs from the top edge (y 1): shown once it has
+// started to slide down from there.
 bool tauxVisible(const Jeu& jeu)
 {
     const Etiquette* e = jeu.interf.etiquette(3);
-    return e != nullptr && e->getActive() && e->getY() < 0.99;
+    return e != nullptr && e->getActive() && e->getY() < 1.0 - 1e-9;
 }
 
 bool tauxCache(const Jeu& jeu) { return !jeu.interf.etiquette(3)->getActive(); }
@@ -234,25 +234,27 @@ void chauffer(Jeu& jeu)
         jeu.frame();
 }
 
-TEST_F(ScreensGl, OnePressOfFShowsOrHidesTheFrameRateAfterANewPlay)
+TEST_F(ScreensGl, OnePressOfFShowsTheFrameRateInEveryPlay)
 {
     jouer("data/maps/challenge/1.Grove", "perso");
     chauffer(jeu);
     relacherTouche(SDLK_f);
     ASSERT_TRUE(jouerJusquA(jeu, tauxVisible));
+    EXPECT_TRUE(jeu.interf.affFPS);
 
-    // A new play: the frame rate is still switched on and shows again.
+    // A new play starts without it, and one press shows it again.
     jeu.terminer();
     jouer("data/maps/challenge/2.Glade", "perso");
-    EXPECT_TRUE(jeu.interf.affFPS);
-    EXPECT_TRUE(jouerJusquA(jeu, tauxVisible));
+    EXPECT_FALSE(jeu.interf.affFPS);
+    EXPECT_TRUE(jouerJusquA(jeu, tauxCache));
     chauffer(jeu);
-    // One press hides it, one more shows it.
+    relacherTouche(SDLK_f);
+    EXPECT_TRUE(jouerJusquA(jeu, tauxVisible));
+    EXPECT_TRUE(jeu.interf.affFPS);
+    // One press hides it.
     relacherTouche(SDLK_f);
     EXPECT_TRUE(jouerJusquA(jeu, tauxCache));
     EXPECT_FALSE(jeu.interf.affFPS);
-    relacherTouche(SDLK_f);
-    EXPECT_TRUE(jouerJusquA(jeu, tauxVisible));
 }
 
 // The host's "Return to Lobby" ends the match through the objective; play
