@@ -4,6 +4,7 @@
 #include "menu/Menu.h"
 
 #include "engine/Aldisplay.h"
+#include "engine/Gsounds.h"
 #include "engine/PresentationGl.h"
 #include "online/Chat.h"
 #include "support/GlTestWindow.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -236,6 +239,26 @@ TEST_F(MenuDialogGl, ApplyLoadsTheDialogueFontAndTheSkyPicturesAgainInTheNextRun
     // The next run's set-up loads the dialogue's font again.
     menu.firstIniButton(Menu::kMain, "");
     EXPECT_TRUE(menu.getDialogue().fontLoaded());
+}
+
+TEST_F(MenuDialogGl, ARunPlacesTheListenerWithTheSoundAxesUpAndEndsOnACloseRequest)
+{
+    Gsounds sounds;
+    menu.gsounds = &sounds;
+    std::ofstream("settings.txt") << "wide tall 0 0 1 0";
+    push({quit()});
+    EXPECT_EQ(menu.jouer(), "quitter");
+    const Vector3D up = sounds.getUp();
+    EXPECT_EQ(up.X, 0);
+    EXPECT_EQ(up.Y, 1);
+    EXPECT_EQ(up.Z, 0);
+    const Vector3D at = sounds.getListener();
+    EXPECT_EQ(at.X + at.Y + at.Z, 0);
+    // The sound switch of the file is on whatever its first four values hold.
+    EXPECT_TRUE(sounds.isOn());
+    EXPECT_FALSE(sounds.isMusicOn());
+    std::remove("settings.txt");
+    menu.gsounds = nullptr;
 }
 
 } // namespace
