@@ -95,15 +95,10 @@ bool Aldisplay::reinitialiserVideo()
     // Face culling is left as the new context has it; what needs it turns it on.
     const bool ok = setMode(false);
 
-    // Keep the sound and music switches of the old file.
+    // Keep the sound and music switches of the old file, whatever its first
+    // four values hold.
     Settings settings;
-    Settings old;
-    if (old.read()) {
-        if (old.valuesRead >= 5)
-            settings.son = old.son;
-        if (old.valuesRead >= 6)
-            settings.musique = old.musique;
-    }
+    settings.readSwitches();
     settings.largeur = largeur;
     settings.hauteur = hauteur;
     settings.fullscr = fullscr;

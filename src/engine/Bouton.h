@@ -56,6 +56,9 @@ public:
     void applyChangesVariable(const Vector3D& v);
 
     const Texte& getTexteObj() const { return t; }
+    // Size of the drawn letters, 1 for the font's own; the place and the
+    // clickable area stay as they are.
+    void setTailleTexte(float taille) { t.setTaille(taille); }
 
 private:
     Texte t;

@@ -203,6 +203,12 @@ Vector3D Gsounds::getForward() const
     return m_forward;
 }
 
+Vector3D Gsounds::getUp() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_up;
+}
+
 bool Gsounds::basculerSon()
 {
     const bool v = !on;

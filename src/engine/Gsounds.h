@@ -69,6 +69,7 @@ public:
     // The listener's place and viewing direction last given to update.
     Vector3D getListener() const;
     Vector3D getForward() const;
+    Vector3D getUp() const;
 
     // true resumes, false pauses every effect (every music stream), and
     // keeps later plays of them paused until resumed.

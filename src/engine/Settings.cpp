@@ -1,5 +1,7 @@
 #include "engine/Settings.h"
 
+#include "engine/DataPath.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,6 +21,34 @@ bool Settings::read(const std::string& path)
             break;
         *field = value;
         ++valuesRead;
+    }
+    return true;
+}
+
+bool Settings::readSwitches(const std::string& path)
+{
+    son = 0;
+    musique = 0;
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "can't open settings file" << std::endl;
+        return false;
+    }
+    std::string token;
+    for (int i = 0; i < 4 && in >> token; ++i) {
+    }
+    int* const fields[] = {&son, &musique};
+    const char* const names[] = {"sound", "music"};
+    for (int k = 0; k < 2; ++k) {
+        if (!(in >> token))
+            break;
+        if (token == "0" || token == "1") {
+            *fields[k] = token == "1" ? 1 : 0;
+        } else {
+            std::cerr << path << ": the " << names[k] << " switch must be 0 or 1, not \""
+                      << printable(token.substr(0, 16)) << (token.size() > 16 ? "..." : "") << "\"; using 0"
+                      << std::endl;
+        }
     }
     return true;
 }

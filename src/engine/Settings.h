@@ -26,6 +26,13 @@ struct Settings
     // opened ("can't open settings file" on the error stream).
     bool read(const std::string& path = kFile);
 
+    // Reads only the sound and music switches: skips four tokens, whatever
+    // they hold, then reads the two switches. A switch that cannot be read,
+    // or is neither 0 nor 1, stays 0 (with a line naming the file and the
+    // value). False when the file cannot be opened ("can't open settings
+    // file" on the error stream).
+    bool readSwitches(const std::string& path = kFile);
+
     // Writes the six values through a temporary file renamed over the old
     // one. False, with a line on the error stream, when that fails.
     bool write(const std::string& path = kFile) const;

@@ -77,6 +77,8 @@ public:
     bool getSolActive() const { return m_solactive; }
     bool getDynamic() const { return m_dynamic; }
     bool isLoaded() const { return loaded; }
+    // The next initialiser reads the pictures again (after a new video mode).
+    void oublierImages() { loaded = false; }
     const std::vector<Meteo>& getMeteos() const { return meteos; }
     Soleil& getSoleil() { return soleil; }
     // The set drawn at a time of day: 0 the map's own, 1 night, 2 dusk.

@@ -58,6 +58,7 @@ public:
     int getEtape() const { return m_etape; }
     int getDebuts() const { return m_debuts; }
     bool isLoaded() const { return load; }
+    bool fontLoaded() const { return fontload; }
     const std::vector<instruction>& getInstructions() const { return instructions; }
     const std::vector<Texte>& getTextes() const { return textes; }
     double getAlpha() const { return m_alpha; }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -40,6 +41,8 @@ constexpr const char* kSoundCursor = "data/sounds/cursor.wav";
 constexpr const char* kSoundButton = "data/sounds/bouton.wav";
 constexpr const char* kSoundBack = "data/sounds/back.wav";
 constexpr int kNoticeMs = 5000;
+// Letter size of the number dialog's "OK" and "Cancel".
+constexpr float kTailleChoix = 0.75f;
 
 bool contient(const std::string& s, const std::string& what) { return s.find(what) != std::string::npos; }
 
@@ -73,11 +76,13 @@ int Menu::hauteur() const { return aldisplay != nullptr ? std::max(aldisplay->ha
 
 std::string Menu::jouer()
 {
+    // The sound switches: a switch that is on in the file turns on; one that
+    // is off leaves the sound manager as it is.
     Settings settings;
-    if (settings.read() && gsounds != nullptr) {
-        if (settings.valuesRead >= 5 && settings.son != 0)
+    if (settings.readSwitches() && gsounds != nullptr) {
+        if (settings.son != 0)
             gsounds->active(true);
-        if (settings.valuesRead >= 6 && settings.musique != 0)
+        if (settings.musique != 0)
             gsounds->activeZik(true);
     }
     // A fresh sound output; its effects load one per pass, so that the page
@@ -100,8 +105,11 @@ std::string Menu::jouer()
         }
         passeMultijoueur();
         updateTimes();
+        checkInfos();
+        dialogue.updateTime(ft);
+        // Every menu sound plays at the listener; up is the sound library's y axis.
         if (gsounds != nullptr)
-            gsounds->update(Vector3D(0, 0, 0), Vector3D(0, 0, 0), Vector3D(0, 0, 0), Vector3D(0, 0, 1));
+            gsounds->update(Vector3D(0, 0, 0), Vector3D(0, 0, 0), Vector3D(0, 0, 0), Vector3D(0, 1, 0));
         displayALL();
     }
 
@@ -276,6 +284,21 @@ void Menu::lobbyRelabel()
         boutons[i].ini(largeur(), hauteur());
 }
 
+void Menu::checkInfos()
+{
+    std::vector<Info*> infos;
+    infos.push_back(dialogue.getInfo());
+    for (Info* info : infos) {
+        if (info == nullptr || info->empty())
+            continue;
+        if (info->texte.front() == "dialogue" && !info->valeur.empty() && std::isfinite(info->valeur.front()) &&
+            std::fabs(info->valeur.front()) < 1e9)
+            dialogue.commencerDialogue(static_cast<int>(info->valeur.front()));
+        // Map changes, wins and camera notices mean nothing in the menu.
+        info->clear();
+    }
+}
+
 void Menu::updateTimes()
 {
     depuis_last_frame.couler();
@@ -380,6 +403,8 @@ void Menu::display()
     }
     if (gtext != nullptr)
         gtext->setLastBind(nullptr);
+    dialogue.dessiner();
+    glDisable(GL_LIGHTING);
 }
 
 void Menu::checkSelec(int x, int y)
@@ -430,6 +455,16 @@ void Menu::fin(const std::string& commande)
 
 void Menu::firstIniButton(int m, const std::string& s)
 {
+    // The menu's dialogue player: the window size and font, the menu camera,
+    // the texture cache, its box picture and the menu's own script.
+    dialogue.initialiser(largeur(), hauteur(), kFont);
+    dialogue.cam = &camera;
+    dialogue.gtext = gtext;
+    if (gtext != nullptr) {
+        gtext->addTexture(kDialogueBox);
+        dialogue.m_texture = gtext->getTexture(kDialogueBox);
+    }
+    dialogue.setMap(kDialogueMap);
     if (glContextReady())
         m_font.load(kFont, 16);
     iniButtons(m, s);
@@ -733,7 +768,10 @@ bool Menu::readMultiplayer(const std::string& path, int& port, std::string& ip, 
 
 bool Menu::writeMultiplayer(const std::string& path, int port, const std::string& ip, const std::string& name)
 {
-    if (port < 0 || port > kMaxPort || !MapFile::isToken(ip) || !MapFile::isToken(name)) {
+    // Empty values may only end the line, where reading them back gives them empty again.
+    const bool ipOk = MapFile::isToken(ip) || (ip.empty() && name.empty());
+    const bool nameOk = MapFile::isToken(name) || name.empty();
+    if (port < 0 || port > kMaxPort || !ipOk || !nameOk) {
         std::cerr << "multiplayer settings not written: port 0 to 65535, and an address and a name without blanks"
                   << " are needed" << std::endl;
         return false;
@@ -760,7 +798,7 @@ void Menu::pageMultiSetup()
 
 void Menu::pageMultiMaps()
 {
-    const std::vector<std::string> maps = listEntries("data/maps/multiplayer/").files;
+    const std::vector<std::string> maps = listEntries(kMultiMapsDir).files;
     for (std::size_t i = 0; i < maps.size(); ++i) {
         Bouton& b = ajouter(getNameFromFile(maps[i] + ".txt"), 0.1, 0.7 - static_cast<double>(i) / 20);
         b.texte_cache = maps[i];
@@ -951,6 +989,10 @@ bool Menu::actionLabel(Bouton& b, std::size_t index)
             relayout(boutons[index]);
         }
     } else if (left && contient(t, "Apply")) {
+        // The new video mode comes with a new GL context: the dialogue's font
+        // and the sky's pictures are loaded again by the next run.
+        dialogue.free();
+        skybox.oublierImages();
         wantsSwitchFullscreen = true;
         fin("");
     } else if (left && (contient(t, "Sound: ") || contient(t, "Music: "))) {
@@ -981,11 +1023,11 @@ bool Menu::actionLabel(Bouton& b, std::size_t index)
         boutons[index].addAuTexte(Online::butIntToString(o_but), true);
         relayout(boutons[index]);
     } else if (left && contient(t, "Port: ")) {
-        editMultiplayer(boutons[index], 0);
+        editMultiplayer(0);
     } else if (left && contient(t, "IP: ")) {
-        editMultiplayer(boutons[index], 1);
+        editMultiplayer(1);
     } else if (left && contient(t, "Name: ")) {
-        editMultiplayer(boutons[index], 2);
+        editMultiplayer(2);
     } else if (left && contient(t, "New map")) {
         nouveauFichier(false);
     } else if (left && contient(t, "Open map")) {
@@ -1010,7 +1052,7 @@ bool Menu::actionLabel(Bouton& b, std::size_t index)
             online->resetTime();
         }
     } else if (left && hote && contient(t, "Map:")) {
-        iniButtons(kMultiMaps, premier);
+        iniButtons(kMultiMaps, kMultiMapsDir);
     } else if (left && t == kWebAddress) {
         openUrl(std::string("https://") + kWebAddress);
     } else {
@@ -1069,13 +1111,18 @@ void Menu::stepResolution(bool left, Bouton& b)
     relayout(b);
 }
 
-void Menu::editMultiplayer(Bouton& b, int which)
+void Menu::editMultiplayer(int which)
 {
-    int port = m_port;
-    std::string ip = m_ip;
-    std::string name = m_name;
+    // The edit starts from the file as it is now; a missing file gives port 0
+    // and an empty address and name, and this edit creates it.
+    int port = 0;
+    std::string ip;
+    std::string name;
+    readMultiplayer(kMultiplayerFile, port, ip, name);
     if (which == 0) {
         const int v = numberEntry ? numberEntry(port) : entrerNombre(port, kMaxPort);
+        if (v == port)
+            return;  // cancelled, or nothing changed
         if (v < 1 || v > kMaxPort) {
             avertir("The port must be a number from 1 to 65535");
             return;
@@ -1092,16 +1139,29 @@ void Menu::editMultiplayer(Bouton& b, int which)
         }
         value = typed;
     }
-    if (which == 0)
-        b.addAuTexte(port, true);
-    else
-        b.addAuTexte(which == 1 ? ip : name, true);
-    relayout(b);
+    // The file is three tokens: an address still empty before a name is
+    // written as the local machine, so that the name is not read as the address.
+    if (ip.empty() && !name.empty())
+        ip = kDefaultAddress;
+    if (!writeMultiplayer(kMultiplayerFile, port, ip, name)) {
+        avertir("Can't write " + std::string(kMultiplayerFile));
+        return;
+    }
     m_port = port;
     m_ip = ip;
     m_name = name;
-    if (MapFile::isToken(m_ip) && MapFile::isToken(m_name))
-        writeMultiplayer(kMultiplayerFile, m_port, m_ip, m_name);
+    // Every value as written: another one may have changed in the file.
+    for (Bouton& k : boutons) {
+        if (k.texte == "Name: ")
+            k.addAuTexte(m_name, true);
+        else if (k.texte == "Port: ")
+            k.addAuTexte(m_port, true);
+        else if (k.texte == "IP: ")
+            k.addAuTexte(m_ip, true);
+        else
+            continue;
+        relayout(k);
+    }
 }
 
 void Menu::closeMultiplayer()
@@ -1241,7 +1301,16 @@ int Menu::entrerNombre(int erg, int limit)
     bout[3].addAuTexte(valeur, true);
     for (Bouton& b : bout)
         b.ini(largeur(), hauteur(), &m_font);
+    // "OK" and "Cancel" stand a twentieth of the width apart: their letters
+    // are drawn small enough for each to end inside its own clickable area.
+    bout[1].setTailleTexte(kTailleChoix);
+    bout[2].setTailleTexte(kTailleChoix);
 
+    std::cerr << "menu: number entry from " << erg << std::endl;
+    const auto rendre = [](int v) {
+        std::cerr << "menu: number entry gives " << v << std::endl;
+        return v;
+    };
     unsigned reference = SDL_GetTicks();
     int mx = -1, my = -1;
     for (;;) {
@@ -1252,7 +1321,7 @@ int Menu::entrerNombre(int erg, int limit)
                 if (k == SDLK_BACKSPACE)
                     delDigit(&valeur);
                 else if (k == SDLK_ESCAPE)
-                    return erg;
+                    return rendre(erg);
                 else if (k >= SDLK_KP0 && k <= SDLK_KP9 && !addDigit(&valeur, k - SDLK_KP0, limit))
                     std::cerr << "menu: the number would pass " << limit << "; digit refused" << std::endl;
                 bout[3].addAuTexte(valeur, true);
@@ -1265,9 +1334,9 @@ int Menu::entrerNombre(int erg, int limit)
                     if (!b.click(e.button.x, e.button.y, "gauche"))
                         continue;
                     if (b.texte == "Cancel")
-                        return erg;
+                        return rendre(erg);
                     if (b.texte == "OK")
-                        return valeur;
+                        return rendre(valeur);
                 }
             } else if (e.type == SDL_MOUSEMOTION) {
                 mx = e.motion.x;
@@ -1276,7 +1345,7 @@ int Menu::entrerNombre(int erg, int limit)
                 // Closing the window quits the game.
                 areturn = "quitter";
                 m_continuer = false;
-                return erg;
+                return rendre(erg);
             }
         }
         for (std::size_t i = 1; i < bout.size(); ++i)

@@ -10,6 +10,9 @@
 #include "engine/Bouton.h"
 #include "engine/FreeType.h"
 #include "engine/GTemps.h"
+#include "engine/Skybox.h"
+#include "game/Dialogue.h"
+#include "world/Camera.h"
 
 class Aldisplay;
 class Chat;
@@ -45,7 +48,12 @@ public:
     static constexpr const char* kDefaultMultiMap = "data/maps/multiplayer/deathmatch_arena";
     static constexpr const char* kFont = "data/fonts/estre.TTF";
     static constexpr const char* kChatFont = "data/fonts/arial.TTF";
+    static constexpr const char* kDialogueBox = "data/textures/signes/dialog.png";
+    static constexpr const char* kDialogueMap = "data/menu";
+    static constexpr const char* kMultiMapsDir = "data/maps/multiplayer/";
     static constexpr int kMaxPort = 65535;
+    // The address written for a name given before any address.
+    static constexpr const char* kDefaultAddress = "127.0.0.1";
 
     Menu();
     ~Menu();
@@ -62,6 +70,8 @@ public:
     void display();
     // Hover feedback at window pixel (x, y), y from the top edge.
     void checkSelec(int x, int y);
+    // Reads the notices of the pass: a "dialogue" notice starts its step.
+    void checkInfos();
 
     // Pages: empties boutons and builds page m with its page argument s.
     void firstIniButton(int m, const std::string& s);
@@ -89,7 +99,8 @@ public:
 
     // Multiplayer settings file: port, address, name.
     static bool readMultiplayer(const std::string& path, int& port, std::string& ip, std::string& name);
-    // Refuses values that are not one token (blank, empty, "@") and ports out of range.
+    // Refuses values that are not one token (blank, "@"), an empty address
+    // before a name, and ports out of range; empty values at the end are written empty.
     static bool writeMultiplayer(const std::string& path, int port, const std::string& ip, const std::string& name);
     // "1h2m5s" for a play time in ms; "new game" under a second when newGame is set.
     static std::string tempsJoue(int ms, bool newGame);
@@ -111,6 +122,10 @@ public:
     const std::string& lastSound() const { return m_lastSound; }
     int soundCount() const { return m_sonsJoues; }
     const std::string& notice() const { return m_avis.texte; }
+    const Dialogue& getDialogue() const { return dialogue; }
+    Dialogue& getDialogue() { return dialogue; }
+    const Skybox& getSkybox() const { return skybox; }
+    Skybox& getSkybox() { return skybox; }
 
     // Services, owned by the start-up.
     Gtexture* gtext = nullptr;
@@ -163,7 +178,7 @@ private:
     bool actionLabel(Bouton& b, std::size_t index);
     void back();
     void stepResolution(bool left, Bouton& b);
-    void editMultiplayer(Bouton& b, int which);
+    void editMultiplayer(int which);
     void host();
     void closeMultiplayer();
     void chooseMultiMap(const std::string& map);
@@ -179,6 +194,9 @@ private:
 
     freetype::font_data m_font;
     int mactu = 0;
+    Camera camera;
+    Skybox skybox;
+    Dialogue dialogue;
     bool m_continuer = false;
     std::vector<Bouton> boutons;
     std::string areturn = "quitter";

@@ -112,6 +112,15 @@ TEST(Display, VideoChangeAppliesTheSizeAndKeepsTheSoundSwitches)
     written << std::ifstream(settings).rdbuf();
     EXPECT_EQ(written.str(), "400 300 0 0 1 0");
 
+    // The switches are kept whatever the first four values hold.
+    std::ofstream(settings) << "wide tall on off 0 1";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(d.reinitialiserVideo());
+    testing::internal::GetCapturedStderr();
+    std::stringstream again;
+    again << std::ifstream(settings).rdbuf();
+    EXPECT_EQ(again.str(), "400 300 0 0 0 1");
+
     // A size out of range keeps the window as it is.
     d.largeurt = 0;
     d.hauteurt = 0;

@@ -71,6 +71,52 @@ TEST_F(SettingsTest, ReadTable)
     }
 }
 
+TEST_F(SettingsTest, SwitchesAreTheFifthAndSixthTokensWhateverComesBefore)
+{
+    const struct {
+        const char* text;
+        int son, musique;
+        bool diagnostic;
+    } cases[] = {
+        {"800 600 0 0 1 1", 1, 1, false},
+        {"800 600 0 0 0 1", 0, 1, false},
+        {"wide tall x y 1 1", 1, 1, false},
+        {"99999999999999999999 600 0 0 1 0", 1, 0, false},
+        {"800 600 0 0 1", 1, 0, false},
+        {"800 600 0", 0, 0, false},
+        {"800 600 0 0 7 1", 0, 1, true},
+        {"800 600 0 0 1 on", 1, 0, true},
+        {"", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeFile(c.text);
+        std::ostringstream captured;
+        std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
+        Settings s;
+        s.son = 1;
+        s.musique = 1;
+        const bool opened = s.readSwitches(path);
+        std::cerr.rdbuf(old);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(s.son, c.son);
+        EXPECT_EQ(s.musique, c.musique);
+        if (c.diagnostic) {
+            EXPECT_NE(captured.str().find(path), std::string::npos) << captured.str();
+            EXPECT_NE(captured.str().find("must be 0 or 1"), std::string::npos) << captured.str();
+        } else {
+            EXPECT_EQ(captured.str(), "");
+        }
+    }
+    std::ostringstream captured;
+    std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
+    Settings s;
+    EXPECT_FALSE(s.readSwitches((dir / "none.txt").string()));
+    std::cerr.rdbuf(old);
+    EXPECT_EQ(captured.str(), "can't open settings file\n");
+    EXPECT_EQ(s.son, 0);
+}
+
 TEST_F(SettingsTest, MissingFileKeepsDefaultsAndSaysSo)
 {
     std::ostringstream captured;

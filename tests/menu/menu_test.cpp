@@ -3,6 +3,7 @@
 #include "engine/Aldisplay.h"
 #include "engine/GTemps.h"
 #include "engine/Gsounds.h"
+#include "engine/Gtexture.h"
 #include "game/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -509,6 +511,143 @@ TEST_F(MenuTest, LobbyGoalAndMapChoiceKeepAReachableObjective)
     EXPECT_FALSE(menu.continuer());
     EXPECT_EQ(online.objectf.status, 1);
     online.fermer();
+}
+
+TEST_F(MenuTest, TheMenuDialoguePlaysTheMenuScriptWithTheMenuCameraAndBox)
+{
+    dir.write("data/dialogs/menu_dialog.txt", "id: 0 texte: \"Orvane Keep\" format: 1 wait: 4000 to: -1\n"
+                                              "id: 1 texte: \"second\" format: 1 wait: 4000 to: -1\n");
+    testing::internal::CaptureStderr();
+    Gtexture cache;
+    menu.gtext = &cache;
+    menu.firstIniButton(Menu::kMain, "");
+    testing::internal::GetCapturedStderr();
+
+    const Dialogue& d = menu.getDialogue();
+    EXPECT_EQ(d.getMap(), "data/menu");
+    EXPECT_EQ(Dialogue::cheminScript(d.getMap()), "data/dialogs/menu_dialog.txt");
+    EXPECT_NE(d.cam, nullptr);
+    EXPECT_EQ(d.gtext, &cache);
+    ASSERT_NE(cache.getTexture("data/textures/signes/dialog.png"), nullptr);
+    EXPECT_EQ(d.m_texture, cache.getTexture("data/textures/signes/dialog.png"));
+    EXPECT_EQ(menu.getPage(), Menu::kMain);
+
+    // A "dialogue" notice starts its step, truncated; every notice is emptied.
+    Info* info = menu.getDialogue().getInfo();
+    info->texte = {"dialogue"};
+    info->valeur = {1.8};
+    testing::internal::CaptureStderr();
+    menu.checkInfos();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d.getEtape(), 1);
+    EXPECT_EQ(d.getDebuts(), 1);
+    EXPECT_TRUE(d.isLoaded());
+    EXPECT_TRUE(info->empty());
+    EXPECT_TRUE(info->valeur.empty());
+
+    for (const char* kind : {"change map", "win", "killCam"}) {
+        info->texte = {kind, "data/maps/x"};
+        info->valeur = {0, 1, 2};
+        menu.checkInfos();
+        EXPECT_TRUE(info->empty()) << kind;
+        EXPECT_TRUE(info->valeur.empty()) << kind;
+    }
+    EXPECT_EQ(d.getDebuts(), 1);
+    EXPECT_TRUE(menu.continuer());
+    EXPECT_EQ(menu.getPage(), Menu::kMain);
+}
+
+TEST_F(MenuTest, ApplyEndsTheRunWithTheEmptyCommandAndTheVideoChange)
+{
+    menu.iniButtons(Menu::kVideo, "");
+    clic("Apply");
+    EXPECT_FALSE(menu.continuer());
+    EXPECT_EQ(menu.getReturn(), "");
+    EXPECT_TRUE(menu.wantsVideoSwitch());
+    EXPECT_FALSE(menu.getSkybox().isLoaded());
+}
+
+TEST_F(MenuTest, LobbyMapButtonListsTheMultiplayerFolder)
+{
+    dir.write("data/maps/multiplayer/deathmatch_arena.txt", "");
+    dir.write("data/maps/multiplayer/coop_meadow.txt", "");
+    menu.iniButtons(Menu::kMultiSetup, "Adventure");
+    clic("Host");
+    ASSERT_EQ(menu.getPage(), Menu::kLobby);
+    clic("Map: ");
+    ASSERT_EQ(menu.getPage(), Menu::kMultiMaps);
+    // The page's argument is the folder it lists.
+    EXPECT_EQ(menu.getBoutons().front().texte, "data/maps/multiplayer/");
+    EXPECT_FALSE(menu.getBoutons().front().afficheTexte);
+    ASSERT_NE(find("deathmatch arena"), nullptr);
+    EXPECT_EQ(find("deathmatch arena")->texte_cache, "data/maps/multiplayer/deathmatch_arena");
+    clic("Back");
+    EXPECT_EQ(menu.getPage(), Menu::kLobby);
+    online.fermer();
+}
+
+TEST_F(MenuTest, MultiplayerEditsStartFromTheFileAndTheFirstEditCreatesIt)
+{
+    dir.write("data/settings.txt", "");  // the data folder, without the multiplayer file
+    testing::internal::CaptureStderr();
+    menu.iniButtons(Menu::kMultiSetup, "x");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("can't open multiplayer file"), std::string::npos);
+    EXPECT_EQ(find("Port: ")->textefinal, "Port: 0");
+
+    // Without a file the edit starts from port 0; the first edit writes the file.
+    int startedFrom = -1;
+    menu.numberEntry = [&startedFrom](int v) {
+        startedFrom = v;
+        return 4000;
+    };
+    clic("Port: ");
+    EXPECT_EQ(startedFrom, 0);
+    EXPECT_EQ(lire("data/multiplayer.txt"), "4000  ");
+    EXPECT_EQ(find("Port: ")->textefinal, "Port: 4000");
+
+    // Changed behind the page's back: the next edit starts from the file and keeps its other values.
+    dir.write("data/multiplayer.txt", "5000 10.1.1.1 Zed");
+    std::string startedText = "unset";
+    menu.textEntry = [&startedText](const std::string& v) {
+        startedText = v;
+        return std::string("Orva");
+    };
+    clic("Name: ");
+    EXPECT_EQ(startedText, "Zed");
+    EXPECT_EQ(lire("data/multiplayer.txt"), "5000 10.1.1.1 Orva");
+    EXPECT_EQ(menu.m_port, 5000);
+    EXPECT_EQ(menu.m_ip, "10.1.1.1");
+    EXPECT_EQ(find("Port: ")->textefinal, "Port: 5000");
+    EXPECT_EQ(find("IP: ")->textefinal, "IP: 10.1.1.1");
+
+    clic("Port: ");
+    EXPECT_EQ(startedFrom, 5000);
+
+    // A name given before any address: the address is the local machine, so
+    // that reading the file back gives the name as the name.
+    std::remove("data/multiplayer.txt");
+    clic("Name: ");
+    EXPECT_EQ(startedText, "");
+    EXPECT_EQ(lire("data/multiplayer.txt"), "0 127.0.0.1 Orva");
+    int port = -1;
+    std::string ip, name;
+    EXPECT_TRUE(Menu::readMultiplayer("data/multiplayer.txt", port, ip, name));
+    EXPECT_EQ(name, "Orva");
+
+    // An address alone is written with the name still empty.
+    std::remove("data/multiplayer.txt");
+    menu.textEntry = [](const std::string&) { return std::string("10.0.0.9"); };
+    clic("IP: ");
+    EXPECT_EQ(lire("data/multiplayer.txt"), "0 10.0.0.9 ");
+    EXPECT_TRUE(Menu::readMultiplayer("data/multiplayer.txt", port, ip, name));
+    EXPECT_EQ(ip, "10.0.0.9");
+    EXPECT_EQ(name, "");
+
+    // A cancelled number leaves a missing file missing.
+    std::remove("data/multiplayer.txt");
+    menu.numberEntry = [](int v) { return v; };
+    clic("Port: ");
+    EXPECT_FALSE(std::ifstream("data/multiplayer.txt").good());
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+// A challenge level won from the menu: its result is written to the challenge
+// file at once and the challenge page shows it afterwards.
+
+#include "e2e/MenuJourney.h"
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace orvane::test {
+namespace {
+
+TEST(ChallengeE2E, AWonLevelKeepsItsResultInTheChallengeFile)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    // The shipped level with the hero dropped onto its shrine, the block that wins it.
+    std::string level = game.readFile("data/maps/challenge/1.Grove.txt");
+    const std::string start = "@ heros: id: 1 x: 10 y: 10 z: 8 ";
+    const std::size_t at = level.find(start);
+    ASSERT_NE(at, std::string::npos) << level.substr(0, 300);
+    ASSERT_NE(level.find("@ block: id: 2 x: 12 y: 12 z: 8 t: 0.5 win: 1 "), std::string::npos);
+    level.replace(at, start.size(), "@ heros: id: 1 x: 12 y: 12 z: 10 ");
+    game.writeFile("data/maps/challenge/1.Grove.txt", level);
+    ASSERT_EQ(game.readFile("data/challenge.txt").substr(0, 41), "level: data/maps/challenge/1.Grove\nb1: 0\n");
+
+    const WindowSize size{800, 600};
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(8)));
+    // The game holds the pointer while it plays: other tests wait for the input meanwhile.
+    ASSERT_TRUE(game.keyDown("F12"));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.7, "menu: command \"jouer\", map \"data/maps/challenge/1.Grove\""));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "savelevel 1", kSlow));
+
+    // Written when the level is won, before the player leaves the level-complete screen.
+    std::string kept = game.readFile("data/challenge.txt");
+    for (int i = 0; i < 100 && kept.find("score: 0\n") != std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kept = game.readFile("data/challenge.txt");
+    }
+    EXPECT_EQ(kept.find("score: 0\n"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("time: 0\n"), std::string::npos) << kept;
+    EXPECT_EQ(kept.substr(0, 35), "level: data/maps/challenge/1.Grove\n");
+
+    // "Quit" on the level-complete screen goes back to the menu.
+    const std::string quit = "Quit";
+    const int quitX = static_cast<int>(0.5 * size.width - 13.0 * quit.size() / 2.0) + 16;
+    const int quitY = size.height - static_cast<int>(0.4 * size.height) - 8;
+    bool backInMenu = false;
+    for (int attempt = 0; attempt < 3 && !backInMenu; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(game.click(quitX, quitY));
+        backInMenu = waitForCount(game, page(0), 2, 400);
+    }
+    ASSERT_TRUE(backInMenu) << game.saveScreenshot("level-complete");
+    ASSERT_TRUE(game.keyUp("F12"));
+    // The challenge page reads the file again and keeps the result.
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(8)));
+    EXPECT_EQ(game.readFile("data/challenge.txt"), kept);
+
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+}
+
+} // namespace
+} // namespace orvane::test
