@@ -189,6 +189,14 @@ void Jeu::commencer()
     interf.world = world;
     interf.mode = m_mode;
     interf.initialiser(largeur, hauteur, "data/fonts/estre.TTF");
+    // The counters of the HUD follow this map's gems, drops and mushrooms.
+    if (world != nullptr) {
+        int* compte[3] = {&world->a, &world->b, &world->c};
+        for (unsigned id = 0; id < 3; ++id) {
+            interf.setValeurEtiquette(id, compte[id]);
+            interf.setValeurEtiquette(id, *compte[id]);
+        }
+    }
     hero->setGsounds(gsounds);
     if (gsounds != nullptr)
         gsounds->loads();
