@@ -351,7 +351,15 @@ std::string Bonus::ecrireObj()
     const auto item = [&l](const char* key, const std::string& value) { l << ' ' << key << ": " << value; };
     // The heading is drawn afresh by the reader: only the rotation is written.
     ecrireEntete(l, m_taille, false);
-    ecrireBascules(l);
+    // An item does not block unless its line says so.
+    if (!m_dessin)
+        item("dessin", "0");
+    if (m_mov)
+        item("mov", "1");
+    if (m_block)
+        item("block", "1");
+    if (m_destructible)
+        item("destr", "1");
     if (m_vie != m_vieDefaut)
         item("vie", texteNombre(m_vie));
     if (mesh != nullptr && mesh->getRepertoire().find_first_of(" \t\r\n@") == std::string::npos)

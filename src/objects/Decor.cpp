@@ -39,6 +39,8 @@ void Decor::display()
     }
 }
 
+std::string Decor::ecrireObj() { return Objet::ecrireObj() + (m_block ? " block: 1" : ""); }
+
 void Decor::setButtons(std::vector<Bouton>* v, bool clear)
 {
     if (v == nullptr)

@@ -15,6 +15,9 @@ public:
     // No message codes.
     void specific(Objet* o, int lequel) override;
     using Objet::specific;
+    // The common line; a decoration made blocking says so (it does not
+    // block unless its line says so).
+    std::string ecrireObj() override;
     void setButtons(std::vector<Bouton>* v, bool clear) override;
 };
 

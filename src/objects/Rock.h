@@ -3,7 +3,7 @@
 
 #include "objects/Forme.h"
 
-// A rock (type "rock"): a low five-sided sphere of radius 1.5 times its x
+// A rock (type "rock"): a low five-sided sphere (plain quads) of radius 1.5 times its x
 // half-size, its centre half its half-height above its base. The turret's
 // shots are rocks too. "tx:" sets its three half-sizes.
 class Rock : public Forme

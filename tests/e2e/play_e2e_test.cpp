@@ -191,9 +191,11 @@ TEST(PlayE2E, WalkingIntoAGemOfTheFirstLevelCountsItOnTheHud)
     ASSERT_TRUE(game.keyUp("w"));
     ASSERT_TRUE(compte) << "W held, no gem counted; the hero went from " << *start << " to "
                         << hero.last().value_or(Sample{});
-    const std::optional<Sample> stopped = hero.waitForStill();
-    ASSERT_TRUE(stopped);
-    EXPECT_GT(horizontal(*stopped, *start), 1.0);
+    // It walked there: the gem lies two units ahead.
+    const std::optional<Sample> walked =
+        hero.waitFor([&start](const Sample& s) { return horizontal(s, *start) > 1.0; });
+    ASSERT_TRUE(walked) << "the hero stayed near " << *start << "; last " << hero.last().value_or(Sample{});
+    ASSERT_TRUE(hero.waitForStill());
     EXPECT_EQ(game.countLines(Stream::Err, "hud: gems 2"), 0);
     game.saveScreenshot("gem-counted");
     EXPECT_NE(game.readFile("data/save/save1.txt").find("bonus1: 1"), std::string::npos)

@@ -72,6 +72,14 @@ TEST_F(BonusTest, LineReadAndWrittenBackWithoutChangingTheItem)
     EXPECT_EQ(r->destimap, "data/maps/a");
     EXPECT_EQ(r->getIdc(), 4u);
     EXPECT_EQ(r->ecrireObj(), ligne);
+
+    // A blocking item stays blocking.
+    auto bloque = lire<Bonus>("bonus", "block: 1 mov: 1", &c);
+    const std::string l2 = bloque->ecrireObj();
+    auto r2 = lire<Bonus>("bonus", l2.substr(std::string("@ bonus:").size()), &c);
+    EXPECT_TRUE(r2->getBlock()) << l2;
+    EXPECT_TRUE(r2->getMov()) << l2;
+    EXPECT_FALSE(lire<Bonus>("bonus", "")->getBlock());
 }
 
 TEST_F(BonusTest, KindsBringTheirTextureAndTheWriterKeepsIt)

@@ -12,6 +12,7 @@
 #include "objects/Rock.h"
 
 #include "assemble/Image.h"
+#include "engine/CMesh.h"
 #include "engine/GTemps.h"
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -48,6 +50,10 @@ void ecrireTexte(const std::string& relative, const std::string& texte)
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << texte;
 }
+
+// A square of side 2 around the origin, facing up.
+const char* const kCarre = "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\n"
+                           "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n";
 
 unsigned g_now = 0;
 unsigned fakeClock() { return g_now; }
@@ -209,8 +215,9 @@ TEST_F(LevelObjectsGl, RocksAreSpheresAboveTheirBase)
 
 TEST_F(LevelObjectsGl, DecorationsShowTheirMeshWhateverTheirFlags)
 {
-    ecrireTexte("data/models/carre.obj", "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvn 0 0 1\nf 1//1 2//1 3//1 4//1\n");
+    ecrireTexte("data/models/carre.obj", kCarre);
     Decor* d = lire<Decor>("decor", "m: data/models/carre.obj dessin: 0");
+    ASSERT_NE(d->getMesh(), nullptr);
     d->setActive(false);
     dessus(0);
     montrer(d, "decoration");
@@ -230,7 +237,7 @@ TEST_F(LevelObjectsGl, PickUpsDrawByKindAndHideWhenTaken)
         EXPECT_GT(dessines(), 30) << kind;
     }
     // A gem with its mesh, hovering and turning from frame to frame.
-    ecrireTexte("data/models/gemme.obj", "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvn 0 0 1\nf 1//1 2//1 3//1 4//1\n");
+    ecrireTexte("data/models/gemme.obj", kCarre);
     Bonus* gemme = lire<Bonus>("bonus", "t: 0.5 m: data/models/gemme.obj scale_mesh: 1");
     dessus(0);
     const double z0 = gemme->getZplus();

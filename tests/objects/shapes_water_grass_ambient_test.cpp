@@ -89,6 +89,29 @@ TEST(ShapeLine, TxSetsTheSizeByKindAndForeignKeysAreSkipped)
     EXPECT_EQ(cone->getSprite(), nullptr);
 }
 
+TEST(ShapeLine, DecorationsUseTheCommonLineAndKeepBeingBlocking)
+{
+    Caches c;
+    auto d = lire<Decor>("decor", "id: 3 x: 1 y: 2 z: 3 rx: 10 rz: 20 m: data/models/champi.obj scale_mesh: 0.3 "
+                                  "block: 1 p: 1 dialog: 4 win: 1 damage: 2",
+                         &c);
+    EXPECT_TRUE(d->getBlock());
+    EXPECT_EQ(d->getDialogue(), 4);
+    const std::string ligne = d->ecrireObj();
+    auto r = lire<Decor>("decor", ligne.substr(ligne.find(':') + 1), &c);
+    EXPECT_TRUE(r->getBlock()) << ligne;
+    EXPECT_TRUE(r->getPhysik());
+    EXPECT_EQ(r->getRota(), Vector3D(10, 0, 20));
+    EXPECT_DOUBLE_EQ(r->getScaleMesh(), 0.3);
+    EXPECT_EQ(r->getDialogue(), 4);
+    EXPECT_EQ(r->getWin(), 1);
+    EXPECT_EQ(r->ecrireObj(), ligne);
+    // Not blocking by default: nothing to say.
+    auto libre = lire<Decor>("decor", "x: 1");
+    EXPECT_FALSE(libre->getBlock());
+    EXPECT_EQ(libre->ecrireObj().find("block"), libre->ecrireObj().find("block: 0"));
+}
+
 TEST(ShapeDrawing, LogsLieAlongTheirLongestAxisAndRollWithTheirPosition)
 {
     struct Cas
