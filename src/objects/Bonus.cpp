@@ -372,7 +372,9 @@ std::string Bonus::ecrireObj()
     if (!destimap.empty() && destimap.find_first_of(" \t\r\n@") == std::string::npos)
         item("destination", destimap);
     ecrireArrivee(l);
-    item("bonus_type", bonus_type);
+    // The kind is one word (the editor's entry may hold blanks).
+    const std::string sorte = bonus_type.substr(0, bonus_type.find_first_of(" \t\r\n\v\f@"));
+    item("bonus_type", sorte.empty() ? std::string("bonus1") : sorte);
     item("respawn", std::to_string(tempsRespawn));
     return l.str();
 }
