@@ -1,5 +1,8 @@
 #include "game/Interface.h"
 
+#include <cstdlib>
+#include <iostream>
+
 #include "engine/Aldisplay.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
@@ -154,6 +157,7 @@ void Interface::actualiser(double f)
         e.bouger(ft);
     if (etiquettes.size() > 3)
         etiquettes[3].setTexte("FPS: " + std::to_string(m_fps));
+    tracerCompteurs();
     if (world != nullptr && world->herosvie != lastherosvie) {
         activerEtiquette(4);
         activerEtiquette(9);
@@ -402,4 +406,22 @@ void Interface::drawWaterEffect(const std::string& path)
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
     glEnable(GL_CULL_FACE);
+}
+
+void Interface::tracerCompteurs()
+{
+    static const bool actif = [] {
+        const char* v = std::getenv("ORVANE_TRACE_HERO");
+        return v != nullptr && *v != '\0' && std::string(v) != "0";
+    }();
+    if (!actif || etiquettes.size() < 3)
+        return;
+    static const char* const noms[3] = {"gems", "drops", "mushrooms"};
+    for (unsigned i = 0; i < 3; ++i) {
+        const int n = etiquettes[i].getValeur();
+        if (etiquettes[i].getActive() && n != m_traceCompteurs[i]) {
+            m_traceCompteurs[i] = n;
+            std::cerr << "hud: " << noms[i] << " " << n << std::endl;
+        }
+    }
 }

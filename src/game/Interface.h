@@ -88,6 +88,11 @@ private:
     GTemps depuisAction;
     int tempsaction = 0;
     int lastherosvie = 0;
+    // The numbers labels 0 to 2 showed last, for the developer's trace.
+    int m_traceCompteurs[3] = {-1, -1, -1};
+    // With ORVANE_TRACE_HERO set: one line each time a counter label shows
+    // another number ("hud: gems 2" and so on).
+    void tracerCompteurs();
     freetype::font_data m_font;
     std::vector<Texte> textes;
     std::vector<Etiquette> etiquettes;

@@ -196,7 +196,6 @@ void Jeu::commencer()
     // A play starts without the frame rate, whatever the last play left: the
     // label was put back at the top edge above, and one press of F shows it.
     interf.setFPS(false);
-    // The frame rate switched on in an earlier play shows again; one F hides it.
     if (world != nullptr) {
         // The counters follow this map's finds from the first frame, shown as they stand.
         int* compte[3] = {&world->a, &world->b, &world->c};

@@ -126,7 +126,7 @@ bool FieldCollision::move_okay(Objet* o)
             const Vector3D op = o->getPos(), oc = o->getTailleCol();
             const bool overlap = ep.Z + 2 * ec.Z > op.Z && op.Z + 2 * oc.Z > ep.Z;
             if (type != Objet::Genre::Eau && moverHero && overlap && !water)
-                sendGround(o, e->getTexture());
+                sendGround(o, e->getTextureSol());
             if (o->getDestroyCol() && e->getVie() > 0)
                 o->setVie(0);
             return false;

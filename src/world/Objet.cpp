@@ -958,7 +958,7 @@ std::string Objet::texteNombre(double v)
     return s.str();
 }
 
-void Objet::ecrireEntete(std::ostream& l, const Vector3D& taille) const
+void Objet::ecrireEntete(std::ostream& l, const Vector3D& taille, bool cap) const
 {
     const auto nombre = texteNombre;
     l << "@ " << m_type << ":";
@@ -986,7 +986,7 @@ void Objet::ecrireEntete(std::ostream& l, const Vector3D& taille) const
         ecrireCle(l, "ry", nombre(m_rotation.Y));
     if (m_rotation.Z != 0)
         ecrireCle(l, "rz", nombre(m_rotation.Z));
-    else if (m_rz != 0)
+    else if (cap && m_rz != 0)
         ecrireCle(l, "rz", nombre(m_rz));
     if (m_physik)
         ecrireCle(l, "p", "1");

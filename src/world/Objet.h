@@ -67,6 +67,9 @@ public:
     virtual bool sphereDessin(Vector3D& centre, double& rayon) const;
     // Whether this object and o overlap (the collision code asks it).
     virtual bool collision(Objet* o);
+    // What a hero touching the object walks on (for its footsteps): its
+    // texture; a composite object answers with the part touched last.
+    virtual Texture* getTextureSol() const { return m_texture; }
     // Called when the object lands on "terre" (ground) or "eau" (water).
     virtual void atterir(std::string ou);
     // Takes valeur from the life; no floor, no guard.
@@ -332,7 +335,9 @@ protected:
     // id, the position, the half-size given, the turn and "p". ecrireBascules:
     // the drawing, pushable, blocking and destructible switches.
     // ecrireArrivee: the destination point, the camera turn and the target.
-    void ecrireEntete(std::ostream& l, const Vector3D& taille) const;
+    // Without cap, " rz: " is written from the rotation only (for kinds whose
+    // reader draws the heading afresh).
+    void ecrireEntete(std::ostream& l, const Vector3D& taille, bool cap = true) const;
     void ecrireBascules(std::ostream& l) const;
     void ecrireArrivee(std::ostream& l) const;
     // A number as the record writes it.

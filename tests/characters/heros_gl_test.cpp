@@ -83,7 +83,8 @@ protected:
         models.delAll();
         textures.delAll();
         registerFType("heros", nullptr);
-        registerFType("block", nullptr);
+        for (const char* n : {"block", "rock", "eau", "decor", "cylindre", "cone", "bonus", "ambient", "herbe", "LDC"})
+            registerFType(n, nullptr);
         GTemps::setClock(nullptr);
     }
     void jouer(const std::string& objets, const std::string& reglages = "@ settings: jumps: 2 time: day\n")
@@ -360,21 +361,21 @@ TEST_F(HerosGlTest, FirstLevelsGemsLoadAndItsLedgeLeadsUpToOne)
     // Gems: pick-ups of the first kind, the gem model at its scale, never in the way.
     std::vector<Objet*> gemmes;
     for (Objet* o : jeu.objets)
-        if (o->getType() == "bonus")
+        if (o->getType() == "bonus" && o->specificString(1, nullptr) == "bonus1")
             gemmes.push_back(o);
-    ASSERT_EQ(gemmes.size(), 5u);
+    ASSERT_GE(gemmes.size(), 5u);
     for (Objet* g : gemmes) {
         ASSERT_NE(g->getMesh(), nullptr) << g->getId();
         EXPECT_NE(g->getMesh()->getRepertoire().find("rubis"), std::string::npos);
         EXPECT_DOUBLE_EQ(g->getScaleMesh(), 0.15);
         EXPECT_FALSE(g->getBlock());
-        EXPECT_EQ(g->specificString(1, nullptr), std::string());  // no pick-up class yet: a plain object
+        EXPECT_EQ(g->specificString(1, nullptr), "bonus1");  // a gem
     }
     Objet* surLaCorniche = jeu.repertoire.getObj(30);
     ASSERT_NE(surLaCorniche, nullptr);
 
     // From the ground before the ledge's face, forward held: the hero takes
-    // hold, climbs onto the platform and walks on to the gem there.
+    // hold, climbs onto the platform and walks on to the gem there, which it takes.
     h->setPos(Vector3D(9.5, 4.2, 1.2));
     frames(20);
     jeu.camera.setAlpha(180);
@@ -384,9 +385,10 @@ TEST_F(HerosGlTest, FirstLevelsGemsLoadAndItsLedgeLeadsUpToOne)
     for (int n = 0; n < 500 && !atteinte; ++n) {
         frames(1);
         tenu = tenu || h->getAggripe();
-        atteinte = tenu && !h->getAggripe() && h->collision(surLaCorniche);
+        atteinte = tenu && !h->getAggripe() && surLaCorniche->specificBool(2);
     }
     EXPECT_TRUE(tenu);
+    EXPECT_EQ(world.a, 1) << "the gem is counted";
     EXPECT_TRUE(atteinte) << "the hero ends at " << h->getPos().X << " " << h->getPos().Y << " " << h->getPos().Z;
     EXPECT_NEAR(h->getPos().Z, 4, 0.05);
 }

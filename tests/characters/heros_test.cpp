@@ -41,7 +41,8 @@ protected:
     ~HerosTest() override
     {
         // Other tests expect the factory's plain objects.
-        registerFType("block", nullptr);
+        for (const char* n : {"block", "rock", "eau", "decor", "cylindre", "cone", "bonus", "ambient", "herbe", "LDC"})
+            registerFType(n, nullptr);
         GTemps::setClock(nullptr);
     }
 

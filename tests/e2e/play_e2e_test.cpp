@@ -245,5 +245,49 @@ TEST(PlayE2E, ChatBoxInPlayTakesTheKeysUntilReturnAndTheCloseButtonEndsTheGame)
     EXPECT_EQ(game.countLines(Stream::Err, page(0)), 1) << "back in the menu instead of leaving";
 }
 
+
+// The first level's gem beside the new game's start: walked into with W held,
+// it is taken, the HUD's gem counter comes in showing 1, and the save file
+// counts it.
+TEST(PlayE2E, WalkingIntoAGemOfTheFirstLevelCountsItOnTheHud)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    game.setEnv("ORVANE_TRACE_HERO", "1");
+    ASSERT_TRUE(game.start());
+    const WindowSize size{800, 600};
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow)) << game.saveScreenshot("gem-main-page");
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(7)));
+    ASSERT_TRUE(game.keyDown("F12"));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
+
+    HeroTrace hero(game);
+    const std::optional<Sample> start = hero.waitForStill();
+    ASSERT_TRUE(start) << "the hero never stood still; last " << hero.last().value_or(Sample{});
+    EXPECT_EQ(game.countLines(Stream::Err, "hud: gems"), 0) << "no gem counted before the walk";
+
+    // The gem lies about two units ahead of the start, on the ground.
+    ASSERT_TRUE(game.keyDown("w"));
+    const bool compte = game.waitForLine(Stream::Err, "hud: gems 1", kSlow);
+    ASSERT_TRUE(game.keyUp("w"));
+    ASSERT_TRUE(compte) << "W held, no gem counted; the hero went from " << *start << " to "
+                        << hero.last().value_or(Sample{});
+    // It walked there: the gem lies two units ahead.
+    const std::optional<Sample> walked =
+        hero.waitFor([&start](const Sample& s) { return horizontal(s, *start) > 1.0; });
+    ASSERT_TRUE(walked) << "the hero stayed near " << *start << "; last " << hero.last().value_or(Sample{});
+    ASSERT_TRUE(hero.waitForStill());
+    EXPECT_EQ(game.countLines(Stream::Err, "hud: gems 2"), 0);
+    game.saveScreenshot("gem-counted");
+    EXPECT_NE(game.readFile("data/save/save1.txt").find("bonus1: 1"), std::string::npos)
+        << game.readFile("data/save/save1.txt");
+
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+}
+
 } // namespace
 } // namespace orvane::test

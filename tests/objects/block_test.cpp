@@ -1,5 +1,6 @@
 #include "objects/Block.h"
 #include "objects/ObjectTypes.h"
+#include "objects/ObjectsTestSupport.h"
 
 #include "engine/Bouton.h"
 #include "engine/GTemps.h"
@@ -359,10 +360,11 @@ TEST(BlockPanel, ATurnedBlockIsSizedByItsDrawnSize)
 
 TEST(BlockFactory, TheFactoryMakesBlocks)
 {
-    registerObjectTypes();
     std::vector<Objet*> list;
-    addFType("block", list);
-    registerFType("block", nullptr);
+    {
+        objtest::ClassesDesObjets classes;
+        addFType("block", list);
+    }
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(typeid(*list[0]), typeid(Block));
     delete list[0];

@@ -3,7 +3,9 @@
 // file that OpenAL reads at its first call, so this is a program of its own
 // whose main() sets it up before anything touches the sound system.
 
+#include "engine/GTemps.h"
 #include "engine/Gsounds.h"
+#include "objects/Ambient.h"
 
 #include "assemble/Audio.h"
 
@@ -266,6 +268,46 @@ TEST_F(WaveOutputTest, LoudnessFallsWithDistanceToSilenceBeyondFar)
     EXPECT_GT(nearLevel, 0.02);
     EXPECT_NEAR(midLevel / nearLevel, 0.5, 0.1);
     EXPECT_LT(far.peak(), 1e-4);
+}
+
+namespace {
+unsigned g_tick = 0;
+unsigned fakeTick() { return g_tick; }
+} // namespace
+
+// An ambient emitter of the map plays its sound where it stands: at full
+// volume within its near distance, at half volume half way to its far one,
+// not at all beyond it.
+TEST_F(WaveOutputTest, AmbientEmitterIsHeardByItsDistance)
+{
+    GTemps::setClock(&fakeTick);
+    g_tick = 100000;
+    Objet hero;
+    hero.setType("heros");
+    const auto entendu = [&](double x) {
+        Ambient a;
+        a.setGsounds(&sounds);
+        a.specific(std::string("data/sounds/tone.wav"), 1);
+        a.setDistances(2, 15);
+        a.setPos(Vector3D(x, 0, 0));
+        listenAlongX();
+        a.specific(&hero, 1);
+        EXPECT_EQ(a.getTimeplay(), 600) << "the length of the sound";
+        EXPECT_EQ(a.getPlays(), 1);
+        pauseFor(700);
+        const Recording rec = stop();
+        sounds.initialiser();
+        sounds.active(true);
+        sounds.addSound("data/sounds/tone.wav");
+        return rec;
+    };
+    const double pres = entendu(1).loudestLeft();
+    const double milieu = entendu(8.5).loudestLeft();
+    const Recording loin = entendu(20);
+    GTemps::setClock(nullptr);
+    EXPECT_GT(pres, 0.02);
+    EXPECT_NEAR(milieu / pres, 0.5, 0.1);
+    EXPECT_LT(loin.peak(), 1e-4);
 }
 
 TEST_F(WaveOutputTest, PausedEffectIsSilentUntilResumed)

@@ -1,0 +1,94 @@
+#ifndef ORVANE_OBJECTS_LDC_H
+#define ORVANE_OBJECTS_LDC_H
+
+#include <string>
+#include <vector>
+
+#include "world/Objet.h"
+
+class Texture;
+
+// A composite object (type "LDC"): level objects read from an LDC file, kept
+// with positions relative to the composite's own position (its base centre
+// is the group's origin). Map lines name the file with "ldc:"; LDC files may
+// hold LDC lines themselves, so groups nest. The composite draws its
+// components inside its own transform and collides as one box (when
+// strongest) or through each of its blocking components. One marked as
+// environment ("env!") is dissolved into plain map objects by the map
+// loaders as soon as its line has been read.
+//
+// An LDC file holds object lines only, each "@ type:" and that kind's keys;
+// every other line (light records included) is skipped token by token. Files come from
+// "data/models/ldc/" only. A file that includes itself (directly or through
+// other files), nests deeper than kMaxProfondeur, or brings more than
+// kMaxComposants components into one composite is refused with one line on
+// the error stream: the outermost composite of that read is left without
+// components (and keeps the size of its line).
+class LDC : public Objet
+{
+public:
+    static constexpr int kMaxProfondeur = 8;
+    static constexpr std::size_t kMaxComposants = 4096;
+
+    LDC();
+    LDC(const LDC&) = delete;
+    LDC& operator=(const LDC&) = delete;
+    // Destroys every component.
+    ~LDC() override;
+
+    void display() override;
+    // Whether o touches the composite (see the class comment).
+    bool collision(Objet* o) override;
+    // 1: drops the first component (one step of dissolving); 2: the sprite
+    // components face o.
+    void specific(Objet* o, int lequel) override;
+    // 1: reads the components from the LDC file s.
+    void specific(std::string s, int lequel) override;
+    // 1: environment; 2: still holds components; 3: a component has a sprite.
+    bool specificBool(int lequel, Objet* o = nullptr) override;
+    // 1: the path of the LDC file.
+    std::string specificString(int lequel, Objet* o = nullptr) override;
+    void readObj(TokenReader& in) override;
+    std::string ecrireObj() override;
+    // The first component, moved to its place in the map (through nested
+    // composites); null without components.
+    Objet* getCible() override;
+    // The components animate with the composite's frame factor.
+    void updateTime(double fonction_temps) override;
+    void freezMD2(bool f) override;
+    // What the ground under a touching hero is made of: the texture of the
+    // component touched last, else the composite's own.
+    Texture* getTextureSol() const override;
+    void setButtons(std::vector<Bouton>* v, bool clear) override;
+    void checkClicks(std::vector<Bouton>* v, unsigned int id) override;
+
+    // Loads the components from the LDC file chemin and sizes the composite.
+    void readLDC(const std::string& chemin);
+    // Reads components from an open LDC text (the file format above); used
+    // by readLDC and by tests. source names the text in diagnostics.
+    void lireComposants(TokenReader& in);
+
+    const std::vector<Objet*>& getComps() const { return comps; }
+    const std::vector<Objet*>& getCompsCol() const { return compsCol; }
+    const std::string& getChemin() const { return ldc_chemin; }
+    bool getEnvironment() const { return environment; }
+    void setEnvironment(bool e) { environment = e; }
+
+    // The 25 type names an LDC file may hold, in the order they are tested.
+    static const std::vector<std::string>& typesAcceptes();
+
+private:
+    void viderComposants();
+    // Half-sizes enclosing every component, symmetric about the origin in x
+    // and y and from the base upwards in z.
+    void dimensionner();
+
+    std::string ldc_chemin;
+    std::vector<Objet*> comps;
+    std::vector<Objet*> compsCol;
+    bool environment = false;
+    // Texture of the component touched last (the ground under the hero).
+    Texture* m_textureSol = nullptr;
+};
+
+#endif

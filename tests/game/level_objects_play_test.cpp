@@ -1,0 +1,201 @@
+// Level objects in the game loop without a window, frame by frame on a fake
+// clock: the hero takes a gem and the record counts and saves it, composite
+// objects dissolve into the map or are refused without spoiling it, and the
+// hero swims while objects float.
+#include "game/Jeu.h"
+
+#include "characters/Heros.h"
+#include "engine/GTemps.h"
+#include "engine/Gtexture.h"
+#include "game/GameTestObjects.h"
+#include "game/World.h"
+#include "objects/Bonus.h"
+#include "objects/Eau.h"
+#include "objects/LDC.h"
+#include "objects/ObjectTypes.h"
+#include "objects/ObjectsTestSupport.h"
+#include "support/TempWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+
+using namespace gametest;
+
+namespace {
+
+unsigned g_now = 0;
+unsigned fakeClock() { return g_now; }
+
+class LevelPlayTest : public ::testing::Test
+{
+protected:
+    LevelPlayTest() : dir("niveau")
+    {
+        GTemps::setClock(&fakeClock);
+        g_now = 100000;
+        jeu.gtext = &textures;
+        jeu.world = &world;
+        jeu.sortieTemps = &ligne;
+        world.fichier_save = "data/save/save1.txt";
+        dir.write("data/save/.keep", "");
+    }
+    ~LevelPlayTest() override
+    {
+        jeu.terminer();
+        textures.delAll();
+        GTemps::setClock(nullptr);
+    }
+    void jouer(const std::string& texte, const std::string& nom = "data/maps/test/a")
+    {
+        dir.write(nom + ".txt", texte);
+        jeu.map = nom;
+        ::testing::internal::CaptureStderr();
+        jeu.commencer();
+        journal = ::testing::internal::GetCapturedStderr();
+    }
+    void frames(int n)
+    {
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < n; ++i) {
+            g_now += 15;
+            jeu.frame();
+        }
+        journal += ::testing::internal::GetCapturedStderr();
+    }
+    template <class T>
+    int combien() const
+    {
+        int n = 0;
+        for (Objet* o : jeu.objets)
+            n += dynamic_cast<T*>(o) != nullptr;
+        return n;
+    }
+
+    objtest::ClassesDesObjets classes;
+    Enregistrement heroClass{"heros", &makeObjet<Heros>};
+    testsupport::TempWorkDir dir;
+    Gtexture textures;
+    World world;
+    std::ostringstream ligne;
+    std::string journal;
+    Jeu jeu;
+};
+
+TEST_F(LevelPlayTest, TheHeroTakesAGemThatTheRecordCountsAndSaves)
+{
+    dir.write("data/save/save1.txt", "vie: 4 viemax: 4 mana: 0 manamax: 0 x: 1 y: 1 z: 2 moment: day rego: "
+                                     "data/maps/test/a played: 0\n\n@ world: 0\nbonus1: 0\nbonus2: 0\nbonus3: "
+                                     "0\nmap: data/maps/test/a\n");
+    jeu.m_mode = "adventure";
+    world.mode = "adventure";
+    ASSERT_TRUE(world.loadAll());
+    jouer(carte("@ heros: id: 1 x: 3 y: 3 z: 2\n"
+                "@ bonus: id: 30 x: 6 y: 3 z: 2 m: data/models/rubis.obj scale_mesh: 0.15\n"
+                "@ bonus: id: 31 x: 8 y: 8 z: 2 bonus_type: bonus2\n"));
+    ASSERT_EQ(combien<Bonus>(), 2);
+    Bonus* gemme = dynamic_cast<Bonus*>(jeu.repertoire.getObj(30));
+    ASSERT_NE(gemme, nullptr);
+    frames(20);
+    EXPECT_EQ(world.a, 0);
+
+    // The hero is carried onto the gem: the collision code hands it over.
+    jeu.heros()->setPos(Vector3D(6, 3, 2));
+    frames(3);
+    EXPECT_EQ(world.a, 1);
+    EXPECT_EQ(world.atotal, 1);
+    EXPECT_FALSE(gemme->getActive()) << "the game loop switches a taken gem off";
+    ASSERT_EQ(world.getBonuspris().size(), 1u);
+    EXPECT_EQ(world.getBonuspris()[0].id, 30);
+    std::ifstream f("data/save/save1.txt");
+    std::stringstream texte;
+    texte << f.rdbuf();
+    EXPECT_NE(texte.str().find("bonus1: 1"), std::string::npos) << texte.str();
+    // Standing there takes nothing more.
+    frames(5);
+    EXPECT_EQ(world.a, 1);
+}
+
+TEST_F(LevelPlayTest, EnvironmentCompositesDissolveAndKeptOnesStay)
+{
+    dir.write("data/models/ldc/arbre.txt", "@ block: x: 0 y: 0 z: 0 tx: 0.3 ty: 0.3 tz: 1\n"
+                                           "@ cone: x: 0 y: 0 z: 2 tx: 1 ty: 1 tz: 1 block: 0\n"
+                                           "@ herbe: x: 0 y: 0 z: 0 t: 0.5\n@ ");
+    jouer(carte("@ block: id: 3 x: 2 y: 2 z: 1\n"
+                "@ LDC: x: 5 y: 5 z: 1 env! ldc: data/models/ldc/arbre.txt\n"
+                "@ LDC: id: 9 x: 8 y: 8 z: 1 ldc: data/models/ldc/arbre.txt\n"));
+    EXPECT_EQ(combien<LDC>(), 1) << journal;
+    ASSERT_EQ(jeu.objets.size(), 5u);
+    EXPECT_EQ(jeu.objets[1]->getPos(), Vector3D(5, 5, 1));
+    EXPECT_EQ(jeu.objets[2]->getPos(), Vector3D(5, 5, 3));
+    EXPECT_EQ(jeu.objets[3]->getType(), "herbe");
+    LDC* garde = dynamic_cast<LDC*>(jeu.repertoire.getObj(9));
+    ASSERT_NE(garde, nullptr);
+    EXPECT_EQ(garde->getComps().size(), 3u);
+    // Its trunk blocks a mover where the trunk stands, not beside it.
+    Objet sonde;
+    sonde.setType("monstre");
+    sonde.setTaille(Vector3D(0.3, 0.3, 0.5));
+    sonde.setPos(Vector3D(8, 8, 1));
+    EXPECT_TRUE(sonde.collision(garde));
+    sonde.setPos(Vector3D(9.5, 8, 1));
+    EXPECT_FALSE(sonde.collision(garde));
+    frames(5);
+}
+
+TEST_F(LevelPlayTest, HostileCompositeFilesLeaveThePlayableMap)
+{
+    dir.write("data/models/ldc/boucle.txt", "@ block:\n@ LDC: ldc: data/models/ldc/boucle.txt env!\n@");
+    std::string beaucoup;
+    for (int i = 0; i < 6000; ++i)
+        beaucoup += "@ block: x: " + std::to_string(i % 50) + "\n";
+    dir.write("data/models/ldc/beaucoup.txt", beaucoup + "@");
+    jouer(carte("@ heros: id: 1 x: 3 y: 3 z: 2\n"
+                "@ LDC: x: 5 y: 5 z: 1 env! ldc: data/models/ldc/boucle.txt\n"
+                "@ LDC: x: 5 y: 5 z: 1 env! ldc: data/models/ldc/beaucoup.txt\n"
+                "@ LDC: x: 5 y: 5 z: 1 ldc: data/models/ldc/absent.txt\n"
+                "@ LDC: x: 5 y: 5 z: 1 ldc: /etc/passwd\n"
+                "@ block: id: 4 x: 7 y: 7 z: 1\n"));
+    EXPECT_NE(journal.find("includes itself"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("components in one composite"), std::string::npos) << journal;
+    // The refused environment composites leave nothing; the others stay empty.
+    EXPECT_EQ(combien<LDC>(), 2);
+    ASSERT_NE(jeu.repertoire.getObj(4), nullptr);
+    frames(30);
+    EXPECT_GT(jeu.heros()->getVie(), 0);
+    EXPECT_NEAR(jeu.heros()->getPos().Z, 1.5, 0.6) << "the hero stands on the ground";
+}
+
+TEST_F(LevelPlayTest, TheHeroSwimsAndObjectsFloat)
+{
+    // A pool from z 1 to 4 over the floor, a crate dropped in beside the hero.
+    jouer(carte("@ heros: id: 1 x: 4 y: 4 z: 6\n"
+                "@ eau: id: 5 x: 5 y: 5 z: 1 tx: 4 ty: 4 tz: 1.5\n"
+                "@ objet: id: 6 x: 7 y: 7 z: 6 t: 0.4 p: 1\n"));
+    Eau* eau = dynamic_cast<Eau*>(jeu.repertoire.getObj(5));
+    ASSERT_NE(eau, nullptr);
+    Objet* caisse = jeu.repertoire.getObj(6);
+    ASSERT_NE(caisse, nullptr);
+    double basHeros = 10, basCaisse = 10;
+    for (int i = 0; i < 600; ++i) {
+        frames(1);
+        basHeros = std::min(basHeros, jeu.heros()->getPos().Z);
+        basCaisse = std::min(basCaisse, caisse->getPos().Z);
+    }
+    Objet* hero = jeu.heros();
+    EXPECT_TRUE(hero->m_inwater) << "the hero swims";
+    EXPECT_LT(basHeros, 3.0) << "it went in";
+    const double ht = hero->getTaille().Z;
+    // Floating: the point at half its height under the surface (z 4), the
+    // point at three quarters near it.
+    EXPECT_LT(hero->getPos().Z + ht, 4.0);
+    EXPECT_NEAR(hero->getPos().Z + 1.5 * ht, 4.0, 0.25);
+    EXPECT_LT(basCaisse, 3.2);
+    EXPECT_NEAR(caisse->getPos().Z + 1.2 * 0.4, 4.0, 0.2) << "the crate floats";
+    EXPECT_GT(hero->getVie(), 0);
+}
+
+} // namespace
