@@ -66,14 +66,15 @@ void Bouton::display()
         Texte::commencerIcone(*m_texture, m_largeur, m_hauteur);
         const double cx = afficheTexte ? std::floor((m_x - m_ix) * m_largeur) : std::floor(m_x * m_largeur);
         glTranslated(cx, std::floor((m_y - m_iy) * m_hauteur), 0);
+        // The picture's left edge (s = 0) on the left: icons show the right way round.
         glBegin(GL_QUADS);
-        glTexCoord2d(1, 0);
-        glVertex2d(-30, -30);
         glTexCoord2d(0, 0);
+        glVertex2d(-30, -30);
+        glTexCoord2d(1, 0);
         glVertex2d(30, -30);
-        glTexCoord2d(0, 1);
-        glVertex2d(30, 30);
         glTexCoord2d(1, 1);
+        glVertex2d(30, 30);
+        glTexCoord2d(0, 1);
         glVertex2d(-30, 30);
         glEnd();
         glPopMatrix();

@@ -97,25 +97,25 @@ void Texte::draw(int r, int g, int b)
         glTranslated(std::floor((m_x - 0.05) * m_largeur), std::floor(m_y * m_hauteur), 0);
         glScaled(m_largeur / 640.0, m_hauteur / 480.0, 1);
         glRotated(m_rota, 0, 0, 1);
-        // Texture s runs right to left: the icon pictures are authored for it.
+        // The picture's left edge (s = 0) on the left: icons show the right way round.
         glBegin(GL_QUADS);
         if (m_rota > 0) {
-            glTexCoord2d(1, 0);
-            glVertex2d(-15, -15);
-            glTexCoord2d(1, 1);
-            glVertex2d(-15, 15);
-            glTexCoord2d(0, 1);
-            glVertex2d(15, 15);
             glTexCoord2d(0, 0);
+            glVertex2d(-15, -15);
+            glTexCoord2d(0, 1);
+            glVertex2d(-15, 15);
+            glTexCoord2d(1, 1);
+            glVertex2d(15, 15);
+            glTexCoord2d(1, 0);
             glVertex2d(15, -15);
         } else {
-            glTexCoord2d(1, 0);
-            glVertex2d(0, 0);
-            glTexCoord2d(1, 1);
-            glVertex2d(0, 30);
-            glTexCoord2d(0, 1);
-            glVertex2d(30, 30);
             glTexCoord2d(0, 0);
+            glVertex2d(0, 0);
+            glTexCoord2d(0, 1);
+            glVertex2d(0, 30);
+            glTexCoord2d(1, 1);
+            glVertex2d(30, 30);
+            glTexCoord2d(1, 0);
             glVertex2d(30, 0);
         }
         glEnd();
