@@ -56,6 +56,15 @@ void Bouton::display()
     glDisable(GL_DEPTH_TEST);
     if (afficheTexte) {
         const Vector3D& c = selec && clicable ? m_color_select : m_color;
+        if (contour) {
+            const double lum = 0.299 * c.X + 0.587 * c.Y + 0.114 * c.Z;
+            if (lum < 128)
+                t.setContour(235, 235, 225, 200);
+            else
+                t.setContour(0, 0, 0, 200);
+        } else {
+            t.setContour(0, 0, 0, 0);
+        }
         t.draw(static_cast<int>(c.X), static_cast<int>(c.Y), static_cast<int>(c.Z));
     }
     if (m_texture) {

@@ -224,4 +224,43 @@ TEST_F(TextGl, IconsShowThePictureTheRightWayRound)
     cache.delAll();
 }
 
+// Screens drawn over a frozen scene give their buttons a halo: the text in
+// its own colour stays readable even over a scene of that very colour, in
+// both the plain and the hovered colour.
+TEST_F(TextGl, ButtonHaloKeepsItsTextReadableOverAnyScene)
+{
+    const struct
+    {
+        bool hovered;
+        int r, g, b;  // the text's colour, and the scene's
+    } cas[] = {{false, 0, 112, 48}, {true, 200, 200, 200}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.hovered ? "hovered" : "plain");
+        for (bool halo : {false, true}) {
+            Bouton b;
+            b.texte = "Resume";
+            b.m_x = -0.5;
+            b.m_y = 0.5;
+            b.selec = c.hovered;
+            b.contour = halo;
+            b.ini(gltest::kWidth, gltest::kHeight, &font);
+            const double eye[3] = {0, 0, 0}, at[3] = {1, 0, 0};
+            presgl::beginFrame(c.r / 255.0, c.g / 255.0, c.b / 255.0, eye, at);
+            b.display();
+            const auto px = gltest::readPixels();
+            // Pixels that stand out from the scene around the text.
+            int contraste = 0;
+            for (int y = 110; y < 145; ++y)
+                for (int x = 100; x < 220; ++x) {
+                    const gltest::Rgb p = gltest::pixel(px, x, y);
+                    contraste += std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b) > 150;
+                }
+            if (halo)
+                EXPECT_GT(contraste, 60);
+            else
+                EXPECT_LT(contraste, 5) << "the scene's own colour hides the bare text";
+        }
+    }
+}
+
 } // namespace
