@@ -538,6 +538,31 @@ TEST(Pictures, MenuLogoIsATitleAboveTheButtons)
     EXPECT_GT(left, w / 8);
 }
 
+// The menu draws these icons 60 pixels wide, centred 0.025 of the window
+// width left of a count or a name: at 640 x 480 the text starts at column 49
+// of the 64. Their art keeps clear of it, and still fills most of the rest.
+TEST(Pictures, MenuIconsKeepClearOfTheirText)
+{
+    for (const char* path : {"data/textures/bonus/rubis.png", "data/textures/bonus/goutte.png",
+                             "data/textures/bonus/champi.png", "data/textures/signes/folder.png",
+                             "data/textures/signes/chrono.png"}) {
+        SCOPED_TRACE(path);
+        const Surface icon = decode(asset(path).make());
+        ASSERT_TRUE(icon) << IMG_GetError();
+        ASSERT_EQ(icon->w, 64);
+        int right = -1, shown = 0;
+        for (int y = 0; y < icon->h; ++y)
+            for (int x = 0; x < icon->w; ++x)
+                if (pixel(icon.get(), x, y).a > 25) {
+                    right = std::max(right, x);
+                    ++shown;
+                }
+        EXPECT_LT(right, 46);
+        EXPECT_GT(right, 30);
+        EXPECT_GT(shown, 500);
+    }
+}
+
 struct JpegCase
 {
     const char* path;

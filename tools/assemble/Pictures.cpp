@@ -305,6 +305,30 @@ Image gemIcon(Rgba c)
     return image;
 }
 
+Image towardsLeft(const Image& art, int size)
+{
+    Image image(art.width(), art.height());
+    const int top = (art.height() - size) / 2;
+    const double sx = art.width() / double(size), sy = art.height() / double(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // 4 x 4 samples of the art, averaged with their alpha.
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    const Rgba c = art.at(static_cast<int>((x + (i + 0.5) / 4) * sx),
+                                          static_cast<int>((y + (j + 0.5) / 4) * sy));
+                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
+                }
+            if (a <= 0)
+                continue;
+            image.set(x, top + y,
+                      Rgba{static_cast<uint8_t>(std::lround(r / a)), static_cast<uint8_t>(std::lround(g / a)),
+                           static_cast<uint8_t>(std::lround(b / a)), static_cast<uint8_t>(std::lround(a / 16))});
+        }
+    return image;
+}
+
 Image dropIcon(Rgba c)
 {
     Image image(kSize, kSize);
