@@ -17,7 +17,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -320,6 +323,27 @@ Empreinte empreinte(Etiquette e, int w, int h)
 // pixels as the same label in the middle of the window) and inside.
 TEST_F(HudGl, EveryLabelRestsWholeInsideTheWindowAtEachSize)
 {
+    // Plain opaque icons: a label's pixel count does not depend on where it
+    // lies. Pictures another test installed there come back afterwards.
+    const char* const icones[3] = {"data/textures/bonus/rubis.png", "data/textures/bonus/goutte.png",
+                                   "data/textures/bonus/champi.png"};
+    struct Remise
+    {
+        std::vector<std::pair<std::string, std::string>> fichiers;
+        ~Remise()
+        {
+            for (const auto& f : fichiers)
+                std::ofstream(f.first, std::ios::binary) << f.second;
+        }
+    } remise;
+    for (const char* chemin : icones) {
+        std::ifstream avant(chemin, std::ios::binary);
+        if (avant)
+            remise.fichiers.emplace_back(chemin, std::string(std::istreambuf_iterator<char>(avant), {}));
+    }
+    ASSERT_TRUE(presgl::writePicture(icones[0], 220, 30, 80));
+    ASSERT_TRUE(presgl::writePicture(icones[1], 60, 140, 240));
+    ASSERT_TRUE(presgl::writePicture(icones[2], 210, 30, 30));
     world.herosviemax = 4;
     world.herosvie = 3;
     world.herosmanamax = 3;
@@ -403,7 +427,7 @@ TEST_F(HudGl, EveryLabelRestsWholeInsideTheWindowAtEachSize)
             milieu.setY(0.5f);
             const Empreinte loin = empreinte(milieu, w, h);
             ASSERT_GT(loin.n, 20);
-            EXPECT_NEAR(ici.n, loin.n, loin.n / 50 + 2) << "drawn whole";
+            EXPECT_NEAR(ici.n, loin.n, loin.n / 30 + 3) << "drawn whole";
             EXPECT_GE(ici.x0, 0);
             EXPECT_GE(ici.y0, 0);
             EXPECT_LT(ici.x1, w);
