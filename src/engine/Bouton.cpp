@@ -56,6 +56,15 @@ void Bouton::display()
     glDisable(GL_DEPTH_TEST);
     if (afficheTexte) {
         const Vector3D& c = selec && clicable ? m_color_select : m_color;
+        if (contour) {
+            const double lum = 0.299 * c.X + 0.587 * c.Y + 0.114 * c.Z;
+            if (lum < 128)
+                t.setContour(235, 235, 225, 200);
+            else
+                t.setContour(0, 0, 0, 200);
+        } else {
+            t.setContour(0, 0, 0, 0);
+        }
         t.draw(static_cast<int>(c.X), static_cast<int>(c.Y), static_cast<int>(c.Z));
     }
     if (m_texture) {
@@ -66,14 +75,15 @@ void Bouton::display()
         Texte::commencerIcone(*m_texture, m_largeur, m_hauteur);
         const double cx = afficheTexte ? std::floor((m_x - m_ix) * m_largeur) : std::floor(m_x * m_largeur);
         glTranslated(cx, std::floor((m_y - m_iy) * m_hauteur), 0);
+        // The picture's left edge (s = 0) on the left: icons show the right way round.
         glBegin(GL_QUADS);
-        glTexCoord2d(1, 0);
-        glVertex2d(-30, -30);
         glTexCoord2d(0, 0);
+        glVertex2d(-30, -30);
+        glTexCoord2d(1, 0);
         glVertex2d(30, -30);
-        glTexCoord2d(0, 1);
-        glVertex2d(30, 30);
         glTexCoord2d(1, 1);
+        glVertex2d(30, 30);
+        glTexCoord2d(0, 1);
         glVertex2d(-30, 30);
         glEnd();
         glPopMatrix();

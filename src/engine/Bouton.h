@@ -32,6 +32,9 @@ public:
     bool colImage = false;
     bool afficheTexte = true;
     bool clicable = true;
+    // A halo around the text, light behind a dark colour and dark behind a
+    // light one: for buttons drawn over a live or frozen scene.
+    bool contour = false;
     Vector3D m_color{0, 112, 48};
     Vector3D m_color_select{200, 200, 200};
     Texture* m_texture = nullptr;     // the icon, not owned

@@ -3,6 +3,8 @@
 namespace {
 constexpr int kSlideMs = 100;
 constexpr double kSlideSpeed = 0.01;
+// A slide of kSlideMs at the nominal 15 ms frame (frame factor 1).
+constexpr double kSlideDistance = kSlideSpeed * kSlideMs / 15.0;
 }
 
 Etiquette::Etiquette() { depuisactive.reset(); }
@@ -84,6 +86,50 @@ bool Etiquette::enPlace(bool entering) const
     }
 }
 
+double Etiquette::depart() const
+{
+    switch (ou) {
+    case 0: return m_xp + 1;
+    case 1: return m_xp;
+    case 2: return m_yp + 1;
+    case 3: return m_yp;
+    default: return 0;
+    }
+}
+
+double Etiquette::repos() const
+{
+    return ou == 0 || ou == 2 ? depart() - kSlideDistance : depart() + kSlideDistance;
+}
+
+double Etiquette::sortie() const
+{
+    switch (ou) {
+    case 0: return m_xp + 1;
+    case 2: return m_yp + 1;
+    default: return 0;
+    }
+}
+
+void Etiquette::placer(double v)
+{
+    if (ou == 0 || ou == 1)
+        m_x = v;
+    else if (ou == 2 || ou == 3)
+        m_y = v;
+}
+
+bool Etiquette::auDelaDuRepos() const
+{
+    switch (ou) {
+    case 0: return m_x < repos();
+    case 1: return m_x > repos();
+    case 2: return m_y < repos();
+    case 3: return m_y > repos();
+    default: return false;
+    }
+}
+
 void Etiquette::bouger(double ft)
 {
     if (valeur != nullptr && *valeur != cur_valeur && !needrq)
@@ -97,9 +143,14 @@ void Etiquette::bouger(double ft)
 
     depuisactive.couler();
     lastAdd.couler();
+    // The slide in moves by frames, but the label always comes to rest at
+    // the same place: frames longer than 15 ms (a slow window, a busy first
+    // frame) would otherwise leave it short of it, on or beyond the edge.
     if (depuisactive.timePast() < kSlideMs) {
         if (!enPlace(true))
             slide(kSlideSpeed * ft);
+        if (auDelaDuRepos())
+            placer(repos());
     } else {
         const int L = lastAdd.timePast();
         const bool settled = valeur == nullptr || cur_valeur == *valeur;
@@ -107,11 +158,16 @@ void Etiquette::bouger(double ft)
             if (settled && !enPlace(false))
                 slide(-kSlideSpeed * ft);
         } else if (timestay != -1 && L >= timestay + 2 * kSlideMs) {
+            // Hidden back at the edge it came from, however far the slide out got:
+            // a forced label stays drawn there.
             m_active = false;
+            placer(sortie());
             if (needrq && timestay == 0) {
                 timestay = timestaysave;
                 needrq = false;
             }
+        } else {
+            placer(repos());
         }
     }
 

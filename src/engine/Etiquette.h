@@ -61,6 +61,13 @@ public:
 private:
     void slide(double amount);
     bool enPlace(bool entering) const;
+    // Along the side's axis: where the slide in starts, where the label rests
+    // once shown, and where it hides.
+    double depart() const;
+    double repos() const;
+    double sortie() const;
+    void placer(double v);
+    bool auDelaDuRepos() const;
 
     bool m_active = false;
     bool needrq = false;

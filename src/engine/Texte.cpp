@@ -46,6 +46,14 @@ void Texte::commencerIcone(Texture& icone, int largeur, int hauteur)
 
 void Texte::setTexte(const std::string& s) { m_texte = s + " "; }
 
+void Texte::setContour(int r, int g, int b, int alpha)
+{
+    m_contour[0] = std::clamp(r, 0, 255);
+    m_contour[1] = std::clamp(g, 0, 255);
+    m_contour[2] = std::clamp(b, 0, 255);
+    m_contour[3] = std::clamp(alpha, 0, 255);
+}
+
 std::vector<std::string> Texte::lignes(const std::string& stored)
 {
     std::vector<std::string> out;
@@ -84,9 +92,25 @@ void Texte::draw(int r, int g, int b)
                static_cast<GLubyte>(std::clamp(m_alpha, 0, 255)));
     if (m_font) {
         const std::vector<std::string> lines = lignes(m_texte);
-        for (size_t k = 0; k < lines.size(); ++k)
-            freetype::print(*m_font, m_x * static_cast<float>(m_largeur),
-                            (m_y - static_cast<float>(k) / 20.0f) * static_cast<float>(m_hauteur), lines[k]);
+        const auto imprimer = [&](float dx, float dy) {
+            for (size_t k = 0; k < lines.size(); ++k)
+                freetype::print(*m_font, m_x * static_cast<float>(m_largeur) + dx,
+                                (m_y - static_cast<float>(k) / 20.0f) * static_cast<float>(m_hauteur) + dy, lines[k]);
+        };
+        if (m_contour[3] > 0) {
+            // The halo: the glyphs shifted around by about a pixel of a 640 x 480 window.
+            const float d = std::max(1.0f, std::round(static_cast<float>(m_hauteur) / 400.0f));
+            glColor4ub(static_cast<GLubyte>(m_contour[0]), static_cast<GLubyte>(m_contour[1]),
+                       static_cast<GLubyte>(m_contour[2]),
+                       static_cast<GLubyte>(m_contour[3] * std::clamp(m_alpha, 0, 255) / 255));
+            for (int i = 0; i < 8; ++i) {
+                const float a = static_cast<float>(i) * 0.785398f;
+                imprimer(std::round(d * std::cos(a)), std::round(d * std::sin(a)));
+            }
+            glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b),
+                       static_cast<GLubyte>(std::clamp(m_alpha, 0, 255)));
+        }
+        imprimer(0, 0);
     }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
@@ -97,25 +121,25 @@ void Texte::draw(int r, int g, int b)
         glTranslated(std::floor((m_x - 0.05) * m_largeur), std::floor(m_y * m_hauteur), 0);
         glScaled(m_largeur / 640.0, m_hauteur / 480.0, 1);
         glRotated(m_rota, 0, 0, 1);
-        // Texture s runs right to left: the icon pictures are authored for it.
+        // The picture's left edge (s = 0) on the left: icons show the right way round.
         glBegin(GL_QUADS);
         if (m_rota > 0) {
-            glTexCoord2d(1, 0);
-            glVertex2d(-15, -15);
-            glTexCoord2d(1, 1);
-            glVertex2d(-15, 15);
-            glTexCoord2d(0, 1);
-            glVertex2d(15, 15);
             glTexCoord2d(0, 0);
+            glVertex2d(-15, -15);
+            glTexCoord2d(0, 1);
+            glVertex2d(-15, 15);
+            glTexCoord2d(1, 1);
+            glVertex2d(15, 15);
+            glTexCoord2d(1, 0);
             glVertex2d(15, -15);
         } else {
-            glTexCoord2d(1, 0);
-            glVertex2d(0, 0);
-            glTexCoord2d(1, 1);
-            glVertex2d(0, 30);
-            glTexCoord2d(0, 1);
-            glVertex2d(30, 30);
             glTexCoord2d(0, 0);
+            glVertex2d(0, 0);
+            glTexCoord2d(0, 1);
+            glVertex2d(0, 30);
+            glTexCoord2d(1, 1);
+            glVertex2d(30, 30);
+            glTexCoord2d(1, 0);
             glVertex2d(30, 0);
         }
         glEnd();

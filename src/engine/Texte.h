@@ -39,6 +39,9 @@ public:
 
     // Draws the text in (r, g, b) with its opacity, then the icon.
     void draw(int r, int g, int b);
+    // With an opacity above 0, draw lays a halo of (r, g, b) around the
+    // glyphs first, so the text stays readable over any picture behind it.
+    void setContour(int r, int g, int b, int alpha);
     void killFont() {}
 
     // The strings handed to the printer, one per line, for a stored text.
@@ -61,6 +64,7 @@ private:
     float m_taille = 1;
     float m_rota = 0;
     int m_alpha = 255;
+    int m_contour[4] = {0, 0, 0, 0};
 };
 
 #endif

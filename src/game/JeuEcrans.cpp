@@ -61,6 +61,7 @@ Bouton Jeu::nouveauBouton(const std::string& texte, double y)
     b.texte = texte;
     b.m_x = -0.5;
     b.m_y = y;
+    b.contour = true;  // readable over whatever scene the screen froze
     const int largeur = aldisplay != nullptr ? aldisplay->largeur : 640;
     const int hauteur = aldisplay != nullptr ? aldisplay->hauteur : 480;
     b.ini(largeur, hauteur, &m_font);

@@ -166,13 +166,15 @@ TEST_F(EtiquetteTest, SlidesBySide)
         double startX, startY;  // place after activer
         double inX, inY;        // after the slide-in
     };
-    // Frames at 15, 30 ... 90 ms fall in the first 100 ms: 6 moves of 0.01,
-    // well short of the 0.1 stop.
+    // Frames at 15, 30 ... 90 ms fall in the first 100 ms: moves of 0.01 each;
+    // the label then rests where a 100 ms slide at 15 ms frames takes it,
+    // 1/15 of the window in from its edge, well short of the 0.1 stop.
+    const double in = 1.0 / 15;
     const Case cases[] = {
-        {0, 1.0, 0.3, 0.94, 0.3},
-        {1, 0.0, 0.3, 0.06, 0.3},
-        {2, 1.0, 1.0, 1.0, 0.94},
-        {3, 1.0, 0.0, 1.0, 0.06},
+        {0, 1.0, 0.3, 1 - in, 0.3},
+        {1, 0.0, 0.3, in, 0.3},
+        {2, 1.0, 1.0, 1.0, 1 - in},
+        {3, 1.0, 0.0, 1.0, in},
     };
     for (const Case& c : cases) {
         Etiquette e;
@@ -188,6 +190,58 @@ TEST_F(EtiquetteTest, SlidesBySide)
         EXPECT_FALSE(e.getActive()) << "side " << c.ou;
         EXPECT_NEAR(e.getX(), c.startX, 1e-9) << "side " << c.ou;
         EXPECT_NEAR(e.getY(), c.startY, 1e-9) << "side " << c.ou;
+    }
+}
+
+// Long frames (a slow window, a heavy first frame) move a label less per
+// frame; it still comes to rest at its place, and hides back at its edge.
+TEST_F(EtiquetteTest, RestsAtItsPlaceWhateverTheFrameLength)
+{
+    struct Case
+    {
+        int ou;
+        double xp, yp;
+        double rest;  // along the side's axis
+        double out;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1 - 1.0 / 15, 1.0},
+        {1, 0, 0, 1.0 / 15, 0.0},
+        {2, 0, 0, 1 - 1.0 / 15, 1.0},
+        {2, 0, -0.05, 0.95 - 1.0 / 15, 0.95},
+        {3, 0, 0, 1.0 / 15, 0.0},
+    };
+    for (int frame : {40, 120, 400}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("side " + std::to_string(c.ou) + ", frames of " + std::to_string(frame) + " ms");
+            Etiquette e;
+            e.setOu(c.ou);
+            e.setYP(static_cast<float>(c.yp));
+            e.setTimeStay(3000);
+            e.activer();
+            const auto axe = [&] { return c.ou < 2 ? e.getX() : e.getY(); };
+            for (int t = 0; t < 600; t += frame) {
+                g_now += static_cast<unsigned>(frame);
+                e.bouger(1.0);  // the frame factor stops at 1
+            }
+            EXPECT_TRUE(e.getActive());
+            EXPECT_NEAR(axe(), c.rest, 1e-9);
+            // Moved elsewhere while shown (a new play lays the labels out again):
+            // back at its place on the next update.
+            if (c.ou < 2)
+                e.setX(1.0f);
+            else
+                e.setY(1.0f);
+            g_now += static_cast<unsigned>(frame);
+            e.bouger(1.0);
+            EXPECT_NEAR(axe(), c.rest, 1e-9);
+            for (int t = 0; t < 5000 && e.getActive(); t += frame) {
+                g_now += static_cast<unsigned>(frame);
+                e.bouger(1.0);
+            }
+            EXPECT_FALSE(e.getActive());
+            EXPECT_NEAR(axe(), c.out, 1e-9);
+        }
     }
 }
 

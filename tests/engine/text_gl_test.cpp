@@ -6,10 +6,12 @@
 #include "engine/PresentationGl.h"
 #include "support/GlTestWindow.h"
 
+#include <SDL.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -152,6 +154,113 @@ TEST_F(TextGl, ButtonShowsItsHoverColourAndKeepsAUsableProjection)
     b.colImage = true;
     EXPECT_TRUE(b.click(96, 120, "gauche"));  // the icon's hit box
     cache.delAll();
+}
+
+// A picture red on its left half and blue on its right half, with a white
+// top row: where its colours land on the frame says which way it is drawn.
+bool writeHalves(const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 16, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
+    if (!s)
+        return false;
+    SDL_Rect left{0, 0, 8, 16}, right{8, 0, 8, 16}, top{0, 0, 16, 6};
+    SDL_FillRect(s, &left, SDL_MapRGB(s->format, 255, 0, 0));
+    SDL_FillRect(s, &right, SDL_MapRGB(s->format, 0, 0, 255));
+    SDL_FillRect(s, &top, SDL_MapRGB(s->format, 255, 255, 255));
+    const bool ok = SDL_SaveBMP(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// Icons of texts, of turning texts and of buttons show the picture as it is
+// authored: its left half on the left, its top row at the top.
+TEST_F(TextGl, IconsShowThePictureTheRightWayRound)
+{
+    ASSERT_TRUE(writeHalves("data/textures/halves.png"));
+    Gtexture cache;
+    cache.addTexture("data/textures/halves.png");
+    Texture* icone = cache.getTexture("data/textures/halves.png");
+    ASSERT_NE(icone, nullptr);
+    const double eye[3] = {0, 0, 0}, at[3] = {1, 0, 0};
+
+    // Text icon: a 30-unit square (15 pixels at 320 x 240) from 0.05 left of the text.
+    Texte t;
+    t.setX(0.5f);
+    t.setY(0.5f);
+    t.ini(gltest::kWidth, gltest::kHeight, &font);
+    t.m_texture = icone;
+    presgl::beginFrame(0, 0, 0, eye, at);
+    t.draw(255, 255, 255);
+    auto px = gltest::readPixels();
+    const int x0 = static_cast<int>((0.5 - 0.05) * gltest::kWidth), y0 = gltest::kHeight / 2;
+    EXPECT_TRUE(presgl::near(gltest::pixel(px, x0 + 3, y0 + 5), 255, 0, 0, 20)) << "left half on the left";
+    EXPECT_TRUE(presgl::near(gltest::pixel(px, x0 + 11, y0 + 5), 0, 0, 255, 20)) << "right half on the right";
+    EXPECT_TRUE(presgl::near(gltest::pixel(px, x0 + 7, y0 + 13), 255, 255, 255, 40)) << "top row at the top";
+
+    // Turning icon (the saving icon), at no rotation yet but centred.
+    t.setRota(0.001f);
+    presgl::beginFrame(0, 0, 0, eye, at);
+    t.draw(255, 255, 255);
+    px = gltest::readPixels();
+    EXPECT_TRUE(presgl::near(gltest::pixel(px, x0 - 4, y0 - 2), 255, 0, 0, 20));
+    EXPECT_TRUE(presgl::near(gltest::pixel(px, x0 + 4, y0 - 2), 0, 0, 255, 20));
+    EXPECT_TRUE(presgl::near(gltest::pixel(px, x0, y0 + 5), 255, 255, 255, 40));
+
+    // Button icon: 60 x 60 pixels centred 0.1 of the width left of the text.
+    Bouton b;
+    b.texte = "PLAY";
+    b.m_x = 0.5;
+    b.m_y = 0.5;
+    b.ini(gltest::kWidth, gltest::kHeight, &font);
+    b.m_texture = icone;
+    presgl::beginFrame(0, 0, 0, eye, at);
+    b.display();
+    px = gltest::readPixels();
+    const int cx = static_cast<int>((0.5 - 0.1) * gltest::kWidth);
+    EXPECT_TRUE(presgl::near(gltest::pixel(px, cx - 15, y0 - 10), 255, 0, 0, 20)) << "left half on the left";
+    EXPECT_TRUE(presgl::near(gltest::pixel(px, cx + 15, y0 - 10), 0, 0, 255, 20)) << "right half on the right";
+    EXPECT_TRUE(presgl::near(gltest::pixel(px, cx, y0 + 25), 255, 255, 255, 40)) << "top row at the top";
+    cache.delAll();
+}
+
+// Screens drawn over a frozen scene give their buttons a halo: the text in
+// its own colour stays readable even over a scene of that very colour, in
+// both the plain and the hovered colour.
+TEST_F(TextGl, ButtonHaloKeepsItsTextReadableOverAnyScene)
+{
+    const struct
+    {
+        bool hovered;
+        int r, g, b;  // the text's colour, and the scene's
+    } cas[] = {{false, 0, 112, 48}, {true, 200, 200, 200}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.hovered ? "hovered" : "plain");
+        for (bool halo : {false, true}) {
+            Bouton b;
+            b.texte = "Resume";
+            b.m_x = -0.5;
+            b.m_y = 0.5;
+            b.selec = c.hovered;
+            b.contour = halo;
+            b.ini(gltest::kWidth, gltest::kHeight, &font);
+            const double eye[3] = {0, 0, 0}, at[3] = {1, 0, 0};
+            presgl::beginFrame(c.r / 255.0, c.g / 255.0, c.b / 255.0, eye, at);
+            b.display();
+            const auto px = gltest::readPixels();
+            // Pixels that stand out from the scene around the text.
+            int contraste = 0;
+            for (int y = 110; y < 145; ++y)
+                for (int x = 100; x < 220; ++x) {
+                    const gltest::Rgb p = gltest::pixel(px, x, y);
+                    contraste += std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b) > 150;
+                }
+            if (halo)
+                EXPECT_GT(contraste, 60);
+            else
+                EXPECT_LT(contraste, 5) << "the scene's own colour hides the bare text";
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "game/Interface.h"
 #include "game/World.h"
 
+#include "engine/Aldisplay.h"
+#include "engine/Etiquette.h"
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/PresentationGl.h"
@@ -12,9 +14,13 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -244,6 +250,204 @@ TEST_F(HudGl, ActionPromptForItsTime)
     frames(7);
     EXPECT_FALSE(hud.actionVisible());
     EXPECT_EQ(eclaires(gltest::readPixels(), 150, 70, 240, 100), 0);
+}
+
+// ---- Every label in view at the game's window sizes --------------------------------------------
+
+// The test window made w x h for a while, then given back at its own size.
+class FenetreAgrandie
+{
+public:
+    FenetreAgrandie(int w, int h) { ok = taille(w, h); }
+    ~FenetreAgrandie() { taille(gltest::kWidth, gltest::kHeight); }
+    bool ok = false;
+
+private:
+    static bool taille(int w, int h)
+    {
+        Aldisplay& d = gltest::display();
+        d.largeurt = w;
+        d.hauteurt = h;
+        return d.reinitialiserVideo() && d.largeur == w && d.hauteur == h;
+    }
+};
+
+std::vector<unsigned char> lirePixels(int w, int h)
+{
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3);
+    GLint dessin = GL_BACK, alignement = 4;
+    glGetIntegerv(GL_DRAW_BUFFER, &dessin);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignement);
+    glReadBuffer(static_cast<GLenum>(dessin));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignement);
+    return px;
+}
+
+// What one label leaves on a black w x h frame: its lit pixels and their box.
+struct Empreinte
+{
+    int n = 0;
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+};
+
+Empreinte empreinte(Etiquette e, int w, int h)
+{
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    e.m_forcedessin = true;
+    e.dessiner(255, 255, 255);
+    glEnable(GL_DEPTH_TEST);
+    const auto px = lirePixels(w, h);
+    Empreinte r;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = (static_cast<size_t>(y) * w + x) * 3;
+            if (px[i] + px[i + 1] + px[i + 2] > 60) {
+                ++r.n;
+                r.x0 = std::min(r.x0, x);
+                r.y0 = std::min(r.y0, y);
+                r.x1 = std::max(r.x1, x);
+                r.y1 = std::max(r.y1, y);
+            }
+        }
+    return r;
+}
+
+// Plays the HUD as a slow window does (frames of 120 ms: the frame factor
+// stays 1, so a slide by frames alone falls short), then reads every label
+// where it rests: at the place the display gives it, drawn whole (as many
+// pixels as the same label in the middle of the window) and inside.
+TEST_F(HudGl, EveryLabelRestsWholeInsideTheWindowAtEachSize)
+{
+    // Plain opaque icons: a label's pixel count does not depend on where it
+    // lies. Pictures another test installed there come back afterwards.
+    const char* const icones[3] = {"data/textures/bonus/rubis.png", "data/textures/bonus/goutte.png",
+                                   "data/textures/bonus/champi.png"};
+    struct Remise
+    {
+        std::vector<std::pair<std::string, std::string>> fichiers;
+        ~Remise()
+        {
+            for (const auto& f : fichiers)
+                std::ofstream(f.first, std::ios::binary) << f.second;
+        }
+    } remise;
+    for (const char* chemin : icones) {
+        std::ifstream avant(chemin, std::ios::binary);
+        if (avant)
+            remise.fichiers.emplace_back(chemin, std::string(std::istreambuf_iterator<char>(avant), {}));
+    }
+    ASSERT_TRUE(presgl::writePicture(icones[0], 220, 30, 80));
+    ASSERT_TRUE(presgl::writePicture(icones[1], 60, 140, 240));
+    ASSERT_TRUE(presgl::writePicture(icones[2], 210, 30, 30));
+    world.herosviemax = 4;
+    world.herosvie = 3;
+    world.herosmanamax = 3;
+    world.herosmana = 2;
+    world.spells = {Spell(0), Spell(1), Spell(2)};
+    world.a = 7;
+    world.b = 12;
+    world.c = 3;
+    world.atotal = 42;
+    world.btotal = 103;
+    world.ctotal = 15;
+    int besoin[3] = {9, 25, 104};
+    hud.mode = "challenge";
+    const double in = 1.0 / 15;
+    const struct
+    {
+        unsigned id;
+        double x, y;  // the resting place; -1: set by the bar while drawing
+    } places[] = {
+        {0, 1 - in, 0.05}, {1, 1 - in, 0.1}, {2, 1 - in, 0.15}, {3, 0.8, 1 - in},  {4, -1, 1 - in},
+        {5, in, 0.05},     {6, in, 0.1},     {7, in, 0.15},     {8, 0.7, 0.0},     {9, -1, 0.95 - in},
+        {10, -1, 0.05},    {11, 0.1, 0.0},
+    };
+    const int tailles[3][2] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (const auto& t : tailles) {
+        const int w = t[0], h = t[1];
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        FenetreAgrandie fenetre(w, h);
+        ASSERT_TRUE(fenetre.ok);
+        textures.delAll();
+        // Each size is a new play: the labels keep their state from the last one.
+        hud.initialiser(w, h, "data/fonts/estre.TTF");
+        ASSERT_TRUE(hud.fontLoaded());
+        hud.m_fps = 61;
+        hud.setFPS(true);
+        int* trouves[3] = {&world.a, &world.b, &world.c};
+        int* totaux[3] = {&world.atotal, &world.btotal, &world.ctotal};
+        // One step left to count on each counter.
+        for (unsigned i = 0; i < 3; ++i) {
+            hud.setValeurEtiquette(i, *trouves[i] - 1);
+            hud.activerEtiquette(i, trouves[i]);
+            hud.setValeurEtiquette(i + 5, besoin[i] - 1);
+            hud.activerEtiquette(i + 5, &besoin[i]);
+        }
+        world.herosvie = world.herosvie == 3 ? 2 : 3;  // a life change shows the bars
+        const auto frame = [&] {
+            g_now += 120;
+            for (unsigned i = 5; i < 8; ++i)
+                hud.activerEtiquette(i);  // still by the gate, the well and the character
+            glViewport(0, 0, w, h);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            hud.setTDS(3725000);
+            hud.actualiser(1.0);
+            hud.display();
+        };
+        for (int i = 0; i < 15; ++i)
+            frame();
+        // The pause screen: the counters watch the totals and the life bar shows.
+        for (unsigned i = 0; i < 3; ++i)
+            hud.setValeurEtiquette(i, *totaux[i] - 1);
+        for (int n = 0; n < 6; ++n) {
+            for (unsigned i = 0; i < 3; ++i)
+                hud.activerEtiquette(i, totaux[i]);
+            hud.activerEtiquette(4);
+            frame();
+        }
+        EXPECT_EQ(hud.etiquette(1)->getTexteObj().getTexte(), "103 ");
+        EXPECT_EQ(hud.etiquette(7)->getTexteObj().getTexte(), "104 ");
+        EXPECT_EQ(hud.etiquette(6)->getTexteObj().getTexte(), "25 ");
+        for (const auto& p : places) {
+            SCOPED_TRACE("label " + std::to_string(p.id));
+            const Etiquette& e = *hud.etiquette(p.id);
+            EXPECT_TRUE(e.getActive() || e.m_forcedessin);
+            if (p.x >= 0) {
+                EXPECT_NEAR(e.getX(), p.x, 1e-6);
+            }
+            EXPECT_NEAR(e.getY(), p.y, 1e-6);
+            const Empreinte ici = empreinte(e, w, h);
+            Etiquette milieu = e;
+            milieu.setX(0.4f);
+            milieu.setY(0.5f);
+            const Empreinte loin = empreinte(milieu, w, h);
+            ASSERT_GT(loin.n, 20);
+            EXPECT_NEAR(ici.n, loin.n, loin.n / 30 + 3) << "drawn whole";
+            EXPECT_GE(ici.x0, 0);
+            EXPECT_GE(ici.y0, 0);
+            EXPECT_LT(ici.x1, w);
+            EXPECT_LT(ici.y1, h);
+        }
+        // The whole display: the life bar's hearts lie under the top edge.
+        glViewport(0, 0, w, h);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        hud.display();
+        const auto px = lirePixels(w, h);
+        int coeurs = 0;
+        for (int y = h * 9 / 10; y < h; ++y)
+            for (int x = 0; x < w / 4; ++x) {
+                const size_t i = (static_cast<size_t>(y) * w + x) * 3;
+                if (std::abs(px[i] - 230) < 30 && px[i + 1] < 60 && std::abs(px[i + 2] - 50) < 30)
+                    ++coeurs;
+            }
+        EXPECT_GT(coeurs, w * h / 2000) << "hearts in view";
+    }
+    hud.setFPS(false);
 }
 
 // ---- The dialogue box and picture ------------------------------------------------------------------

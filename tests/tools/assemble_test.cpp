@@ -507,6 +507,62 @@ TEST(Pictures, WindowIconIsAKeepOnTransparency)
     EXPECT_GT(gold, 8);
 }
 
+// The menu lays the logo over its whole window and shows the texels whose
+// alpha passes 0.1. Its pages put buttons, icons and lists as high as 0.77 of
+// the window, so the title keeps to the band above that, over clear texels.
+TEST(Pictures, MenuLogoIsATitleAboveTheButtons)
+{
+    const Surface logo = decode(asset("data/logo.png").make());
+    ASSERT_TRUE(logo) << IMG_GetError();
+    const int w = logo->w, h = logo->h;
+    int shown = 0, gold = 0, low = 0, veiled = 0, left = w, right = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgba c = pixel(logo.get(), x, y);
+            veiled += c.a != 0 && c.a != 255;  // the alpha test would show these whole
+            if (c.a <= 25)
+                continue;
+            ++shown;
+            gold += c.r > 190 && c.g > 110 && c.b < 130;
+            // Window height of this row, the picture's top row at the top.
+            low += 1.0 - (y + 1.0) / h < 0.78;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    EXPECT_EQ(low, 0) << "texels over the buttons";
+    EXPECT_EQ(veiled, 0);
+    EXPECT_GT(shown, w * h / 40) << "a title, not a speck";
+    EXPECT_GT(gold, shown / 3);
+    // Centred, and clear of the window's sides.
+    EXPECT_NEAR(left + right, w - 1, 4);
+    EXPECT_GT(left, w / 8);
+}
+
+// The menu draws these icons 60 pixels wide, centred 0.025 of the window
+// width left of a count or a name: at 640 x 480 the text starts at column 49
+// of the 64. Their art keeps clear of it, and still fills most of the rest.
+TEST(Pictures, MenuIconsKeepClearOfTheirText)
+{
+    for (const char* path : {"data/textures/bonus/rubis.png", "data/textures/bonus/goutte.png",
+                             "data/textures/bonus/champi.png", "data/textures/signes/folder.png",
+                             "data/textures/signes/chrono.png"}) {
+        SCOPED_TRACE(path);
+        const Surface icon = decode(asset(path).make());
+        ASSERT_TRUE(icon) << IMG_GetError();
+        ASSERT_EQ(icon->w, 64);
+        int right = -1, shown = 0;
+        for (int y = 0; y < icon->h; ++y)
+            for (int x = 0; x < icon->w; ++x)
+                if (pixel(icon.get(), x, y).a > 25) {
+                    right = std::max(right, x);
+                    ++shown;
+                }
+        EXPECT_LT(right, 46);
+        EXPECT_GT(right, 30);
+        EXPECT_GT(shown, 500);
+    }
+}
+
 struct JpegCase
 {
     const char* path;

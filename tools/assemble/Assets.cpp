@@ -29,6 +29,10 @@ GeneratedAsset png(const std::string& path, std::function<Image()> make)
     return {path, [make] { return encodePng(make()); }};
 }
 
+// Art size of the icons the menu draws beside its counts and lists: at
+// 640 x 480 the text starts 16 of the icon's 30 pixels right of its centre,
+// that is at column 49 of 64.
+constexpr int kMenuIcon = 46;
 const Rgba kWood{170, 120, 70, 255};
 const Rgba kDarkWood{120, 80, 45, 255};
 const Rgba kGrass{70, 140, 50, 255};
@@ -128,9 +132,9 @@ const std::vector<GeneratedAsset>& pictureAssets()
             png("data/textures/rocket/bullet.png", bulletPicture),
 
             // Heads-up display.
-            png("data/textures/bonus/rubis.png", [] { return gemIcon({220, 30, 80, 255}); }),
-            png("data/textures/bonus/goutte.png", [] { return dropIcon({60, 140, 240, 255}); }),
-            png("data/textures/bonus/champi.png", mushroomIcon),
+            png("data/textures/bonus/rubis.png", [] { return towardsLeft(gemIcon({220, 30, 80, 255}), kMenuIcon); }),
+            png("data/textures/bonus/goutte.png", [] { return towardsLeft(dropIcon({60, 140, 240, 255}), kMenuIcon); }),
+            png("data/textures/bonus/champi.png", [] { return towardsLeft(mushroomIcon(), kMenuIcon); }),
             png("data/textures/bonus/vie.png", [] { return heartIcon({230, 30, 50, 255}, false); }),
             png("data/textures/bonus/mana.png", [] { return manaIcon({60, 120, 250, 255}, false); }),
             png("data/textures/signes/vie_vide.png", [] { return heartIcon({120, 120, 120, 255}, true); }),
@@ -138,8 +142,8 @@ const std::vector<GeneratedAsset>& pictureAssets()
             png("data/textures/signes/dialog.png", dialogBoxPicture),
             png("data/textures/signes/saving.png", [] { return signIcon("saving"); }),
             png("data/textures/signes/bouton_e.png", [] { return signIcon("bouton_e"); }),
-            png("data/textures/signes/folder.png", [] { return signIcon("folder"); }),
-            png("data/textures/signes/chrono.png", [] { return signIcon("chrono"); }),
+            png("data/textures/signes/folder.png", [] { return towardsLeft(signIcon("folder"), kMenuIcon); }),
+            png("data/textures/signes/chrono.png", [] { return towardsLeft(signIcon("chrono"), kMenuIcon); }),
             png("data/textures/signes/turn_plus.png", [] { return signIcon("turn_plus"); }),
             png("data/textures/signes/turn_minus.png", [] { return signIcon("turn_minus"); }),
 

@@ -2,7 +2,9 @@
 
 #include "assemble/Paint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace assemble {
 
@@ -303,6 +305,30 @@ Image gemIcon(Rgba c)
     return image;
 }
 
+Image towardsLeft(const Image& art, int size)
+{
+    Image image(art.width(), art.height());
+    const int top = (art.height() - size) / 2;
+    const double sx = art.width() / double(size), sy = art.height() / double(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // 4 x 4 samples of the art, averaged with their alpha.
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    const Rgba c = art.at(static_cast<int>((x + (i + 0.5) / 4) * sx),
+                                          static_cast<int>((y + (j + 0.5) / 4) * sy));
+                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
+                }
+            if (a <= 0)
+                continue;
+            image.set(x, top + y,
+                      Rgba{static_cast<uint8_t>(std::lround(r / a)), static_cast<uint8_t>(std::lround(g / a)),
+                           static_cast<uint8_t>(std::lround(b / a)), static_cast<uint8_t>(std::lround(a / 16))});
+        }
+    return image;
+}
+
 Image dropIcon(Rgba c)
 {
     Image image(kSize, kSize);
@@ -463,12 +489,103 @@ Image dialogBoxPicture()
     return image;
 }
 
+namespace {
+
+// Letters of the title, 5 x 7 cells, rows top to bottom.
+const char* titleGlyph(char c)
+{
+    switch (c) {
+    case 'O': return ".###.#...##...##...##...##...#.###.";
+    case 'R': return "####.#...##...#####.#.#..#..#.#...#";
+    case 'V': return "#...##...##...##...#.#.#..#.#...#..";
+    case 'A': return ".###.#...##...#######...##...##...#";
+    case 'N': return "#...###..###..##.#.##..###..###...#";
+    case 'E': return "######....#....####.#....#....#####";
+    case 'K': return "#...##..#.#.#..##...#.#..#..#.#...#";
+    case 'P': return "####.#...##...#####.#....#....#....";
+    default: return nullptr;
+    }
+}
+
+// Width in pixels of a title word drawn with cells of cw pixels (one blank
+// column between letters).
+int titleWidth(const std::string& s, int cw) { return s.empty() ? 0 : (static_cast<int>(s.size()) * 6 - 1) * cw; }
+
+// Marks the cells of a title word on a mask, x and y its top-left corner.
+void titleMask(std::vector<char>& mask, int width, int height, int x, int y, const std::string& s, int cw, int ch)
+{
+    for (char c : s) {
+        if (const char* g = titleGlyph(c))
+            for (int i = 0; i < 35; ++i)
+                if (g[i] == '#')
+                    for (int dy = 0; dy < ch; ++dy)
+                        for (int dx = 0; dx < cw; ++dx) {
+                            const int px = x + (i % 5) * cw + dx, py = y + (i / 5) * ch + dy;
+                            if (px >= 0 && px < width && py >= 0 && py < height)
+                                mask[static_cast<std::size_t>(py * width + px)] = 1;
+                        }
+        x += 6 * cw;
+    }
+}
+
+// Paints a mask with a dark outline (ox, oy pixels wide) and a fill that
+// goes from top to bottom between two colours over rows y0..y1.
+void paintTitle(Image& image, const std::vector<char>& mask, int y0, int y1, Rgba top, Rgba bottom, Rgba outline,
+                int ox, int oy)
+{
+    const int w = image.width(), h = image.height();
+    const auto on = [&](int x, int y) {
+        return x >= 0 && x < w && y >= 0 && y < h && mask[static_cast<std::size_t>(y * w + x)] != 0;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (on(x, y)) {
+                image.set(x, y, mix(top, bottom, std::clamp((y - y0) / double(std::max(1, y1 - y0)), 0.0, 1.0)));
+                continue;
+            }
+            bool near = false;
+            for (int dy = -oy; dy <= oy && !near; ++dy)
+                for (int dx = -ox; dx <= ox && !near; ++dx)
+                    near = on(x + dx, y + dy);
+            if (near)
+                image.set(x, y, outline);
+        }
+}
+
+} // namespace
+
+// The title laid over the whole menu window: only its top band is drawn, so
+// the pages' buttons and texts below stay clear. The window is 4:3 and the
+// picture square, so cells are a third taller than wide to look square.
 Image logoPicture()
 {
-    Image image(256, 64);
-    const Rgba gold{240, 190, 50, 255};
-    label(image, 8, "ORVANE", gold, 7);
-    label(image, 46, "KEEP", kWhite, 3);
+    const int size = 512;
+    Image image(size, size);
+    std::vector<char> mask(static_cast<std::size_t>(size * size), 0);
+    const std::string title = "ORVANE", keep = "KEEP";
+    const int cw = 6, ch = 8;     // title cells
+    const int kw = 3, kh = 4;     // "KEEP" cells
+    const int top = 14;
+    const int tx = (size - titleWidth(title, cw)) / 2;
+    titleMask(mask, size, size, tx, top, title, cw, ch);
+    const int ky = top + 7 * ch + 8;
+    const int kx = (size - titleWidth(keep, kw)) / 2;
+    titleMask(mask, size, size, kx, ky, keep, kw, kh);
+    // Rules on either side of "KEEP", as wide as the title.
+    const int ry = ky + 3 * kh - 2;
+    for (int y = ry; y < ry + 4; ++y)
+        for (int x = tx; x < tx + titleWidth(title, cw); ++x)
+            if (x < kx - 10 || x >= kx + titleWidth(keep, kw) + 10)
+                mask[static_cast<std::size_t>(y * size + x)] = 1;
+    const Rgba outline{50, 30, 10, 255};
+    paintTitle(image, mask, top, top + 7 * ch, Rgba{255, 225, 110, 255}, Rgba{205, 130, 25, 255}, outline, 2, 3);
+    // "KEEP" in pale stone over the gold outline already painted.
+    std::vector<char> keepMask(mask.size(), 0);
+    titleMask(keepMask, size, size, kx, ky, keep, kw, kh);
+    for (int y = ky; y < ky + 7 * kh; ++y)
+        for (int x = kx; x < kx + titleWidth(keep, kw); ++x)
+            if (keepMask[static_cast<std::size_t>(y * size + x)] != 0)
+                image.set(x, y, mix(Rgba{245, 245, 250, 255}, Rgba{175, 180, 195, 255}, (y - ky) / double(7 * kh)));
     return image;
 }
 

@@ -49,6 +49,10 @@ Image terrainShapeIcon(const std::string& shape);
 Image signIcon(const std::string& kind);
 Image dialogBoxPicture();
 Image logoPicture();
+// The art shrunk to size x size against the left edge of the same picture,
+// centred from top to bottom. Icons that the menu draws 60 pixels wide just
+// left of a text, over its first characters, keep their art clear of it.
+Image towardsLeft(const Image& art, int size);
 
 // Sky faces: "back" (horizon all around), "top" and "bottom".
 Image skyPicture(const std::string& set, const std::string& face);
