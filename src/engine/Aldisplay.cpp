@@ -1,5 +1,6 @@
 #include "engine/Aldisplay.h"
 
+#include "engine/DataPath.h"
 #include "engine/Settings.h"
 
 #include <SDL.h>
@@ -30,7 +31,7 @@ bool Aldisplay::initialisation()
     }
 
     // SDL wants the icon before the first video mode.
-    if (SDL_Surface* icon = IMG_Load(kIcon)) {
+    if (SDL_Surface* icon = regularFile(kIcon, "window icon") ? IMG_Load(kIcon) : nullptr) {
         SDL_WM_SetIcon(icon, nullptr);
         SDL_FreeSurface(icon);
     } else {
@@ -41,7 +42,7 @@ bool Aldisplay::initialisation()
     Settings settings;
     if (settings.read()) {
         if (settings.valuesRead < 4)
-            std::cerr << "settings file: only " << settings.valuesRead
+            std::cerr << Settings::kFile << ": only " << settings.valuesRead
                       << " of the 4 video values could be read, the others keep their defaults" << std::endl;
         largeur = settings.largeur;
         hauteur = settings.hauteur;
@@ -49,7 +50,7 @@ bool Aldisplay::initialisation()
         antialia = settings.antialia;
     }
     if (!Settings::windowSizeValid(largeur, hauteur)) {
-        std::cerr << "settings file: window size " << largeur << "x" << hauteur << " is out of range, using "
+        std::cerr << Settings::kFile << ": window size " << largeur << "x" << hauteur << " is out of range, using "
                   << Settings::kDefaultWidth << "x" << Settings::kDefaultHeight << std::endl;
         largeur = Settings::kDefaultWidth;
         hauteur = Settings::kDefaultHeight;

@@ -160,6 +160,7 @@ public:
     int actionDuree = 0;
     // Jumps the hero may chain, from the map's "jumps:" key; -1 when the map names none.
     int sauts = -1;
+    bool m_meteosCoupees = false;  // the map being read asked for too many weather layers
     // The under-water tint of the last frame: shown, and the water's texture ("" grey).
     bool teinteActive = false;
     std::string teinte;
