@@ -8,10 +8,36 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cstring>
 #include <iostream>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace {
 constexpr double kFieldOfView = 70.0;
+
+#if defined(__SANITIZE_ADDRESS__)
+// In a sanitized build the GL driver that the first context loaded stays
+// loaded to the end. SDL closes the display at shut-down, which unloads the
+// driver before LeakSanitizer looks; the blocks the driver keeps for the
+// process would then be reported from a module that is gone, where no
+// suppression can name them. Kept loaded, they are found still owned or
+// named by the driver's file, which the suppression list covers.
+int epinglerPilote(struct dl_phdr_info* info, size_t, void*)
+{
+    const char* nom = info->dlpi_name;
+    if (nom != nullptr && (std::strstr(nom, "_dri.so") != nullptr || std::strstr(nom, "libgallium") != nullptr))
+        dlopen(nom, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+void garderPiloteGl() { dl_iterate_phdr(&epinglerPilote, nullptr); }
+#else
+void garderPiloteGl() {}
+#endif
 constexpr double kNear = 0.01;
 constexpr double kFar = 1000.0;
 }
@@ -117,6 +143,7 @@ bool Aldisplay::setMode(bool cullFaces)
         std::cerr << "using a " << largeur << "x" << hauteur << " window instead" << std::endl;
     }
     ++s_contextGeneration;
+    garderPiloteGl();
     setProjection(cullFaces);
     return true;
 }
