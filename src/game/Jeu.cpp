@@ -1838,6 +1838,7 @@ void Jeu::lireMap(TokenReader& in)
     bool debutRecord = false;  // the last token opened a record
     bool herosLu = false;      // the map's first hero line was read
     bool lumieresCoupees = false;
+    bool objetsCoupes = false;
     std::map<unsigned, int> lignesIds;  // id -> line of the object that gave it first
     auto noterId = [&](unsigned id, int ligne) {
         if (id == 0)
@@ -1888,6 +1889,13 @@ void Jeu::lireMap(TokenReader& in)
                     noterId(hero->getId(), ligne);
                     posdepart = hero->getPos();
                     identifierHerosLocal();
+                }
+            } else if (objets.size() >= kMaxObjets) {
+                if (!objetsCoupes)
+                    signaler("more than " + std::to_string(kMaxObjets) + " objects; the later ones are skipped");
+                objetsCoupes = true;
+                std::string t;
+                while (in.next(t) && t != "@") {
                 }
             } else {
                 addFType(key, objets);

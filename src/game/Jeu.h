@@ -41,6 +41,10 @@ struct player;
 class Jeu
 {
 public:
+    // Objects one map may create (a map made in the editor holds hundreds);
+    // every object costs memory and work in every frame.
+    static constexpr std::size_t kMaxObjets = 10000;
+
     Jeu();
     ~Jeu();
     Jeu(const Jeu&) = delete;

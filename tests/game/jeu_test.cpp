@@ -293,6 +293,26 @@ TEST_F(JeuTest, WeatherLayersAndLightsAreBounded)
     EXPECT_EQ(jeu.lights.getLights().size(), Lights::kMaxShown);
 }
 
+// A map cannot ask for more objects than the bound; the records after it are
+// skipped with one line, and the settings after them are still read.
+TEST_F(JeuTest, ObjectCountIsBounded)
+{
+    std::string lignes;
+    lignes.reserve((Jeu::kMaxObjets + 20) * 40);
+    for (std::size_t i = 0; i < Jeu::kMaxObjets + 20; ++i)
+        lignes += "@ block: x: " + std::to_string(1 + i % 200) + " y: " + std::to_string(1 + (i / 200) % 200) +
+                  " z: " + std::to_string(1 + i / 40000) + "\n";
+    ::testing::internal::CaptureStderr();
+    jouer(carte(lignes + "@ settings: jumps: 3\n"));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(jeu.objets.size(), Jeu::kMaxObjets);
+    EXPECT_EQ(jeu.sauts, 3);
+    const std::string ligne = "more than " + std::to_string(Jeu::kMaxObjets) + " objects; the later ones are skipped";
+    const std::size_t p = err.find(ligne);
+    EXPECT_NE(p, std::string::npos) << err.substr(0, 2000);
+    EXPECT_EQ(err.find(ligne, p + 1), std::string::npos);
+}
+
 // A time of day that is none of the four names is reported and the day is used.
 TEST_F(JeuTest, UnknownTimeOfDayIsTheDay)
 {
