@@ -239,6 +239,14 @@ void TokenReader::report(const std::string& message) const
     std::cerr << where() << ": " << line << std::endl;
 }
 
+bool TokenReader::checkPath(const std::string& path, const std::string& folder) const
+{
+    if (isSafeDataPath(path, folder))
+        return true;
+    report("refused path " + quote(path) + ": it must be a relative path under " + folder);
+    return false;
+}
+
 std::string TokenReader::quote(const std::string& token)
 {
     return "\"" + printable(token) + "\"";

@@ -56,6 +56,9 @@ public:
     // printable and cut to kMaxMessage. After kMaxReports lines of one reader
     // a single line says that more problems were found; the rest are dropped.
     void report(const std::string& message) const;
+    // isSafeDataPath for a path read from this reader; a refused path is one
+    // of this reader's diagnostics (so counted and summed up like the others).
+    bool checkPath(const std::string& path, const std::string& folder = "data/") const;
     // A token as a diagnostic quotes it: its printable start, between quotes.
     static std::string quote(const std::string& token);
 

@@ -5,6 +5,7 @@
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
+#include "engine/TokenReader.h"
 #include "game/World.h"
 #include "online/Online.h"
 #include "support/TempWorkDir.h"
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -311,6 +313,31 @@ TEST_F(JeuTest, ObjectCountIsBounded)
     const std::size_t p = err.find(ligne);
     EXPECT_NE(p, std::string::npos) << err.substr(0, 2000);
     EXPECT_EQ(err.find(ligne, p + 1), std::string::npos);
+}
+
+// The same bad value in thousands of records gives a few lines and one line
+// that sums up the rest; a huge token is quoted by its start only.
+TEST_F(JeuTest, RepeatedDiagnosticsOfAMapAreSummedUp)
+{
+    std::string lignes = "@ settings: skybox: " + std::string(1 << 20, 'S') + "\n";
+    for (int i = 0; i < 3000; ++i)
+        lignes += "@ block: x: 2 y: 2 z: 1 text: ../../etc/passwd bogus: 1\n";
+    ::testing::internal::CaptureStderr();
+    jouer(carte(lignes));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(jeu.objets.size(), 3000u);
+    std::istringstream flux(err);
+    std::string ligne;
+    int lignesCarte = 0;
+    while (std::getline(flux, ligne)) {
+        EXPECT_LT(ligne.size(), 400u) << ligne.substr(0, 100);
+        const std::size_t p = ligne.find("a.txt:");
+        if (p != std::string::npos && p + 6 < ligne.size() && std::isdigit(static_cast<unsigned char>(ligne[p + 6])))
+            ++lignesCarte;  // "source:line: ..."
+    }
+    EXPECT_LE(lignesCarte, TokenReader::kMaxReports + 1);
+    EXPECT_NE(err.find("refused path \"../../etc/passwd\""), std::string::npos);
+    EXPECT_NE(err.find("more problems in this file not reported"), std::string::npos);
 }
 
 // A time of day that is none of the four names is reported and the day is used.
