@@ -109,11 +109,14 @@ TEST(HostileFilesE2E, LevelOfManyKindsPlaysAndEndsClean)
     for (const std::string& line : game.lines(Stream::Err))
         EXPECT_FALSE(std::regex_search(line, diagnostic)) << line;
 
-    // Frames of the whole scene, then the window's close button.
-    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow)) << game.saveScreenshot("play");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Frames of the whole scene for two seconds of the play's timing lines
+    // (a sanitized game on a software GL driver draws this sky slowly), then
+    // the window's close button.
+    const int avant = game.countLines(Stream::Out, " FPS.");
+    for (int i = 0; i < 1200 && game.running() && game.countLines(Stream::Out, " FPS.") < avant + 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(game.running());
-    game.saveScreenshot("kinds");
+    EXPECT_GE(game.countLines(Stream::Out, " FPS."), avant + 2);
     ASSERT_TRUE(game.requestClose());
     EXPECT_EQ(game.waitForExit(kSlow), 0);
 }
