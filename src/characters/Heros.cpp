@@ -388,7 +388,7 @@ void Heros::readObj(TokenReader& in)
                 }
             }
         } else if (!lireCleCommune(in, key)) {
-            in.report("unknown key \"" + token + "\" for \"heros\"; skipped");
+            in.report("unknown key " + TokenReader::quote(token) + " for \"heros\"; skipped");
         }
     }
     alivesince.reset();

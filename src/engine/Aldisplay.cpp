@@ -9,11 +9,37 @@
 #include <GL/glu.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace {
 constexpr double kFieldOfView = 70.0;
+
+#if defined(__SANITIZE_ADDRESS__)
+// In a sanitized build the GL driver that the first context loaded stays
+// loaded to the end. SDL closes the display at shut-down, which unloads the
+// driver before LeakSanitizer looks; the blocks the driver keeps for the
+// process would then be reported from a module that is gone, where no
+// suppression can name them. Kept loaded, they are found still owned or
+// named by the driver's file, which the suppression list covers.
+int epinglerPilote(struct dl_phdr_info* info, size_t, void*)
+{
+    const char* nom = info->dlpi_name;
+    if (nom != nullptr && (std::strstr(nom, "_dri.so") != nullptr || std::strstr(nom, "libgallium") != nullptr))
+        dlopen(nom, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+void garderPiloteGl() { dl_iterate_phdr(&epinglerPilote, nullptr); }
+#else
+void garderPiloteGl() {}
+#endif
 constexpr double kNear = 0.01;
 constexpr double kFar = 1000.0;
 }
@@ -46,7 +72,7 @@ bool Aldisplay::initialisation()
     }
 
     // SDL wants the icon before the first video mode.
-    if (SDL_Surface* icon = IMG_Load(kIcon)) {
+    if (SDL_Surface* icon = regularFile(kIcon, "window icon") ? IMG_Load(kIcon) : nullptr) {
         SDL_WM_SetIcon(icon, nullptr);
         SDL_FreeSurface(icon);
     } else {
@@ -57,7 +83,7 @@ bool Aldisplay::initialisation()
     Settings settings;
     if (settings.read()) {
         if (settings.valuesRead < 4)
-            std::cerr << "settings file: only " << settings.valuesRead
+            std::cerr << Settings::kFile << ": only " << settings.valuesRead
                       << " of the 4 video values could be read, the others keep their defaults" << std::endl;
         largeur = settings.largeur;
         hauteur = settings.hauteur;
@@ -65,7 +91,7 @@ bool Aldisplay::initialisation()
         antialia = settings.antialia;
     }
     if (!Settings::windowSizeValid(largeur, hauteur)) {
-        std::cerr << "settings file: window size " << largeur << "x" << hauteur << " is out of range, using "
+        std::cerr << Settings::kFile << ": window size " << largeur << "x" << hauteur << " is out of range, using "
                   << Settings::kDefaultWidth << "x" << Settings::kDefaultHeight << std::endl;
         largeur = Settings::kDefaultWidth;
         hauteur = Settings::kDefaultHeight;
@@ -137,6 +163,7 @@ bool Aldisplay::setMode(bool cullFaces)
         std::cerr << "using a " << largeur << "x" << hauteur << " window instead" << std::endl;
     }
     ++s_contextGeneration;
+    garderPiloteGl();
     setProjection(cullFaces);
     return true;
 }

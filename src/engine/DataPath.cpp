@@ -3,6 +3,8 @@
 #include <cctype>
 #include <iostream>
 
+#include <sys/stat.h>
+
 bool isSafeDataPath(const std::string& path, const std::string& folder)
 {
     if (path.empty() || path.size() > 512 || path[0] == '/')
@@ -52,13 +54,40 @@ bool isPlainFileName(const std::string& name)
     return true;
 }
 
-std::string printable(const std::string& bytes)
+std::string printable(const std::string& bytes, std::size_t max)
 {
-    std::string out = bytes;
+    const bool cut = bytes.size() > max;
+    std::string out = bytes.substr(0, cut ? max : bytes.size());
     for (char& c : out) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 32 || u >= 127)
             c = '?';
     }
+    if (cut)
+        out += "... (" + std::to_string(bytes.size()) + " bytes)";
     return out;
+}
+
+bool regularFile(const std::string& path, const std::string& from)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    if (S_ISREG(st.st_mode))
+        return true;
+    reportNotRegular(path, st.st_mode, from);
+    return false;
+}
+
+void reportNotRegular(const std::string& path, unsigned mode, const std::string& from)
+{
+    const char* what = S_ISDIR(mode)    ? "a folder"
+                       : S_ISFIFO(mode) ? "a pipe"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : "not a regular file";
+    std::cerr << printable(path);
+    if (!from.empty())
+        std::cerr << " (" << from << ")";
+    std::cerr << " is " << what << ", not a file; it is not read and counts as missing" << std::endl;
 }

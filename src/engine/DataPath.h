@@ -1,6 +1,7 @@
 #ifndef ORVANE_ENGINE_DATAPATH_H
 #define ORVANE_ENGINE_DATAPATH_H
 
+#include <cstddef>
 #include <string>
 
 // The one gate for paths that come from outside input: a map, save, dialogue
@@ -22,7 +23,18 @@ bool checkDataPath(const std::string& path, const std::string& folder = "data/",
 bool isPlainFileName(const std::string& name);
 
 // Bytes from outside made safe to print on one log line: control characters
-// and non-ASCII bytes become '?'.
-std::string printable(const std::string& bytes);
+// and non-ASCII bytes become '?', and only the first `max` bytes are kept
+// (followed by "... (N bytes)").
+constexpr std::size_t kPrintableMax = 64;
+std::string printable(const std::string& bytes, std::size_t max = kPrintableMax);
+
+// The game reads only regular files (or links to them). True for one; false
+// for a missing path, and false with one line on standard error for a folder,
+// pipe, device or socket, which the caller then treats as a missing file (a
+// pipe or device would block the reader or never end). `from` says what the
+// file is for.
+bool regularFile(const std::string& path, const std::string& from = "");
+// The line regularFile writes, for a reader that found out itself (st_mode).
+void reportNotRegular(const std::string& path, unsigned mode, const std::string& from = "");
 
 #endif

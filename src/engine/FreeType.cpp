@@ -1,5 +1,6 @@
 #include "engine/FreeType.h"
 
+#include "engine/DataPath.h"
 #include "engine/Aldisplay.h"
 #include "engine/Texture.h"
 
@@ -110,7 +111,7 @@ void font_data::init(const char* file, unsigned int height)
     if (FT_Init_FreeType(&library))
         throw std::runtime_error("FT_Init_FreeType failed");
     FT_Face face;
-    if (FT_New_Face(library, file, 0, &face)) {
+    if (!regularFile(file, "font") || FT_New_Face(library, file, 0, &face)) {
         FT_Done_FreeType(library);
         throw std::runtime_error("FT_New_Face failed (there is probably a problem with your font file)");
     }

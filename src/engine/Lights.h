@@ -23,6 +23,9 @@ class Lights
 {
 public:
     static constexpr unsigned kMaxShown = 7;
+    // Lights a map reader keeps; only kMaxShown shine, the rest are carried
+    // along for the editor. A map asking for more is hostile.
+    static constexpr std::size_t kMaxLights = 256;
 
     void addLight();
     // Reads the rest of one light line into the light named lequel (only

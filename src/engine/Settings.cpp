@@ -6,21 +6,39 @@
 #include <fstream>
 #include <iostream>
 
+#include "engine/TokenReader.h"
+
 bool Settings::read(const std::string& path)
 {
     valuesRead = 0;
-    std::ifstream in(path);
-    if (!in) {
+    TokenReader in;
+    if (!in.open(path)) {
         std::cerr << "can't open settings file" << std::endl;
         return false;
     }
+    static const char* const kNames[] = {"window width", "window height", "full screen switch",
+                                         "antialiasing switch", "sound switch", "music switch"};
     int* const fields[] = {&largeur, &hauteur, &fullscr, &antialia, &son, &musique};
-    for (int* field : fields) {
+    for (int i = 0; i < 6; ++i) {
         int value = 0;
-        if (!(in >> value))
+        if (!in.nextInt(value)) {
+            const std::string bad = in.peek();
+            if (!bad.empty()) {
+                std::string skipped;
+                in.next(skipped);
+                in.report("the " + std::string(kNames[i]) + " " + TokenReader::quote(bad) +
+                          " is not a whole number; it and the values after it keep their defaults");
+            }
             break;
-        *field = value;
+        }
         ++valuesRead;
+        // Fields 3 to 6 are switches: 0 or 1.
+        if (i >= 2 && value != 0 && value != 1) {
+            in.report("the " + std::string(kNames[i]) + " must be 0 or 1, not " + std::to_string(value) +
+                      "; using " + std::to_string(*fields[i]));
+            continue;
+        }
+        *fields[i] = value;
     }
     return true;
 }

@@ -22,8 +22,11 @@ struct Settings
     int valuesRead = 0;
 
     // Reads the values in order; the first one that cannot be read leaves it
-    // and every later field at its default. False when the file cannot be
-    // opened ("can't open settings file" on the error stream).
+    // and every later field at its default. A switch (fields 3 to 6) other
+    // than 0 or 1 keeps its default. Each problem is one line on the error
+    // stream naming the file and the value. False when the file cannot be
+    // opened ("can't open settings file" on the error stream; a folder, pipe
+    // or device in its place counts as missing).
     bool read(const std::string& path = kFile);
 
     // Reads only the sound and music switches: skips four tokens, whatever

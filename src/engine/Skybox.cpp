@@ -102,19 +102,22 @@ void Skybox::active(const std::string& c)
     m_dynamic = false;
 }
 
-void Skybox::addMeteo(const std::string& type)
+bool Skybox::addMeteo(const std::string& type)
 {
     if (type == "sun" || type == "moon") {
         m_solactive = true;
         soleil.setType(type);
-        return;
+        return true;
     }
+    if (meteos.size() >= kMaxMeteos)
+        return false;
     Meteo m;
     m.set(type);
     m.initialiser();
     meteos.push_back(m);
     if (type.find("fog") != std::string::npos)
         updateFogs(type);
+    return true;
 }
 
 void Skybox::updateFogs(const std::string& type)
@@ -147,6 +150,11 @@ void Skybox::updateFogs(const std::string& type)
     }
 }
 
+bool Skybox::timeValide(const std::string& time)
+{
+    return time == "day" || time == "dusk" || time == "night" || time == "dynamic";
+}
+
 void Skybox::setTime(const std::string& time)
 {
     if (time == "dynamic")
@@ -160,7 +168,7 @@ void Skybox::setTime(const std::string& time)
     else if (moment == "dusk")
         soleil.setType("orange");
     updateFogs(fog);
-    std::cerr << "time set to " << time << std::endl;
+    std::cerr << "time set to " << printable(time) << std::endl;
 }
 
 Skybox::~Skybox()

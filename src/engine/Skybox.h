@@ -41,12 +41,19 @@ public:
     // Chooses the map's own sky folder "data/skybox/<c>/"; turns the cube on
     // and dynamic time off.
     void active(const std::string& c);
+    // Weather layers one sky holds: every layer costs each frame (a rain layer
+    // is ten thousand drops), and a sky has a handful.
+    static constexpr std::size_t kMaxMeteos = 16;
+
     // "sun" or "moon" shows the sun; any other name adds a weather layer (and
-    // applies the fog preset of a name holding "fog").
-    void addMeteo(const std::string& type);
+    // applies the fog preset of a name holding "fog"). False, adding nothing,
+    // when the sky already holds kMaxMeteos layers.
+    bool addMeteo(const std::string& type);
     void updateFogs(const std::string& type);
     // A time of day, or "dynamic" for moving time. Logs "time set to <time>".
     void setTime(const std::string& time);
+    // "day", "dusk", "night" or "dynamic": the times a map or a save may name.
+    static bool timeValide(const std::string& time);
     void setSoleilPos(Vector3D pos) { soleil.setPos(pos); }
     // Loads the pictures of the three sets when the folder is new to this sky
     // or the GL context changed since they were loaded. The sun's glow is

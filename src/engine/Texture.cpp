@@ -42,6 +42,9 @@ SDL_Surface* flipSurface(SDL_Surface* surface)
 
 unsigned int loadTexture(const std::string& path, bool useMipMap)
 {
+    // A folder or pipe named as a picture would hold the loader for ever.
+    if (!regularFile(path, "picture"))
+        return 0;
     SDL_Surface* picture = IMG_Load(path.c_str());
     if (!picture)
         return 0;

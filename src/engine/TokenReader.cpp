@@ -5,10 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/DataPath.h"
 
@@ -21,17 +24,45 @@ bool TokenReader::open(const std::string& path)
 {
     *this = TokenReader();
     m_source = path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Non-blocking, so that a pipe in place of a file cannot hold the game at
+    // the open; anything but a regular file is then refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            reportNotRegular(path, st.st_mode);
         return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<unsigned long long>(size) > kMaxFileSize)
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
         return false;
-    in.seekg(0, std::ios::beg);
-    m_text.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(&m_text[0], size))
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reportNotRegular(path, st.st_mode);
+        ::close(fd);
         return false;
+    }
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > kMaxFileSize) {
+        std::cerr << printable(path) << " is larger than " << (kMaxFileSize >> 20)
+                  << " MiB; it is not read and counts as missing" << std::endl;
+        ::close(fd);
+        return false;
+    }
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::read(fd, &text[done], text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    // A file that shrank while it was read keeps what was there.
+    text.resize(done);
+    m_text = std::move(text);
     m_opened = true;
     return true;
 }
@@ -211,11 +242,38 @@ void TokenReader::readQuoted(std::string& text)
 std::string TokenReader::where() const
 {
     std::ostringstream out;
-    out << (m_source.empty() ? std::string("<text>") : printable(m_source)) << ":" << m_tokenLine;
+    out << (m_source.empty() ? std::string("<text>") : printable(m_source, kMaxSourceShown)) << ":" << m_tokenLine;
     return out.str();
 }
 
 void TokenReader::report(const std::string& message) const
 {
-    std::cerr << where() << ": " << message << std::endl;
+    ++m_reports;
+    if (m_reports > kMaxReports + 1)
+        return;
+    if (m_reports == kMaxReports + 1) {
+        std::cerr << where() << ": more problems in this file not reported" << std::endl;
+        return;
+    }
+    // The message quotes file content: keep it one printable line of sane length.
+    std::string line = message.size() > kMaxMessage ? message.substr(0, kMaxMessage) + "..." : message;
+    for (char& c : line) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u >= 127)
+            c = '?';
+    }
+    std::cerr << where() << ": " << line << std::endl;
+}
+
+bool TokenReader::checkPath(const std::string& path, const std::string& folder) const
+{
+    if (isSafeDataPath(path, folder))
+        return true;
+    report("refused path " + quote(path) + ": it must be a relative path under " + folder);
+    return false;
+}
+
+std::string TokenReader::quote(const std::string& token)
+{
+    return "\"" + printable(token) + "\"";
 }

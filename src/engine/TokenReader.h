@@ -20,8 +20,18 @@ public:
     TokenReader() = default;
     TokenReader(std::string text, std::string source);
 
-    // Reads a whole file. Returns false (and reports nothing) when it cannot be
-    // opened or is larger than kMaxFileSize; the reader is then empty.
+    // Diagnostics one reader writes before the rest are summed up in one line
+    // (a little above the caps of the readers that sum up their own).
+    static constexpr int kMaxReports = 24;
+    // Longest diagnostic line (after the "source:line: " prefix).
+    static constexpr std::size_t kMaxMessage = 240;
+    // Longest source name shown before the line number.
+    static constexpr std::size_t kMaxSourceShown = 200;
+
+    // Reads a whole regular file. Returns false when it cannot be opened (the
+    // caller reports that), and also, with one line on the error stream, when
+    // it is a folder, pipe or device or larger than kMaxFileSize; the reader
+    // is then empty.
     bool open(const std::string& path);
 
     bool atEnd();
@@ -49,8 +59,15 @@ public:
 
     // "source:line" of the last token read (or of the start).
     std::string where() const;
-    // One diagnostic line on standard error, prefixed with where().
+    // One diagnostic line on standard error, prefixed with where(), made
+    // printable and cut to kMaxMessage. After kMaxReports lines of one reader
+    // a single line says that more problems were found; the rest are dropped.
     void report(const std::string& message) const;
+    // isSafeDataPath for a path read from this reader; a refused path is one
+    // of this reader's diagnostics (so counted and summed up like the others).
+    bool checkPath(const std::string& path, const std::string& folder = "data/") const;
+    // A token as a diagnostic quotes it: its printable start, between quotes.
+    static std::string quote(const std::string& token);
 
     const std::string& source() const { return m_source; }
     int line() const { return m_tokenLine; }
@@ -71,6 +88,7 @@ private:
     int m_line = 1;
     int m_tokenLine = 1;
     bool m_opened = false;
+    mutable int m_reports = 0;
 };
 
 #endif

@@ -160,9 +160,9 @@ int md2_model_t::ReadMD2Model(const char* path)
     clearData();
 
     std::ifstream in;
-    if (safe)
+    if (safe && regularFile(p, "MD2 model"))
         in.open(p, std::ios::binary);
-    if (!in) {
+    if (!in.is_open() || !in) {
         std::cerr << "error: couldn't open " << printable(p) << std::endl;
         return 0;
     }

@@ -149,7 +149,7 @@ void Dialogue::loadDialogue()
     instructions.clear();
     textes.clear();
     const std::string chemin = cheminScript(m_map);
-    std::cerr << "Chargement du dialogue " << chemin << std::endl;
+    std::cerr << "Chargement du dialogue " << printable(chemin) << std::endl;
     TokenReader in;
     if (!checkDataPath(chemin, "data/dialogs/", "dialogue") || !in.open(chemin)) {
         std::cerr << "can't open file (dialogue)" << std::endl;

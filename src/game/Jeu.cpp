@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include "engine/Aldisplay.h"
@@ -19,6 +20,7 @@
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
+#include "engine/Settings.h"
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
 #include "characters/HeroControls.h"
@@ -39,6 +41,8 @@ namespace {
 constexpr int kMaxReports = 20;
 // Parts one composite object may hand over when it is flattened.
 constexpr int kMaxParts = 100000;
+// The local hero's object number; the rules of play know him by it.
+constexpr unsigned kIdHerosLocal = 1;
 
 bool finitEnDeuxPoints(const std::string& t) { return !t.empty() && t.back() == ':'; }
 
@@ -157,22 +161,12 @@ void Jeu::commencer()
     }
 
     // Sound and music switches of "settings.txt" (fifth and sixth values).
-    TokenReader reglages;
-    if (!reglages.open("settings.txt")) {
-        std::cerr << "can't open settings file" << std::endl;
-    } else {
-        int v[6] = {0, 0, 0, 0, 0, 0};
-        bool lu = true;
-        for (int& x : v)
-            lu = lu && reglages.nextInt(x);
-        if (!lu) {
-            reglages.report("settings file too short or not numbers");
-        } else if (gsounds != nullptr) {
-            if (v[4] != 0)
-                gsounds->active(true);
-            if (v[5] != 0)
-                gsounds->activeZik(true);
-        }
+    Settings reglages;
+    if (reglages.read() && gsounds != nullptr) {
+        if (reglages.valuesRead >= 5 && reglages.son != 0)
+            gsounds->active(true);
+        if (reglages.valuesRead >= 6 && reglages.musique != 0)
+            gsounds->activeZik(true);
     }
 
     const int largeur = aldisplay != nullptr ? aldisplay->largeur : 640;
@@ -1953,7 +1947,9 @@ void Jeu::loadMap(const std::string& path)
 
     const bool permis = checkDataPath(fichier, "data/maps/", "map");
     sizeMap = -1;
-    if (permis) {
+    // A folder or pipe in place of the map counts as missing (and is never opened).
+    const bool regulier = permis && regularFile(fichier, "map");
+    if (regulier) {
         std::ifstream taille(fichier, std::ios::binary | std::ios::ate);
         if (taille)
             sizeMap = static_cast<int>(std::min<std::streamoff>(taille.tellg(), 0x7fffffff));
@@ -1961,7 +1957,7 @@ void Jeu::loadMap(const std::string& path)
     std::cerr << "size map " << printable(fichier) << ": " << sizeMap << std::endl;
 
     TokenReader in;
-    const bool ouvert = permis && in.open(fichier);
+    const bool ouvert = regulier && in.open(fichier);
     viderScene();
 
     if (!ouvert) {
@@ -1979,6 +1975,7 @@ void Jeu::loadMap(const std::string& path)
 
 void Jeu::lireMap(TokenReader& in)
 {
+    m_meteosCoupees = false;
     int rapports = 0;
     auto signaler = [&](const std::string& message) {
         if (rapports < kMaxReports)
@@ -1989,6 +1986,19 @@ void Jeu::lireMap(TokenReader& in)
     };
 
     bool debutRecord = false;  // the last token opened a record
+    bool herosLu = false;      // the map's first hero line was read
+    bool lumieresCoupees = false;
+    bool objetsCoupes = false;
+    std::map<unsigned, int> lignesIds;  // id -> line of the object that gave it first
+    auto noterId = [&](unsigned id, int ligne) {
+        if (id == 0)
+            return;
+        const auto deja = lignesIds.emplace(id, ligne);
+        if (!deja.second)
+            signaler("the object at line " + std::to_string(ligne) + " has id " + std::to_string(id) +
+                     ", already given at line " + std::to_string(deja.first->second) +
+                     "; one of the two gets another number");
+    };
     std::string token;
     while (in.next(token)) {
         if (token == "@") {
@@ -2000,19 +2010,42 @@ void Jeu::lireMap(TokenReader& in)
         const bool ouvreRecord = debutRecord;
         debutRecord = false;
         if (cle && isFType(key)) {
+            const int ligne = in.line();
             if (key == "heros") {
                 Objet* hero = heros();
-                if (hero == nullptr) {
+                if (herosLu) {
+                    // One local hero per map: a later hero line would take his place.
+                    signaler("another hero line; the first one stays the hero's and this one is skipped");
+                    std::string t;
+                    while (in.next(t) && t != "@") {
+                    }
+                } else if (hero == nullptr) {
                     Objet dummy;
                     dummy.readObj(in);
                 } else {
+                    herosLu = true;
                     hero->setGmodels(models);
                     hero->setGtexture(gtext);
                     hero->readObj(in);
                     hero->setDommages(&dommages);
                     hero->setExplosions(&explosions);
+                    // The rules of play know the local hero by his number.
+                    if (hero->getId() != kIdHerosLocal) {
+                        signaler("the hero at line " + std::to_string(ligne) + " has id " +
+                                 std::to_string(hero->getId()) + "; the local hero's id is " +
+                                 std::to_string(kIdHerosLocal));
+                        hero->setID(kIdHerosLocal);
+                    }
+                    noterId(hero->getId(), ligne);
                     posdepart = hero->getPos();
                     identifierHerosLocal();
+                }
+            } else if (objets.size() >= kMaxObjets) {
+                if (!objetsCoupes)
+                    signaler("more than " + std::to_string(kMaxObjets) + " objects; the later ones are skipped");
+                objetsCoupes = true;
+                std::string t;
+                while (in.next(t) && t != "@") {
                 }
             } else {
                 addFType(key, objets);
@@ -2021,13 +2054,22 @@ void Jeu::lireMap(TokenReader& in)
                 o->setGtexture(gtext);
                 o->setType(key);
                 o->readObj(in);
+                noterId(o->getId(), ligne);
                 if (key == "LDC" && o->specificBool(1))
                     aplatirLDC(objets.size() - 1);
             }
             debutRecord = true;  // the reader took the "@" of the next record
         } else if (cle && key == "light") {
-            lights.addLight();
-            lights.readLight("last", in);
+            if (lights.getLights().size() < Lights::kMaxLights) {
+                lights.addLight();
+                lights.readLight("last", in);
+            } else {
+                if (lights.getLights().size() == Lights::kMaxLights && !lumieresCoupees)
+                    signaler("more than " + std::to_string(Lights::kMaxLights) +
+                             " lights; the later ones are skipped");
+                lumieresCoupees = true;
+                lights.readLight("none", in);
+            }
             debutRecord = true;
         } else if (cle && cleReglage(key)) {
             lireReglage(key, in);
@@ -2110,15 +2152,26 @@ void Jeu::lireReglage(const std::string& cle, TokenReader& in)
         else
             in.report("sky set \"" + printable(valeur) + "\" is not a plain folder name; no sky");
     } else if (cle == "meteo") {
+        bool pris = true;
         if (valeur == "dynamic") {
-            skybox.addMeteo("stars");
-            skybox.addMeteo("sun");
-            skybox.addMeteo("cloudy");
+            pris = skybox.addMeteo("stars") && pris;
+            pris = skybox.addMeteo("sun") && pris;
+            pris = skybox.addMeteo("cloudy") && pris;
         } else {
-            skybox.addMeteo(valeur);
+            pris = skybox.addMeteo(valeur);
+        }
+        if (!pris && !m_meteosCoupees) {
+            m_meteosCoupees = true;
+            in.report("more than " + std::to_string(Skybox::kMaxMeteos) +
+                      " weather layers; the later ones are skipped");
         }
     } else if (cle == "time") {
-        skybox.setTime(valeur);
+        if (Skybox::timeValide(valeur)) {
+            skybox.setTime(valeur);
+        } else {
+            in.report("time of day " + TokenReader::quote(valeur) + " is not day, dusk, night or dynamic; using day");
+            skybox.setTime("day");
+        }
     }
 }
 

@@ -42,6 +42,10 @@ struct player;
 class Jeu
 {
 public:
+    // Objects one map may create (a map made in the editor holds hundreds);
+    // every object costs memory and work in every frame.
+    static constexpr std::size_t kMaxObjets = 10000;
+
     Jeu();
     ~Jeu();
     Jeu(const Jeu&) = delete;
@@ -168,6 +172,7 @@ public:
     int actionDuree = 0;
     // Jumps the hero may chain, from the map's "jumps:" key; -1 when the map names none.
     int sauts = -1;
+    bool m_meteosCoupees = false;  // the map being read asked for too many weather layers
     // The under-water tint of the last frame: shown, and the water's texture ("" grey).
     bool teinteActive = false;
     std::string teinte;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "engine/DataPath.h"
+#include "engine/Skybox.h"
 #include "engine/TokenReader.h"
 #include "world/Ids.h"
 #include "world/Objet.h"
@@ -645,16 +646,20 @@ void World::loadMap(TokenReader* in)
         if (cle == "vie" || cle == "viemax" || cle == "mana" || cle == "manamax" || cle == "played") {
             if (!lireEntier(*in, rapport, t, v))
                 continue;
-            if (cle == "vie")
-                herosvie = v;
-            else if (cle == "viemax")
-                herosviemax = v;
-            else if (cle == "mana")
-                herosmana = v;
-            else if (cle == "manamax")
-                herosmanamax = v;
-            else
-                timeplayed = v;
+            // A life of 0 or less would have the hero die again at every load;
+            // the other counts cannot be negative.
+            const int plusPetit = (cle == "vie" || cle == "viemax") ? 1 : 0;
+            int& champ = cle == "vie"       ? herosvie
+                         : cle == "viemax"  ? herosviemax
+                         : cle == "mana"    ? herosmana
+                         : cle == "manamax" ? herosmanamax
+                                            : timeplayed;
+            if (v < plusPetit) {
+                rapport("\"" + t + "\" " + std::to_string(v) + " is out of range (at least " +
+                        std::to_string(plusPetit) + "); using " + std::to_string(champ));
+                continue;
+            }
+            champ = v;
         } else if (cle == "spell") {
             if (!lireEntier(*in, rapport, t, v) || avaitDesSorts)
                 continue;
@@ -681,8 +686,13 @@ void World::loadMap(TokenReader* in)
             else
                 herospos.Z = r;
         } else if (cle == "moment") {
-            if (lireMot(*in, rapport, t, mot))
+            if (!lireMot(*in, rapport, t, mot))
+                continue;
+            if (Skybox::timeValide(mot))
                 moment = mot;
+            else
+                rapport("time of day \"" + printable(mot) + "\" is not day, dusk, night or dynamic; using " +
+                        moment);
         } else if (cle == "rego") {
             if (!lireMot(*in, rapport, t, mot) || !m_map.empty())
                 continue;

@@ -754,10 +754,15 @@ bool Menu::readMultiplayer(const std::string& path, int& port, std::string& ip, 
         return false;
     }
     int p = 0;
-    if (!in.nextInt(p) || p < 0 || p > kMaxPort) {
-        in.report("the port must be a whole number from 0 to 65535; using 0");
-        std::string skip;
-        in.next(skip);
+    if (!in.nextInt(p)) {
+        // The bad token is the port's place: the address and the name follow it.
+        std::string bad;
+        in.next(bad);
+        in.report("the port " + TokenReader::quote(bad) + " must be a whole number from 0 to " +
+                  std::to_string(kMaxPort) + "; using 0");
+        p = 0;
+    } else if (p < 0 || p > kMaxPort) {
+        in.report("the port " + std::to_string(p) + " is not from 0 to " + std::to_string(kMaxPort) + "; using 0");
         p = 0;
     }
     port = p;

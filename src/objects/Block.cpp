@@ -374,7 +374,7 @@ void Block::readObj(TokenReader& in)
             member = i != 0;
     };
     const auto chemin = [&](std::string& v) {
-        return lireChemin(in, key, v) && checkDataPath(v, "data/", in.where());
+        return lireChemin(in, key, v) && in.checkPath(v, "data/");
     };
     // The sprite takes the half-size read so far (the size keys come first).
     const auto chargerSprite = [&](const std::string& dossier, bool tourne) {
@@ -438,7 +438,7 @@ void Block::readObj(TokenReader& in)
                 setMesh(models->getMesh(v), 1);
             }
         } else if (key == "md2") {
-            if (lireChemin(in, key, v) && v != "0" && checkDataPath(v, "data/", in.where()) && models != nullptr) {
+            if (lireChemin(in, key, v) && v != "0" && in.checkPath(v, "data/") && models != nullptr) {
                 models->addMD2(v);
                 addMD2(models->getMD2(v), 1);
             }

@@ -4,9 +4,17 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 SoundFile::SoundFile(const std::string& path)
 {
     SF_INFO info{};
+    // Only regular files: a pipe or device in a sound's place would block or never end.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        m_error = "not a regular file";
+        return;
+    }
     m_file = sf_open(path.c_str(), SFM_READ, &info);
     if (!m_file) {
         m_error = sf_strerror(nullptr);

@@ -324,7 +324,7 @@ void Grille::readCases(TokenReader& in, Gtexture* textures)
             if (cell == nullptr)
                 continue;
             Texture* texture = nullptr;
-            if (textures != nullptr && checkDataPath(texturePath, "data/", in.where())) {
+            if (textures != nullptr && in.checkPath(texturePath, "data/")) {
                 textures->addTexture(texturePath);
                 texture = textures->getTexture(texturePath);
             }

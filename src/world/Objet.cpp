@@ -861,7 +861,7 @@ bool Objet::lireCleCommune(TokenReader& in, const std::string& key)
         flag(m_physik);
     } else if (key == "text") {
         std::string chemin;
-        if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
+        if (lireChemin(in, key, chemin) && in.checkPath(chemin, "data/"))
             chargerTexture(chemin);
     } else if (key == "dessin") {
         flag(m_dessin);
@@ -881,7 +881,7 @@ bool Objet::lireCleCommune(TokenReader& in, const std::string& key)
         disactivate = true;
     } else if (key == "m") {
         std::string chemin;
-        if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
+        if (lireChemin(in, key, chemin) && in.checkPath(chemin, "data/"))
             chargerMesh(chemin);
     } else if (key == "scale_mesh") {
         double v = 0;
@@ -890,18 +890,18 @@ bool Objet::lireCleCommune(TokenReader& in, const std::string& key)
     } else if (key == "md2") {
         std::string chemin;
         const int avant = emd2.size();
-        if (lireChemin(in, key, chemin) && chemin != "0" && checkDataPath(chemin, "data/", in.where()))
+        if (lireChemin(in, key, chemin) && chemin != "0" && in.checkPath(chemin, "data/"))
             chargerMD2(chemin);
         m_md2Ouvert = emd2.size() > avant;
     } else if (key == "tmd2") {
         // The texture of the part its "md2" key just added; none after "md2: 0".
         std::string chemin;
-        if (lireChemin(in, key, chemin) && m_md2Ouvert && checkDataPath(chemin, "data/", in.where()))
+        if (lireChemin(in, key, chemin) && m_md2Ouvert && in.checkPath(chemin, "data/"))
             chargerTextureMD2(chemin);
         m_md2Ouvert = false;
     } else if (key == "destination") {
         std::string chemin;
-        if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/maps/", in.where()))
+        if (lireChemin(in, key, chemin) && in.checkPath(chemin, "data/maps/"))
             destimap = chemin;
     } else if (key == "dx") {
         coordonnee(destination.X);
@@ -925,7 +925,7 @@ bool Objet::lireCleCommune(TokenReader& in, const std::string& key)
         flag(m_destroycol);
     } else if (key == "sprite") {
         std::string chemin;
-        if (lireChemin(in, key, chemin) && checkDataPath(chemin, "data/", in.where()))
+        if (lireChemin(in, key, chemin) && in.checkPath(chemin, "data/"))
             chargerSprite(chemin);
     } else {
     return false;

@@ -144,14 +144,18 @@ TEST_P(BrokenSettings, OpenAUsableWindowAndSayWhy)
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenSettings,
     ::testing::Values(
-        BrokenSettingsCase{"Garbage", "big window please", "settings file: only 0 of the 4 video values", kDefaultSize},
-        BrokenSettingsCase{"ZeroSize", "0 0", "settings file: window size 0x0 is out of range, using 640x480", kDefaultSize},
+        BrokenSettingsCase{"Garbage", "big window please",
+                           "settings.txt:1: the window width \"big\" is not a whole number", kDefaultSize},
+        BrokenSettingsCase{"ZeroSize", "0 0", "settings.txt: window size 0x0 is out of range, using 640x480", kDefaultSize},
         BrokenSettingsCase{"NegativeWidth", "-800 600",
-                           "settings file: window size -800x600 is out of range, using 640x480", kDefaultSize},
+                           "settings.txt: window size -800x600 is out of range, using 640x480", kDefaultSize},
         BrokenSettingsCase{"HugeSize", "100000 100000",
-                           "settings file: window size 100000x100000 is out of range, using 640x480", kDefaultSize},
+                           "settings.txt: window size 100000x100000 is out of range, using 640x480", kDefaultSize},
         // The width that could be read stays; the height keeps its default.
-        BrokenSettingsCase{"SingleNumber", "1024", "settings file: only 1 of the 4 video values", {1024, 480}}),
+        BrokenSettingsCase{"SingleNumber", "1024", "settings.txt: only 1 of the 4 video values", {1024, 480}},
+        // A switch other than 0 or 1 keeps its default: no full screen here.
+        BrokenSettingsCase{"SwitchNotZeroOrOne", "800 600 2 0 0 0",
+                           "settings.txt:1: the full screen switch must be 0 or 1, not 2; using 0", {800, 600}}),
     [](const ::testing::TestParamInfo<BrokenSettingsCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -56,7 +58,7 @@ TEST_F(SettingsTest, ReadTable)
         {"garbage", {640, 480, 0, 0, 0, 0}, 0},
         {"800 x 1 1 1 1", {800, 480, 0, 0, 0, 0}, 1},
         {"", {640, 480, 0, 0, 0, 0}, 0},
-        {"1 2 3 4 5 6 7 8", {1, 2, 3, 4, 5, 6}, 6},
+        {"1 2 3 4 5 6 7 8", {1, 2, 0, 0, 0, 0}, 6},  // the switches are 0 or 1
         {"99999999999999999999 600", {640, 480, 0, 0, 0, 0}, 0},
     };
     for (const auto& c : cases) {
@@ -159,6 +161,65 @@ TEST_F(SettingsTest, FailedWriteIsReportedAndKeepsTheOldFile)
     fs::create_directories(path + ".tmp");
     EXPECT_FALSE(s.write(path));
     EXPECT_EQ(readFile(), "800 600 0 0 1 1");
+}
+
+// Each problem is one line that names the file and quotes the bad value.
+TEST_F(SettingsTest, BadValuesAreReportedWithTheFileAndTheValue)
+{
+    const struct {
+        const char* text;
+        int values[6];
+        const char* report;  // "" for a file read without a word
+    } cases[] = {
+        {"800 600 2 0 1 1", {800, 600, 0, 0, 1, 1}, "full screen switch must be 0 or 1, not 2; using 0"},
+        {"800 600 0 -1 1 1", {800, 600, 0, 0, 1, 1}, "antialiasing switch must be 0 or 1, not -1"},
+        {"800 600 0 0 7 1", {800, 600, 0, 0, 0, 1}, "sound switch must be 0 or 1, not 7"},
+        {"800 600 0 0 1 255", {800, 600, 0, 0, 1, 0}, "music switch must be 0 or 1, not 255"},
+        {"800 wide 1 1 1 1", {800, 480, 0, 0, 0, 0}, "window height \"wide\" is not a whole number"},
+        {"800 600 1 1 yes 1", {800, 600, 1, 1, 0, 0}, "sound switch \"yes\" is not a whole number"},
+        {"1024 768 1 1 0 0", {1024, 768, 1, 1, 0, 0}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeFile(c.text);
+        testing::internal::CaptureStderr();
+        Settings s;
+        ASSERT_TRUE(s.read(path));
+        const std::string err = testing::internal::GetCapturedStderr();
+        const int got[6] = {s.largeur, s.hauteur, s.fullscr, s.antialia, s.son, s.musique};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(got[i], c.values[i]) << "field " << i + 1;
+        if (*c.report == '\0') {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_NE(err.find(path + ":1: "), std::string::npos) << err;
+            EXPECT_NE(err.find(c.report), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+    }
+}
+
+// A folder or a pipe in place of the file is never read (a pipe would block
+// the start for ever): it is reported and the file counts as missing.
+TEST_F(SettingsTest, FolderOrPipeCountsAsMissing)
+{
+    fs::create_directories(path);
+    testing::internal::CaptureStderr();
+    Settings folder;
+    EXPECT_FALSE(folder.read(path));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("is a folder"), std::string::npos) << err;
+    EXPECT_NE(err.find("can't open settings file"), std::string::npos) << err;
+    EXPECT_EQ(folder.largeur, 640);
+
+    fs::remove_all(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    Settings pipe;
+    EXPECT_FALSE(pipe.read(path));
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("is a pipe"), std::string::npos) << err;
+    EXPECT_EQ(pipe.hauteur, 480);
 }
 
 TEST(SettingsSize, WindowSizeBounds)

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "support/CapturedErrors.h"
+#include "support/TempWorkDir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include <sys/stat.h>
+
 #include "engine/TokenReader.h"
 
 TEST(TokenReader, SplitsOnAnyWhiteSpaceAndCountsLines)
@@ -78,4 +87,75 @@ TEST(TokenReader, MissingFileIsNotOpened)
     EXPECT_FALSE(in.open("/nonexistent/file.txt"));
     EXPECT_FALSE(in.opened());
     EXPECT_TRUE(in.atEnd());
+}
+
+// Only regular files are read: a folder, a pipe (which would block the open
+// for ever) or a device (which never ends) counts as missing, with one line.
+TEST(TokenReader, OnlyRegularFilesAreRead)
+{
+    testsupport::TempWorkDir dir("tokens");
+    std::filesystem::create_directories("data/folder.txt");
+    ASSERT_EQ(::mkfifo("data/pipe.txt", 0600), 0);
+    dir.write("data/plain.txt", "a b");
+    const struct {
+        const char* path;
+        const char* report;
+    } cases[] = {{"data/folder.txt", "data/folder.txt is a folder"},
+                 {"data/pipe.txt", "data/pipe.txt is a pipe"},
+                 {"/dev/zero", "/dev/zero is a device"},
+                 {"data/none.txt", ""}};
+    for (const auto& c : cases) {
+        testsupport::CapturedErrors errors;
+        TokenReader in;
+        EXPECT_FALSE(in.open(c.path)) << c.path;
+        EXPECT_TRUE(in.atEnd()) << c.path;
+        const std::string err = errors.log();
+        if (*c.report == '\0') {
+            EXPECT_EQ(err, "") << c.path;
+        } else {
+            EXPECT_NE(err.find(c.report), std::string::npos) << err;
+            EXPECT_NE(err.find("counts as missing"), std::string::npos) << err;
+        }
+    }
+    TokenReader in;
+    ASSERT_TRUE(in.open("data/plain.txt"));
+    std::string t;
+    EXPECT_TRUE(in.next(t));
+    EXPECT_EQ(t, "a");
+}
+
+// A hostile file cannot flood the error stream: a token is quoted by its
+// printable start only, and after a few lines one line sums up the rest.
+TEST(TokenReader, DiagnosticsAreShortPrintableAndSummedUp)
+{
+    const std::string huge(1 << 20, 'x');
+    {
+        testsupport::CapturedErrors errors;
+        TokenReader in("", "h.txt");
+        in.report("bad value " + TokenReader::quote(huge + "\x01\x1b[2J") + "; skipped");
+        in.report("raw " + huge);
+        in.report(std::string("control \x1b[31m\x07 bytes"));
+        const std::string err = errors.log();
+        std::istringstream lines(err);
+        std::string line;
+        int n = 0;
+        while (std::getline(lines, line)) {
+            ++n;
+            EXPECT_LT(line.size(), 400u) << line.substr(0, 80);
+            for (unsigned char c : line)
+                EXPECT_TRUE(c >= 32 && c < 127) << static_cast<int>(c);
+        }
+        EXPECT_EQ(n, 3);
+        EXPECT_NE(err.find("... (1048581 bytes)"), std::string::npos);
+        EXPECT_NE(err.find("; skipped"), std::string::npos);
+    }
+    {
+        testsupport::CapturedErrors errors;
+        TokenReader in("", "many.txt");
+        for (int i = 0; i < 100000; ++i)
+            in.report("unknown key \"k:\"");
+        const std::string err = errors.log();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), TokenReader::kMaxReports + 1);
+        EXPECT_NE(err.find("many.txt:1: more problems in this file not reported"), std::string::npos);
+    }
 }

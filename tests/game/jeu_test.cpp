@@ -6,6 +6,7 @@
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
+#include "engine/TokenReader.h"
 #include "game/World.h"
 #include "online/Online.h"
 #include "support/TempWorkDir.h"
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,9 +227,144 @@ TEST_F(JeuTest, HostileMapsLoadWhatIsValidAndReportTheRest)
     }
 }
 
+// One local hero, known by the number 1: a second hero line or another number
+// cannot take his place, and an id given twice is reported.
+TEST_F(JeuTest, SeveralHeroLinesAndDuplicateIdsAreReported)
+{
+    ::testing::internal::CaptureStderr();
+    jouer(carte("@ heros: id: 1 x: 3 y: 3 z: 1\n"
+                "@ block: id: 5 x: 6 y: 6 z: 1 t: 0.5\n"
+                "@ heros: id: 7 x: 9 y: 9 z: 1\n"
+                "@ block: id: 5 x: 8 y: 8 z: 1 t: 0.5\n"
+                "@ block: id: 1 x: 4 y: 8 z: 1 t: 0.5\n"));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(jeu.objets.size(), 3u);  // the second hero line made nothing
+    EXPECT_EQ(jeu.heros()->getId(), 1u);
+    EXPECT_EQ(jeu.posdepart, Vector3D(3, 3, 1));
+    EXPECT_EQ(jeu.repertoire.getObj(1), jeu.heros());
+    EXPECT_EQ(jeu.repertoire.getObj(5), jeu.objets[0]);
+    EXPECT_NE(jeu.objets[1]->getId(), 5u);
+    EXPECT_NE(jeu.objets[2]->getId(), 1u);
+    EXPECT_NE(err.find("a.txt:4: another hero line"), std::string::npos) << err;
+    EXPECT_NE(err.find("the object at line 5 has id 5, already given at line 3"), std::string::npos) << err;
+    EXPECT_NE(err.find("the object at line 6 has id 1, already given at line 2"), std::string::npos) << err;
+    jeu.terminer();
+
+    ::testing::internal::CaptureStderr();
+    jouer(carte("@ heros: id: 4 x: 3 y: 3 z: 1\n@ block: id: 2 x: 6 y: 6 z: 1 t: 0.5\n"));
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(jeu.heros()->getId(), 1u);
+    EXPECT_EQ(jeu.repertoire.getObj(1), jeu.heros());
+    EXPECT_NE(err.find("the hero at line 2 has id 4; the local hero's id is 1"), std::string::npos) << err;
+    EXPECT_EQ(err.find("already given"), std::string::npos) << err;
+}
+
+// Counts from a map that multiply work each frame are bounded with one line;
+// a legitimate sky or set of lights is kept whole.
+TEST_F(JeuTest, WeatherLayersAndLightsAreBounded)
+{
+    std::string meteos = "@ settings: meteo: dynamic meteo: rainy meteo: fog time: dusk\n";
+    for (int i = 0; i < 5000; ++i)
+        meteos += "@ settings: meteo: rainy\n";
+    std::string lumieres;
+    for (int i = 0; i < 3000; ++i)
+        lumieres += "@ light: x: 1 y: 1 z: 3 cr: 255 cg: 0 cb: 0 at: 0.1\n";
+    ::testing::internal::CaptureStderr();
+    jouer(carte(meteos + lumieres + "@ block: id: 5 x: 6 y: 6 z: 1 t: 0.5\n"));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(jeu.skybox.getMeteos().size(), Skybox::kMaxMeteos);
+    EXPECT_EQ(jeu.lights.getLights().size(), Lights::kMaxLights);
+    EXPECT_EQ(jeu.objets.size(), 1u);  // what follows is still read
+    EXPECT_EQ(jeu.skybox.getMoment(), "dusk");
+    auto fois = [&](const std::string& mot) {
+        std::size_t n = 0;
+        for (std::size_t p = err.find(mot); p != std::string::npos; p = err.find(mot, p + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(fois("weather layers; the later ones are skipped"), 1u) << err.substr(0, 2000);
+    EXPECT_EQ(fois("lights; the later ones are skipped"), 1u) << err.substr(0, 2000);
+    jeu.terminer();
+
+    // The largest legitimate sky: every weather once, and the lights that shine.
+    std::string ciel = "@ settings: meteo: dynamic meteo: rainy meteo: fog meteo: moon\n";
+    for (unsigned i = 0; i < Lights::kMaxShown; ++i)
+        ciel += "@ light: x: 1 y: 1 z: 3\n";
+    ::testing::internal::CaptureStderr();
+    jouer(carte(ciel));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("skipped"), std::string::npos);
+    EXPECT_EQ(jeu.skybox.getMeteos().size(), 4u);
+    EXPECT_EQ(jeu.lights.getLights().size(), Lights::kMaxShown);
+}
+
+// A map cannot ask for more objects than the bound; the records after it are
+// skipped with one line, and the settings after them are still read.
+TEST_F(JeuTest, ObjectCountIsBounded)
+{
+    std::string lignes;
+    lignes.reserve((Jeu::kMaxObjets + 20) * 40);
+    for (std::size_t i = 0; i < Jeu::kMaxObjets + 20; ++i)
+        lignes += "@ block: x: " + std::to_string(1 + i % 200) + " y: " + std::to_string(1 + (i / 200) % 200) +
+                  " z: " + std::to_string(1 + i / 40000) + "\n";
+    ::testing::internal::CaptureStderr();
+    jouer(carte(lignes + "@ settings: jumps: 3\n"));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(jeu.objets.size(), Jeu::kMaxObjets);
+    EXPECT_EQ(jeu.sauts, 3);
+    const std::string ligne = "more than " + std::to_string(Jeu::kMaxObjets) + " objects; the later ones are skipped";
+    const std::size_t p = err.find(ligne);
+    EXPECT_NE(p, std::string::npos) << err.substr(0, 2000);
+    EXPECT_EQ(err.find(ligne, p + 1), std::string::npos);
+}
+
+// The same bad value in thousands of records gives a few lines and one line
+// that sums up the rest; a huge token is quoted by its start only.
+TEST_F(JeuTest, RepeatedDiagnosticsOfAMapAreSummedUp)
+{
+    std::string lignes = "@ settings: skybox: " + std::string(1 << 20, 'S') + "\n";
+    for (int i = 0; i < 3000; ++i)
+        lignes += "@ block: x: 2 y: 2 z: 1 text: ../../etc/passwd bogus: 1\n";
+    ::testing::internal::CaptureStderr();
+    jouer(carte(lignes));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(jeu.objets.size(), 3000u);
+    std::istringstream flux(err);
+    std::string ligne;
+    int lignesCarte = 0;
+    while (std::getline(flux, ligne)) {
+        EXPECT_LT(ligne.size(), 400u) << ligne.substr(0, 100);
+        const std::size_t p = ligne.find("a.txt:");
+        if (p != std::string::npos && p + 6 < ligne.size() && std::isdigit(static_cast<unsigned char>(ligne[p + 6])))
+            ++lignesCarte;  // "source:line: ..."
+    }
+    EXPECT_LE(lignesCarte, TokenReader::kMaxReports + 1);
+    EXPECT_NE(err.find("refused path \"../../etc/passwd\""), std::string::npos);
+    EXPECT_NE(err.find("more problems in this file not reported"), std::string::npos);
+}
+
+// A time of day that is none of the four names is reported and the day is used.
+TEST_F(JeuTest, UnknownTimeOfDayIsTheDay)
+{
+    for (const char* temps : {"../../etc/passwd", "noon", "Night"}) {
+        ::testing::internal::CaptureStderr();
+        jouer(carte(std::string("@ settings: time: ") + temps + " jumps: 3\n"));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(jeu.skybox.getMoment(), "day") << temps;
+        EXPECT_EQ(jeu.sauts, 3) << temps;
+        EXPECT_NE(err.find("a.txt:2: time of day \"" + std::string(temps) + "\" is not day, dusk, night or dynamic"),
+                  std::string::npos)
+            << err;
+        jeu.terminer();
+    }
+}
+
 TEST_F(JeuTest, MissingOrRefusedMapGivesAnEmptySceneWithTheHero)
 {
-    for (const char* nom : {"data/maps/test/none", "../outside", "/etc/passwd", "data/save/save1"}) {
+    // A folder and a pipe in the map's place count as missing (and never block).
+    std::filesystem::create_directories(dir.root() / "data/maps/test/folder.txt");
+    ASSERT_EQ(::mkfifo((dir.root() / "data/maps/test/pipe.txt").c_str(), 0600), 0);
+    for (const char* nom : {"data/maps/test/none", "../outside", "/etc/passwd", "data/save/save1",
+                            "data/maps/test/folder", "data/maps/test/pipe"}) {
         ::testing::internal::CaptureStderr();
         jeu.map = nom;
         jeu.commencer();

@@ -518,6 +518,46 @@ TEST_F(SaveFileTest, BadValuesAreReportedAndSkipped)
     }
 }
 
+// Values that read as numbers or words but cannot be progress: the hero would
+// die at every load, or the sky would take a path for its time of day.
+TEST_F(SaveFileTest, OutOfRangeProgressValuesGetTheirDefaults)
+{
+    struct Cas
+    {
+        const char* texte;
+        int vie, viemax, mana, manamax, played;
+        const char* moment;
+        const char* rapport;
+    };
+    const Cas cas[] = {
+        {"vie: 0 viemax: 6", 4, 6, 0, 0, 0, "day", "\"vie:\" 0 is out of range"},
+        {"vie: -3 viemax: 6", 4, 6, 0, 0, 0, "day", "\"vie:\" -3 is out of range"},
+        {"vie: 2 viemax: -1", 2, 4, 0, 0, 0, "day", "\"viemax:\" -1 is out of range"},
+        {"vie: 2 viemax: 6 mana: -5 manamax: -2", 2, 6, 0, 0, 0, "day", "\"mana:\" -5 is out of range"},
+        {"vie: 2 viemax: 6 played: -9000", 2, 6, 0, 0, 0, "day", "\"played:\" -9000"},
+        {"vie: 2 viemax: 6 moment: ../../etc/passwd", 2, 6, 0, 0, 0, "day", "time of day \"../../etc/passwd\""},
+        {"vie: 2 viemax: 6 moment: noon", 2, 6, 0, 0, 0, "day", "is not day, dusk, night or dynamic"},
+        // Every value the game writes is kept.
+        {"vie: 1 viemax: 1 mana: 0 manamax: 0 played: 0 moment: night", 1, 1, 0, 0, 0, "night", ""},
+        {"vie: 9 viemax: 9 mana: 3 manamax: 8 played: 5000 moment: dusk", 9, 9, 3, 8, 5000, "dusk", ""},
+        {"vie: 9 viemax: 9 moment: dynamic", 9, 9, 0, 0, 0, "dynamic", ""},
+    };
+    for (const Cas& c : cas) {
+        World w;
+        const std::string err = charger(w, std::string(c.texte) + " rego: data/maps/adventure/a\n@ world: 1\n");
+        EXPECT_EQ(w.herosvie, c.vie) << c.texte;
+        EXPECT_EQ(w.herosviemax, c.viemax) << c.texte;
+        EXPECT_EQ(w.herosmana, c.mana) << c.texte;
+        EXPECT_EQ(w.herosmanamax, c.manamax) << c.texte;
+        EXPECT_EQ(w.timeplayed, c.played) << c.texte;
+        EXPECT_EQ(w.moment, c.moment) << c.texte;
+        if (*c.rapport != '\0')
+            EXPECT_NE(err.find(c.rapport), std::string::npos) << c.texte << "\n" << err;
+        else
+            EXPECT_EQ(err.find("out of range"), std::string::npos) << c.texte << "\n" << err;
+    }
+}
+
 TEST_F(SaveFileTest, BrokenObjectLinesAreDroppedWhole)
 {
     const std::string debut = "rego: data/maps/adventure/a\n\n@ world: 1\nmap: data/maps/adventure/a\n";

@@ -441,6 +441,39 @@ TEST_F(MenuTest, MultiplayerSettingsRefuseBlanksAndEmptyValues)
     EXPECT_EQ(port, 0);
 }
 
+// A refused port is only the port: the address and the name after it stay.
+TEST_F(MenuTest, RefusedPortKeepsTheAddressAndName)
+{
+    const struct {
+        const char* text;
+        int port;
+        const char* report;
+    } cases[] = {
+        {"70000 10.0.0.1 Orva", 0, "the port 70000 is not from 0 to 65535"},
+        {"-1 10.0.0.1 Orva", 0, "the port -1 is not from 0 to 65535"},
+        {"http 10.0.0.1 Orva", 0, "the port \"http\" must be a whole number"},
+        {"99999999999999 10.0.0.1 Orva", 0, "must be a whole number"},
+        {"27015 10.0.0.1 Orva", 27015, ""},
+    };
+    for (const auto& c : cases) {
+        dir.write("data/multiplayer.txt", c.text);
+        int port = 1;
+        std::string ip, name;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(Menu::readMultiplayer("data/multiplayer.txt", port, ip, name)) << c.text;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(port, c.port) << c.text;
+        EXPECT_EQ(ip, "10.0.0.1") << c.text;
+        EXPECT_EQ(name, "Orva") << c.text;
+        if (*c.report == '\0') {
+            EXPECT_EQ(err, "") << c.text;
+        } else {
+            EXPECT_NE(err.find("data/multiplayer.txt:1: "), std::string::npos) << err;
+            EXPECT_NE(err.find(c.report), std::string::npos) << c.text << "\n" << err;
+        }
+    }
+}
+
 TEST_F(MenuTest, HostAndJoinCloseARunningGameFirst)
 {
     dir.write("data/multiplayer.txt", "27015 10.0.0.1 Orva");
