@@ -1,7 +1,12 @@
 // The monster kinds in the game loop without a window: the red slime's
 // split, loot dropped once, the zombie boss's rockets and the removal of
 // corpses, on a fake clock.
+#include "characters/Angrybird.h"
+#include "characters/Bird.h"
+#include "characters/Fish.h"
 #include "characters/Monster.h"
+#include "characters/NPC.h"
+#include "characters/Statue.h"
 #include "characters/Redslime.h"
 #include "characters/Slime.h"
 #include "characters/Zombie.h"
@@ -17,6 +22,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -212,6 +219,42 @@ TEST_F(MonsterRulesTest, DeadZombieBossStopsFiringAndItsCorpseGoes)
     ASSERT_EQ(tous<Zombie>().size(), 1u) << "the corpse stays 7000 ms";
     frames(70);
     EXPECT_EQ(tous<Zombie>().size(), 0u);
+}
+
+TEST_F(MonsterRulesTest, TheGladeHoldsACharacterAndEveryMonsterKind)
+{
+    Enregistrement npc{"npc", &makeObjet<NPC>};
+    Enregistrement bird{"bird", &makeObjet<Bird>};
+    Enregistrement angry{"angrybird", &makeObjet<Angrybird>};
+    Enregistrement fish{"fish", &makeObjet<Fish>};
+    Enregistrement statue{"statue", &makeObjet<Statue>};
+    std::ifstream source(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/adventure/clairiere.txt");
+    ASSERT_TRUE(source.good());
+    std::ostringstream texte;
+    texte << source.rdbuf();
+    dir.write("data/maps/adventure/clairiere.txt", texte.str());
+    jeu.map = "data/maps/adventure/clairiere";
+    ::testing::internal::CaptureStderr();
+    jeu.commencer();
+    const std::string erreurs = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(erreurs.find("unknown"), std::string::npos) << erreurs;
+    EXPECT_EQ(erreurs.find("missing"), std::string::npos) << erreurs;
+    std::map<std::string, int> especes;
+    for (Objet* o : jeu.objets)
+        if (dynamic_cast<Monster*>(o) != nullptr)
+            ++especes[o->specificString(1)];
+    for (const char* e : {"monstre", "slime", "redslime", "statue", "fish", "bird", "angrybird", "zombie"})
+        EXPECT_EQ(especes[e], 1) << e;
+    int personnages = 0;
+    for (Objet* o : jeu.objets)
+        if (o->getType() == "npc" && dynamic_cast<NPC*>(o) != nullptr)
+            ++personnages;
+    EXPECT_EQ(personnages, 2);
+    // The old man asks for mushrooms.
+    Objet* vieux = jeu.repertoire.getObj(20);
+    ASSERT_NE(vieux, nullptr);
+    EXPECT_EQ(vieux->specificString(1), "champi");
+    frames(100);
 }
 
 } // namespace
