@@ -139,7 +139,7 @@ void Bird::display()
 {
     if (!((m_active && m_dessin && m_vie > 0) || m_fly))
         return;
-    debutDessin(1000, false);
+    debutDessin(1000, true);
     if (emd2.size() > 0 && m_vie >= 0) {
         glPushMatrix();
         glTranslated(m_position.X, m_position.Y, m_position.Z + 0.5);

@@ -656,6 +656,7 @@ TEST_F(MonstersTest, ZombieCorpseGoesAfter7000MsAndMarksForTheNetwork)
 {
     auto z = creer<Zombie>();
     z->setVie(1);
+    EXPECT_FALSE(z->specificBool(2)) << "a living zombie is never removed (nor taken for a boss at load)";
     z->perdreVie(1);
     attendre(6999);
     EXPECT_FALSE(z->specificBool(2));
