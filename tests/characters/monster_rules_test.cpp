@@ -257,4 +257,68 @@ TEST_F(MonsterRulesTest, TheGladeHoldsACharacterAndEveryMonsterKind)
     frames(100);
 }
 
+TEST_F(MonsterRulesTest, SpawnedZombieKindsAndTheirSpawnerReport)
+{
+    Enregistrement spawnerClass{"spawner", &makeObjet<Spawner>};
+    jouer("@ spawner: id: 20 x: 5 y: 5 z: 1\n");
+    Spawner* sp = nullptr;
+    for (Objet* o : jeu.objets)
+        if (auto* s = dynamic_cast<Spawner*>(o))
+            sp = s;
+    ASSERT_NE(sp, nullptr);
+    const struct
+    {
+        const char* sorte;
+        double echelle;
+        double vitesse;
+        int vie;
+    } cas[] = {
+        {"zombie", 1, 0.04, 4},       {"zombierush", 0.9, 0.1, 3}, {"zombietank", 2, 0.02, 15},
+        {"zombiegiant", 7, 0.04, 50}, {"zombieboss", 1.4, 0.06, 100},
+    };
+    for (const auto& c : cas) {
+        sp->permis = true;
+        sp->sorte = c.sorte;
+        frames(1);
+        sp->permis = false;
+        auto* z = dynamic_cast<Zombie*>(jeu.objets.back());
+        ASSERT_NE(z, nullptr) << c.sorte;
+        EXPECT_EQ(z->specificString(1), "zombie") << c.sorte;
+        EXPECT_DOUBLE_EQ(z->getScaleMesh(), c.echelle) << c.sorte;
+        EXPECT_NEAR(z->getVit().X, c.vitesse, 1e-12) << c.sorte;
+        EXPECT_EQ(z->getVie(), c.vie) << c.sorte;
+        EXPECT_EQ(z->getIdSpawner(), 20) << c.sorte;
+        EXPECT_EQ(z->estBoss(), std::string(c.sorte) == "zombieboss") << c.sorte;
+    }
+    // The boss's first rocket comes 3000 ms after its skin.
+    const auto roquettes = [this] {
+        return std::count_if(jeu.objets.begin(), jeu.objets.end(),
+                             [](Objet* o) { return o->sculpture == "rocket"; });
+    };
+    // (A rocket lives from the frame that fires it; one that hits something
+    // goes in the next frame's deaths step.)
+    long vues = 0;
+    for (int i = 0; i < 199; ++i) {
+        frames(1);
+        vues = std::max(vues, static_cast<long>(roquettes()));
+    }
+    EXPECT_EQ(vues, 0);
+    for (int i = 0; i < 3; ++i) {
+        frames(1);
+        vues = std::max(vues, static_cast<long>(roquettes()));
+    }
+    EXPECT_EQ(vues, 1);
+    // Each death is reported to the spawner once (past the 500 ms guard of
+    // a hit the rocket's blast may have dealt).
+    frames(40);
+    for (Zombie* z : tous<Zombie>()) {
+        z->setVie(1);
+        z->perdreVie(1);
+    }
+    frames(3);
+    EXPECT_EQ(sp->morts, 5);
+    for (Zombie* z : tous<Zombie>())
+        EXPECT_EQ(z->getIdSpawner(), -1);
+}
+
 } // namespace
