@@ -13,15 +13,20 @@
 #include "characters/Zombie.h"
 
 #include "engine/GTemps.h"
+#include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
 #include "game/Dommage.h"
+#include "support/ModelCaches.h"
+#include "support/TempWorkDir.h"
 #include "world/FTypes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -699,6 +704,50 @@ TEST_F(MonstersTest, LootRollIsMadeOnceAfterDeathThreeTimesInTen)
     }
     EXPECT_GT(butins, 520);
     EXPECT_LT(butins, 680);
+}
+
+TEST_F(MonstersTest, ZombieSkinsByCode)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempWorkDir dir("zombie_skins");
+    fs::create_directories("data/models/md2");
+    for (const char* f : {"orva-corps.md2", "orva-short.md2", "orva-top.md2", "zombie-corps1.png", "zombie-corps2.png",
+                          "zombie-short1.png", "zombie-short2.png", "yeth.png", "monstre.png", "yeth-top.png"})
+        fs::copy_file(fs::path(ORVANE_RUNTIME_DIR) / "data/models/md2" / f, fs::path("data/models/md2") / f);
+    testsupport::ModelCaches caches;
+    const auto textures = [](const Zombie& z) {
+        std::vector<std::string> v;
+        for (const auto& p : z.getEnsembleMD2().parts())
+            v.push_back(p.t != nullptr ? p.t->getChemin() : std::string("-"));
+        return v;
+    };
+    const auto habille = [&caches](int code) {
+        auto z = std::make_unique<Zombie>();
+        z->setGmodels(&caches.models);
+        z->setGtexture(&caches.textures);
+        z->specific(nullptr, code);
+        return z;
+    };
+    // Code 5 loads the body models itself and draws one of two skins.
+    std::set<std::string> corps;
+    for (int i = 0; i < 20; ++i) {
+        const auto z = habille(5);
+        const std::vector<std::string> t = textures(*z);
+        ASSERT_EQ(t.size(), 2u);
+        corps.insert(t[0]);
+        const char id = t[0][t[0].size() - 5];
+        EXPECT_EQ(t[1], std::string("data/models/md2/zombie-short") + id + ".png");
+        EXPECT_DOUBLE_EQ(z->getEnsembleMD2().getScaleMesh(), 1.2);
+    }
+    EXPECT_EQ(corps, (std::set<std::string>{"data/models/md2/zombie-corps1.png", "data/models/md2/zombie-corps2.png"}));
+    EXPECT_EQ(textures(*habille(7)), (std::vector<std::string>{"data/models/md2/yeth.png"}));
+    EXPECT_EQ(textures(*habille(8)),
+              (std::vector<std::string>{"data/models/md2/monstre.png", "data/models/md2/zombie-short1.png",
+                                        "data/models/md2/yeth-top.png"}));
+    // A second skin replaces the first.
+    auto z = habille(8);
+    z->specific(nullptr, 7);
+    EXPECT_EQ(textures(*z).size(), 1u);
 }
 
 } // namespace
