@@ -4,6 +4,29 @@
 
 Redslime::Redslime() { name = "redslime"; }
 
+Redslime::Redslime(const Redslime& o) : Slime(o), level(o.level), splited(o.splited) {}
+
+Redslime& Redslime::operator=(const Redslime& o)
+{
+    if (this != &o) {
+        Slime::operator=(o);
+        level = o.level;
+        splited = o.splited;
+    }
+    return *this;
+}
+
+Redslime::~Redslime()
+{
+    for (Redslime* enfant : slimes)
+        if (enfant->parent == this)
+            enfant->parent = nullptr;
+    if (parent != nullptr) {
+        auto& freres = parent->slimes;
+        freres.erase(std::remove(freres.begin(), freres.end(), this), freres.end());
+    }
+}
+
 void Redslime::specific(Objet* o, int lequel)
 {
     if (m_vie <= 0)
@@ -19,14 +42,9 @@ void Redslime::specific(Objet* o, int lequel)
     case 2:
         spawn(o);
         break;
-    case 3: {
-        // Only red slimes make up a family; anything else sent is ignored.
-        auto* enfant = dynamic_cast<Redslime*>(o);
-        if (enfant != nullptr && enfant != this &&
-            std::find(slimes.begin(), slimes.end(), enfant) == slimes.end())
-            slimes.push_back(enfant);
+    case 3:
+        adopter(dynamic_cast<Redslime*>(o));
         break;
-    }
     default:
         break;
     }
@@ -72,6 +90,20 @@ bool Redslime::mortsDepuis(int profondeur) const
                        [profondeur](const Redslime* s) { return s->mortsDepuis(profondeur + 1); });
 }
 
+void Redslime::adopter(Redslime* enfant)
+{
+    // Only a red slime without a family joins one (anything else sent is
+    // ignored), and never one of its own ancestors: each member belongs to
+    // one list, and a family has no ring.
+    if (enfant == nullptr || enfant->parent != nullptr)
+        return;
+    for (const Redslime* a = this; a != nullptr; a = a->parent)
+        if (a == enfant)
+            return;
+    enfant->parent = this;
+    slimes.push_back(enfant);
+}
+
 void Redslime::spawn(Objet* o)
 {
     if (o == nullptr)
@@ -88,12 +120,8 @@ void Redslime::spawn(Objet* o)
     scale_mesh = o->getScaleMesh();
     if (level <= 1)
         splited = true;
-    auto* mere = dynamic_cast<Redslime*>(o);
-    if (mere != nullptr && mere != this) {
-        parent = mere;
-        if (std::find(mere->slimes.begin(), mere->slimes.end(), this) == mere->slimes.end())
-            mere->slimes.push_back(this);
-    }
+    if (auto* mere = dynamic_cast<Redslime*>(o); mere != nullptr && parent == nullptr)
+        mere->adopter(this);
 }
 
 void Redslime::display()

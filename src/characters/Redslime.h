@@ -13,11 +13,17 @@ class Redslime : public Slime
 {
 public:
     Redslime();
+    // A copy is a red slime of the same level with no family of its own.
+    Redslime(const Redslime& o);
+    Redslime& operator=(const Redslime& o);
+    // Leaves its family: no member keeps a pointer to it.
+    ~Redslime() override;
 
     // Only while alive; the mesh scaled by level / 4.
     void display() override;
     // Ignored while dead. 0 contact, 1 target choice and decision step,
-    // 2 become a child of the dying red slime o, 3 adopt the red slime o.
+    // 2 become a child of the dying red slime o, 3 adopt the red slime o
+    // (one without a family).
     void specific(Objet* o, int lequel) override;
     // 1 the loot roll once after death; 2 the one-shot split permit;
     // 3 the whole family (this red slime's first ancestor and every red
@@ -42,6 +48,7 @@ protected:
 private:
     static constexpr int kProfondeur = 16;
     bool mortsDepuis(int profondeur) const;
+    void adopter(Redslime* enfant);
 
     // Its children; not owned (the game's object list owns them, and never
     // removes a red slime during a play).

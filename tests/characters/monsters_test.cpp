@@ -750,4 +750,34 @@ TEST_F(MonstersTest, ZombieSkinsByCode)
     EXPECT_EQ(textures(*z).size(), 1u);
 }
 
+TEST_F(MonstersTest, RedSlimeFamiliesAdoptOnceAndForgetTheirGone)
+{
+    Redslime a, c;
+    auto b = std::make_unique<Redslime>();
+    Objet porte;
+    porte.setType("switch");
+    a.specific(nullptr, 3);
+    a.specific(&porte, 3);
+    EXPECT_TRUE(a.getSlimes().empty()) << "only red slimes join a family";
+    a.specific(b.get(), 3);
+    ASSERT_EQ(a.getSlimes().size(), 1u);
+    c.specific(b.get(), 3);
+    EXPECT_TRUE(c.getSlimes().empty()) << "a member of a family joins no other";
+    b->specific(&a, 3);
+    EXPECT_TRUE(b->getSlimes().empty()) << "no ring";
+    a.setVie(0);
+    EXPECT_FALSE(a.isDead()) << "its child lives";
+    b->setVie(-2);
+    EXPECT_TRUE(a.isDead());
+    EXPECT_TRUE(b->specificBool(3));
+    b.reset();
+    EXPECT_TRUE(a.getSlimes().empty());
+    // A copy has the level but no family.
+    Redslime d;
+    d.specific(&c, 3);
+    Redslime copie(d);
+    EXPECT_TRUE(copie.getSlimes().empty());
+    EXPECT_EQ(copie.getLevel(), 4);
+}
+
 } // namespace
