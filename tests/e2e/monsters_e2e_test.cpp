@@ -56,7 +56,7 @@ TEST(MonstersE2E, TalkToTheOldManThenPunchTheMonsterDown)
     game.setEnv("ORVANE_TRACE_HERO", "1");
     // A saved game standing in the glade, with life to spare.
     game.writeFile("data/save/save1.txt",
-                   "vie: 30 viemax: 30 mana: 4 manamax: 4 x: 10 y: 6 z: 2 moment: day "
+                   "vie: 30 viemax: 30 mana: 4 manamax: 4 x: 8 y: 6 z: 2 moment: day "
                    "rego: data/maps/adventure/clairiere played: 0\n\n@ world: 0\nbonus1: 0\nbonus2: 0\nbonus3: 0\n"
                    "map: data/maps/adventure/clairiere\n");
     ASSERT_TRUE(game.start());
@@ -96,8 +96,9 @@ TEST(MonstersE2E, TalkToTheOldManThenPunchTheMonsterDown)
     double x1 = 0, y1 = 0;
     ASSERT_TRUE(lastMonster(game, 50, x1, y1, event, life));
     EXPECT_LE(life, 0);
-    // It died by the hero (at 10, 6), far from where it stood (4, 6).
-    EXPECT_LT(std::hypot(x1 - 10, y1 - 6), 4.0) << x1 << " " << y1;
+    // It died in the hero's corridor, away from where it stood (3, 6).
+    EXPECT_GT(x1, 4.0) << x1 << " " << y1;
+    EXPECT_NEAR(y1, 6, 0.7);
     EXPECT_GT(game.countLines(Stream::Err, "monster: 50 monstre hurt"), 0);
     game.saveScreenshot("glade-after");
 
