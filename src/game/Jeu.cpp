@@ -942,6 +942,9 @@ bool Jeu::mourir(Objet* o)
             e.initialiser("bois", 0.4, pos, Vector3D(0, 0, o->getTaille().Z), 500, 50, 0.3);
         else
             e.initialiser("explosion", 0.4, pos, Vector3D(0, 0, o->getTaille().Z), 2000, 100, 0.5);
+        // Switched off, it meets no more rules: its one loot roll is made here.
+        if (genre == "monstre" && o->specificBool(1))
+            lacherButin(o);
         o->setActive(false);
         return false;
     }
@@ -992,7 +995,10 @@ bool Jeu::mourir(Objet* o)
         supprimerObjet(o);
         return true;
     }
-    if (genre == "monstre" && o->specificBool(2) && o->specificString(1) != "kingslime") {
+    // A red slime's code 2 is its one-shot split permit, which only the
+    // split may ask: the species is tested first.
+    if (genre == "monstre" && o->specificString(1) != "kingslime" && o->specificString(1) != "redslime" &&
+        o->specificBool(2)) {
         supprimerObjet(o);
         return true;
     }

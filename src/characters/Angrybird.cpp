@@ -1,0 +1,7 @@
+#include "characters/Angrybird.h"
+
+Angrybird::Angrybird()
+{
+    name = "angrybird";
+    chillin = false;
+}

@@ -1,0 +1,324 @@
+// The monster kinds in the game loop without a window: the red slime's
+// split, loot dropped once, the zombie boss's rockets and the removal of
+// corpses, on a fake clock.
+#include "characters/Angrybird.h"
+#include "characters/Bird.h"
+#include "characters/Fish.h"
+#include "characters/Monster.h"
+#include "characters/NPC.h"
+#include "characters/Statue.h"
+#include "characters/Redslime.h"
+#include "characters/Slime.h"
+#include "characters/Zombie.h"
+
+#include "engine/GTemps.h"
+#include "engine/Gtexture.h"
+#include "game/GameTestObjects.h"
+#include "game/Jeu.h"
+#include "game/World.h"
+#include "support/TempWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace gametest;
+
+namespace {
+
+unsigned g_now = 0;
+unsigned fakeClock() { return g_now; }
+
+class MonsterRulesTest : public ::testing::Test
+{
+protected:
+    MonsterRulesTest() : dir("monster_rules")
+    {
+        GTemps::setClock(&fakeClock);
+        g_now = 100000;
+        std::srand(42);
+        jeu.gtext = &textures;
+        jeu.world = &world;
+        jeu.sortieTemps = &ligne;
+        world.fichier_save = "data/save/save1.txt";
+        dir.write("data/save/.keep", "");
+    }
+    ~MonsterRulesTest() override
+    {
+        ::testing::internal::CaptureStderr();
+        jeu.terminer();
+        ::testing::internal::GetCapturedStderr();
+        textures.delAll();
+        GTemps::setClock(nullptr);
+    }
+
+    void jouer(const std::string& records)
+    {
+        dir.write("data/maps/test/a.txt", carte("@ heros: id: 1 x: 1 y: 1 z: 1\n" + records));
+        jeu.map = "data/maps/test/a";
+        ::testing::internal::CaptureStderr();
+        jeu.commencer();
+        ::testing::internal::GetCapturedStderr();
+    }
+    void frames(int n, unsigned pas = 15)
+    {
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < n; ++i) {
+            g_now += pas;
+            jeu.frame();
+        }
+        journal += ::testing::internal::GetCapturedStderr();
+    }
+    template <class T>
+    std::vector<T*> tous()
+    {
+        std::vector<T*> v;
+        for (Objet* o : jeu.objets)
+            if (auto* t = dynamic_cast<T*>(o))
+                v.push_back(t);
+        return v;
+    }
+    int compter(const std::string& type)
+    {
+        return static_cast<int>(
+            std::count_if(jeu.objets.begin(), jeu.objets.end(), [&](Objet* o) { return o->getType() == type; }));
+    }
+
+    testsupport::TempWorkDir dir;
+    Gtexture textures;
+    World world;
+    std::ostringstream ligne;
+    std::string journal;
+    Enregistrement heroClass{"heros", &makeObjet<Hero>};
+    Enregistrement redslimeClass{"redslime", &makeObjet<Redslime>};
+    Enregistrement slimeClass{"slime", &makeObjet<Slime>};
+    Enregistrement monstreClass{"monstre", &makeObjet<Monster>};
+    Enregistrement zombieClass{"zombie", &makeObjet<Zombie>};
+    Jeu jeu;
+};
+
+TEST_F(MonsterRulesTest, RedSlimeSplitsDownToLevelOneFifteenInAll)
+{
+    jouer("@ redslime: id: 5 x: 6 y: 6 z: 1 t: 1.5\n");
+    ASSERT_EQ(tous<Redslime>().size(), 1u);
+    Redslime* premier = tous<Redslime>().front();
+    EXPECT_EQ(premier->getType(), "monstre");
+    EXPECT_EQ(premier->getLevel(), 4);
+
+    // Kill every living red slime, one generation at a time.
+    for (int generation = 0; generation < 5; ++generation) {
+        for (Redslime* r : tous<Redslime>())
+            if (r->getVie() > 0) {
+                r->setVie(0);
+                r->setPos(Vector3D(6, 6, 1));  // where they land is measured from here
+            }
+        std::map<Redslime*, std::vector<Redslime*>> avant;
+        const std::size_t n = tous<Redslime>().size();
+        frames(1);
+        const std::vector<Redslime*> apres = tous<Redslime>();
+        for (std::size_t i = n; i < apres.size(); i += 2) {
+            Redslime* a = apres[i];
+            Redslime* b = apres[i + 1];
+            EXPECT_EQ(a->getLevel(), b->getLevel());
+            EXPECT_GE(a->getLevel(), 1);
+            // One on either side of the parent, by their new half-width.
+            EXPECT_NEAR(a->getPos().X, 6 + a->getTaille().X, 1e-9);
+            EXPECT_NEAR(b->getPos().X, 6 - b->getTaille().X, 1e-9);
+            EXPECT_NEAR(a->getPos().Y, 6, 1e-9);
+            EXPECT_TRUE(a->getDessin() && b->getDessin());
+            EXPECT_EQ(a->getTailleCol().X, 0.5) << "the collision box stays 0.5";
+            EXPECT_EQ(a->getVie(), 2);
+        }
+    }
+    std::map<int, int> parNiveau;
+    std::map<int, double> taille;
+    for (Redslime* r : tous<Redslime>()) {
+        ++parNiveau[r->getLevel()];
+        taille[r->getLevel()] = r->getTaille().X;
+    }
+    EXPECT_EQ(tous<Redslime>().size(), 15u);
+    EXPECT_EQ(parNiveau[4], 1);
+    EXPECT_EQ(parNiveau[3], 2);
+    EXPECT_EQ(parNiveau[2], 4);
+    EXPECT_EQ(parNiveau[1], 8);
+    EXPECT_NEAR(taille[3], 1.0, 1e-9);
+    EXPECT_NEAR(taille[2], 2.0 / 3, 1e-9);
+    EXPECT_NEAR(taille[1], 4.0 / 9, 1e-9);
+    EXPECT_NE(journal.find("création d'un redslime à la position "), std::string::npos);
+    for (Redslime* r : tous<Redslime>())
+        EXPECT_FALSE(r->specificBool(2)) << "no permit twice, none at level 1";
+}
+
+TEST_F(MonsterRulesTest, RedSlimeFamilyIsDeadOnlyWithItsLastMember)
+{
+    jouer("@ redslime: id: 5 x: 6 y: 6 z: 1 t: 1.5\n");
+    Redslime* premier = tous<Redslime>().front();
+    premier->setVie(-3);  // overkill counts as dead
+    frames(1);
+    ASSERT_EQ(tous<Redslime>().size(), 3u);
+    EXPECT_FALSE(premier->specificBool(3)) << "its children live";
+    std::vector<Redslime*> famille = tous<Redslime>();
+    for (std::size_t i = 1; i < famille.size(); ++i) {
+        famille[i]->setVie(0);
+        famille[i]->specificBool(2);  // spend their permits: no more splits here
+    }
+    EXPECT_TRUE(premier->specificBool(3));
+    EXPECT_TRUE(famille[2]->specificBool(3)) << "asked of any member, the answer is the family's";
+    famille[1]->setVie(1);
+    EXPECT_FALSE(famille[2]->specificBool(3));
+}
+
+TEST_F(MonsterRulesTest, LootIsDroppedOnceAlsoForADestructibleMonster)
+{
+    jouer("@ slime: id: 5 x: 6 y: 6 z: 1\n"
+          "@ slime: id: 6 x: 8 y: 8 z: 1 destr: 1\n");
+    const std::vector<Slime*> slimes = tous<Slime>();
+    ASSERT_EQ(slimes.size(), 2u);
+    EXPECT_TRUE(slimes[1]->getDestructible());
+    EXPECT_EQ(compter("bonus"), 0);
+    slimes[0]->setVie(0);
+    slimes[1]->setVie(0);
+    frames(20);
+    // A slime always drops one; the destructible one is burst and switched
+    // off, but its roll is made once, not lost.
+    EXPECT_EQ(compter("bonus"), 2);
+    EXPECT_FALSE(slimes[1]->getActive());
+    EXPECT_TRUE(slimes[0]->getActive()) << "a slime's corpse stays";
+}
+
+TEST_F(MonsterRulesTest, DeadZombieBossStopsFiringAndItsCorpseGoes)
+{
+    jouer("@ zombie: id: 5 x: 6 y: 6 z: 1\n");
+    ASSERT_EQ(tous<Zombie>().size(), 1u);
+    Zombie* z = tous<Zombie>().front();
+    z->specific(nullptr, 8);
+    z->setScaleMesh(1.4);
+    const auto roquettes = [this] {
+        return std::count_if(jeu.objets.begin(), jeu.objets.end(),
+                             [](Objet* o) { return o->sculpture == "rocket"; });
+    };
+    frames(200, 15);  // 3000 ms
+    EXPECT_EQ(roquettes(), 1);
+    z->setVie(1);
+    z->perdreVie(1);
+    ASSERT_EQ(z->getVie(), 0);
+    auto avant = roquettes();
+    for (int i = 0; i < 400; ++i) {  // 6000 ms more
+        frames(1);
+        const auto maintenant = roquettes();
+        EXPECT_LE(maintenant, avant) << "a dead boss fires no more";
+        avant = maintenant;
+    }
+    ASSERT_EQ(tous<Zombie>().size(), 1u) << "the corpse stays 7000 ms";
+    frames(70);
+    EXPECT_EQ(tous<Zombie>().size(), 0u);
+}
+
+TEST_F(MonsterRulesTest, TheGladeHoldsACharacterAndEveryMonsterKind)
+{
+    Enregistrement npc{"npc", &makeObjet<NPC>};
+    Enregistrement bird{"bird", &makeObjet<Bird>};
+    Enregistrement angry{"angrybird", &makeObjet<Angrybird>};
+    Enregistrement fish{"fish", &makeObjet<Fish>};
+    Enregistrement statue{"statue", &makeObjet<Statue>};
+    std::ifstream source(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/adventure/clairiere.txt");
+    ASSERT_TRUE(source.good());
+    std::ostringstream texte;
+    texte << source.rdbuf();
+    dir.write("data/maps/adventure/clairiere.txt", texte.str());
+    jeu.map = "data/maps/adventure/clairiere";
+    ::testing::internal::CaptureStderr();
+    jeu.commencer();
+    const std::string erreurs = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(erreurs.find("unknown"), std::string::npos) << erreurs;
+    EXPECT_EQ(erreurs.find("missing"), std::string::npos) << erreurs;
+    std::map<std::string, int> especes;
+    for (Objet* o : jeu.objets)
+        if (dynamic_cast<Monster*>(o) != nullptr)
+            ++especes[o->specificString(1)];
+    for (const char* e : {"monstre", "slime", "redslime", "statue", "fish", "bird", "angrybird", "zombie"})
+        EXPECT_EQ(especes[e], 1) << e;
+    int personnages = 0;
+    for (Objet* o : jeu.objets)
+        if (o->getType() == "npc" && dynamic_cast<NPC*>(o) != nullptr)
+            ++personnages;
+    EXPECT_EQ(personnages, 2);
+    // The old man asks for mushrooms.
+    Objet* vieux = jeu.repertoire.getObj(20);
+    ASSERT_NE(vieux, nullptr);
+    EXPECT_EQ(vieux->specificString(1), "champi");
+    frames(100);
+}
+
+TEST_F(MonsterRulesTest, SpawnedZombieKindsAndTheirSpawnerReport)
+{
+    Enregistrement spawnerClass{"spawner", &makeObjet<Spawner>};
+    jouer("@ spawner: id: 20 x: 5 y: 5 z: 1\n");
+    Spawner* sp = nullptr;
+    for (Objet* o : jeu.objets)
+        if (auto* s = dynamic_cast<Spawner*>(o))
+            sp = s;
+    ASSERT_NE(sp, nullptr);
+    const struct
+    {
+        const char* sorte;
+        double echelle;
+        double vitesse;
+        int vie;
+    } cas[] = {
+        {"zombie", 1, 0.04, 4},       {"zombierush", 0.9, 0.1, 3}, {"zombietank", 2, 0.02, 15},
+        {"zombiegiant", 7, 0.04, 50}, {"zombieboss", 1.4, 0.06, 100},
+    };
+    for (const auto& c : cas) {
+        sp->permis = true;
+        sp->sorte = c.sorte;
+        frames(1);
+        sp->permis = false;
+        auto* z = dynamic_cast<Zombie*>(jeu.objets.back());
+        ASSERT_NE(z, nullptr) << c.sorte;
+        EXPECT_EQ(z->specificString(1), "zombie") << c.sorte;
+        EXPECT_DOUBLE_EQ(z->getScaleMesh(), c.echelle) << c.sorte;
+        EXPECT_NEAR(z->getVit().X, c.vitesse, 1e-12) << c.sorte;
+        EXPECT_EQ(z->getVie(), c.vie) << c.sorte;
+        EXPECT_EQ(z->getIdSpawner(), 20) << c.sorte;
+        EXPECT_EQ(z->estBoss(), std::string(c.sorte) == "zombieboss") << c.sorte;
+    }
+    // The boss's first rocket comes 3000 ms after its skin.
+    const auto roquettes = [this] {
+        return std::count_if(jeu.objets.begin(), jeu.objets.end(),
+                             [](Objet* o) { return o->sculpture == "rocket"; });
+    };
+    // (A rocket lives from the frame that fires it; one that hits something
+    // goes in the next frame's deaths step.)
+    long vues = 0;
+    for (int i = 0; i < 199; ++i) {
+        frames(1);
+        vues = std::max(vues, static_cast<long>(roquettes()));
+    }
+    EXPECT_EQ(vues, 0);
+    for (int i = 0; i < 3; ++i) {
+        frames(1);
+        vues = std::max(vues, static_cast<long>(roquettes()));
+    }
+    EXPECT_EQ(vues, 1);
+    // Each death is reported to the spawner once (past the 500 ms guard of
+    // a hit the rocket's blast may have dealt).
+    frames(40);
+    for (Zombie* z : tous<Zombie>()) {
+        z->setVie(1);
+        z->perdreVie(1);
+    }
+    frames(3);
+    EXPECT_EQ(sp->morts, 5);
+    for (Zombie* z : tous<Zombie>())
+        EXPECT_EQ(z->getIdSpawner(), -1);
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// The glade of the adventure played with real X input: a saved game brings
+// the hero there; talking to the old man with E shows his words, and the
+// monster that comes for the hero dies under his punches. The monsters'
+// trace lines (ORVANE_TRACE_MONSTERS) tell what they do.
+
+#include "e2e/MenuJourney.h"
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace orvane::test {
+namespace {
+
+// The dialogue's gold letters (colour 0) in the lower part of the picture.
+int goldPixels(const Image& image)
+{
+    int n = 0;
+    for (int y = image.height() / 2; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const Rgb c = image.at(x, y);
+            if (c.r > 170 && c.g > 140 && c.g < 215 && c.b < 110 && c.r - c.b > 90)
+                ++n;
+        }
+    return n;
+}
+
+// The last position the trace gave for monster id, or nothing.
+bool lastMonster(GameProcess& game, int id, double& x, double& y, std::string& event, int& life)
+{
+    static const std::regex line(R"(^monster: ([0-9]+) (\S+) (\S+) life: (-?[0-9]+) at (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+)$)");
+    bool found = false;
+    for (const std::string& l : game.lines(Stream::Err)) {
+        std::smatch m;
+        if (std::regex_match(l, m, line) && std::stoi(m[1]) == id) {
+            event = m[3];
+            life = std::stoi(m[4]);
+            x = std::stod(m[5]);
+            y = std::stod(m[6]);
+            found = true;
+        }
+    }
+    return found;
+}
+
+TEST(MonstersE2E, TalkToTheOldManThenPunchTheMonsterDown)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    game.setEnv("ORVANE_TRACE_MONSTERS", "1");
+    game.setEnv("ORVANE_TRACE_HERO", "1");
+    // A saved game standing in the glade, with life to spare.
+    game.writeFile("data/save/save1.txt",
+                   "vie: 30 viemax: 30 mana: 4 manamax: 4 x: 8 y: 6 z: 2 moment: day "
+                   "rego: data/maps/adventure/clairiere played: 0\n\n@ world: 0\nbonus1: 0\nbonus2: 0\nbonus3: 0\n"
+                   "map: data/maps/adventure/clairiere\n");
+    ASSERT_TRUE(game.start());
+    const WindowSize size{800, 600};
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow)) << game.saveScreenshot("glade-menu");
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(7)));
+    ASSERT_TRUE(game.keyDown("F12"));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
+
+    // The old man beside the hero asks for mushrooms the hero does not have.
+    ASSERT_TRUE(game.waitForLine(Stream::Err, std::regex(R"(^monster: 50 monstre )"), kSlow));
+    // The play is on screen once the menu's gold letters are gone.
+    ASSERT_TRUE(game.waitForScreen([](const Image& i) { return frameDrawn(i) && goldPixels(i) == 0; }, kSlow))
+        << game.saveScreenshot("glade-start");
+    ASSERT_TRUE(game.key("e"));
+    EXPECT_TRUE(game.waitForLine(Stream::Err, "Chargement du dialogue data/dialogs/clairiere_dialog.txt", kSlow));
+    EXPECT_TRUE(game.waitForScreen([](const Image& i) { return goldPixels(i) > 30; }, kSlow))
+        << game.saveScreenshot("glade-dialogue");
+
+    // The monster of the glade notices the hero and comes for him.
+    ASSERT_TRUE(game.waitForLine(Stream::Err, std::regex(R"(^monster: 50 monstre hunts)"), kSlow))
+        << game.output(Stream::Err);
+    ASSERT_TRUE(game.waitForLine(Stream::Err, std::regex(R"(^monster: 50 monstre chases)"), kSlow));
+    double x0 = 0, y0 = 0;
+    std::string event;
+    int life = 0;
+    ASSERT_TRUE(lastMonster(game, 50, x0, y0, event, life));
+
+    // The hero punches (left button held) until it dies.
+    ASSERT_TRUE(game.mouseDown(1));
+    const bool dead = game.waitForLine(Stream::Err, std::regex(R"(^monster: 50 monstre dies)"), Timeout{90000});
+    ASSERT_TRUE(game.mouseUp(1));
+    EXPECT_TRUE(dead) << game.saveScreenshot("glade-fight");
+    double x1 = 0, y1 = 0;
+    ASSERT_TRUE(lastMonster(game, 50, x1, y1, event, life));
+    EXPECT_LE(life, 0);
+    // It died in the hero's corridor, away from where it stood (3, 6).
+    EXPECT_GT(x1, 4.0) << x1 << " " << y1;
+    EXPECT_NEAR(y1, 6, 0.7);
+    EXPECT_GT(game.countLines(Stream::Err, "monster: 50 monstre hurt"), 0);
+    game.saveScreenshot("glade-after");
+
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+}
+
+} // namespace
+} // namespace orvane::test
