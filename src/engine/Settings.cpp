@@ -47,26 +47,25 @@ bool Settings::readSwitches(const std::string& path)
 {
     son = 0;
     musique = 0;
-    std::ifstream in(path);
-    if (!in) {
+    TokenReader in;
+    if (!in.open(path)) {
         std::cerr << "can't open settings file" << std::endl;
         return false;
     }
+    // The switches are the fifth and sixth values, whatever stands before them.
     std::string token;
-    for (int i = 0; i < 4 && in >> token; ++i) {
+    for (int i = 0; i < 4 && in.next(token); ++i) {
     }
     int* const fields[] = {&son, &musique};
-    const char* const names[] = {"sound", "music"};
+    const char* const names[] = {"sound switch", "music switch"};
     for (int k = 0; k < 2; ++k) {
-        if (!(in >> token))
+        if (!in.next(token))
             break;
-        if (token == "0" || token == "1") {
+        if (token == "0" || token == "1")
             *fields[k] = token == "1" ? 1 : 0;
-        } else {
-            std::cerr << path << ": the " << names[k] << " switch must be 0 or 1, not \""
-                      << printable(token.substr(0, 16)) << (token.size() > 16 ? "..." : "") << "\"; using 0"
-                      << std::endl;
-        }
+        else
+            in.report("the " + std::string(names[k]) + " must be 0 or 1, not " + TokenReader::quote(token) +
+                      "; using 0");
     }
     return true;
 }

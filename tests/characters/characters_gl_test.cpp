@@ -55,9 +55,19 @@ protected:
         }
         models.setGtext(&textures);
         models.initialiser();
+        // The views below are the test's own: the window's projection is given back at the end.
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
     }
     ~CharactersGlTest() override
     {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glViewport(0, 0, gltest::kWidth, gltest::kHeight);
         models.delAll();
         textures.delAll();
         GTemps::setClock(nullptr);

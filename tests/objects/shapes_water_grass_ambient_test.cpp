@@ -379,8 +379,15 @@ TEST(Grass, BladesByPatchSizeInsideTheFootprint)
             EXPECT_LE(centre.Y, 20 + c.taille.Y + 1e-9);
             EXPECT_DOUBLE_EQ(centre.Z, 1 + 2 * c.taille.Z);
             EXPECT_DOUBLE_EQ(b.tr1[0].Z, 1);
-            EXPECT_EQ(b.tr1[1] - b.tr1[0], Vector3D(1, 1, 0));
-            EXPECT_EQ(b.tr2[1] - b.tr2[0], Vector3D(-1, 1, 0));
+            // The blade's two crossed sides, up to the rounding of its random place.
+            const Vector3D cote1 = b.tr1[1] - b.tr1[0];
+            const Vector3D cote2 = b.tr2[1] - b.tr2[0];
+            EXPECT_NEAR(cote1.X, 1, 1e-9);
+            EXPECT_NEAR(cote1.Y, 1, 1e-9);
+            EXPECT_NEAR(cote1.Z, 0, 1e-9);
+            EXPECT_NEAR(cote2.X, -1, 1e-9);
+            EXPECT_NEAR(cote2.Y, 1, 1e-9);
+            EXPECT_NEAR(cote2.Z, 0, 1e-9);
         }
     }
     // Moving gives a new layout; a huge patch stays bounded.
