@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/UdpPort.h"
+
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -441,7 +443,8 @@ TEST_F(MenuTest, MultiplayerSettingsRefuseBlanksAndEmptyValues)
 
 TEST_F(MenuTest, HostAndJoinCloseARunningGameFirst)
 {
-    dir.write("data/multiplayer.txt", "27015 10.0.0.1 Orva");
+    // Hosting opens a real socket: a free port on the loopback address.
+    dir.write("data/multiplayer.txt", std::to_string(freeUdpPort()) + " 127.0.0.1 Orva");
     menu.mapcible = "campagne";
     menu.iniButtons(Menu::kMultiSetup, "Adventure");
     online.activer(true);
@@ -477,10 +480,20 @@ TEST_F(MenuTest, HostAndJoinCloseARunningGameFirst)
     online.fermer();
 }
 
+TEST_F(MenuTest, HostingWithoutAPortSaysSoInsteadOfOpeningTheLobby)
+{
+    menu.iniButtons(Menu::kMultiSetup, "x");  // no settings file: port 0
+    clic("Host");
+    EXPECT_EQ(menu.getPage(), Menu::kMultiSetup);
+    EXPECT_FALSE(online.active());
+    EXPECT_NE(find("Cannot host: port 0 is not between 1 and 65535"), nullptr);
+}
+
 TEST_F(MenuTest, LobbyGoalAndMapChoiceKeepAReachableObjective)
 {
     dir.write("data/maps/multiplayer/coop_meadow.txt", "");
     dir.write("data/maps/multiplayer/deathmatch_arena.txt", "");
+    dir.write("data/multiplayer.txt", std::to_string(freeUdpPort()) + " 127.0.0.1 Orva");
     menu.iniButtons(Menu::kMultiSetup, "x");
     clic("Host");
     ASSERT_EQ(menu.getPage(), Menu::kLobby);
