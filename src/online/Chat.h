@@ -65,6 +65,8 @@ public:
     // The chat sound. Asked for on another thread than the one that built the
     // chat (a network thread), it is played by the next draw instead.
     void soundMsg();
+    // A chat sound asked for by a network thread waits for the next draw.
+    bool soundPending() const { return m_soundPending; }
 
     void draw();
     void setSide(int side) { m_side = side; }

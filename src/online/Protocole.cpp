@@ -551,7 +551,7 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
                 std::cerr << "map reply refused: map \"" << printable(carte) << "\", id " << id << std::endl;
                 break;
             }
-            if (o.carteThreads != nullptr)
+            if (o.carteThreads != nullptr && *o.carteThreads != carte)
                 *o.carteThreads = carte;
             o.playerList.front().id = id;
             o.setPlayerFound(true);
@@ -600,7 +600,7 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
         } else {
             const std::string carte = datagram::texte(d);
             if (datagram::cheminCarteValide(carte)) {
-                if (o.carteThreads != nullptr)
+                if (o.carteThreads != nullptr && *o.carteThreads != carte)
                     *o.carteThreads = carte;
             } else {
                 std::cerr << "lobby reply: map \"" << printable(carte) << "\" refused" << std::endl;

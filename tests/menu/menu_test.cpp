@@ -489,6 +489,18 @@ TEST_F(MenuTest, HostingWithoutAPortSaysSoInsteadOfOpeningTheLobby)
     EXPECT_NE(find("Cannot host: port 0 is not between 1 and 65535"), nullptr);
 }
 
+TEST_F(MenuTest, JoiningAnAddressThatIsNoneSaysSoInsteadOfWaiting)
+{
+    dir.write("data/multiplayer.txt", "27015 not.an.address Orva");
+    menu.iniButtons(Menu::kMultiSetup, "x");
+    clic("Join");
+    EXPECT_EQ(menu.getPage(), Menu::kJoining);
+    EXPECT_FALSE(online.active());
+    EXPECT_EQ(find("Joining server..."), nullptr);
+    EXPECT_NE(find("Cannot join: \"not.an.address\" is not an IPv4 address"), nullptr);
+    ASSERT_NE(find("Back"), nullptr);
+}
+
 TEST_F(MenuTest, LobbyGoalAndMapChoiceKeepAReachableObjective)
 {
     dir.write("data/maps/multiplayer/coop_meadow.txt", "");
