@@ -189,6 +189,9 @@ void Online::recieveData()
 {
     EtatReception etat;
     unsigned char octets[512];
+    // Refused datagrams are reported at most once a second, with how many were refused.
+    Minuterie dernierRefus;
+    int refuses = 0;
     while (threadTourne) {
         sockaddr_in de{};
         socklen_t n = sizeof de;
@@ -204,7 +207,15 @@ void Online::recieveData()
         infosSocket d;
         std::string raison;
         if (!datagram::decoder(octets, static_cast<std::size_t>(lu), d, &raison)) {
-            std::cerr << "datagram from " << source.texte() << " dropped: " << raison << std::endl;
+            ++refuses;
+            if (dernierRefus.passe(GTemps::now(), 1000)) {
+                dernierRefus.reset(GTemps::now());
+                std::cerr << "datagram from " << source.texte() << " dropped: " << raison;
+                if (refuses > 1)
+                    std::cerr << " (" << refuses << " dropped since the last report)";
+                std::cerr << std::endl;
+                refuses = 0;
+            }
             continue;
         }
         Sorties out;

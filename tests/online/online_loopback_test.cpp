@@ -5,6 +5,8 @@
 
 #include "support/UdpPort.h"
 
+#include <sys/time.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -101,6 +103,103 @@ TEST_F(Loopback, ClientsJoinGetDistinctIdsAndTheHostsMapAndChat)
     hote.o.fermer();
     EXPECT_FALSE(hote.o.active());
     EXPECT_EQ(hote.joueurs(), 0u);
+}
+
+// A plain UDP socket on 127.0.0.1, bound to `port` (0: any free one).
+struct Prise
+{
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    explicit Prise(int port = 0)
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        timeval t{};
+        t.tv_usec = 100000;
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    }
+    ~Prise() { ::close(fd); }
+    void envoyer(int port, const unsigned char* o, std::size_t n)
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::sendto(fd, o, n, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    void envoyer(int port, const infosSocket& d)
+    {
+        unsigned char o[datagram::kTaille];
+        datagram::encoder(d, o);
+        envoyer(port, o, sizeof o);
+    }
+    // The next datagram of that kind within about two seconds, with the port it came from.
+    bool recevoir(int type, infosSocket& d, int* port = nullptr)
+    {
+        for (int i = 0; i < 20; ++i) {
+            unsigned char o[512];
+            sockaddr_in de{};
+            socklen_t n = sizeof de;
+            const ssize_t lu = ::recvfrom(fd, o, sizeof o, 0, reinterpret_cast<sockaddr*>(&de), &n);
+            if (lu > 0 && datagram::decoder(o, static_cast<std::size_t>(lu), d) && d.type == type) {
+                if (port != nullptr)
+                    *port = ntohs(de.sin_port);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(Loopback, AClientHearsOnlyItsHostAndAHostSurvivesGarbage)
+{
+    const int portHote = freeUdpPort();
+    Prise hote(portHote);  // plays the host by hand
+    Partie client;
+    client.ouvrir(false, "Cli", portHote);
+    infosSocket rejoindre;
+    int portClient = 0;
+    ASSERT_TRUE(hote.recevoir(datagram::kRejoindre, rejoindre, &portClient));
+    EXPECT_EQ(datagram::texte(rejoindre), "Cli");
+
+    infosSocket reponse;
+    reponse.type = datagram::kCarte;
+    reponse.variable[0] = 3;
+    datagram::setTexte(reponse, "data/maps/multiplayer/deathmatch_arena");
+    Prise etranger;
+    etranger.envoyer(portClient, reponse);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(client.o.playerFound()) << "a map reply from another address";
+    hote.envoyer(portClient, reponse);
+    ASSERT_TRUE(attendre([&] { return client.o.playerFound(); }));
+    EXPECT_EQ(client.id(), 3);
+    client.o.fermer();
+
+    // A real host fed garbage still answers the next join.
+    const int port = freeUdpPort();
+    Partie vrai;
+    vrai.ouvrir(true, "Hote", port);
+    unsigned char bruit[300];
+    for (std::size_t i = 0; i < sizeof bruit; ++i)
+        bruit[i] = static_cast<unsigned char>(i * 37 + 11);
+    for (std::size_t n : {0u, 1u, 155u, 157u, 300u})
+        etranger.envoyer(port, bruit, n);
+    infosSocket nan;
+    nan.type = datagram::kEtatHeros;
+    unsigned char o[datagram::kTaille];
+    datagram::encoder(nan, o);
+    o[4] = 0x00; o[5] = 0x00; o[6] = 0xc0; o[7] = 0x7f;  // a NaN in [0]
+    etranger.envoyer(port, o, sizeof o);
+    infosSocket demande;
+    demande.type = datagram::kRejoindre;
+    demande.variable[0] = -1;
+    etranger.envoyer(port, demande);
+    infosSocket carte;
+    ASSERT_TRUE(etranger.recevoir(datagram::kCarte, carte));
+    EXPECT_EQ(carte.variable[0], 1.0f);
+    vrai.o.fermer();
 }
 
 TEST_F(Loopback, ClosingWhileEveryThreadWaitsForADatagramEnds)
