@@ -747,6 +747,11 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
                         }
                     }
                     std::cerr << "delete player" << p.id << " from playerList" << std::endl;
+                    // Nothing waits any more for the player who left.
+                    const int parti = p.id;
+                    o.msgList.erase(std::remove_if(o.msgList.begin(), o.msgList.end(),
+                                                   [parti](const msg& m) { return m.id == parti; }),
+                                    o.msgList.end());
                     o.playerList.erase(o.playerList.begin() + static_cast<std::ptrdiff_t>(i));
                     continue;
                 }

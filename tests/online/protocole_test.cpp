@@ -153,8 +153,12 @@ TEST(Protocole, SilentPlayersAreMarkedThenRemoved)
 {
     Cote h(true);
     const int ann = h.rejoindre(1, "Ann");
+    h.chat.newMessage("still there?", 0);
     h.passe();
-    h.now += 4900;
+    h.now += 400;
+    h.passe();
+    EXPECT_FALSE(h.o.msgList.empty());
+    h.now += 4500;
     h.passe();
     EXPECT_FALSE(h.joueur(ann)->deco);
     h.now += 400;
@@ -167,6 +171,7 @@ TEST(Protocole, SilentPlayersAreMarkedThenRemoved)
     h.passe();
     EXPECT_EQ(h.joueur(ann), nullptr);
     EXPECT_TRUE(chatMontre(h.chat, "Ann has left the game(timeout)."));
+    EXPECT_TRUE(h.o.msgList.empty()) << "no line waits for a player who left";
 }
 
 TEST(Protocole, AClientWhoseHostFallsSilentIsAlone)
