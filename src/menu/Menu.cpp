@@ -799,6 +799,12 @@ void Menu::pageMultiSetup()
     ajouter("Host", 0.1, 0.4);
     ajouter("Join", 0.1, 0.35);
     ajouterRetour("Back", 0.3);
+    if (!m_erreurReseau.empty()) {
+        Bouton& e = ajouter(m_erreurReseau, 0.1, 0.6);
+        e.clicable = false;
+        e.m_color = kReturnColour;
+        m_erreurReseau.clear();
+    }
 }
 
 void Menu::pageMultiMaps()
@@ -821,7 +827,17 @@ void Menu::pageJoining()
         }
         online->setServeur(false);
         online->initialiser(m_name, m_ip, m_port, 60);
-        online->lobbyThreads(chat);
+        if (online->erreur().empty())
+            online->lobbyThreads(chat);
+    }
+    const std::string erreur = online != nullptr ? online->erreur() : std::string();
+    if (!erreur.empty()) {
+        // Nothing to wait for: say why instead.
+        online->fermer();
+        Bouton& e = ajouter("Cannot join: " + erreur, 0.1, 0.5);
+        e.clicable = false;
+        ajouterRetour("Back", 0.45);
+        return;
     }
     std::string carte;
     if (online != nullptr) {
@@ -1194,6 +1210,13 @@ void Menu::host()
     }
     online->setServeur(true);
     online->initialiser(m_name, m_ip, m_port, 60);
+    if (!online->erreur().empty()) {
+        // No lobby without a socket: back to the set-up page, which says why.
+        m_erreurReseau = "Cannot host: " + online->erreur();
+        online->fermer();
+        iniButtons(kMultiSetup, "");
+        return;
+    }
     online->setObjectif(o_type, o_but, o_value);
     online->lobbyThreads(chat);
     iniButtons(kLobby, boutons.empty() ? std::string() : boutons.front().texte);

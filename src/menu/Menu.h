@@ -142,6 +142,7 @@ public:
 
     std::string m_ip;
     std::string m_name;
+    std::string m_erreurReseau;      // why the last Host or Join could not open the network
     int m_port = 0;
     int o_type = 0;
     int o_but = 0;

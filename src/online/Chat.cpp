@@ -208,6 +208,10 @@ bool Chat::vide(const std::string& s) { return s.find_first_not_of(' ') == std::
 
 void Chat::soundMsg()
 {
+    if (std::this_thread::get_id() != m_owner) {
+        m_soundPending = true;
+        return;
+    }
     lastson.couler();
     if (gsounds != nullptr && lastson.ecouler(kSoundGapMs)) {
         lastson.reset();
@@ -243,6 +247,8 @@ std::string Chat::entryText(const std::string& s, unsigned cursor, bool mark)
 void Chat::draw()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_soundPending.exchange(false))
+        soundMsg();
     if (!m_active)
         return;
     glDisable(GL_DEPTH_TEST);
@@ -300,4 +306,25 @@ bool Chat::popToSend(message& m)
     m = msgToSend.front();
     msgToSend.pop_front();
     return true;
+}
+
+std::list<message> Chat::toSendAs(int ownId)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    for (message& m : msgToSend)
+        if (m.user == -1)
+            m.user = ownId;
+    return msgToSend;
+}
+
+void Chat::acknowledge(int id, int iduser)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    msgToSend.remove_if([id, iduser](const message& m) { return m.id == id && m.user == iduser; });
+}
+
+void Chat::clearToSend()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    msgToSend.clear();
 }

@@ -3,8 +3,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <list>
 #include <mutex>
+#include <thread>
 #include <string>
 
 #include "engine/FreeType.h"
@@ -60,7 +62,11 @@ public:
     void recieveMessage(const char* t, int id, int iduser);
     bool possedeId(int id, int iduser);
     static bool vide(const std::string& s);
+    // The chat sound. Asked for on another thread than the one that built the
+    // chat (a network thread), it is played by the next draw instead.
     void soundMsg();
+    // A chat sound asked for by a network thread waits for the next draw.
+    bool soundPending() const { return m_soundPending; }
 
     void draw();
     void setSide(int side) { m_side = side; }
@@ -86,6 +92,13 @@ public:
     std::list<message> toSend();
     // Takes the first line of the outgoing queue; false when it is empty.
     bool popToSend(message& m);
+    // The outgoing queue for the send thread: lines typed before the player's
+    // id was known take `ownId` as their author, in the queue too.
+    std::list<message> toSendAs(int ownId);
+    // An acknowledged line leaves the outgoing queue: every line with that
+    // line id and author.
+    void acknowledge(int id, int iduser);
+    void clearToSend();
 
     Gsounds* gsounds = nullptr;  // owned by the start-up; no sound while unset
 
@@ -110,6 +123,8 @@ private:
     GTemps barreA;
     bool ons = false;
     int curuser = -1;
+    std::thread::id m_owner = std::this_thread::get_id();
+    std::atomic<bool> m_soundPending{false};
 };
 
 #endif

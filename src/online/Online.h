@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "engine/GTemps.h"
+#include "online/Adresse.h"
+#include "online/Datagram.h"
+
+#include <thread>
 
 class Chat;
 class Objet;
@@ -23,6 +27,34 @@ struct player
     int kills = 0;
     int death = 0;
     bool deco = false;  // the player has left
+    unsigned lastSend = 0;    // tick of the last datagram naming the player (silence timer)
+    unsigned depuisDeco = 0;  // tick at which the player was marked as leaving
+    Adresse adresse;          // host: where the player's datagrams come from
+};
+
+// Host: one chat line waiting to be relayed to one addressee.
+struct msg
+{
+    std::string message;  // the line as its author's side built it
+    int id = 0;           // the addressee
+    int idUser = 0;       // the line's author
+    int idMSG = 0;        // the line id
+};
+
+// One object state waiting to be sent.
+struct infoObjSent
+{
+    int idObj = 0;
+    std::vector<int> sendA;  // the players already served
+    infosSocket infosObjToSend;
+};
+
+// Host: an id handed to a joining address, held until its first hero state lists it.
+struct reservation
+{
+    Adresse adresse;
+    int id = 0;
+    unsigned depuis = 0;
 };
 
 // The objective of the current or next match.
@@ -59,8 +91,13 @@ public:
     // True when this side is the host.
     bool serv() const { return m_serveur; }
     void setServeur(bool s) { m_serveur = s; }
-    // Opens the connection: the own player record, the objective back to the lobby.
+    ~Online();
+    // Opens the connection: the own player record, the objective back to the
+    // lobby, the socket (bound to the port on the host), and on a client the
+    // connect thread. A failure leaves erreur() set; the caller closes again.
     void initialiser(const std::string& name, const std::string& ipS, int port, int temps);
+    // Why the last initialiser could not open the network; empty when it did.
+    const std::string& erreur() const { return m_erreur; }
     // Starts the send and receive side of the connection.
     void lobbyThreads(Chat* c);
     // Stops the network threads and closes the socket; nothing when inactive.
@@ -89,6 +126,8 @@ public:
     // Marks the game as won (survival: the match ends at the next test).
     void win();
     bool won() const;
+    // The kill-feed sentence: the killer's name and what happened to the victim.
+    static std::string killMsg(const std::string& killer, const std::string& dead, int how);
     static std::string typeIntToString(int t);
     static std::string butIntToString(int t);
 
@@ -101,7 +140,20 @@ public:
     bool drawstats = false;                 // the score table is asked for (Tab held in play)
     std::vector<kill> killList;             // the kills waiting to be sent
     std::vector<Objet*>* players = nullptr; // the game's hero list, from startThreads
+    std::vector<msg> msgList;               // host: chat lines to relay
+    std::vector<infosSocket> objRecus;      // object states received, for the game loop
+    std::vector<infoObjSent> objToSend;     // object states waiting to be sent
+    std::vector<reservation> reservations;  // host: ids handed out, not yet listed
+    std::string* carteThreads = nullptr;    // the map string the threads write (map when they started)
+    Adresse hote;                           // client: the host; host: its own bound address
     std::mutex verrou;
+
+    // For the network side (take verrou around them where they touch the lists).
+    Chat* chatLie() const { return chat; }
+    void setPlayerFound(bool f) { playerF = f; }
+    bool fil() const { return threadTourne; }
+    // The port the socket is bound to (the host's, or the one the system gave a client).
+    int portLocal() const;
 
 private:
     bool m_active = false;
@@ -111,6 +163,16 @@ private:
     bool statini = false;
     GTemps elapsedTime;
     Chat* chat = nullptr;
+    std::string m_erreur;
+    int m_sock = -1;
+    std::thread threadConnect;
+    std::thread threadSend;
+    std::thread threadRecieve;
+
+    void connectClient();
+    void sendData();
+    void recieveData();
+    void envoyer(const Adresse& vers, const infosSocket& d);
 };
 
 #endif

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/UdpPort.h"
+
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -476,7 +478,8 @@ TEST_F(MenuTest, RefusedPortKeepsTheAddressAndName)
 
 TEST_F(MenuTest, HostAndJoinCloseARunningGameFirst)
 {
-    dir.write("data/multiplayer.txt", "27015 10.0.0.1 Orva");
+    // Hosting opens a real socket: a free port on the loopback address.
+    dir.write("data/multiplayer.txt", std::to_string(freeUdpPort()) + " 127.0.0.1 Orva");
     menu.mapcible = "campagne";
     menu.iniButtons(Menu::kMultiSetup, "Adventure");
     online.activer(true);
@@ -512,10 +515,32 @@ TEST_F(MenuTest, HostAndJoinCloseARunningGameFirst)
     online.fermer();
 }
 
+TEST_F(MenuTest, HostingWithoutAPortSaysSoInsteadOfOpeningTheLobby)
+{
+    menu.iniButtons(Menu::kMultiSetup, "x");  // no settings file: port 0
+    clic("Host");
+    EXPECT_EQ(menu.getPage(), Menu::kMultiSetup);
+    EXPECT_FALSE(online.active());
+    EXPECT_NE(find("Cannot host: port 0 is not between 1 and 65535"), nullptr);
+}
+
+TEST_F(MenuTest, JoiningAnAddressThatIsNoneSaysSoInsteadOfWaiting)
+{
+    dir.write("data/multiplayer.txt", "27015 not.an.address Orva");
+    menu.iniButtons(Menu::kMultiSetup, "x");
+    clic("Join");
+    EXPECT_EQ(menu.getPage(), Menu::kJoining);
+    EXPECT_FALSE(online.active());
+    EXPECT_EQ(find("Joining server..."), nullptr);
+    EXPECT_NE(find("Cannot join: \"not.an.address\" is not an IPv4 address"), nullptr);
+    ASSERT_NE(find("Back"), nullptr);
+}
+
 TEST_F(MenuTest, LobbyGoalAndMapChoiceKeepAReachableObjective)
 {
     dir.write("data/maps/multiplayer/coop_meadow.txt", "");
     dir.write("data/maps/multiplayer/deathmatch_arena.txt", "");
+    dir.write("data/multiplayer.txt", std::to_string(freeUdpPort()) + " 127.0.0.1 Orva");
     menu.iniButtons(Menu::kMultiSetup, "x");
     clic("Host");
     ASSERT_EQ(menu.getPage(), Menu::kLobby);

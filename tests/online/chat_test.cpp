@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -146,3 +147,21 @@ TEST(Chat, LineColoursFollowTheAuthor)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Chat, ALineFromANetworkThreadLeavesItsSoundToTheNextDraw)
+{
+    Chat c;
+    std::thread reseau([&c] {
+        c.newMessage("Ann has joined the game!", -2);
+        c.recieveMessage("Ann: hi", 0, 1);
+    });
+    reseau.join();
+    EXPECT_EQ(c.messages().size(), 2u);
+    EXPECT_TRUE(c.soundPending());
+    c.draw();  // on the thread that built the chat
+    EXPECT_FALSE(c.soundPending());
+}
+
+}  // namespace

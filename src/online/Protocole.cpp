@@ -1,0 +1,805 @@
+#include "online/Protocole.h"
+
+#include "engine/DataPath.h"
+#include "online/Chat.h"
+#include "online/Online.h"
+#include "world/Objet.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace protocole {
+
+namespace {
+
+using datagram::entier;
+using datagram::reel;
+
+constexpr std::size_t kFileMax = 256;  // longest object, kill or relay queue kept
+
+int idPropre(const Online& o) { return o.playerList.empty() ? -1 : o.playerList.front().id; }
+
+bool contient(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+infosSocket neuf(int genre)
+{
+    infosSocket d;
+    d.type = static_cast<std::int8_t>(genre);
+    return d;
+}
+
+// Host: the id an address holds, listed or reserved; -1 when it holds none.
+int idDeLAdresse(const Online& o, const Adresse& de)
+{
+    for (std::size_t i = 1; i < o.playerList.size(); ++i)
+        if (o.playerList[i].adresse == de)
+            return o.playerList[i].id;
+    for (const reservation& r : o.reservations)
+        if (r.adresse == de)
+            return r.id;
+    return -1;
+}
+
+// Host: a datagram may only speak for the id its address joined with (or for
+// no id at all before the join).
+bool idAutorise(const Online& o, const Adresse& de, int id)
+{
+    return id == idDeLAdresse(o, de);
+}
+
+// The field naming the sender, by kind; -1 for kinds that name none.
+int champExpediteur(int genre)
+{
+    switch (genre) {
+    case datagram::kEtatHeros:
+    case datagram::kEtatObjet:
+    case datagram::kCarte:
+    case datagram::kLigneChat:
+    case datagram::kAccuseChat: return 20;
+    case datagram::kStats:
+    case datagram::kSalon: return 0;
+    case datagram::kTuer: return 1;
+    default: return -1;
+    }
+}
+
+void marquerDepart(player& p, unsigned now)
+{
+    p.deco = true;
+    p.depuisDeco = now;
+}
+
+void envoyerA(Sorties& out, const Adresse& vers, const infosSocket& d) { out.push_back({vers, d}); }
+
+Objet* herosDe(const Online& o, int idObj)
+{
+    if (idObj < 0 || o.players == nullptr || idObj >= static_cast<int>(o.players->size()))
+        return nullptr;
+    return (*o.players)[static_cast<std::size_t>(idObj)];
+}
+
+void appliquerHeros(Objet* h, const infosSocket& d)
+{
+    const float* v = d.variable;
+    h->setPos(Vector3D(v[0], v[1], v[2]));
+    h->setRZ(v[3]);
+    const int n = entier(v[4]);
+    if (n < h->getVie())
+        h->perdreVie(h->getVie() - n);
+    h->setVie(n);
+    h->setVitesse(Vector3D(0, 0, v[6]));
+    h->m_inair = v[7] != 0;
+    h->m_inwater = v[8] != 0;
+    h->nextmove[2] = v[10] != 0;
+    h->nextmove[3] = v[11] != 0;
+    h->nextmove[1] = v[12] != 0;
+    h->nextmove[0] = v[13] != 0;
+    h->m_beta = v[14];
+    h->m_alpha = v[17];
+    if (v[9] != 0)
+        h->specific(static_cast<Objet*>(nullptr), 6);
+    const int sort = entier(v[16]);
+    const int* choisi = h->specificIntP(5);
+    if (choisi != nullptr && *choisi != sort)
+        h->specific(static_cast<Objet*>(nullptr), 1000 + sort);
+    const int* fee = h->specificIntP(4);
+    if (fee != nullptr && *fee == 0 && v[15] != 0)
+        h->specific(static_cast<Objet*>(nullptr), 22);
+}
+
+void posterSysteme(Online& o, const std::string& ligne)
+{
+    if (o.chatLie() != nullptr)
+        o.chatLie()->newMessage(ligne, -2);
+}
+
+std::string nomDe(const Online& o, int id)
+{
+    std::string nom;
+    for (const player& p : o.playerList)
+        if (p.id == id)
+            nom = p.name;
+    return nom;
+}
+
+// ---- host: the relay pass after a hero state of the listed participant s ----
+void relais(Online& o, EtatReception& r, int s, bool nom, const Adresse& de, unsigned now, Sorties& out)
+{
+    auto rec = std::find_if(r.toSend.begin(), r.toSend.end(), [s](const infoSent& i) { return i.id == s; });
+    if (rec == r.toSend.end()) {
+        r.toSend.push_back(infoSent{s, {0, s}, nom});
+    } else {
+        rec->sendA = {0, s};
+        rec->nom = nom;
+    }
+    for (std::size_t i = 0; i < r.toSend.size();) {
+        infoSent& e = r.toSend[i];
+        if (contient(e.sendA, s)) {
+            ++i;
+            continue;
+        }
+        if (e.sendA.size() >= o.playerList.size()) {
+            r.toSend.erase(r.toSend.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        const player* p = nullptr;
+        for (const player& q : o.playerList)
+            if (q.id == e.id)
+                p = &q;
+        if (p != nullptr) {
+            infosSocket d = neuf(datagram::kEtatHeros);
+            Objet* h = herosDe(o, p->idObj);
+            if (o.objectf.status == 1 && h != nullptr)
+                remplirHeros(d, h);
+            d.variable[20] = reel(e.id);
+            if (e.nom) {
+                d.variable[19] = 1.0f;
+                datagram::setNom(d, p->name);
+            }
+            envoyerA(out, de, d);
+        }
+        ++i;
+    }
+    if (o.objectf.status == 1) {
+        for (std::size_t i = 0; i < o.objToSend.size();) {
+            infoObjSent& e = o.objToSend[i];
+            if (contient(e.sendA, s)) {
+                ++i;
+                continue;
+            }
+            envoyerA(out, de, e.infosObjToSend);
+            e.sendA.push_back(s);
+            if (o.players != nullptr && e.sendA.size() >= o.players->size())
+                o.objToSend.erase(o.objToSend.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
+        }
+    }
+    if (r.lastcheckRenvoi.passe(now, 200)) {
+        r.lastcheckRenvoi.reset(now);
+        for (const msg& m : o.msgList) {
+            if (m.id != s)
+                continue;
+            infosSocket d = neuf(datagram::kLigneChat);
+            datagram::setTexte(d, m.message);
+            d.variable[0] = reel(m.idMSG);
+            d.variable[19] = reel(m.idUser);
+            d.variable[20] = reel(s);
+            envoyerA(out, de, d);
+            std::cerr << "renvoie d'un courrier " << printable(m.message) << std::endl;
+        }
+    }
+}
+
+void recevoirRejoindre(Online& o, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out)
+{
+    std::cerr << "Un joueur nommé/ipé \"" << printable(datagram::texte(d)) << "\" a rejoint la partie !" << std::endl;
+    int id = idDeLAdresse(o, de);
+    if (id < 1) {
+        if (o.playerList.size() + o.reservations.size() >= kJoueursMax) {
+            std::cerr << "join from " << de.texte() << " refused: the game is full" << std::endl;
+            return;
+        }
+        for (id = 1;; ++id) {
+            bool pris = std::any_of(o.playerList.begin(), o.playerList.end(), [id](const player& p) { return p.id == id; });
+            pris = pris || std::any_of(o.reservations.begin(), o.reservations.end(),
+                                       [id](const reservation& r) { return r.id == id; });
+            if (!pris)
+                break;
+        }
+        o.reservations.push_back(reservation{de, id, now});
+    }
+    o.setPlayerFound(true);
+    std::cerr << "Nouveau orvane d'id " << id << std::endl;
+    infosSocket r = neuf(datagram::kCarte);
+    const std::string carte = o.carteThreads != nullptr ? *o.carteThreads : std::string();
+    datagram::setTexte(r, carte);
+    r.variable[0] = reel(id);
+    envoyerA(out, de, r);
+    std::cerr << "envoi de la map+id " << printable(carte) << std::endl;
+}
+
+void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out)
+{
+    const int s = entier(d.variable[20]);
+    const bool hote = o.serv();
+    // A player without an id yet, or a state of this side's own player, names nobody.
+    if (hote ? s < 1 : (s < 0 || s == idPropre(o)))
+        return;
+    bool trouve = false;
+    int idObj = -1;
+    for (player& p : o.playerList)
+        if (p.id == s) {
+            trouve = true;
+            p.lastSend = now;
+            idObj = p.idObj;
+        }
+    if (!trouve) {
+        if (hote) {
+            // Listed at once: the address joined with this id.
+            auto res = std::find_if(o.reservations.begin(), o.reservations.end(),
+                                    [&de](const reservation& x) { return x.adresse == de; });
+            if (res == o.reservations.end())
+                return;
+            o.reservations.erase(res);
+        } else {
+            if (!r.lastcheckadd.passe(now, 2000))
+                return;
+            r.lastcheckadd.reset(now);
+        }
+        player p;
+        p.id = s;
+        p.idObj = -1;
+        p.lastSend = now;
+        p.adresse = de;
+        o.playerList.push_back(p);
+        std::cerr << "nouveau orvane d'id " << s << std::endl;
+        // A client waits for a state that is not its first; the host joined
+        // this address itself and goes on with the name and the relay.
+        if (!hote)
+            return;
+    }
+    if (idObj > 0) {
+        Objet* h = herosDe(o, idObj);
+        if (h != nullptr)
+            appliquerHeros(h, d);
+    }
+    if (d.variable[19] != 0) {
+        const std::string nom = printable(datagram::texte(d)).substr(0, datagram::kNom);
+        for (player& p : o.playerList)
+            if (p.id == s) {
+                if (hote && p.name.empty() && !nom.empty())
+                    posterSysteme(o, nom + " has joined the game!");
+                p.name = nom;
+            }
+    }
+    if (hote)
+        relais(o, r, s, d.variable[19] != 0, de, now, out);
+}
+
+void recevoirChat(Online& o, const infosSocket& d, const Adresse& de, Sorties& out)
+{
+    const int ligne = entier(d.variable[0]);
+    const int auteur = entier(d.variable[19]);
+    const int expediteur = entier(d.variable[20]);
+    const std::string texte = printable(datagram::texte(d));
+    std::cerr << "Message reçu  ! (" << auteur << ") " << texte << std::endl;
+    // A client speaks only for itself; anything else is acknowledged (so it is
+    // not sent again) and dropped.
+    const bool accepte = !o.serv() || (auteur == expediteur && auteur >= 1);
+    if (accepte) {
+        if (o.chatLie() != nullptr)
+            o.chatLie()->recieveMessage(texte.c_str(), ligne, auteur);
+        if (o.serv()) {
+            for (const player& p : o.playerList) {
+                if (p.id == expediteur || p.id == 0 || p.id < 0)
+                    continue;
+                const bool deja = std::any_of(o.msgList.begin(), o.msgList.end(), [&](const msg& m) {
+                    return m.idMSG == ligne && m.idUser == auteur && m.id == p.id;
+                });
+                if (!deja && o.msgList.size() < kFileMax)
+                    o.msgList.push_back(msg{texte, p.id, auteur, ligne});
+            }
+        }
+    }
+    infosSocket a = neuf(datagram::kAccuseChat);
+    a.variable[0] = d.variable[0];
+    a.variable[19] = d.variable[19];
+    a.variable[20] = reel(idPropre(o));
+    envoyerA(out, de, a);
+}
+
+void recevoirAccuse(Online& o, const infosSocket& d)
+{
+    const int ligne = entier(d.variable[0]);
+    const int auteur = entier(d.variable[19]);
+    const int qui = entier(d.variable[20]);
+    if (o.chatLie() != nullptr)
+        o.chatLie()->acknowledge(ligne, auteur);
+    o.msgList.erase(std::remove_if(o.msgList.begin(), o.msgList.end(),
+                                   [&](const msg& m) { return m.idMSG == ligne && m.idUser == auteur && m.id == qui; }),
+                    o.msgList.end());
+}
+
+void recevoirStatsHote(Online& o, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out)
+{
+    const int c = entier(d.variable[0]);
+    for (player& p : o.playerList)
+        if (p.id == c && c != 0) {
+            p.lastSend = now;
+            p.kills = entier(d.variable[1]);
+            p.death = entier(d.variable[2]);
+        }
+    for (std::size_t i = 0; i < o.killList.size();) {
+        kill& k = o.killList[i];
+        if (!contient(k.sendA, c)) {
+            k.sendA.push_back(c);
+            infosSocket t = neuf(datagram::kTuer);
+            t.variable[0] = reel(k.idkiller);
+            t.variable[1] = reel(k.iddead);
+            t.variable[2] = reel(k.how);
+            envoyerA(out, de, t);
+        }
+        if (k.sendA.size() >= o.playerList.size())
+            o.killList.erase(o.killList.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    const std::vector<std::string> textes = textesStats(o, c);
+    for (std::size_t i = 0; i < textes.size(); ++i) {
+        infosSocket s = neuf(datagram::kStats);
+        datagram::setTexte(s, textes[i]);
+        if (textes.size() > 1) {
+            s.variable[21] = reel(static_cast<int>(i));
+            s.variable[22] = reel(static_cast<int>(textes.size()));
+        }
+        envoyerA(out, de, s);
+    }
+    infosSocket ob = neuf(datagram::kObjectif);
+    datagram::setTexte(ob, o.objectf.nextMap);
+    ob.variable[0] = reel(o.objectf.type);
+    ob.variable[1] = reel(o.objectf.but);
+    ob.variable[2] = reel(o.objectf.value);
+    ob.variable[3] = reel(o.objectf.status);
+    envoyerA(out, de, ob);
+}
+
+// Client: one part of the stats reply. The players it lists get their counts;
+// once every part of a reply has arrived, a listed player none of them named
+// has left.
+void recevoirStatsClient(Online& o, EtatReception& r, const infosSocket& d, unsigned now)
+{
+    const int partie = entier(d.variable[21]);
+    const int parties = std::max(1, entier(d.variable[22]));
+    if (partie >= parties)
+        return;
+    if (partie == 0) {
+        r.statsVus.clear();
+        r.statsPartsVues = 0;
+    }
+    if (partie != r.statsPartsVues)
+        return;  // a part went missing: wait for the next whole reply
+    ++r.statsPartsVues;
+    const std::string t = datagram::texte(d);
+    std::vector<long long> nombres;
+    std::size_t i = 0;
+    bool coupe = false;
+    while (i < t.size()) {
+        while (i < t.size() && t[i] == ' ')
+            ++i;
+        if (i >= t.size())
+            break;
+        std::size_t j = i;
+        if (t[j] == '-')
+            ++j;
+        const std::size_t chiffres = j;
+        while (j < t.size() && t[j] >= '0' && t[j] <= '9' && j - chiffres < 9)
+            ++j;
+        if (j == chiffres || (j < t.size() && t[j] != ' ') || j >= t.size()) {
+            coupe = true;  // a number cut short or not followed by its blank
+            break;
+        }
+        nombres.push_back(std::stoll(t.substr(i, j - i)));
+        i = j;
+    }
+    (void)coupe;
+    for (std::size_t k = 0; k + 2 < nombres.size(); k += 3) {
+        const long long id = nombres[k];
+        r.statsVus.push_back(static_cast<int>(id));
+        for (std::size_t q = 1; q < o.playerList.size(); ++q)
+            if (o.playerList[q].id == id) {
+                o.playerList[q].kills = static_cast<int>(nombres[k + 1]);
+                o.playerList[q].death = static_cast<int>(nombres[k + 2]);
+            }
+    }
+    if (r.statsPartsVues < parties)
+        return;
+    for (std::size_t q = 1; q < o.playerList.size(); ++q) {
+        player& p = o.playerList[q];
+        if (!p.deco && !contient(r.statsVus, p.id)) {
+            std::cerr << printable(p.name) << " s'est déconnecté." << std::endl;
+            marquerDepart(p, now);
+        }
+    }
+}
+
+void recevoirTuer(Online& o, const infosSocket& d)
+{
+    const int tueur = entier(d.variable[0]);
+    const int victime = entier(d.variable[1]);
+    const int cause = entier(d.variable[2]);
+    std::cerr << "kill " << tueur << " reçu" << std::endl;
+    for (player& p : o.playerList)
+        if (p.id == tueur)
+            p.kills += tueur == victime ? -1 : 1;
+    if (!o.serv())
+        return;
+    if (o.killList.size() < kFileMax) {
+        kill k;
+        k.idkiller = tueur;
+        k.iddead = victime;
+        k.how = cause;
+        k.sendA = {0};
+        o.killList.push_back(k);
+    }
+    std::string nomTueur = nomDe(o, tueur);
+    if (nomTueur.empty() && o.objectf.type == 3)
+        nomTueur = "Boss Zombie";
+    posterSysteme(o, Online::killMsg(nomTueur, nomDe(o, victime), cause));
+}
+
+}  // namespace
+
+void remplirHeros(infosSocket& d, Objet* h)
+{
+    float* v = d.variable;
+    auto borne = [](double x) {
+        const double m = static_cast<double>(datagram::kValeurMax);
+        return static_cast<float>(x != x ? 0.0 : (x > m ? m : (x < -m ? -m : x)));
+    };
+    const Vector3D p = h->getPos();
+    v[0] = borne(p.X);
+    v[1] = borne(p.Y);
+    v[2] = borne(p.Z);
+    v[3] = borne(h->getRZ());
+    v[4] = reel(std::max(-1000000, std::min(1000000, h->getVie())));
+    v[5] = 0;
+    v[6] = borne(h->getVit().Z);
+    v[7] = h->m_inair ? 1.0f : 0.0f;
+    v[8] = h->m_inwater ? 1.0f : 0.0f;
+    v[9] = h->specificBool(2) ? 1.0f : 0.0f;
+    v[10] = h->nextmove[2] ? 1.0f : 0.0f;
+    v[11] = h->nextmove[3] ? 1.0f : 0.0f;
+    v[12] = h->nextmove[1] ? 1.0f : 0.0f;
+    v[13] = h->nextmove[0] ? 1.0f : 0.0f;
+    v[14] = borne(h->m_beta);
+    const int* fee = h->specificIntP(4);
+    v[15] = fee != nullptr && *fee >= 0 && *fee <= 2 ? reel(*fee) : 0.0f;
+    const int* sort = h->specificIntP(5);
+    v[16] = sort != nullptr && *sort >= 0 && *sort <= 3 ? reel(*sort) : 0.0f;
+    v[17] = borne(h->m_alpha);
+}
+
+std::vector<std::string> textesStats(const Online& o, int pour)
+{
+    std::vector<std::string> textes;
+    std::string courant;
+    for (const player& p : o.playerList) {
+        if (p.id == pour)
+            continue;
+        const std::string triple =
+            std::to_string(p.id) + " " + std::to_string(p.kills) + " " + std::to_string(p.death) + " ";
+        if (!courant.empty() && courant.size() + triple.size() > datagram::kTexte) {
+            textes.push_back(courant);
+            courant.clear();
+        }
+        courant += triple.substr(0, datagram::kTexte);
+    }
+    textes.push_back(courant);
+    return textes;
+}
+
+void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out)
+{
+    const bool hote = o.serv();
+    if (!hote && de != o.hote)
+        return;
+    if (hote) {
+        const int champ = champExpediteur(d.type);
+        if (champ >= 0) {
+            const int id = entier(d.variable[champ]);
+            if (!idAutorise(o, de, id)) {
+                std::cerr << "datagram of kind " << static_cast<int>(d.type) << " from " << de.texte()
+                          << " speaks for player " << id << ": dropped" << std::endl;
+                return;
+            }
+        }
+        // The host's own relay record.
+        auto rec = std::find_if(r.toSend.begin(), r.toSend.end(), [](const infoSent& i) { return i.id == 0; });
+        if (rec == r.toSend.end()) {
+            r.toSend.push_back(infoSent{0, {0}, false});
+            rec = r.toSend.end() - 1;
+        }
+        if (r.lastPosServ.passe(now, 50)) {
+            r.lastPosServ.reset(now);
+            rec->sendA = {0};
+        }
+        if (r.lastSendName.passe(now, 1000)) {
+            r.lastSendName.reset(now);
+            rec->nom = true;
+        }
+        // Ids handed to joins that never came.
+        o.reservations.erase(std::remove_if(o.reservations.begin(), o.reservations.end(),
+                                            [now](const reservation& x) { return now - x.depuis >= kReservation; }),
+                             o.reservations.end());
+    }
+    switch (d.type) {
+    case datagram::kRejoindre:
+        if (hote)
+            recevoirRejoindre(o, d, de, now, out);
+        break;
+    case datagram::kEtatHeros: recevoirHeros(o, r, d, de, now, out); break;
+    case datagram::kEtatObjet:
+        if (o.objRecus.size() < kFileMax)
+            o.objRecus.push_back(d);
+        break;
+    case datagram::kCarte: {
+        if (!hote && !o.playerFound() && idPropre(o) == -1) {
+            const std::string carte = datagram::texte(d);
+            const int id = entier(d.variable[0]);
+            if (!datagram::cheminCarteValide(carte) || id < 1) {
+                std::cerr << "map reply refused: map \"" << printable(carte) << "\", id " << id << std::endl;
+                break;
+            }
+            if (o.carteThreads != nullptr && *o.carteThreads != carte)
+                *o.carteThreads = carte;
+            o.playerList.front().id = id;
+            o.setPlayerFound(true);
+            std::cerr << "Map reçu  ! " << carte << std::endl;
+            std::cerr << "id " << id << " reçue et attribuée" << std::endl;
+        }
+        const int id = entier(d.variable[20]);
+        for (player& p : o.playerList)
+            if (p.id == id && &p != &o.playerList.front())
+                p.lastSend = now;
+        break;
+    }
+    case datagram::kLigneChat: recevoirChat(o, d, de, out); break;
+    case datagram::kAccuseChat: recevoirAccuse(o, d); break;
+    case datagram::kStats: {
+        const int forme = entier(d.variable[3]);
+        if (forme == 1) {
+            const int id = entier(d.variable[0]);
+            for (player& p : o.playerList)
+                if (p.id == id && !p.deco && &p != &o.playerList.front()) {
+                    std::cerr << "Le joueur  " << id << " s'est déconnecté(user)." << std::endl;
+                    marquerDepart(p, now);
+                }
+        } else if (forme == 0) {
+            if (hote)
+                recevoirStatsHote(o, d, de, now, out);
+            else
+                recevoirStatsClient(o, r, d, now);
+        }
+        break;
+    }
+    case datagram::kTuer: recevoirTuer(o, d); break;
+    case datagram::kSalon:
+        if (hote) {
+            infosSocket s = neuf(datagram::kSalon);
+            s.variable[0] = reel(o.objectf.type);
+            s.variable[1] = reel(o.objectf.but);
+            s.variable[2] = reel(o.objectf.value);
+            s.variable[3] = reel(o.objectf.status);
+            datagram::setTexte(s, o.carteThreads != nullptr ? *o.carteThreads : std::string());
+            envoyerA(out, de, s);
+            const int id = entier(d.variable[0]);
+            for (player& p : o.playerList)
+                if (p.id == id && id != 0)
+                    p.lastSend = now;
+        } else {
+            const std::string carte = datagram::texte(d);
+            if (datagram::cheminCarteValide(carte)) {
+                if (o.carteThreads != nullptr && *o.carteThreads != carte)
+                    *o.carteThreads = carte;
+            } else {
+                std::cerr << "lobby reply: map \"" << printable(carte) << "\" refused" << std::endl;
+            }
+            o.objectf.type = entier(d.variable[0]);
+            o.objectf.but = entier(d.variable[1]);
+            o.objectf.value = entier(d.variable[2]);
+            o.objectf.status = entier(d.variable[3]);
+        }
+        break;
+    case datagram::kObjectif:
+        if (!hote) {
+            const std::string suivante = datagram::texte(d);
+            o.objectf.nextMap = suivante.empty() || datagram::cheminCarteValide(suivante) ? suivante : std::string();
+            o.objectf.type = entier(d.variable[0]);
+            o.objectf.but = entier(d.variable[1]);
+            o.objectf.value = entier(d.variable[2]);
+            if (o.objectf.status != 2) {
+                o.objectf.status = entier(d.variable[3]);
+                if (o.objectf.status == 2)
+                    o.objectf.finishedSince.reset();
+            }
+        }
+        break;
+    default: break;
+    }
+}
+
+void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
+{
+    if (!e.demarre) {
+        e.demarre = true;
+        e.nextSend.reset(now);
+        e.nextSendMap.reset(now);
+        e.nextSendMSG.reset(now);
+        e.nextSendPlayer.reset(now);
+        e.nextSendNom.reset(now);
+    }
+    const bool hote = o.serv();
+    const int moi = idPropre(o);
+    const Adresse vers = o.hote;
+    if (e.nextSendStatus.passe(now, 500) && o.objectf.status == 0 && !hote) {
+        e.nextSendStatus.reset(now);
+        infosSocket d = neuf(datagram::kSalon);
+        d.variable[0] = reel(moi);
+        envoyerA(out, vers, d);
+    }
+    if (e.nextSend.passe(now, 50)) {
+        e.nextSend.reset(now);
+        if (moi != 0) {
+            infosSocket d = neuf(datagram::kEtatHeros);
+            if (o.objectf.status == 1 && o.players != nullptr && !o.players->empty() && !o.playerList.empty()) {
+                if (o.players->front() != nullptr)
+                    remplirHeros(d, o.players->front());
+                for (const infoObjSent& x : o.objToSend)
+                    envoyerA(out, vers, x.infosObjToSend);
+                o.objToSend.clear();
+            }
+            d.variable[20] = reel(moi);
+            if (e.nextSendNom.passe(now, 1000)) {
+                d.variable[19] = 1.0f;
+                datagram::setNom(d, o.playerList.empty() ? std::string() : o.playerList.front().name);
+                e.nextSendNom.reset(now);
+            }
+            envoyerA(out, vers, d);
+        }
+    }
+    if (e.nextSendMap.passe(now, 1000) && o.objectf.status == 1 && moi != 0) {
+        e.nextSendMap.reset(now);
+        infosSocket d = neuf(datagram::kCarte);
+        datagram::setTexte(d, o.carteThreads != nullptr ? *o.carteThreads : std::string());
+        d.variable[20] = reel(moi);
+        envoyerA(out, vers, d);
+    }
+    Chat* chat = o.chatLie();
+    if (chat != nullptr && e.nextSendMSG.passe(now, 400)) {
+        e.nextSendMSG.reset(now);
+        const std::string nom = o.playerList.empty() ? std::string() : o.playerList.front().name;
+        if (hote && o.playerList.size() <= 1) {
+            chat->clearToSend();
+        } else {
+            for (const message& m : chat->toSendAs(moi)) {
+                std::cerr << "msg to send : " << m.user << std::endl;
+                const std::string texte = (m.user == -2 ? m.msg : nom + ": " + m.msg).substr(0, datagram::kTexte);
+                if (!hote) {
+                    std::cerr << "envoi msg " << printable(texte) << std::endl;
+                    infosSocket d = neuf(datagram::kLigneChat);
+                    datagram::setTexte(d, texte);
+                    d.variable[0] = reel(m.id);
+                    d.variable[19] = reel(m.user);
+                    d.variable[20] = reel(moi);
+                    envoyerA(out, vers, d);
+                    continue;
+                }
+                for (std::size_t i = 1; i < o.playerList.size(); ++i) {
+                    const int qui = o.playerList[i].id;
+                    const bool deja = std::any_of(o.msgList.begin(), o.msgList.end(), [&](const msg& x) {
+                        return x.idMSG == m.id && x.idUser == m.user && x.id == qui;
+                    });
+                    if (!deja && o.msgList.size() < kFileMax)
+                        o.msgList.push_back(msg{texte, qui, m.user, m.id});
+                }
+            }
+        }
+    }
+    if (!hote && e.nextSendPlayer.passe(now, 300)) {
+        e.nextSendPlayer.reset(now);
+        infosSocket d = neuf(datagram::kStats);
+        d.variable[0] = reel(moi);
+        if (!o.playerList.empty()) {
+            d.variable[1] = reel(o.playerList.front().kills);
+            d.variable[2] = reel(o.playerList.front().death);
+        }
+        envoyerA(out, vers, d);
+    }
+    if (!hote) {
+        for (const kill& k : o.killList) {
+            std::cerr << "Envoi d'un kill" << k.idkiller << " " << k.iddead << std::endl;
+            infosSocket d = neuf(datagram::kTuer);
+            d.variable[0] = reel(k.idkiller);
+            d.variable[1] = reel(k.iddead);
+            d.variable[2] = reel(k.how);
+            envoyerA(out, vers, d);
+        }
+        o.killList.clear();
+    }
+    if (e.lastCheckDecos.passe(now, 300)) {
+        e.lastCheckDecos.reset(now);
+        for (std::size_t i = 1; i < o.playerList.size();) {
+            player& p = o.playerList[i];
+            if (p.deco || p.id == -3) {
+                if (now - p.depuisDeco >= kRetrait) {
+                    if (hote) {
+                        posterSysteme(o, p.name + (now - p.lastSend >= kSilenceClient ? " has left the game(timeout)."
+                                                                                       : " has left the game(user)."));
+                    } else {
+                        bool hoteReste = false;
+                        for (std::size_t q = 1; q < o.playerList.size(); ++q)
+                            if (q != i && o.playerList[q].id == 0)
+                                hoteReste = true;
+                        if (!hoteReste) {
+                            std::cerr << "server down." << std::endl;
+                            posterSysteme(o, "Server down. You're alone.");
+                        }
+                    }
+                    std::cerr << "delete player" << p.id << " from playerList" << std::endl;
+                    // Nothing waits any more for the player who left.
+                    const int parti = p.id;
+                    o.msgList.erase(std::remove_if(o.msgList.begin(), o.msgList.end(),
+                                                   [parti](const msg& m) { return m.id == parti; }),
+                                    o.msgList.end());
+                    o.playerList.erase(o.playerList.begin() + static_cast<std::ptrdiff_t>(i));
+                    continue;
+                }
+            } else if (hote && now - p.lastSend >= kSilenceClient) {
+                std::cerr << "player " << p.id << " has timeouted" << std::endl;
+                marquerDepart(p, now);
+            } else if (!hote && p.id == 0 && now - p.lastSend >= kSilenceHote) {
+                std::cerr << "server afk!" << std::endl;
+                marquerDepart(p, now);
+            }
+            ++i;
+        }
+    }
+}
+
+bool passeConnexion(Online& o, EtatConnexion& c, unsigned now, Sorties& out)
+{
+    if (o.playerFound())
+        return false;
+    if (!c.waited.passe(now, 300))
+        return true;
+    const bool premier = !c.waited.arme;
+    c.waited.reset(now);
+    infosSocket d = neuf(datagram::kRejoindre);
+    if (!o.playerList.empty()) {
+        const player& moi = o.playerList.front();
+        datagram::setNom(d, moi.name);
+        d.variable[0] = reel(moi.id);
+        d.variable[1] = reel(moi.kills);
+        d.variable[2] = reel(moi.death);
+        if (premier)
+            std::cerr << "confirmation name/ip : " << printable(moi.name) << std::endl;
+    }
+    std::cerr << "Waiting for map..." << std::endl;
+    envoyerA(out, o.hote, d);
+    return true;
+}
+
+infosSocket rapportDepart(const Online& o)
+{
+    infosSocket d = neuf(datagram::kStats);
+    d.variable[0] = reel(idPropre(o));
+    if (!o.playerList.empty()) {
+        d.variable[1] = reel(o.playerList.front().kills);
+        d.variable[2] = reel(o.playerList.front().death);
+    }
+    d.variable[3] = 1.0f;
+    return d;
+}
+
+}  // namespace protocole

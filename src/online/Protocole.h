@@ -1,0 +1,89 @@
+#ifndef ORVANE_ONLINE_PROTOCOLE_H
+#define ORVANE_ONLINE_PROTOCOLE_H
+
+#include <vector>
+
+#include "online/Adresse.h"
+#include "online/Datagram.h"
+
+class Online;
+class Objet;
+
+// What the network threads do with the multiplayer state, without a socket:
+// each call gets the state (its caller holds the multiplayer lock), the
+// current tick, and lists the datagrams to send; the threads only move bytes.
+
+// One datagram to send.
+struct Sortant
+{
+    Adresse vers;
+    infosSocket d;
+};
+using Sorties = std::vector<Sortant>;
+
+// Host: the relay record of one participant's hero state.
+struct infoSent
+{
+    int id = 0;
+    std::vector<int> sendA;  // ids that need nothing from it: 0 and the participant
+    bool nom = false;        // the relayed state carries the name
+};
+
+// What the receive thread keeps between datagrams.
+struct EtatReception
+{
+    std::vector<infoSent> toSend;
+    Minuterie lastcheckadd;
+    Minuterie lastcheckRenvoi;
+    Minuterie lastPosServ;
+    Minuterie lastSendName;
+    // Client: the parts of the stats reply seen so far.
+    std::vector<int> statsVus;
+    int statsPartsVues = 0;
+};
+
+// What the send thread keeps between passes.
+struct EtatEnvoi
+{
+    bool demarre = false;
+    Minuterie nextSendStatus;
+    Minuterie nextSend;
+    Minuterie nextSendNom;
+    Minuterie nextSendMap;
+    Minuterie nextSendMSG;
+    Minuterie nextSendPlayer;
+    Minuterie lastCheckDecos;
+};
+
+// What the connect thread keeps.
+struct EtatConnexion
+{
+    Minuterie waited;
+};
+
+namespace protocole {
+
+constexpr unsigned kSilenceClient = 5000;  // host: a client silent this long is leaving
+constexpr unsigned kSilenceHote = 10000;   // client: the host silent this long is leaving
+constexpr unsigned kRetrait = 3000;        // a leaving player is removed this long after
+constexpr unsigned kReservation = 30000;   // an id handed to a join is held this long
+constexpr std::size_t kJoueursMax = 64;    // the host lists no more players
+
+// Handles one decoded datagram from `de`.
+void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out);
+// One pass of the send thread.
+void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out);
+// One pass of the connect thread: the join request again at most every 300 ms.
+// False once the host has answered.
+bool passeConnexion(Online& o, EtatConnexion& c, unsigned now, Sorties& out);
+// The leave report a client sends when its send thread stops.
+infosSocket rapportDepart(const Online& o);
+// Fields [0] to [17] of a hero state from a hero.
+void remplirHeros(infosSocket& d, Objet* h);
+// The stats reply for the player `pour`: whole triples, split over as many
+// texts as they need.
+std::vector<std::string> textesStats(const Online& o, int pour);
+
+}  // namespace protocole
+
+#endif

@@ -1,0 +1,238 @@
+// Two or more multiplayer states in one process, talking over real UDP
+// sockets on 127.0.0.1.
+#include "online/Chat.h"
+#include "online/Online.h"
+
+#include "support/UdpPort.h"
+
+#include <sys/time.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+bool attendre(const std::function<bool()>& f, int ms = 5000)
+{
+    for (int t = 0; t < ms; t += 10) {
+        if (f())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return f();
+}
+
+struct Partie
+{
+    Online o;
+    Chat chat;
+    std::string carte = "data/maps/multiplayer/deathmatch_arena";
+
+    void ouvrir(bool hote, const std::string& nom, int port)
+    {
+        o.activer(true);
+        o.map = &carte;
+        o.setServeur(hote);
+        o.initialiser(nom, "127.0.0.1", port, 60);
+        o.lobbyThreads(&chat);
+    }
+    int id()
+    {
+        std::lock_guard<std::mutex> l(o.verrou);
+        return o.playerList.empty() ? -99 : o.playerList.front().id;
+    }
+    std::size_t joueurs()
+    {
+        std::lock_guard<std::mutex> l(o.verrou);
+        return o.playerList.size();
+    }
+    bool montre(const std::string& t)
+    {
+        for (const message& m : chat.messages())
+            if (m.text != nullptr && (m.msg == t || m.msg.empty()))
+                return true;
+        return false;
+    }
+};
+
+class Loopback : public testing::Test
+{
+protected:
+    void SetUp() override { testing::internal::CaptureStderr(); }
+    void TearDown() override { testing::internal::GetCapturedStderr(); }
+};
+
+TEST_F(Loopback, ClientsJoinGetDistinctIdsAndTheHostsMapAndChat)
+{
+    const int port = freeUdpPort();
+    ASSERT_GT(port, 0);
+    Partie hote;
+    hote.ouvrir(true, "Hote", port);
+    ASSERT_TRUE(hote.o.erreur().empty()) << hote.o.erreur();
+
+    Partie a, b;
+    a.carte = "data/maps/multiplayer/other";
+    a.ouvrir(false, "Ann", port);
+    b.ouvrir(false, "Ben", port);
+    ASSERT_TRUE(attendre([&] { return a.o.playerFound() && b.o.playerFound(); }));
+    EXPECT_EQ(a.carte, "data/maps/multiplayer/deathmatch_arena");
+    EXPECT_GE(a.id(), 1);
+    EXPECT_GE(b.id(), 1);
+    EXPECT_NE(a.id(), b.id());
+    // Each side lists the two others.
+    ASSERT_TRUE(attendre([&] { return hote.joueurs() == 3 && a.joueurs() == 3 && b.joueurs() == 3; }, 10000))
+        << hote.joueurs() << " " << a.joueurs() << " " << b.joueurs();
+
+    a.chat.newMessage("salut", -1);
+    int ligne = -1;
+    for (const message& m : a.chat.messages())
+        if (m.msg == "salut")
+            ligne = m.id;
+    EXPECT_TRUE(attendre([&] { return hote.chat.possedeId(ligne, a.id()) && b.chat.possedeId(ligne, a.id()); }));
+    EXPECT_TRUE(attendre([&] { return a.chat.toSend().empty(); })) << "the host acknowledged the line";
+
+    // A client leaving is marked on the host, then removed.
+    b.o.fermer();
+    EXPECT_TRUE(attendre([&] { return hote.joueurs() == 2; }, 8000));
+    a.o.fermer();
+    hote.o.fermer();
+    EXPECT_FALSE(hote.o.active());
+    EXPECT_EQ(hote.joueurs(), 0u);
+}
+
+// A plain UDP socket on 127.0.0.1, bound to `port` (0: any free one).
+struct Prise
+{
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    explicit Prise(int port = 0)
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        timeval t{};
+        t.tv_usec = 100000;
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    }
+    ~Prise() { ::close(fd); }
+    void envoyer(int port, const unsigned char* o, std::size_t n)
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::sendto(fd, o, n, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    void envoyer(int port, const infosSocket& d)
+    {
+        unsigned char o[datagram::kTaille];
+        datagram::encoder(d, o);
+        envoyer(port, o, sizeof o);
+    }
+    // The next datagram of that kind within about two seconds, with the port it came from.
+    bool recevoir(int type, infosSocket& d, int* port = nullptr)
+    {
+        for (int i = 0; i < 20; ++i) {
+            unsigned char o[512];
+            sockaddr_in de{};
+            socklen_t n = sizeof de;
+            const ssize_t lu = ::recvfrom(fd, o, sizeof o, 0, reinterpret_cast<sockaddr*>(&de), &n);
+            if (lu > 0 && datagram::decoder(o, static_cast<std::size_t>(lu), d) && d.type == type) {
+                if (port != nullptr)
+                    *port = ntohs(de.sin_port);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(Loopback, AClientHearsOnlyItsHostAndAHostSurvivesGarbage)
+{
+    const int portHote = freeUdpPort();
+    Prise hote(portHote);  // plays the host by hand
+    Partie client;
+    client.ouvrir(false, "Cli", portHote);
+    infosSocket rejoindre;
+    int portClient = 0;
+    ASSERT_TRUE(hote.recevoir(datagram::kRejoindre, rejoindre, &portClient));
+    EXPECT_EQ(datagram::texte(rejoindre), "Cli");
+
+    infosSocket reponse;
+    reponse.type = datagram::kCarte;
+    reponse.variable[0] = 3;
+    datagram::setTexte(reponse, "data/maps/multiplayer/deathmatch_arena");
+    Prise etranger;
+    etranger.envoyer(portClient, reponse);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(client.o.playerFound()) << "a map reply from another address";
+    hote.envoyer(portClient, reponse);
+    ASSERT_TRUE(attendre([&] { return client.o.playerFound(); }));
+    EXPECT_EQ(client.id(), 3);
+    client.o.fermer();
+
+    // A real host fed garbage still answers the next join.
+    const int port = freeUdpPort();
+    Partie vrai;
+    vrai.ouvrir(true, "Hote", port);
+    unsigned char bruit[300];
+    for (std::size_t i = 0; i < sizeof bruit; ++i)
+        bruit[i] = static_cast<unsigned char>(i * 37 + 11);
+    for (std::size_t n : {0u, 1u, 155u, 157u, 300u})
+        etranger.envoyer(port, bruit, n);
+    infosSocket nan;
+    nan.type = datagram::kEtatHeros;
+    unsigned char o[datagram::kTaille];
+    datagram::encoder(nan, o);
+    o[4] = 0x00; o[5] = 0x00; o[6] = 0xc0; o[7] = 0x7f;  // a NaN in [0]
+    etranger.envoyer(port, o, sizeof o);
+    infosSocket demande;
+    demande.type = datagram::kRejoindre;
+    demande.variable[0] = -1;
+    etranger.envoyer(port, demande);
+    infosSocket carte;
+    ASSERT_TRUE(etranger.recevoir(datagram::kCarte, carte));
+    EXPECT_EQ(carte.variable[0], 1.0f);
+    vrai.o.fermer();
+}
+
+TEST_F(Loopback, ClosingWhileEveryThreadWaitsForADatagramEnds)
+{
+    const int port = freeUdpPort();
+    Partie hote;
+    hote.ouvrir(true, "Hote", port);
+    // A client whose host never answers: its connect and receive threads wait.
+    Partie seul;
+    seul.ouvrir(false, "Solo", freeUdpPort());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(seul.o.playerFound());
+    seul.o.fermer();
+    hote.o.fermer();
+    EXPECT_FALSE(seul.o.active());
+    EXPECT_FALSE(hote.o.active());
+}
+
+TEST_F(Loopback, APortInUseIsReportedAndHostingAgainClosesTheEarlierGame)
+{
+    const int port = freeUdpPort();
+    Partie premier;
+    premier.ouvrir(true, "Un", port);
+    ASSERT_TRUE(premier.o.erreur().empty());
+    Partie second;
+    second.ouvrir(true, "Deux", port);
+    EXPECT_NE(second.o.erreur().find("cannot use port"), std::string::npos);
+    second.o.fermer();
+    // The same state opened again closes its earlier socket and threads first.
+    premier.o.initialiser("Un", "127.0.0.1", port, 60);
+    EXPECT_TRUE(premier.o.erreur().empty()) << premier.o.erreur();
+    premier.o.lobbyThreads(&premier.chat);
+    premier.o.fermer();
+}
+
+}  // namespace

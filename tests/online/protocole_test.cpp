@@ -1,0 +1,351 @@
+#include "online/Protocole.h"
+
+#include "online/Chat.h"
+#include "online/Online.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const Adresse kHote{0x7f000001, 5000};
+Adresse client(int n) { return Adresse{0x7f000001, static_cast<std::uint16_t>(6000 + n)}; }
+
+infosSocket fait(int type, std::vector<std::pair<int, float>> champs, const std::string& t = "")
+{
+    infosSocket d;
+    d.type = static_cast<std::int8_t>(type);
+    for (auto& c : champs)
+        d.variable[c.first] = c.second;
+    datagram::setTexte(d, t);
+    return d;
+}
+
+int compter(const Sorties& out, int type)
+{
+    return static_cast<int>(std::count_if(out.begin(), out.end(), [type](const Sortant& s) { return s.d.type == type; }));
+}
+
+bool chatMontre(Chat& c, const std::string& t)
+{
+    for (const message& m : c.messages())
+        if (m.msg == t)
+            return true;
+    return false;
+}
+
+// The multiplayer state of one side, with no socket: the handlers are fed by hand.
+struct Cote
+{
+    Online o;
+    Chat chat;
+    std::string carte = "data/maps/multiplayer/deathmatch_arena";
+    EtatReception r;
+    EtatEnvoi e;
+    unsigned now = 100000;
+
+    explicit Cote(bool hote, const std::string& nom = "Hote")
+    {
+        o.map = &carte;
+        o.setServeur(hote);
+        o.initialiser(nom, "127.0.0.1", 5000, 60);  // inactive: the state only
+        o.lobbyThreads(&chat);
+        o.hote = kHote;
+    }
+    Sorties recoit(const infosSocket& d, const Adresse& de)
+    {
+        Sorties out;
+        protocole::recevoir(o, r, d, de, now, out);
+        return out;
+    }
+    Sorties passe()
+    {
+        Sorties out;
+        protocole::passeEnvoi(o, e, now, out);
+        return out;
+    }
+    // Host: a client joins from its address and is listed by its first hero state.
+    int rejoindre(int n, const std::string& nom)
+    {
+        Sorties out = recoit(fait(0, {{0, -1}}, nom), client(n));
+        EXPECT_EQ(out.size(), 1u);
+        const int id = datagram::entier(out.at(0).d.variable[0]);
+        recoit(fait(1, {{19, 1}, {20, float(id)}}, nom), client(n));
+        return id;
+    }
+    const player* joueur(int id)
+    {
+        for (const player& p : o.playerList)
+            if (p.id == id)
+                return &p;
+        return nullptr;
+    }
+};
+
+TEST(Protocole, JoinsGetTheirOwnIdsAndTheMapBoundToTheirAddress)
+{
+    Cote h(true);
+    Sorties a = h.recoit(fait(0, {{0, -1}}, "Ann"), client(1));
+    Sorties b = h.recoit(fait(0, {{0, -1}}, "Ben"), client(2));
+    Sorties a2 = h.recoit(fait(0, {{0, -1}}, "Ann"), client(1));
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(a[0].d.type, 3);
+    EXPECT_EQ(datagram::texte(a[0].d), "data/maps/multiplayer/deathmatch_arena");
+    EXPECT_EQ(a[0].vers, client(1));
+    EXPECT_EQ(a[0].d.variable[0], 1.0f);
+    EXPECT_EQ(b[0].d.variable[0], 2.0f) << "two joins never share an id";
+    EXPECT_EQ(a2[0].d.variable[0], 1.0f) << "a repeated join keeps its id";
+    EXPECT_TRUE(h.o.playerFound());
+}
+
+TEST(Protocole, AnIdIsAcceptedOnlyFromTheAddressThatJoinedWithIt)
+{
+    Cote h(true);
+    h.rejoindre(1, "Ann");
+    h.rejoindre(2, "Ben");
+    ASSERT_NE(h.joueur(1), nullptr);
+    // Ben's address speaks for Ann: leave report, stats, kill report, hero state.
+    h.recoit(fait(6, {{0, 1}, {3, 1}}), client(2));
+    h.recoit(fait(6, {{0, 1}, {1, 99}}), client(2));
+    h.recoit(fait(8, {{0, 2}, {1, 1}, {2, 0}}), client(2));
+    EXPECT_FALSE(h.joueur(1)->deco);
+    EXPECT_EQ(h.joueur(1)->kills, 0);
+    EXPECT_EQ(h.joueur(2)->kills, 0);
+    // A stranger's hero states list nobody, also with an id nobody holds.
+    h.recoit(fait(1, {{20, 7}}), client(9));
+    EXPECT_EQ(h.joueur(7), nullptr);
+    // A hero state still without an id lists nobody.
+    h.recoit(fait(1, {{20, -1}}), client(1));
+    EXPECT_EQ(h.joueur(-1), nullptr);
+    // Ann herself may leave.
+    h.recoit(fait(6, {{0, 1}, {3, 1}}), client(1));
+    EXPECT_TRUE(h.joueur(1)->deco);
+}
+
+TEST(Protocole, EachHeroStateIsAnsweredWithEveryOtherParticipant)
+{
+    Cote h(true);
+    h.now += 2000;
+    const int ann = h.rejoindre(1, "Ann");
+    Sorties une = h.recoit(fait(1, {{20, float(ann)}}), client(1));
+    ASSERT_EQ(compter(une, 1), 1) << "alone with the host, a client hears only the host";
+    EXPECT_EQ(une[0].d.variable[20], 0.0f);
+    EXPECT_EQ(une[0].vers, client(1));
+
+    h.rejoindre(2, "Ben");
+    h.rejoindre(3, "Cid");
+    Sorties trois = h.recoit(fait(1, {{20, float(ann)}}), client(1));
+    ASSERT_EQ(compter(trois, 1), 3);
+    std::vector<int> ids;
+    for (const Sortant& s : trois) {
+        EXPECT_EQ(s.vers, client(1));
+        ids.push_back(datagram::entier(s.d.variable[20]));
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int>{0, 2, 3}));
+}
+
+TEST(Protocole, SilentPlayersAreMarkedThenRemoved)
+{
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    h.chat.newMessage("still there?", 0);
+    h.passe();
+    h.now += 400;
+    h.passe();
+    EXPECT_FALSE(h.o.msgList.empty());
+    h.now += 4500;
+    h.passe();
+    EXPECT_FALSE(h.joueur(ann)->deco);
+    h.now += 400;
+    h.passe();
+    ASSERT_TRUE(h.joueur(ann)->deco);
+    h.now += 2900;
+    h.passe();
+    EXPECT_NE(h.joueur(ann), nullptr);
+    h.now += 400;
+    h.passe();
+    EXPECT_EQ(h.joueur(ann), nullptr);
+    EXPECT_TRUE(chatMontre(h.chat, "Ann has left the game(timeout)."));
+    EXPECT_TRUE(h.o.msgList.empty()) << "no line waits for a player who left";
+}
+
+TEST(Protocole, AClientWhoseHostFallsSilentIsAlone)
+{
+    Cote c(false, "Bob");
+    c.o.playerList.front().id = 1;
+    c.o.setPlayerFound(true);
+    c.now += 3000;
+    c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
+    ASSERT_NE(c.joueur(0), nullptr);
+    // Datagrams claiming to come from the host from elsewhere keep nothing alive.
+    for (int i = 0; i < 50; ++i) {
+        c.now += 300;
+        c.recoit(fait(3, {{20, 0}}), client(5));
+        c.passe();
+    }
+    EXPECT_EQ(c.joueur(0), nullptr);
+    EXPECT_TRUE(chatMontre(c.chat, "Server down. You're alone."));
+}
+
+TEST(Protocole, ChatLinesAreShownOnceAcknowledgedAlwaysAndAckedByLineAndAuthor)
+{
+    Cote h(true);
+    h.rejoindre(1, "Ann");
+    h.rejoindre(2, "Ben");
+    h.rejoindre(3, "Cid");
+    const infosSocket ligne = fait(4, {{0, 0}, {19, 1}, {20, 1}}, "Ann: hi");
+    Sorties a1 = h.recoit(ligne, client(1));
+    Sorties a2 = h.recoit(ligne, client(1));
+    EXPECT_EQ(compter(a1, 5), 1);
+    EXPECT_EQ(compter(a2, 5), 1);
+    int montre = 0;
+    for (const message& m : h.chat.messages())
+        montre += m.id == 0 && m.user == 1;
+    EXPECT_EQ(montre, 1);
+    // Queued once for each other client, not for the host nor its author.
+    EXPECT_EQ(h.o.msgList.size(), 2u);
+    // Ben's own line 0 is waiting for Cid too.
+    h.recoit(fait(4, {{0, 0}, {19, 2}, {20, 2}}, "Ben: yo"), client(2));
+    ASSERT_EQ(h.o.msgList.size(), 4u);
+    // Cid acknowledges Ann's line 0: Ben's line 0 to Cid stays.
+    h.recoit(fait(5, {{0, 0}, {19, 1}, {20, 3}}), client(3));
+    int versCid = 0;
+    for (const msg& m : h.o.msgList)
+        versCid += m.id == 3;
+    EXPECT_EQ(versCid, 1);
+    // A client's line claiming another author or the system is acknowledged, not shown.
+    Sorties faux = h.recoit(fait(4, {{0, 5}, {19, -2}, {20, 1}}, "Boss killed all"), client(1));
+    EXPECT_EQ(compter(faux, 5), 1);
+    EXPECT_FALSE(h.chat.possedeId(5, -2));
+}
+
+TEST(Protocole, StatsRepliesCarryWholeTriplesAndLoseNobodyPastFivePlayers)
+{
+    Cote h(true);
+    for (int n = 1; n <= 7; ++n) {
+        const int id = h.rejoindre(n, "P" + std::to_string(n));
+        h.recoit(fait(6, {{0, float(id)}, {1, 123456}, {2, 654321}}), client(n));
+    }
+    Sorties out = h.recoit(fait(6, {{0, 1}, {1, 123456}, {2, 654321}}), client(1));
+    std::vector<infosSocket> parts;
+    for (const Sortant& s : out)
+        if (s.d.type == 6)
+            parts.push_back(s.d);
+    ASSERT_GT(parts.size(), 1u);
+    for (const infosSocket& p : parts) {
+        const std::string t = datagram::texte(p);
+        EXPECT_LE(t.size(), 50u);
+        EXPECT_EQ(t.back(), ' ');
+        EXPECT_EQ(std::count(t.begin(), t.end(), ' ') % 3, 0) << t;
+    }
+    EXPECT_EQ(compter(out, 11), 1);
+
+    // A client listing all seven others keeps them through the split reply.
+    Cote c(false, "P1");
+    c.o.playerList.front().id = 1;
+    for (int id : {0, 2, 3, 4, 5, 6, 7}) {
+        player p;
+        p.id = id;
+        p.lastSend = c.now;
+        c.o.playerList.push_back(p);
+    }
+    for (const infosSocket& p : parts)
+        c.recoit(p, kHote);
+    for (const player& p : c.o.playerList)
+        EXPECT_FALSE(p.deco) << p.id;
+    EXPECT_EQ(c.joueur(7)->kills, 123456);
+    // A whole reply lacking player 7 marks it as leaving.
+    c.recoit(fait(6, {}, "0 0 0 2 0 0 3 0 0 4 0 0 5 0 0 6 0 0 "), kHote);
+    EXPECT_TRUE(c.joueur(7)->deco);
+    EXPECT_FALSE(c.joueur(6)->deco);
+}
+
+TEST(Protocole, AClientTakesOnlyAMultiplayerMapFromItsHost)
+{
+    Cote c(false, "Bob");
+    c.carte = "data/maps/multiplayer/mine";
+    c.recoit(fait(3, {{0, 2}}, "data/maps/multiplayer/deathmatch_arena"), client(4));
+    EXPECT_FALSE(c.o.playerFound()) << "a map reply from another address";
+    c.recoit(fait(3, {{0, 2}}, "data/maps/multiplayer/../../../etc/passwd"), kHote);
+    EXPECT_FALSE(c.o.playerFound());
+    c.recoit(fait(9, {{0, 0}, {1, 0}, {2, 15}}, "/etc/passwd"), kHote);
+    EXPECT_EQ(c.carte, "data/maps/multiplayer/mine");
+    c.recoit(fait(3, {{0, 2}}, "data/maps/multiplayer/deathmatch_arena"), kHote);
+    EXPECT_TRUE(c.o.playerFound());
+    EXPECT_EQ(c.o.playerList.front().id, 2);
+    EXPECT_EQ(c.carte, "data/maps/multiplayer/deathmatch_arena");
+}
+
+TEST(Protocole, AnObjectiveUpdateNeverLeavesAFinishedMatch)
+{
+    Cote c(false, "Bob");
+    c.o.objectf.status = 2;
+    c.recoit(fait(11, {{0, 0}, {1, 0}, {2, 15}, {3, 1}}), kHote);
+    EXPECT_EQ(c.o.objectf.status, 2);
+    c.o.objectf.status = 1;
+    c.recoit(fait(11, {{0, 0}, {1, 0}, {2, 15}, {3, 2}}), kHote);
+    EXPECT_EQ(c.o.objectf.status, 2);
+}
+
+TEST(Protocole, KillReportsCountAndAnnounceOnTheHost)
+{
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    const int ben = h.rejoindre(2, "Ben");
+    h.recoit(fait(8, {{0, float(ann)}, {1, float(ben)}, {2, 4}}), client(2));
+    EXPECT_EQ(h.joueur(ann)->kills, 1);
+    EXPECT_TRUE(chatMontre(h.chat, "Ann shot Ben."));
+    h.recoit(fait(8, {{0, float(ben)}, {1, float(ben)}, {2, 0}}), client(2));
+    EXPECT_EQ(h.joueur(ben)->kills, -1);
+    // Relayed to Ann with her next stats report.
+    Sorties out = h.recoit(fait(6, {{0, float(ann)}}), client(1));
+    EXPECT_EQ(compter(out, 8), 2);
+}
+
+TEST(Protocole, ClientPassesSendJoinPollsStatsAndChat)
+{
+    Cote c(false, "Bob");
+    EtatConnexion k;
+    Sorties j;
+    EXPECT_TRUE(protocole::passeConnexion(c.o, k, c.now, j));
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_EQ(j[0].d.type, 0);
+    EXPECT_EQ(datagram::texte(j[0].d), "Bob");
+    Sorties j2;
+    protocole::passeConnexion(c.o, k, c.now + 100, j2);
+    EXPECT_TRUE(j2.empty());
+    protocole::passeConnexion(c.o, k, c.now + 300, j2);
+    EXPECT_EQ(j2.size(), 1u) << "the join request again after 300 ms";
+
+    c.chat.newMessage("salut", -1);
+    Sorties p1 = c.passe();
+    EXPECT_EQ(compter(p1, 9), 1) << "the first lobby poll in the first pass";
+    c.now += 400;
+    Sorties p2 = c.passe();
+    ASSERT_EQ(compter(p2, 4), 1);
+    for (const Sortant& s : p2) {
+        EXPECT_EQ(s.vers, kHote);
+        if (s.d.type == 4) {
+            EXPECT_EQ(datagram::texte(s.d), "Bob: salut");
+        }
+    }
+    EXPECT_EQ(compter(p2, 1), 1);
+    EXPECT_EQ(compter(p2, 6), 1);
+}
+
+TEST(Protocole, AHostAloneDropsItsOwnLines)
+{
+    Cote h(true);
+    h.chat.newMessage("anyone?", 0);
+    h.passe();
+    h.now += 400;
+    h.passe();
+    EXPECT_TRUE(h.chat.toSend().empty());
+}
+
+}  // namespace
