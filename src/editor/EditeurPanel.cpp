@@ -30,6 +30,13 @@ void Editeur::iniInterf()
     auto texture = [this](const std::string& chemin) -> Texture* {
         return gtext != nullptr ? gtext->getTexture(chemin) : nullptr;
     };
+    // The bonus icons lie outside the folders the cache loads on entry.
+    auto icone = [this](const std::string& chemin) -> Texture* {
+        if (gtext == nullptr)
+            return nullptr;
+        gtext->addTexture(chemin);
+        return gtext->getTexture(chemin);
+    };
     auto ajouter = [&](const std::string& texte, double x, double y, Texture* icone) -> Bouton& {
         interf_editor.emplace_back();
         Bouton& b = interf_editor.back();
@@ -61,9 +68,9 @@ void Editeur::iniInterf()
         else if (sorte == "bonus3")
             ++champis;
     }
-    ajouter(std::to_string(rubis), 0.9, 0.2, texture("data/textures/bonus/rubis.png"));
-    ajouter(std::to_string(gouttes), 0.9, 0.1, texture("data/textures/bonus/goutte.png"));
-    ajouter(std::to_string(champis), 0.9, 0.15, texture("data/textures/bonus/champi.png"));
+    ajouter(std::to_string(rubis), 0.9, 0.2, icone("data/textures/bonus/rubis.png"));
+    ajouter(std::to_string(gouttes), 0.9, 0.1, icone("data/textures/bonus/goutte.png"));
+    ajouter(std::to_string(champis), 0.9, 0.15, icone("data/textures/bonus/champi.png"));
     ajouter("Quitter", 0.05, 0.05, nullptr);
     ajouter("Sauver", 0.05, 0.1, nullptr);
     for (Bouton& b : interf_editor)

@@ -4,6 +4,7 @@
 #include "engine/Aldisplay.h"
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
+#include "engine/Texture.h"
 #include "objects/Block.h"
 #include "objects/ObjectTypes.h"
 #include "support/GlTestWindow.h"
@@ -147,6 +148,21 @@ TEST_F(EditeurGl, AFrameDrawsTheSceneAndTheTemplateAtTheBrush)
             allumes += c.r + c.g + c.b > 30 ? 1 : 0;
         }
     EXPECT_GT(allumes, 100);
+}
+
+TEST_F(EditeurGl, TheTemplateAndTheCurrentCellTakeTheirPicturesFromTheTextureFolder)
+{
+    gltest::writePicture("data/textures/blue.jpg", 0x2040ff);
+    gltest::writePicture("data/textures/herbe.jpg", 0x20a020);
+    ouvrir("@ block: id: 1 x: 4 y: 4 z: 1 t: 0.5\n", Vector3D(4, 4, 0));
+    ASSERT_NE(ed.orvane->getTexture(), nullptr);
+    EXPECT_EQ(ed.orvane->getTexture()->getChemin(), "data/textures/blue.jpg");
+    ASSERT_NE(ed.curcase.getTexture(), nullptr);
+    EXPECT_EQ(ed.curcase.getTexture()->getChemin(), "data/textures/herbe.jpg");
+    // A placed block and a brush cell carry them on.
+    ed.addObj();
+    EXPECT_EQ(ed.objets.back()->getTexture(), ed.orvane->getTexture());
+    EXPECT_EQ(ed.follow.getCases().front().getTexture(), ed.curcase.getTexture());
 }
 
 } // namespace
