@@ -8,6 +8,7 @@
 #include "objects/Block.h"
 #include "objects/ObjectTypes.h"
 #include "support/GlTestWindow.h"
+#include "world/FTypes.h"
 #include "world/Objet.h"
 
 #include <GL/gl.h>
@@ -43,6 +44,9 @@ public:
             ed.fermer();
         models.delAll();
         textures.delAll();
+        // Other tests expect the factory's plain objects.
+        registerFType("heros", nullptr);
+        registerFType("block", nullptr);
     }
 
     // Opens the map text with the template object at cible (the camera looks at it).

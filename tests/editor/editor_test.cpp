@@ -6,6 +6,7 @@
 #include "engine/GTemps.h"
 #include "objects/ObjectTypes.h"
 #include "support/TempWorkDir.h"
+#include "world/FTypes.h"
 #include "world/Objet.h"
 
 #include <SDL.h>
@@ -163,6 +164,9 @@ protected:
     {
         if (ed.orvane != nullptr)
             ed.fermer();
+        // Other tests expect the factory's plain objects.
+        registerFType("heros", nullptr);
+        registerFType("block", nullptr);
     }
 
     void ouvrir(const std::string& contenu, const std::string& chemin = "data/maps/essai", const char* mode = "map")
