@@ -139,5 +139,41 @@ TEST(EditorE2E, DrawsItsSceneAndPanelAt1024x768)
     EXPECT_EQ(game.waitForExit(kSlow), 0);
 }
 
+TEST(EditorE2E, ANewCompositeIsEditedAndSavedWithoutSettingsOrTerrain)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    ASSERT_TRUE(game.start());
+    const WindowSize size{800, 600};
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.35, page(2)));
+    // New LDC, a name, Return.
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.35, "menu: text entry"));
+    ASSERT_TRUE(game.type("e2e_ldc"));
+    ASSERT_TRUE(game.key("Return"));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "editeur: data/models/ldc/e2e_ldc.txt, mode ldc", kSlow));
+    ASSERT_TRUE(game.waitForLine(Stream::Out, std::regex("^[0-9]+ fps$"), kSlow));
+    photo(game, "editor-ldc-800x600");
+
+    // One more block beside the template's, then "Sauver".
+    ASSERT_TRUE(game.click(size.width / 2, size.height / 2, 3));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "editeur: block placed at", kSlow));
+    ASSERT_TRUE(clickFor(game, size, 0.05, 0.1, "map saved: data/models/ldc/e2e_ldc.txt"));
+    const std::string ldc = game.readFile("data/models/ldc/e2e_ldc.txt");
+    EXPECT_EQ(ldc.find("settings:"), std::string::npos) << ldc;
+    EXPECT_EQ(ldc.find("ter_set:"), std::string::npos) << ldc;
+    EXPECT_EQ(ldc.substr(0, 8), "@ block:") << ldc;
+    ASSERT_GE(ldc.size(), 2u);
+    EXPECT_EQ(ldc.substr(ldc.size() - 2), "@ ") << ldc;
+
+    // "Quitter" leaves for the menu.
+    const int menus = game.countLines(Stream::Err, "Initialisation menu...");
+    ASSERT_TRUE(clickFor(game, size, 0.05, 0.05, "Initialisation menu..."));
+    EXPECT_GE(game.countLines(Stream::Err, "Initialisation menu..."), menus + 1);
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+}
+
 } // namespace
 } // namespace orvane::test
