@@ -211,8 +211,9 @@ void Editeur::sourisRelachee(int bouton, int x, int y)
         if (justgrab) {
             justgrab = false;
         } else {
-            // Actions may rebuild the panel: test by index.
-            for (std::size_t i = 0; i < interf_editor.size() && m_continuer; ++i)
+            // Every button under the pointer acts, in panel order. Actions may
+            // relay the panel out: test by index.
+            for (std::size_t i = 0; i < interf_editor.size(); ++i)
                 if (interf_editor[i].click(x, y, "gauche")) {
                     touchebouton = true;
                     actionPanneau(i);

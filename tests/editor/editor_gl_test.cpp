@@ -169,4 +169,56 @@ TEST_F(EditeurGl, TheTemplateAndTheCurrentCellTakeTheirPicturesFromTheTextureFol
     EXPECT_EQ(ed.follow.getCases().front().getTexture(), ed.curcase.getTexture());
 }
 
+TEST_F(EditeurGl, MouseButtonsDragClickPlaceAndPanelActions)
+{
+    ouvrir("@ block: id: 1 x: 30 y: 30 z: 1 t: 0.5\n"
+           "@ block: id: 2 x: 10 y: 10 z: 0 t: 1\n",
+           Vector3D(10, 10, -0.5));
+    const fs::path carte = fs::path(gltest::workDir()) / "data/maps/pick.txt";
+    const auto lire = [&] {
+        std::ifstream in(carte);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string avant = lire();
+    ASSERT_EQ(ed.interf_editor.size(), 12u);
+    ASSERT_EQ(ed.interf_editor[11].texte, "Sauver");
+    // "Sauver" lies at (0.05, 0.1) of the window from its bottom left.
+    const int sx = static_cast<int>(0.05 * gltest::kWidth) + 4;
+    // High in its line, above "Quitter" just below it.
+    const int sy = gltest::kHeight - static_cast<int>(0.1 * gltest::kHeight) - 14;
+    ASSERT_FALSE(ed.interf_editor[10].click(sx, sy, "gauche"));
+    ASSERT_TRUE(ed.interf_editor[11].click(sx, sy, "gauche"));
+
+    // A drag that ends on the button runs no action and picks nothing.
+    ed.sourisPressee(SDL_BUTTON_LEFT, centreX(), centreY());
+    EXPECT_TRUE(ed.justgrab);
+    EXPECT_TRUE(ed.interaction.appuye());
+    ed.sourisRelachee(SDL_BUTTON_LEFT, sx, sy);
+    EXPECT_EQ(lire(), avant);
+    EXPECT_TRUE(ed.m_continuer);
+    EXPECT_EQ(ed.chosen, 0);
+
+    // A press and release on the button saves; the block placed before is in the file.
+    ed.sourisRelachee(SDL_BUTTON_RIGHT, centreX(), centreY());
+    ASSERT_EQ(ed.objets.size(), 3u);
+    ed.sourisPressee(SDL_BUTTON_LEFT, sx, sy);
+    EXPECT_FALSE(ed.justgrab);
+    EXPECT_FALSE(ed.interaction.appuye());
+    ed.sourisRelachee(SDL_BUTTON_LEFT, sx, sy);
+    EXPECT_TRUE(ed.touchebouton);
+    EXPECT_NE(lire(), avant);
+    EXPECT_NE(lire().find("x: 10 y: 10 z: -1"), std::string::npos) << lire();
+
+    // A short click in the view picks.
+    ed.interaction.update();
+    ed.sourisPressee(SDL_BUTTON_LEFT, centreX(), centreY());
+    ed.sourisRelachee(SDL_BUTTON_LEFT, centreX(), centreY());
+    EXPECT_EQ(ed.chosen, 1);
+
+    // The wheel zooms on release.
+    const double loin = ed.camera.getDistanceMax();
+    ed.sourisRelachee(SDL_BUTTON_WHEELDOWN, centreX(), centreY());
+    EXPECT_GT(ed.camera.getDistanceMax(), loin);
+}
+
 } // namespace
