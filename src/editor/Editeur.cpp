@@ -1,9 +1,347 @@
 #include "editor/Editeur.h"
 
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include <cstdio>
 #include <iostream>
+
+#include "engine/Aldisplay.h"
+#include "engine/DataPath.h"
+#include "engine/Gtexture.h"
+#include "engine/Texture.h"
+#include "online/Chat.h"
+#include "world/Objet.h"
+
+Editeur::Editeur() = default;
+
+// The objects are freed by the session that made them (fermer).
+Editeur::~Editeur() = default;
 
 void Editeur::jouer()
 {
-    std::cerr << "can't edit " << m_chemin << ": the editor is not in this build yet" << std::endl;
-    para = "ras";
+    ouvrir();
+    Uint32 tempsPrecedent = SDL_GetTicks();
+    Uint32 tempsPrecedentFPS = tempsPrecedent;
+    int fps = 0;
+    while (m_continuer) {
+        evenements();
+        frame();
+
+        ++fps;
+        const Uint32 maintenant = SDL_GetTicks();
+        if (maintenant - tempsPrecedentFPS > 999) {
+            std::printf("%d fps\n", fps);
+            std::fflush(stdout);
+            fps = 0;
+            tempsPrecedentFPS = maintenant;
+        }
+        // Frames are paced to one every 30 ms; a late frame starts the next period.
+        const Uint32 t = SDL_GetTicks();
+        if (t - tempsPrecedent > 30)
+            tempsPrecedent = t;
+        else
+            SDL_Delay(30 - (t - tempsPrecedent));
+    }
+    fermer();
+}
+
+void Editeur::ouvrir()
+{
+    m_gl = glContextReady();
+    if (gtext != nullptr && m_gl)
+        gtext->loadAll();
+    if (m_mode_edit == "map") {
+        grille.setMode("editeur");
+        grille.setKlm(false);
+    } else {
+        grille.setKlm(true);
+    }
+    if (m_gl) {
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_WM_GrabInput(SDL_GRAB_OFF);
+    }
+
+    delete orvane;
+    orvane = new Objet();
+    loadMap();
+    if (m_gl && aldisplay != nullptr)
+        skybox.initialiser(aldisplay->largeur, aldisplay->hauteur, &lights);
+
+    orvane->setVitesse(Vector3D(0.3, 0.3, 0.3));
+    orvane->setFly(true);
+    // The menu's templates use these two pictures; a cache without them gives none.
+    orvane->setTexture(gtext != nullptr ? gtext->getTexture("data/textures/blue.jpg") : nullptr);
+    orvane->setType("block");
+    if (objets.size() > 1)
+        orvane->setPos(objets.front()->getPos());
+
+    curcase = Case(1);
+    curcase.setTexture(gtext != nullptr ? gtext->getTexture("data/textures/herbe.jpg") : nullptr);
+    curcase.pente(-1);
+    cur_incr = 0.5;
+    lock = false;
+
+    follow.setOb(orvane);
+    follow.setCa(&curcase);
+    follow.setType("objet");
+    curcote = 1;
+    follow.setCoteCase(1);
+    camera.setCible(orvane);
+
+    iniInterf();
+    if (m_gl && chat != nullptr && aldisplay != nullptr)
+        chat->activate(aldisplay->largeur, aldisplay->hauteur, "data/fonts/arial.TTF");
+
+    sourisX = sourisY = 0;
+    justgrab = false;
+    touchebouton = false;
+    m_continuer = true;
+    std::cerr << "editeur: " << printable(m_chemin) << ".txt, mode " << m_mode_edit << ", " << objets.size()
+              << " objects" << std::endl;
+}
+
+void Editeur::fermer()
+{
+    grille.delAll();
+    repertoire.delAll();
+    for (Objet* o : objets)
+        delete o;
+    objets.clear();
+    follow.setOb(nullptr);
+    camera.setCible(nullptr);
+    delete orvane;
+    orvane = nullptr;
+    if (m_gl) {
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_WM_GrabInput(SDL_GRAB_OFF);
+    }
+}
+
+void Editeur::frame()
+{
+    for (Bouton& b : interf_editor)
+        b.selec = b.click(sourisX, sourisY, "gauche");
+    interaction.update();
+    if (lock)
+        addObj();
+    updateTimes();
+    if (orvane != nullptr)
+        grille.applyMove(orvane, false);
+    follow.followMove(pas);
+    if (!m_gl)
+        return;
+    draw();
+    if (dessinerInterface)
+        for (Bouton& b : interf_editor)
+            b.display();
+    glFlush();
+    SDL_GL_SwapBuffers();
+}
+
+void Editeur::evenements()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_KEYDOWN:
+            toucheEnfoncee(e.key.keysym.sym);
+            break;
+        case SDL_KEYUP:
+            toucheRelachee(e.key.keysym.sym);
+            break;
+        case SDL_MOUSEMOTION:
+            sourisX = e.motion.x;
+            sourisY = e.motion.y;
+            if (interaction.appuye())
+                camera.onMouseMotion(e.motion);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            sourisPressee(e.button.button, e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            sourisRelachee(e.button.button, e.button.x, e.button.y);
+            break;
+        case SDL_QUIT:
+            para = "quitter";
+            m_continuer = false;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Editeur::sourisBougee(int x, int y, int xrel, int yrel)
+{
+    sourisX = x;
+    sourisY = y;
+    if (interaction.appuye())
+        camera.onMouseMotion(xrel, yrel);
+}
+
+void Editeur::sourisPressee(int bouton, int x, int y)
+{
+    sourisX = x;
+    sourisY = y;
+    if (bouton != SDL_BUTTON_LEFT)
+        return;
+    for (Bouton& b : interf_editor)
+        if (b.click(x, y, "gauche"))
+            return;
+    interaction.clickGauche(true, x, y);
+    if (m_gl) {
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_WM_GrabInput(SDL_GRAB_ON);
+    }
+    justgrab = true;
+}
+
+void Editeur::sourisRelachee(int bouton, int x, int y)
+{
+    sourisX = x;
+    sourisY = y;
+    switch (bouton) {
+    case SDL_BUTTON_LEFT: {
+        touchebouton = false;
+        if (m_gl) {
+            SDL_ShowCursor(SDL_ENABLE);
+            SDL_WM_GrabInput(SDL_GRAB_OFF);
+        }
+        if (justgrab) {
+            justgrab = false;
+        } else {
+            // Every button under the pointer acts, in panel order. Actions may
+            // relay the panel out: test by index.
+            for (std::size_t i = 0; i < interf_editor.size(); ++i)
+                if (interf_editor[i].click(x, y, "gauche")) {
+                    touchebouton = true;
+                    actionPanneau(i);
+                }
+        }
+        interaction.clickGauche(false, x, y);
+        if (!interaction.grab() && interaction.clicked() && m_continuer && !touchebouton)
+            pick(x, y);
+        break;
+    }
+    case SDL_BUTTON_RIGHT:
+        addObj();
+        break;
+    case SDL_BUTTON_WHEELUP:
+        camera.zoom(0.7);
+        break;
+    case SDL_BUTTON_WHEELDOWN:
+        camera.zoom(-0.7);
+        break;
+    default:
+        break;
+    }
+}
+
+void Editeur::toucheEnfoncee(int sym)
+{
+    if (orvane == nullptr)
+        return;
+    switch (sym) {
+    case SDLK_a: orvane->nextGauche(true); break;
+    case SDLK_d: orvane->nextDroite(true); break;
+    case SDLK_w: orvane->nextHaut(true); break;
+    case SDLK_s: orvane->nextBas(true); break;
+    case SDLK_e: orvane->nextUp(true); break;
+    case SDLK_q: orvane->nextDown(true); break;
+    default: break;
+    }
+}
+
+void Editeur::tailleModele(Vector3D d)
+{
+    Vector3D t = orvane->getTaille() + d;
+    // A half-size of zero or below would be saved and turn the box inside out in play.
+    if (t.X < kTailleMin)
+        t.X = kTailleMin;
+    if (t.Y < kTailleMin)
+        t.Y = kTailleMin;
+    if (t.Z < kTailleMin)
+        t.Z = kTailleMin;
+    orvane->setTaille(t);
+}
+
+void Editeur::toucheRelachee(int sym)
+{
+    if (orvane == nullptr)
+        return;
+    const bool terrain = follow.getType() == "case";
+    switch (sym) {
+    case SDLK_ESCAPE: m_continuer = false; break;
+    case SDLK_SPACE: deleteObj(); break;
+    case SDLK_a: orvane->nextGauche(false); break;
+    case SDLK_d: orvane->nextDroite(false); break;
+    case SDLK_w: orvane->nextHaut(false); break;
+    case SDLK_s: orvane->nextBas(false); break;
+    case SDLK_e: orvane->nextUp(false); break;
+    case SDLK_q: orvane->nextDown(false); break;
+    case SDLK_b:
+        if (curcote > 1)
+            --curcote;
+        follow.setCoteCase(static_cast<int>(curcote));
+        break;
+    case SDLK_n:
+        ++curcote;
+        follow.setCoteCase(static_cast<int>(curcote));
+        break;
+    case SDLK_c:
+        pas /= 2;
+        if (pas < 1)
+            pas = 1;
+        break;
+    case SDLK_v:
+        pas *= 2;
+        if (pas > 64)
+            pas = 64;
+        break;
+    case SDLK_f: follow.setDessin(!follow.getDessin()); break;
+    case SDLK_g:
+        if (m_mode_edit == "map")
+            grille.applyTexture(follow.getPos(), orvane->getTaille(), orvane->getTexture());
+        break;
+    case SDLK_h: tailleModele(Vector3D(-cur_incr, 0, 0)); break;
+    case SDLK_j: tailleModele(Vector3D(0, -cur_incr, 0)); break;
+    case SDLK_k: tailleModele(Vector3D(0, 0, -cur_incr)); break;
+    case SDLK_t:
+        if (terrain)
+            follow.terrainTransform(&grille, 1);
+        else
+            tailleModele(Vector3D(cur_incr, 0, 0));
+        break;
+    case SDLK_y:
+        if (terrain)
+            follow.terrainTransform(&grille, -1);
+        else
+            tailleModele(Vector3D(0, cur_incr, 0));
+        break;
+    case SDLK_u: tailleModele(Vector3D(0, 0, cur_incr)); break;
+    case SDLK_l: dessinerInterface = !dessinerInterface; break;
+    case SDLK_o: {
+        // Starts at "no change"; a dialog left without confirming changes nothing.
+        const std::optional<Vector3D> v =
+            demanderVecteur ? demanderVecteur(Vector3D(1, 1, 1), "scale map") : std::nullopt;
+        if (v)
+            scaleMap(*v);
+        break;
+    }
+    case SDLK_p: {
+        const std::optional<Vector3D> v =
+            demanderVecteur ? demanderVecteur(Vector3D(0, 0, 0), "translate map") : std::nullopt;
+        if (v)
+            translateMap(*v);
+        break;
+    }
+    case SDLK_r: lock = !lock; break;
+    case SDLK_x: orvane->setVitesse(orvane->getVit() * 1.25); break;
+    case SDLK_z: orvane->setVitesse(orvane->getVit() * 0.75); break;
+    case SDLK_KP0: pickHideFace = !pickHideFace; break;
+    case SDLK_UP: cur_incr *= 2; break;
+    case SDLK_DOWN: cur_incr /= 2; break;
+    default: break;
+    }
 }

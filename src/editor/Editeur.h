@@ -1,36 +1,171 @@
 #ifndef ORVANE_EDITOR_EDITEUR_H
 #define ORVANE_EDITOR_EDITEUR_H
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "editor/Eobj.h"
+#include "editor/Interaction.h"
+#include "engine/Bouton.h"
+#include "engine/FreeType.h"
+#include "engine/GTemps.h"
+#include "engine/Lights.h"
+#include "engine/Skybox.h"
+#include "engine/Vector3D.h"
+#include "world/Camera.h"
+#include "world/Case.h"
+#include "world/Grille.h"
+#include "world/Ids.h"
 
 class Aldisplay;
 class Chat;
 class Gmodel;
 class Gsounds;
 class Gtexture;
+class Objet;
 
-// The level editor: builds and saves maps and composite objects.
+// The level editor: builds and saves maps and composite objects (LDC files).
+//
+// One editor lives for the whole run; each jouer() call edits m_chemin +
+// ".txt" in the edit mode m_mode_edit ("map" or "ldc") until the user leaves.
+// Its work is split by concern:
+//   Editeur.cpp          the screen, its frame loop and its key and mouse bindings
+//   EditeurDessin.cpp    the frame factor, the drawing, whole-map scale and move
+//   EditeurPlacement.cpp placing and removing objects and terrain at the brush
+//   EditeurPicking.cpp   what lies under a click (GL selection)
+//   EditeurFichier.cpp   reading and writing the edited file
+//   EditeurPanel.cpp     the side panel's buttons and their actions
 class Editeur
 {
 public:
-    Editeur() = default;
+    Editeur();
+    ~Editeur();
     Editeur(const Editeur&) = delete;
     Editeur& operator=(const Editeur&) = delete;
 
     // Edits m_chemin in the edit mode m_mode_edit; leaves the next command in para.
     void jouer();
 
-    std::string m_chemin;            // the map or composite object edited, without ".txt"
-    std::string m_mode_edit = "map"; // "map" or "ldc"
-    std::string para = "ras";        // the next command for the start-up loop
-    std::string m_mode = "perso";
+    // --- One session (what jouer() does around its frame loop) ---
+    // Loads the file and prepares the template object, the brush and the camera.
+    void ouvrir();
+    // One frame: the events already handled, moves, draws, swaps.
+    void frame();
+    // Frees the scene and the template object.
+    void fermer();
+
+    // --- Input, as the frame loop hands it on ---
+    // SDL key symbols (SDLKey values).
+    void toucheEnfoncee(int sym);
+    void toucheRelachee(int sym);
+    void sourisPressee(int bouton, int x, int y);
+    void sourisRelachee(int bouton, int x, int y);
+    void sourisBougee(int x, int y, int xrel, int yrel);
+
+    // --- Drawing and whole-map transforms ---
+    void updateTimes();
+    void draw();
+    void translateMap(Vector3D v);
+    void scaleMap(Vector3D v);
+
+    // --- Placement ---
+    void addObj();
+    void deleteObj();
+    // Removes the object at index i of objets: out of the registry and of
+    // every collision bucket, every target pointing at it cleared, freed.
+    void retirerObjet(std::size_t i);
+    // Links a path point just placed (the last object) into its path.
+    void chainerPoint();
+
+    // --- Picking ---
+    void pick(double x, double y);
+    void processHits(int hits, const unsigned* buffer) const;
+    // The name of the nearest of hits records of four words (number of names
+    // 1, minimum depth, maximum depth, name); -1 when there is none.
+    static long long choisirHit(int hits, const unsigned* buffer);
+
+    // --- File ---
+    void loadMap();
+    // Writes the scene to m_chemin + ".txt" whole or not at all; false (and
+    // reported) when the file could not be written.
+    bool save();
+
+    // --- Side panel ---
+    void iniInterf();
+    // Runs the action of side-panel button i (its text decides).
+    void actionPanneau(std::size_t i);
+    // The object property dialog on objets[chosen]; unmarks every object first.
+    void menuObj();
+
+    // --- Dialogs another part of the editor provides; none set means "left
+    // without a choice" ---
+    // A vector typed by the user, starting from debut; nothing when the dialog
+    // was cancelled, escaped or closed.
+    std::function<std::optional<Vector3D>(Vector3D debut, const std::string& nom)> demanderVecteur;
+    // A file chosen in dossier (caption, folder, full path or bare name,
+    // filters); the folder itself when left without a choice.
+    std::function<std::string(const std::string& legende, const std::string& dossier, bool complet,
+                              const std::vector<std::string>& filtres)>
+        choisirFichier;
+    std::string choseFile(const std::string& legende, const std::string& dossier, bool complet,
+                          const std::vector<std::string>& filtres);
+
+    // Smallest half-size the size keys leave on an axis.
+    static constexpr double kTailleMin = 1.0 / 64;
 
     // Services, owned by the start-up.
-    Aldisplay* aldisplay = nullptr;
-    Gtexture* gtext = nullptr;
     Gmodel* models = nullptr;
+    Gtexture* gtext = nullptr;
+    Aldisplay* aldisplay = nullptr;
     Gsounds* gsounds = nullptr;
     Chat* chat = nullptr;
+
+    std::string m_chemin;            // the map or composite object edited, without ".txt"
+    std::string para = "ras";        // the next command for the start-up loop
+    std::string m_mode_edit = "map"; // "map" or "ldc"
+    std::string m_mode = "perso";    // the file's game mode
+    freetype::font_data m_font;
+    Interaction interaction;
+    unsigned int curcote = 1;        // brush size n
+    std::string pentetype = "plat";
+    bool m_continuer = false;
+    std::vector<Bouton> boutons;       // the property dialog's buttons
+    std::vector<Bouton> interf_editor; // the side panel
+    int chosen = 0;
+    double pas = 1.0;                // the brush snaps to multiples of 1/pas (1 to 64)
+    Skybox skybox;
+    std::vector<Objet*> objets;      // owned, in file order
+    Camera camera;
+    Grille grille;
+    Ids repertoire;
+    Objet* orvane = nullptr;         // the template object, owned
+    Eobj follow;                     // the brush
+    Case curcase{0};
+    Lights lights;
+    std::vector<std::string> parametres; // settings entries, "key: value"
+    GTemps depuis_last_frame;
+    double ft = 0;
+    int rubis = 0, champis = 0, gouttes = 0;
+    bool dessinerInterface = true;
+    bool justgrab = false;
+    double yboutonstexture = 0.0;
+    bool pickHideFace = false;
+
+    // State of one jouer() call.
+    double cur_incr = 0.5;
+    bool lock = false;
+    bool touchebouton = false;
+    // Pointer position of the last mouse event of this session.
+    int sourisX = 0, sourisY = 0;
+
+private:
+    void evenements();
+    // The template's half-size plus d on each axis, never below kTailleMin.
+    void tailleModele(Vector3D d);
+    bool m_gl = false;     // a window is open: draw and load GL resources
+    bool m_fontPrete = false;
 };
 
 #endif

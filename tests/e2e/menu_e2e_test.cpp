@@ -107,6 +107,9 @@ TEST(MenuE2E, NewVideoModeThenANewMapForTheEditor)
     EXPECT_TRUE(game.fileExists("data/maps/e2e_map.txt"));
     EXPECT_EQ(game.readFile("data/maps/e2e_map.txt").substr(0, 28), "@ settings: mode: perso jump");
 
+    // The editor opens on the new map; Escape leaves it for the menu.
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "editeur: data/maps/e2e_map.txt, mode map", kSlow));
+    ASSERT_TRUE(game.key("Escape"));
     ASSERT_TRUE(waitForCount(game, "Initialisation menu...", 3));
     ASSERT_TRUE(waitForCount(game, page(0), 3));
     ASSERT_TRUE(game.key("Escape"));

@@ -1,0 +1,170 @@
+// Reading the edited map or composite-object file into the editor and writing it back.
+#include "editor/Editeur.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "engine/Aldisplay.h"
+#include "engine/DataPath.h"
+#include "engine/GTemps.h"
+#include "engine/Gsounds.h"
+#include "engine/Texture.h"
+#include "engine/TokenReader.h"
+#include "world/FTypes.h"
+#include "world/MapFile.h"
+#include "world/Objet.h"
+
+namespace {
+
+bool estCle(const std::string& t) { return !t.empty() && t.back() == ':'; }
+
+// The value token of a settings key, or nothing when the next token is a key,
+// a record start or the end.
+bool valeur(TokenReader& in, std::string& v)
+{
+    const std::string p = in.peek();
+    if (p.empty() || p == "@" || estCle(p))
+        return false;
+    return in.next(v);
+}
+
+} // namespace
+
+void Editeur::loadMap()
+{
+    const std::string fichier = m_chemin + ".txt";
+    std::cerr << "Chargement de la map " << printable(fichier) << " ..." << std::endl;
+    const unsigned debut = GTemps::now();
+
+    const std::string dossier = m_mode_edit == "ldc" ? MapFile::kLdcDir : MapFile::kMapsDir;
+    TokenReader in;
+    const bool ouvert = checkDataPath(fichier, dossier, "editor") && in.open(fichier);
+
+    for (Objet* o : objets)
+        delete o;
+    objets.clear();
+    parametres.clear();
+    grille.delAll();
+    repertoire.delAll();
+    lights.delAll();
+    skybox.clearMeteos();
+    if (aldisplay != nullptr && m_gl)
+        aldisplay->activelight(true);
+
+    if (ouvert) {
+        std::string t;
+        while (in.next(t)) {
+            if (!estCle(t))
+                continue;
+            const std::string n = t.substr(0, t.size() - 1);
+            if (isFType(n)) {
+                addFType(n, objets);
+                Objet* o = objets.back();
+                o->setGmodels(models);
+                o->setGtexture(gtext);
+                o->setType(n);
+                o->readObj(in);
+                // A composite stays one object, so the map keeps naming its file.
+            } else if (n == "light") {
+                lights.addLight();
+                lights.readLight("last", in);
+            } else if (MapFile::isSettingsKey(n)) {
+                if (n == "sunpos") {
+                    double x = 0, y = 0, z = 0;
+                    if (!in.nextDouble(x) || !in.nextDouble(y) || !in.nextDouble(z)) {
+                        in.report("bad value for \"sunpos:\" (three numbers are expected); skipped");
+                        continue;
+                    }
+                    parametres.push_back("sunpos: " + MapFile::number(x) + " " + MapFile::number(y) + " " +
+                                         MapFile::number(z));
+                    skybox.setSoleilPos(Vector3D(x, y, z));
+                    continue;
+                }
+                std::string v;
+                if (!valeur(in, v)) {
+                    in.report("missing value for \"" + t + "\"");
+                    continue;
+                }
+                parametres.push_back(t + " " + v);
+                if (n == "meteo") {
+                    if (v == "dynamic") {
+                        skybox.addMeteo("stars");
+                        skybox.addMeteo("sun");
+                        skybox.addMeteo("cloudy");
+                    } else {
+                        skybox.addMeteo(v);
+                    }
+                } else if (n == "skybox") {
+                    if (checkDataPath("data/skybox/" + v + "/", "data/skybox/", "map settings"))
+                        skybox.active(v);
+                } else if (n == "mode") {
+                    m_mode = v;
+                } else if (n == "lighting") {
+                    int l = 0;
+                    if (TokenReader::parseInt(v, l) && l != 0 && aldisplay != nullptr && m_gl)
+                        aldisplay->activelight(true);
+                }
+            }
+            // Terrain lines are read by the grid below; anything else is passed over.
+        }
+    } else {
+        std::cerr << "can't open file (map objects)" << std::endl;
+    }
+
+    if (orvane != nullptr)
+        repertoire.addId(orvane, orvane->getId());
+    for (Objet* o : objets)
+        repertoire.addId(o, o->getId());
+    for (Objet* o : objets) {
+        o->setFly(true);
+        if (o->getIdc() != 0)
+            o->giveCible(repertoire.getObj(o->getIdc()));
+        if (o->getType() == "switch")
+            o->setRep(&repertoire);
+        o->setGsounds(gsounds);
+    }
+    if (gsounds != nullptr)
+        gsounds->loads();
+    if (m_mode_edit == "map") {
+        TokenReader terrain;
+        if (ouvert && terrain.open(fichier))
+            grille.readCases(terrain, gtext);
+        else
+            std::cerr << "can't open file(terrain)" << std::endl;
+        for (Objet* o : objets)
+            grille.addInst(o);
+        grille.loadFields();
+    }
+    std::cerr << "Chargement de la map terminé (" << (GTemps::now() - debut) / 1000.0 << " s)" << std::endl;
+    skybox.updateFogs("nofog");
+}
+
+bool Editeur::save()
+{
+    const std::string fichier = m_chemin + ".txt";
+    const std::string dossier = m_mode_edit == "ldc" ? MapFile::kLdcDir : MapFile::kMapsDir;
+    if (!isSafeDataPath(fichier, dossier)) {
+        std::cerr << "can't open file. (" << printable(fichier) << " is not under " << dossier << ")" << std::endl;
+        return false;
+    }
+    std::ostringstream out;
+    if (m_mode_edit == "ldc") {
+        MapFile::writeLdc(out, objets, lights);
+    } else {
+        std::vector<MapFile::Setting> reglages;
+        for (const std::string& p : parametres) {
+            const std::size_t deux = p.find(": ");
+            if (deux == std::string::npos)
+                continue;
+            reglages.push_back({p.substr(0, deux), p.substr(deux + 2)});
+        }
+        MapFile::writeMap(out, reglages, objets, lights, grille);
+    }
+    // Written whole through a temporary file: a failed write leaves the old file as it was.
+    if (!MapFile::writeWhole(fichier, out.str())) {
+        std::cerr << "can't open file." << std::endl;
+        return false;
+    }
+    std::cerr << "map saved: " << printable(fichier) << std::endl;
+    return true;
+}

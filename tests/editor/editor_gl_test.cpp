@@ -1,0 +1,224 @@
+#include "editor/Editeur.h"
+
+#include "characters/CharacterTypes.h"
+#include "engine/Aldisplay.h"
+#include "engine/Gmodel.h"
+#include "engine/Gtexture.h"
+#include "engine/Texture.h"
+#include "objects/Block.h"
+#include "objects/ObjectTypes.h"
+#include "support/GlTestWindow.h"
+#include "world/FTypes.h"
+#include "world/Objet.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An editor on the test window, editing a map of the test's working directory.
+class EditeurGl : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        gltest::display();
+        registerObjectTypes();
+        registerCharacterTypes();
+        models.setGtext(&textures);
+        ed.aldisplay = &gltest::display();
+        ed.gtext = &textures;
+        ed.models = &models;
+    }
+    void TearDown() override
+    {
+        if (ed.orvane != nullptr)
+            ed.fermer();
+        models.delAll();
+        textures.delAll();
+        // Other tests expect the factory's plain objects.
+        registerFType("heros", nullptr);
+        registerFType("block", nullptr);
+    }
+
+    // Opens the map text with the template object at cible (the camera looks at it).
+    void ouvrir(const std::string& texte, Vector3D cible)
+    {
+        const fs::path p = fs::path(gltest::workDir()) / "data/maps/pick.txt";
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << texte;
+        ed.m_chemin = "data/maps/pick";
+        ed.m_mode_edit = "map";
+        ed.ouvrir();
+        ed.orvane->setPos(cible);
+        ed.camera.setAlpha(30);
+        ed.camera.setBeta(60);
+        ed.follow.followMove(ed.pas);
+    }
+
+    int centreX() const { return gltest::kWidth / 2; }
+    int centreY() const { return gltest::kHeight / 2; }
+
+    Gtexture textures;
+    Gmodel models;
+    Editeur ed;
+};
+
+TEST_F(EditeurGl, AClickPicksTheObjectUnderItAndSkyPicksNothing)
+{
+    ouvrir("@ block: id: 1 x: 30 y: 30 z: 1 t: 0.5\n"
+           "@ block: id: 2 x: 10 y: 10 z: 0 t: 1\n",
+           Vector3D(10, 10, -0.5));
+    ed.pick(centreX(), centreY());
+    EXPECT_EQ(ed.chosen, 1);
+    EXPECT_TRUE(ed.objets[1]->getSelect());
+    EXPECT_FALSE(ed.objets[0]->getSelect());
+
+    // The top corner looks at the sky: nothing, and the mark goes.
+    ed.pick(1, 1);
+    EXPECT_EQ(ed.chosen, -1);
+    EXPECT_FALSE(ed.objets[1]->getSelect());
+}
+
+TEST_F(EditeurGl, TheNearestObjectWinsWhateverItsPlaceInTheList)
+{
+    // A big block around a small one: its faces are nearer the camera.
+    const std::string petit = "@ block: id: 1 x: 10 y: 10 z: 0.5 t: 0.5\n";
+    const std::string grand = "@ block: id: 2 x: 10 y: 10 z: 0 t: 1.5\n";
+    ouvrir(petit + grand, Vector3D(10, 10, -0.5));
+    ed.pick(centreX(), centreY());
+    EXPECT_EQ(ed.chosen, 1);
+    ed.fermer();
+
+    ouvrir(grand + petit, Vector3D(10, 10, -0.5));
+    ed.pick(centreX(), centreY());
+    EXPECT_EQ(ed.chosen, 0);
+}
+
+TEST_F(EditeurGl, FacePickingHidesAndShowsTheFaceUnderTheClick)
+{
+    ouvrir("@ block: id: 1 x: 30 y: 30 z: 1 t: 0.5\n"
+           "@ block: id: 2 x: 10 y: 10 z: 0 t: 1\n",
+           Vector3D(10, 10, -0.5));
+    ed.toucheRelachee(SDLK_KP0);
+    ASSERT_TRUE(ed.pickHideFace);
+    auto* b = dynamic_cast<Block*>(ed.objets[1]);
+    ASSERT_NE(b, nullptr);
+    auto cachees = [&] {
+        int n = 0;
+        for (int f = 0; f < 6; ++f)
+            n += b->getHideFace(f) ? 1 : 0;
+        return n;
+    };
+    testing::internal::CaptureStderr();
+    ed.pick(centreX(), centreY());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cachees(), 1);
+    EXPECT_NE(err.find("picked face from block, id: 2"), std::string::npos) << err;
+    // The camera looks down on the block: its top face, name 6 x 1 + 4.
+    EXPECT_TRUE(b->getHideFace(4));
+    EXPECT_NE(err.find("indexpicked: 10"), std::string::npos) << err;
+    EXPECT_EQ(ed.chosen, 0);
+
+    ed.pick(centreX(), centreY());
+    EXPECT_EQ(cachees(), 0);
+}
+
+TEST_F(EditeurGl, AFrameDrawsTheSceneAndTheTemplateAtTheBrush)
+{
+    ouvrir("@ settings: mode: perso\n"
+           "@ block: id: 1 x: 12 y: 10 z: 0 t: 1\n"
+           "@ block: id: 2 x: 10 y: 10 z: 0 t: 1\n"
+           "@ ter_set: xmax: 30 ymax: 30 zmax: 10\n"
+           "@ case: x: 10 y: 10 z: 0 s: 1 p: -1 text: none\n",
+           Vector3D(10, 10, -0.5));
+    ed.dessinerInterface = false;
+    ed.frame();
+    // frame() swapped; draw once more into the back buffer to read it.
+    ed.draw();
+    const std::vector<unsigned char> px = gltest::readPixels();
+    int allumes = 0;
+    for (int y = 0; y < gltest::kHeight; y += 4)
+        for (int x = 0; x < gltest::kWidth; x += 4) {
+            const gltest::Rgb c = gltest::pixel(px, x, y);
+            allumes += c.r + c.g + c.b > 30 ? 1 : 0;
+        }
+    EXPECT_GT(allumes, 100);
+}
+
+TEST_F(EditeurGl, TheTemplateAndTheCurrentCellTakeTheirPicturesFromTheTextureFolder)
+{
+    gltest::writePicture("data/textures/blue.jpg", 0x2040ff);
+    gltest::writePicture("data/textures/herbe.jpg", 0x20a020);
+    ouvrir("@ block: id: 1 x: 4 y: 4 z: 1 t: 0.5\n", Vector3D(4, 4, 0));
+    ASSERT_NE(ed.orvane->getTexture(), nullptr);
+    EXPECT_EQ(ed.orvane->getTexture()->getChemin(), "data/textures/blue.jpg");
+    ASSERT_NE(ed.curcase.getTexture(), nullptr);
+    EXPECT_EQ(ed.curcase.getTexture()->getChemin(), "data/textures/herbe.jpg");
+    // A placed block and a brush cell carry them on.
+    ed.addObj();
+    EXPECT_EQ(ed.objets.back()->getTexture(), ed.orvane->getTexture());
+    EXPECT_EQ(ed.follow.getCases().front().getTexture(), ed.curcase.getTexture());
+}
+
+TEST_F(EditeurGl, MouseButtonsDragClickPlaceAndPanelActions)
+{
+    ouvrir("@ block: id: 1 x: 30 y: 30 z: 1 t: 0.5\n"
+           "@ block: id: 2 x: 10 y: 10 z: 0 t: 1\n",
+           Vector3D(10, 10, -0.5));
+    const fs::path carte = fs::path(gltest::workDir()) / "data/maps/pick.txt";
+    const auto lire = [&] {
+        std::ifstream in(carte);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string avant = lire();
+    ASSERT_EQ(ed.interf_editor.size(), 12u);
+    ASSERT_EQ(ed.interf_editor[11].texte, "Sauver");
+    // "Sauver" lies at (0.05, 0.1) of the window from its bottom left.
+    const int sx = static_cast<int>(0.05 * gltest::kWidth) + 4;
+    // High in its line, above "Quitter" just below it.
+    const int sy = gltest::kHeight - static_cast<int>(0.1 * gltest::kHeight) - 14;
+    ASSERT_FALSE(ed.interf_editor[10].click(sx, sy, "gauche"));
+    ASSERT_TRUE(ed.interf_editor[11].click(sx, sy, "gauche"));
+
+    // A drag that ends on the button runs no action and picks nothing.
+    ed.sourisPressee(SDL_BUTTON_LEFT, centreX(), centreY());
+    EXPECT_TRUE(ed.justgrab);
+    EXPECT_TRUE(ed.interaction.appuye());
+    ed.sourisRelachee(SDL_BUTTON_LEFT, sx, sy);
+    EXPECT_EQ(lire(), avant);
+    EXPECT_TRUE(ed.m_continuer);
+    EXPECT_EQ(ed.chosen, 0);
+
+    // A press and release on the button saves; the block placed before is in the file.
+    ed.sourisRelachee(SDL_BUTTON_RIGHT, centreX(), centreY());
+    ASSERT_EQ(ed.objets.size(), 3u);
+    ed.sourisPressee(SDL_BUTTON_LEFT, sx, sy);
+    EXPECT_FALSE(ed.justgrab);
+    EXPECT_FALSE(ed.interaction.appuye());
+    ed.sourisRelachee(SDL_BUTTON_LEFT, sx, sy);
+    EXPECT_TRUE(ed.touchebouton);
+    EXPECT_NE(lire(), avant);
+    EXPECT_NE(lire().find("x: 10 y: 10 z: -1"), std::string::npos) << lire();
+
+    // A short click in the view picks.
+    ed.interaction.update();
+    ed.sourisPressee(SDL_BUTTON_LEFT, centreX(), centreY());
+    ed.sourisRelachee(SDL_BUTTON_LEFT, centreX(), centreY());
+    EXPECT_EQ(ed.chosen, 1);
+
+    // The wheel zooms on release.
+    const double loin = ed.camera.getDistanceMax();
+    ed.sourisRelachee(SDL_BUTTON_WHEELDOWN, centreX(), centreY());
+    EXPECT_GT(ed.camera.getDistanceMax(), loin);
+}
+
+} // namespace
