@@ -89,6 +89,9 @@ void Kingslime::iniAttacks()
     if (models != nullptr) {
         models->addMesh("data/models/crown.obj");
         crown = models->getMesh("data/models/crown.obj");
+        // Loading its texture bound it behind the texture cache's back.
+        if (gtext != nullptr)
+            gtext->setLastBind(nullptr);
     }
 }
 

@@ -62,10 +62,10 @@ protected:
         o->updateTime(1.0);
         return o;
     }
-    // Draws o from above on a blue ground over the square -3..3.
-    std::vector<unsigned char> dessiner(Objet& o)
+    // Draws o from above on a blue ground over the square -r..r.
+    std::vector<unsigned char> dessiner(Objet& o, double r = 3)
     {
-        gltest::topView(-3, 3);
+        gltest::topView(-r, r);
         glClearColor(0, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -75,10 +75,10 @@ protected:
         return gltest::readPixels();
     }
     // The pixel over the ground point (x, y).
-    static gltest::Rgb au(const std::vector<unsigned char>& p, double x, double y)
+    static gltest::Rgb au(const std::vector<unsigned char>& p, double x, double y, double r = 3)
     {
-        return gltest::pixel(p, static_cast<int>((x + 3) / 6 * gltest::kWidth),
-                             static_cast<int>((y + 3) / 6 * gltest::kHeight));
+        return gltest::pixel(p, static_cast<int>((x + r) / (2 * r) * gltest::kWidth),
+                             static_cast<int>((y + r) / (2 * r) * gltest::kHeight));
     }
     static bool fond(const gltest::Rgb& c) { return c.r < 10 && c.g < 10 && c.b > 240; }
     static bool noir(const gltest::Rgb& c) { return c.r < 30 && c.g < 30 && c.b < 30; }
@@ -97,27 +97,31 @@ protected:
 
 TEST_F(BossesGlTest, KingSlimeWearsItsCrownAndShrinksAwayOnceDead)
 {
-    auto k = lire<Kingslime>("t: 1 m: data/models/redslime.obj scale_mesh: 1 params: ");
-    const int sansCouronne = couvert(dessiner(*k));
-    EXPECT_GT(sansCouronne, 100);
+    // The king as the level editor places it: half-sizes (6, 6, 4), mesh scale 6.
+    auto k = lire<Kingslime>("tx: 6 ty: 6 tz: 4 m: data/models/redslime.obj scale_mesh: 6 params: ");
+    const auto rouge = [](const gltest::Rgb& c) { return c.r > 120 && c.g < 90 && c.b < 90; };
+    const auto or_ = [](const gltest::Rgb& c) { return c.r > 150 && c.g > 110 && c.b < 120; };
+    auto p = dessiner(*k, 8);
+    EXPECT_TRUE(rouge(au(p, 0, 0, 8))) << "no crown without the set-up";
+    EXPECT_TRUE(rouge(au(p, 4.5, 0, 8)));
     k->iniAttacks();  // what the map loader's set-up does: the crown is loaded
     ASSERT_NE(k->getCrown(), nullptr);
-    const auto p = dessiner(*k);
-    EXPECT_GT(couvert(p), sansCouronne) << "the crown is drawn over the body";
-    // The crown's gold at the middle, seen from above.
-    const gltest::Rgb milieu = au(p, 0, 0);
-    EXPECT_GT(milieu.r, 150);
-    EXPECT_GT(milieu.g, 100);
-    EXPECT_LT(milieu.b, 120);
+    p = dessiner(*k, 8);
+    // Its ring, seen from above, stands on the body and is narrower than it.
+    EXPECT_TRUE(or_(au(p, 3.3, 0, 8)));
+    EXPECT_TRUE(or_(au(p, 0, -3.3, 8)));
+    EXPECT_TRUE(rouge(au(p, 4.8, 0, 8)));
+    EXPECT_TRUE(rouge(au(p, 0, 4.8, 8)));
+    EXPECT_TRUE(fond(au(p, 7, 0, 8)));
 
     // Dead, the sequence of the game rules shrinks it to nothing.
     k->perdreVie(50);
     ASSERT_LE(k->getVie(), 0);
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 130; ++i) {
         g_now += 15;
         k->specific(nullptr, 3);
     }
-    EXPECT_LT(couvert(dessiner(*k)), 10);
+    EXPECT_LT(couvert(dessiner(*k, 8)), 10);
 }
 
 TEST_F(BossesGlTest, TurretBarrelPointsAlongTheHeading)
