@@ -254,6 +254,18 @@ TEST_F(BossRulesTest, TheArenaHoldsTheKingItsMinionsAndTwoTurrets)
     ASSERT_NE(interrupteur, nullptr);
     EXPECT_EQ(interrupteur->getType(), "switch");
     EXPECT_EQ(interrupteur->getCible(), king);
+    // A teleporter leads back to the glade, and one in the glade leads here.
+    bool retour = false;
+    for (Objet* o : jeu.objets)
+        retour = retour || (o->getType() == "teleporteur" && o->destimap == "data/maps/adventure/clairiere");
+    EXPECT_TRUE(retour);
+    std::ifstream clairiere(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/adventure/clairiere.txt");
+    std::string ligneCarte;
+    bool aller = false;
+    while (std::getline(clairiere, ligneCarte))
+        aller = aller || (ligneCarte.rfind("@ teleporteur:", 0) == 0 &&
+                          ligneCarte.find(" destination: data/maps/adventure/arene ") != std::string::npos);
+    EXPECT_TRUE(aller);
     frames(100);
     EXPECT_GT(king->getVie(), 0);
 }

@@ -1,7 +1,7 @@
 // The boss arena of the adventure played in the real game: a saved game
-// brings the hero there, beside a turret. The king slime waits for its
-// switch (its trace lines, ORVANE_TRACE_MONSTERS, give its life and place)
-// and the turret that sees the hero fires at him.
+// brings the hero there, near the turrets. The king slime waits for its
+// switch (its trace lines, ORVANE_TRACE_MONSTERS, give its life and place),
+// a turret that sees the hero fires at him, and the hero's punches hurt the king.
 
 #include "e2e/MenuJourney.h"
 #include "support/GameProcess.h"
@@ -14,7 +14,7 @@
 namespace orvane::test {
 namespace {
 
-TEST(BossE2E, TheArenaKingWaitsAndItsTurretFires)
+TEST(BossE2E, TheArenaKingWaitsItsTurretFiresAndPunchesHurtIt)
 {
     GameProcess game;
     game.setSettings("800 600 0 0 0 0");
@@ -44,6 +44,16 @@ TEST(BossE2E, TheArenaKingWaitsAndItsTurretFires)
     // A turret sees the hero and fires.
     EXPECT_TRUE(game.waitForLine(Stream::Err, "spawn projectile", kSlow)) << game.output(Stream::Err);
     game.saveScreenshot("arena");
+
+    // The hero walks up to the king and punches it: it is hurt (its life
+    // falls) even before its fight has started.
+    ASSERT_TRUE(game.keyDown("w"));
+    ASSERT_TRUE(game.mouseDown(1));
+    const bool touche =
+        game.waitForLine(Stream::Err, std::regex(R"(^monster: 2 kingslime hurt life: 4[0-9] at )"), Timeout{40000});
+    ASSERT_TRUE(game.mouseUp(1));
+    ASSERT_TRUE(game.keyUp("w"));
+    EXPECT_TRUE(touche) << game.saveScreenshot("arena-punch");
 
     ASSERT_TRUE(game.requestClose());
     EXPECT_EQ(game.waitForExit(kSlow), 0);
