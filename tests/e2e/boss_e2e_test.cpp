@@ -38,9 +38,8 @@ TEST(BossE2E, TheArenaKingWaitsItsTurretFiresAndPunchesHurtIt)
     EXPECT_GT(game.countLines(Stream::Err, "8 patterns found"), 0) << game.output(Stream::Err);
 
     // The king, at full life in the middle of the arena, waits for its switch.
-    ASSERT_TRUE(game.waitForLine(Stream::Err,
-                                 std::regex(R"(^monster: 2 kingslime waits life: 50 at 20\.[0-9]+ 25\.[0-9]+ )"), kSlow))
-        << game.output(Stream::Err);
+    const std::regex attend(R"(^monster: 2 kingslime waits life: 50 at 20\.[0-9]+ 25\.[0-9]+ )");
+    ASSERT_TRUE(game.waitForLine(Stream::Err, attend, kSlow)) << game.output(Stream::Err);
     // A turret sees the hero and fires.
     EXPECT_TRUE(game.waitForLine(Stream::Err, "spawn projectile", kSlow)) << game.output(Stream::Err);
     game.saveScreenshot("arena");
