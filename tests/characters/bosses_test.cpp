@@ -246,6 +246,7 @@ TEST_F(KingTest, WaitsForItsSwitchThenFirstAttackAfterSixSeconds)
 
     king->specific(nullptr, 6);
     EXPECT_TRUE(king->getCombat());
+    EXPECT_TRUE(king->specificBool(3)) << "its fight has started: its death would win a survival match";
     g_now += 3000;
     king->specific(nullptr, 6);  // a second start restarts the wait
     int premier = -1;
