@@ -2,8 +2,10 @@
 
 #include "characters/Angrybird.h"
 #include "characters/Bird.h"
+#include "characters/Canon.h"
 #include "characters/Fish.h"
 #include "characters/Heros.h"
+#include "characters/Kingslime.h"
 #include "characters/Monster.h"
 #include "characters/NPC.h"
 #include "characters/Redslime.h"
@@ -24,4 +26,6 @@ void registerCharacterTypes()
     registerFType("redslime", &makeObjet<Redslime>);
     registerFType("statue", &makeObjet<Statue>);
     registerFType("zombie", &makeObjet<Zombie>);
+    registerFType("kingslime", &makeObjet<Kingslime>);
+    registerFType("canon", &makeObjet<Canon>);
 }

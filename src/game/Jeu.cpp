@@ -1198,14 +1198,10 @@ void Jeu::reglesCanon(Objet* canon)
         canon->specific(orvane[h], 1);
     if (!canon->specificBool(1))
         return;
-    const double cap = canon->getRZ();
-    Vector3D decalage(0.5, 0, 1.5);
-    if (cap == 90)
-        decalage = Vector3D(0, 0.5, 1.5);
-    else if (cap == -90)
-        decalage = Vector3D(0, -0.5, 1.5);
-    else if (cap == 180)
-        decalage = Vector3D(-0.5, 0, 1.5);
+    // The shot leaves at the barrel's mouth, 0.5 ahead along the heading
+    // and 1.5 up, whatever the heading.
+    const double cap = canon->getRZ() * 3.141592653589793 / 180;
+    const Vector3D decalage(0.5 * std::cos(cap), 0.5 * std::sin(cap), 1.5);
     const Vector3D depart = canon->getPos();
     const int* portee = canon->specificIntP(2);
     const double range = portee != nullptr ? *portee : 0;

@@ -398,12 +398,17 @@ MeshBuilder slimeMesh()
 
 MeshBuilder crownMesh()
 {
+    // Small in its own units: the king slime draws it 3.3 times its body's
+    // scale, on the top of its body.
+    constexpr double k = 0.3;
     MeshBuilder m;
-    m.frustum({0, 0, 0}, 0.5, 0.6, 0.4, 20, {0, 0, 1, 0.5});
+    m.frustum({0, 0, 0}, 0.5 * k, 0.6 * k, 0.4 * k, 20, {0, 0, 1, 0.5});
     for (int i = 0; i < 5; ++i) {
         const double a = 2 * kPi * i / 5;
-        m.frustum({0.55 * std::cos(a), 0.55 * std::sin(a), 0.4}, 0.12, 0, 0.35, 8, {0, 0, 1, 0.5});
-        m.ellipsoid({0.62 * std::cos(a), 0.62 * std::sin(a), 0.2}, {0.07, 0.07, 0.07}, 8, 4, {0, 0.5, 1, 1});
+        m.frustum({0.55 * k * std::cos(a), 0.55 * k * std::sin(a), 0.4 * k}, 0.12 * k, 0, 0.35 * k, 8,
+                  {0, 0, 1, 0.5});
+        m.ellipsoid({0.62 * k * std::cos(a), 0.62 * k * std::sin(a), 0.2 * k}, {0.07 * k, 0.07 * k, 0.07 * k}, 8, 4,
+                    {0, 0.5, 1, 1});
     }
     return m;
 }
