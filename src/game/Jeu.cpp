@@ -23,6 +23,7 @@
 #include "characters/HeroControls.h"
 #include "game/ScoreUpload.h"
 #include "game/World.h"
+#include "mechanisms/Switch.h"
 #include "online/Chat.h"
 #include "online/Online.h"
 #include "platform/Browser.h"
@@ -68,6 +69,7 @@ Jeu::Jeu() : sortieTemps(&std::cout) {}
 
 Jeu::~Jeu()
 {
+    Switch::suivreMusique(nullptr);
     for (Objet* o : objets)
         delete o;
     objets.clear();
@@ -1171,9 +1173,15 @@ void Jeu::reglesPorte(Objet* porte)
     Objet* hero = heros();
     if (hero != nullptr && hero->specificBool(1, porte) && !porte->specificBool(1)) {
         const bool gemmes = porte->specificBool(2);
-        const int* besoin = porte->specificIntP(1);
+        int* besoin = porte->specificIntP(1);
         const int n = besoin != nullptr ? *besoin : 0;
         const int total = world != nullptr ? world->atotal : 0;
+        if (gemmes) {
+            if (world != nullptr)
+                interf.activerEtiquette(0, &world->atotal);
+            if (besoin != nullptr)
+                interf.activerEtiquette(5, besoin);
+        }
         if (!gemmes || total >= n) {
             action = " Open";
             actionDuree = 100;
@@ -1186,9 +1194,15 @@ void Jeu::reglesPuits(Objet* puits)
     Objet* hero = heros();
     if (hero != nullptr && hero->specificBool(3, puits) && !puits->specificBool(1) && !puits->specificBool(3)) {
         const bool gouttes = puits->specificBool(2);
-        const int* besoin = puits->specificIntP(1);
+        int* besoin = puits->specificIntP(1);
         const int n = besoin != nullptr ? *besoin : 0;
         const int total = world != nullptr ? world->btotal : 0;
+        if (gouttes) {
+            if (world != nullptr)
+                interf.activerEtiquette(1, &world->btotal);
+            if (besoin != nullptr)
+                interf.activerEtiquette(6, besoin);
+        }
         if (!gouttes || total >= n) {
             action = " Fill";
             actionDuree = 100;
@@ -2011,7 +2025,10 @@ void Jeu::cablerScene(TokenReader& terrain)
         cabler(o);
         if (o->getIdc() != 0)
             o->giveCible(repertoire.getObj(o->getIdc()));
-        if (o->getType() == "switch")
+        // Mechanisms look their targets up at each use, so a removed one is never reached.
+        const Objet::Genre g = o->getGenre();
+        if (g == Objet::Genre::Switch || g == Objet::Genre::Well || g == Objet::Genre::Teleporteur ||
+            g == Objet::Genre::TargetMove)
             o->setRep(&repertoire);
         if (o->getType() == "monstre" && o->specificBool(2)) {
             o->setRep(&repertoire);
@@ -2022,6 +2039,8 @@ void Jeu::cablerScene(TokenReader& terrain)
         if (o->getType() == "target_move")
             o->specific(nullptr, 2);
 
+    // Music words of switch scripts keep the name of the music playing in step.
+    Switch::suivreMusique(&music);
     camera.setCible(hero);
     grille.readCases(terrain, gtext);
 
