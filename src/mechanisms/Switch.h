@@ -62,6 +62,7 @@ public:
     bool getEnfoncer() const { return enfoncer; }
     void setEnfoncer(bool e) { enfoncer = e; }
     bool getNeedPlayer() const { return needplayer; }
+    void setNeedPlayer(bool n) { needplayer = n; }
     bool getWaiting() const { return waiting; }
     int getTimeToWait() const { return timeToWait; }
     bool getRaut() const { return raut; }
