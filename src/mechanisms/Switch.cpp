@@ -90,9 +90,11 @@ GLuint listeBouton(double rayon, double hauteur)
     GLUquadric* q = gluNewQuadric();
     if (q != nullptr) {
         gluQuadricTexture(q, GL_TRUE);
-        gluCylinder(q, rayon, rayon, rayon, 20, 20);
+        // Twenty slices give the round look; more stacks or rings than one
+        // would add nothing to a flat-shaded side and lid but their cost.
+        gluCylinder(q, rayon, rayon, rayon, 20, 1);
         glTranslated(0, 0, hauteur);
-        gluDisk(q, 0, rayon, 20, 20);
+        gluDisk(q, 0, rayon, 20, 1);
         glTranslated(0, 0, -hauteur);
         gluDeleteQuadric(q);
     }
@@ -403,9 +405,14 @@ void Switch::display()
         displayBox();
     if (!m_dessin)
         noDessin();
-    if (gtext != nullptr)
-        gtext->setLastBind(nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    // Untextured link lines, then the switch's own texture; a switch with a
+    // texture that is not flying goes straight to it, so that a field of
+    // switches sharing one texture binds it once.
+    if (m_fly || m_texture == nullptr) {
+        if (gtext != nullptr)
+            gtext->setLastBind(nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     if (m_fly)
         dessinerLiens();
     if (m_texture != nullptr)
