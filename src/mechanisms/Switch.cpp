@@ -1,6 +1,7 @@
 #include "mechanisms/Switch.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -159,10 +160,31 @@ void Switch::appuyer(Objet* o)
     lastappuyer.reset();
     std::cerr << "bouton appuy\xe9: " << (needplayer ? 1 : 0) << std::endl;
     handleActions(nullptr);
+    m_traceVu = false;
+    tracer();
+}
+
+void Switch::tracer()
+{
+    // The developer's trace of what a switch moves (ORVANE_TRACE_MECHANISMS):
+    // one line after each accepted run and each time its target has gone
+    // half a unit further.
+    static const bool actif = std::getenv("ORVANE_TRACE_MECHANISMS") != nullptr;
+    Objet* cible = actif ? cibleActuelle() : nullptr;
+    if (cible == nullptr)
+        return;
+    const Vector3D p = cible->getPos();
+    if (m_traceVu && distance2V(p, m_tracePos) < 0.5)
+        return;
+    m_traceVu = true;
+    m_tracePos = p;
+    std::cerr << "switch " << m_id << ": target " << m_idc << " at " << p.X << " " << p.Y << " " << p.Z << std::endl;
 }
 
 void Switch::retourAuto()
 {
+    if (m_traceVu)
+        tracer();
     if (!raut)
         return;
     remonteApres.couler();

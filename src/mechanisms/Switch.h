@@ -78,6 +78,7 @@ public:
 private:
     void appuyer(Objet* o);
     void retourAuto();
+    void tracer();
     // Carries out the word mot; pos is the reading position after it.
     void executer(const std::string& mot, unsigned& pos, Objet* o);
     void dact(unsigned& pos);
@@ -99,6 +100,8 @@ private:
     GTemps waitForEvent;
 
     bool m_enCours = false;
+    bool m_traceVu = false;
+    Vector3D m_tracePos;
     static int s_profondeur;
     static int s_runs;
     static std::string* s_musique;
