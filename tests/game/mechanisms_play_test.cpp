@@ -206,4 +206,36 @@ TEST_F(MechanismsPlayTest, FullWellKeepsItsFenceAwayAcrossAMapChangeAndAReload)
     jeu.world = &world;
 }
 
+
+TEST_F(MechanismsPlayTest, ASwitchStartsAPlatformThatRidesItsPathPoints)
+{
+    dir.write("data/maps/test/c.txt",
+              gametest::carte("@ heros: id: 1 x: 2 y: 2 z: 2\n"
+                              "@ block: id: 42 x: 2.5 y: 6 z: 1 tx: 0.8 ty: 0.8 tz: 0.15 cible: 43\n"
+                              "@ target_move: id: 43 x: 3 y: 6 z: 1 cible: 44 facteurTime: 100\n"
+                              "@ target_move: id: 44 x: 8 y: 6 z: 1 cible: 45 facteurTime: 100\n"
+                              "@ target_move: id: 45 x: 8 y: 8 z: 1 cible: 0\n"
+                              "@ switch: id: 39 x: 2 y: 4 z: 1 t: 0.3 cible: 42 vit: 0.02 stm: 30 6 1 unique\n"));
+    ASSERT_TRUE(world.loadAll());
+    jeu.map = "data/maps/test/c";
+    ::testing::internal::CaptureStderr();
+    jeu.commencer();
+    ::testing::internal::GetCapturedStderr();
+    Objet* plateforme = jeu.repertoire.getObj(42);
+    ASSERT_NE(plateforme, nullptr);
+    frames(20);
+    EXPECT_EQ(plateforme->getPos(), Vector3D(2.5, 6, 1)) << "still until its switch is pressed";
+    jeu.heros()->setPos(Vector3D(2, 4, 1));
+    frames(70);
+    EXPECT_TRUE(plateforme->getDoitFollow());
+    // Through the first point (its speed 5/100 per tick), on to the second.
+    frames(60);
+    EXPECT_GE(plateforme->getIdc(), 44u);
+    EXPECT_GT(plateforme->getPos().X, 3.5);
+    frames(300);
+    EXPECT_NEAR(plateforme->getPos().X, 8, 0.3);
+    EXPECT_NEAR(plateforme->getPos().Y, 8, 0.3);
+    EXPECT_FALSE(plateforme->getDoitFollow()) << "stopped at the last point";
+}
+
 } // namespace
