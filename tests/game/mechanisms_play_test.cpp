@@ -238,4 +238,37 @@ TEST_F(MechanismsPlayTest, ASwitchStartsAPlatformThatRidesItsPathPoints)
     EXPECT_FALSE(plateforme->getDoitFollow()) << "stopped at the last point";
 }
 
+
+TEST_F(MechanismsPlayTest, SpawnerReleasesItsKindUpToItsCap)
+{
+    dir.write("data/maps/test/d.txt",
+              gametest::carte("@ heros: id: 1 x: 2 y: 2 z: 2\n"
+                              "@ spawner: id: 20 x: 7 y: 7 z: 1 monstretype: slime max: 2 cooldown: 300\n"
+                              "@ spawner: id: 21 x: 3 y: 7 z: 1 monstretype: heros max: 1\n"));
+    ASSERT_TRUE(world.loadAll());
+    jeu.map = "data/maps/test/d";
+    ::testing::internal::CaptureStderr();
+    jeu.commencer();
+    ::testing::internal::GetCapturedStderr();
+    // Without the monster classes the factory makes plain objects: count what was added.
+    const std::size_t avant = jeu.objets.size();
+    const auto slimes = [this, avant] { return static_cast<int>(jeu.objets.size() - avant); };
+    const auto heros = [this] {
+        int n = 0;
+        for (Objet* o : jeu.objets)
+            n += o->getType() == "heros";
+        return n;
+    };
+    // The second spawner's kind is refused when read: it makes slimes, one at most.
+    frames(1);
+    EXPECT_EQ(slimes(), 2) << "the first of each at once";
+    frames(10);
+    EXPECT_EQ(slimes(), 2) << "then not before the cooldown";
+    frames(15);
+    EXPECT_EQ(slimes(), 3);
+    frames(100);
+    EXPECT_EQ(slimes(), 3) << "never more than the caps";
+    EXPECT_EQ(heros(), 0) << "a spawner makes monster kinds only";
+}
+
 } // namespace
