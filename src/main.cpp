@@ -11,6 +11,7 @@
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
 #include "game/World.h"
+#include "mechanisms/MechanismTypes.h"
 #include "menu/Menu.h"
 #include "objects/ObjectTypes.h"
 #include "online/Chat.h"
@@ -26,6 +27,7 @@ int main(int /*argc*/, char** /*argv*/)
     // The factory learns the classes of the level objects.
     registerObjectTypes();
     registerCharacterTypes();
+    registerMechanismTypes();
 
     // Long-lived services and screens, destroyed in reverse order at the end.
     Aldisplay aldisplay;

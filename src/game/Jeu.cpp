@@ -26,6 +26,7 @@
 #include "characters/HeroControls.h"
 #include "game/ScoreUpload.h"
 #include "game/World.h"
+#include "mechanisms/Switch.h"
 #include "online/Chat.h"
 #include "online/Online.h"
 #include "platform/Browser.h"
@@ -73,6 +74,7 @@ Jeu::Jeu() : sortieTemps(&std::cout) {}
 
 Jeu::~Jeu()
 {
+    Switch::suivreMusique(nullptr);
     for (Objet* o : objets)
         delete o;
     objets.clear();
@@ -2212,7 +2214,10 @@ void Jeu::cablerScene(TokenReader& terrain)
         cabler(o);
         if (o->getIdc() != 0)
             o->giveCible(repertoire.getObj(o->getIdc()));
-        if (o->getType() == "switch")
+        // Mechanisms look their targets up at each use, so a removed one is never reached.
+        const Objet::Genre g = o->getGenre();
+        if (g == Objet::Genre::Switch || g == Objet::Genre::Well || g == Objet::Genre::Teleporteur ||
+            g == Objet::Genre::TargetMove)
             o->setRep(&repertoire);
         if (o->getType() == "monstre" && o->specificBool(2)) {
             o->setRep(&repertoire);
@@ -2226,6 +2231,8 @@ void Jeu::cablerScene(TokenReader& terrain)
     // The respawn point of this map is where its hero line put the hero.
     if (hero != nullptr && commandesHeros() != nullptr)
         commandesHeros()->setDepart(hero->getPos());
+    // Music words of switch scripts keep the name of the music playing in step.
+    Switch::suivreMusique(&music);
     camera.setCible(hero);
     grille.readCases(terrain, gtext);
 

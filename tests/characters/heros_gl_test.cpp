@@ -11,6 +11,7 @@
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
 #include "game/World.h"
+#include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
 #include "support/GlTestWindow.h"
 #include "support/TerrainText.h"
@@ -56,6 +57,7 @@ protected:
         GTemps::setClock(&fakeClock);
         g_now = 700000;
         registerObjectTypes();
+        registerMechanismTypes();
         registerFType("heros", &makeObjet<Heros>);
         // The character model comes from the assembled data.
         for (const char* f : {"data/models/md2/Adventurer.md2", "data/models/md2/Adventurer.png",
@@ -83,6 +85,8 @@ protected:
         models.delAll();
         textures.delAll();
         registerFType("heros", nullptr);
+        for (const char* n : {"switch", "spawner", "porte", "well", "target_move", "teleporteur"})
+            registerFType(n, nullptr);
         for (const char* n : {"block", "rock", "eau", "decor", "cylindre", "cone", "bonus", "ambient", "herbe", "LDC"})
             registerFType(n, nullptr);
         GTemps::setClock(nullptr);

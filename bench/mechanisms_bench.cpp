@@ -1,0 +1,148 @@
+// A map of 10,000 switches against the same map of 10,000 blocks, played in a
+// real 800 x 600 window on the current DISPLAY: a plain switch (no script
+// running, nothing pressing it) should cost about what a block costs. Prints
+// the frame time (median and 95th percentile) and the logic time per frame
+// of each map.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include "characters/CharacterTypes.h"
+#include "engine/Aldisplay.h"
+#include "engine/Gmodel.h"
+#include "engine/Gsounds.h"
+#include "engine/Gtexture.h"
+#include "game/Jeu.h"
+#include "game/World.h"
+#include "mechanisms/MechanismTypes.h"
+#include "objects/ObjectTypes.h"
+#include "world/Objet.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSide = 128;
+constexpr int kObjects = 10000;
+constexpr int kFrames = 100;
+constexpr int kWarmupFrames = 10;
+
+std::string carte(const char* type)
+{
+    std::ostringstream m;
+    m << "@ settings: time: day meteo: sun lighting: 1\n";
+    m << "@ ter_set: xmax: " << kSide + 2 << " ymax: " << kSide + 2 << " zmax: 6\n";
+    m << "@ heros: id: 1 x: 64 y: 64 z: 1\n";
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % (kSide - 4) + 2;
+    };
+    for (int i = 0; i < kObjects; ++i)
+        m << "@ " << type << ": id: " << i + 2 << " x: " << next() << " y: " << next() << " z: 1 t: 0.3"
+          << " text: data/textures/crate.jpg" << (std::string(type) == "switch" ? " cible: 0" : "") << "\n";
+    for (int x = 1; x <= kSide; ++x)
+        for (int y = 1; y <= kSide; ++y)
+            m << "@ case: x: " << x << " y: " << y << " z: 1 s: 1 p: -1 text: data/textures/herbe.jpg\n";
+    return m.str();
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
+    return v[i];
+}
+
+} // namespace
+
+int main()
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "mechanisms_bench draws in a window: set DISPLAY\n");
+        return 1;
+    }
+    std::string dir = (fs::temp_directory_path() / "orvane-bench-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr)
+        return 1;
+    std::error_code ec;
+    fs::copy(fs::path(ORVANE_RUNTIME_DIR) / "data", fs::path(dir) / "data", fs::copy_options::recursive, ec);
+    if (::chdir(dir.c_str()) != 0)
+        return 1;
+    std::ofstream("settings.txt") << "800 600 0 0 0 0";
+    fs::create_directories("data/maps/bench");
+    fs::create_directories("data/save");
+    std::ofstream("data/maps/bench/blocks.txt") << carte("block");
+    std::ofstream("data/maps/bench/switches.txt") << carte("switch");
+
+    registerObjectTypes();
+    registerCharacterTypes();
+    registerMechanismTypes();
+    int status = 0;
+    {
+        Aldisplay display;
+        if (!display.initialisation()) {
+            std::fprintf(stderr, "no window\n");
+            return 1;
+        }
+        Gtexture textures;
+        Gmodel models;
+        models.setGtext(&textures);
+        models.initialiser();
+        Gsounds sounds;
+        sounds.initialiser();
+        World world;
+        std::ostringstream timing;
+        Jeu jeu;
+        jeu.aldisplay = &display;
+        jeu.gtext = &textures;
+        jeu.models = &models;
+        jeu.gsounds = &sounds;
+        jeu.world = &world;
+        jeu.sortieTemps = &timing;
+        jeu.grab = false;
+        jeu.map = "data/maps/bench/blocks";
+        jeu.commencer();
+        for (const char* nom : {"blocks", "switches"}) {
+            jeu.loadMap(std::string("data/maps/bench/") + nom);
+            bool running = true;
+            for (int i = 0; i < kWarmupFrames && running; ++i) {
+                running = jeu.frame();
+                timing.str("");
+            }
+            std::vector<double> frames, logic;
+            for (int i = 0; i < kFrames && running; ++i) {
+                const auto a = std::chrono::steady_clock::now();
+                if (!jeu.frame())
+                    break;
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
+                frames.push_back(ms);
+                logic.push_back(ms - jeu.dureeDessin);
+                timing.str("");
+            }
+            if (frames.empty()) {
+                status = 1;
+                continue;
+            }
+            std::printf("%d %s: frame p50 %.2f ms, p95 %.2f ms; logic p50 %.3f ms over %zu frames\n", kObjects, nom,
+                        percentile(frames, 0.5), percentile(frames, 0.95), percentile(logic, 0.5), frames.size());
+        }
+        jeu.terminer();
+        textures.delAll();
+        models.delAll();
+        sounds.fermer();
+    }
+    SDL_Quit();
+    fs::remove_all(dir, ec);
+    return status;
+}

@@ -1,0 +1,174 @@
+#include "mechanisms/Spawner.h"
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "engine/DataPath.h"
+#include "engine/Texture.h"
+#include "engine/TokenReader.h"
+#include "mechanisms/MechanismSupport.h"
+
+Spawner::Spawner() { m_type = "spawner"; }
+
+const std::vector<std::string>& Spawner::kinds()
+{
+    static const std::vector<std::string> k = {"slime",      "redslime",    "zombie",     "zombierush",
+                                               "zombietank", "zombiegiant", "zombieboss", "monstre"};
+    return k;
+}
+
+bool Spawner::estKind(const std::string& k)
+{
+    const auto& l = kinds();
+    return std::find(l.begin(), l.end(), k) != l.end();
+}
+
+std::string Spawner::kindSuivant(const std::string& k)
+{
+    const auto& l = kinds();
+    const auto it = std::find(l.begin(), l.end(), k);
+    if (it == l.end())
+        return k;
+    return std::next(it) == l.end() ? l.front() : *std::next(it);
+}
+
+bool Spawner::setMonstretype(const std::string& k)
+{
+    if (!estKind(k))
+        return false;
+    monstretype = k;
+    return true;
+}
+
+void Spawner::specific(Objet*, int lequel)
+{
+    if (lequel == 1)
+        --nombre_monstre;
+}
+
+bool Spawner::specificBool(int lequel, Objet*)
+{
+    if (lequel != 1)
+        return false;
+    lastspawn.couler();
+    startTime.couler();
+    const bool permis = m_vie > 0 && lastspawn.ecouler(cooldown) && (nombre_monstre < max || max == 0) &&
+                        (stopAfter == -1 || !startTime.ecouler(stopAfter)) &&
+                        (startAfter == -1 || startTime.ecouler(startAfter));
+    if (!permis)
+        return false;
+    ++nombre_monstre;
+    lastspawn.reset();
+    return true;
+}
+
+std::string Spawner::specificString(int, Objet*) { return monstretype; }
+
+void Spawner::display()
+{
+    if (!((m_active && m_dessin) || m_fly))
+        return;
+    if (m_texture != nullptr)
+        m_texture->bind(false);
+    if (m_select)
+        displayBox();
+    if (!m_dessin)
+        noDessin();
+    glPushMatrix();
+    glTranslated(m_position.X, m_position.Y, m_position.Z);
+    glRotated(m_rotation.X, 1, 0, 0);
+    glRotated(m_rotation.Y, 0, 1, 0);
+    glRotated(m_rotation.Z, 0, 0, 1);
+    glRotated(m_rz, 0, 0, 1);
+    meca::tube(m_taille.X, 2 * m_taille.Z, 15);
+    glPopMatrix();
+    if (!m_dessin)
+        glDisable(GL_BLEND);
+}
+
+void Spawner::readObj(TokenReader& in)
+{
+    std::string token;
+    while (in.next(token) && token != "@") {
+        if (!ressembleACle(token))
+            continue;
+        const std::string key = token.substr(0, token.size() - 1);
+        if (key == "monstretype") {
+            std::string k;
+            if (lireChemin(in, key, k) && !setMonstretype(k))
+                in.report("\"" + printable(k) + "\" is not a monster kind; \"" + monstretype + "\" kept");
+        } else if (key == "max") {
+            lireEntier(in, key, max);
+        } else if (key == "cooldown") {
+            lireEntier(in, key, cooldown);
+        } else if (key == "scaling") {
+            double v = scaling;
+            if (lireNombre(in, key, v))
+                scaling = v;
+        } else if (key == "startAfter") {
+            lireEntier(in, key, startAfter);
+        } else if (key == "stopAfter") {
+            lireEntier(in, key, stopAfter);
+        } else if (!lireCleCommune(in, key)) {
+            in.report("unknown key \"" + printable(token) + "\" for \"spawner\"; skipped");
+        }
+    }
+    m_block = false;
+    startTime.reset();
+    alivesince.reset();
+}
+
+std::string Spawner::ecrireObj()
+{
+    std::ostringstream l;
+    l << Objet::ecrireObj();
+    l << " monstretype: " << monstretype;
+    if (max != 0)
+        l << " max: " << max;
+    l << " cooldown: " << cooldown;
+    if (scaling != 1)
+        l << " scaling: " << texteNombre(scaling);
+    if (startAfter != -1)
+        l << " startAfter: " << startAfter;
+    if (stopAfter != -1)
+        l << " stopAfter: " << stopAfter;
+    return l.str();
+}
+
+void Spawner::setButtons(std::vector<Bouton>* v, bool)
+{
+    if (v == nullptr)
+        return;
+    v->push_back(meca::boutonTexte("monstretype: ", 0.35, &monstretype));
+    v->push_back(meca::boutonInt("max: ", 0.3, &max));
+    v->push_back(meca::boutonInt("cooldown: ", 0.25, &cooldown));
+    v->push_back(meca::boutonDouble("scaling: ", 0.2, &scaling));
+    v->push_back(meca::boutonInt("startAfter: ", 0.15, &startAfter));
+    v->push_back(meca::boutonInt("stopAfter: ", 0.1, &stopAfter));
+    Objet::setButtons(v, false);
+}
+
+void Spawner::checkClicks(std::vector<Bouton>* v, unsigned int id)
+{
+    if (v == nullptr || id >= v->size())
+        return;
+    Bouton& b = (*v)[id];
+    if (b.texte.find("monstretype: ") != std::string::npos) {
+        // A kind typed in the editor that is no monster kind goes back to "slime".
+        if (!estKind(monstretype)) {
+            std::cerr << "spawner " << m_id << ": \"" << printable(monstretype)
+                      << "\" is not a monster kind; \"slime\" used" << std::endl;
+            monstretype = "slime";
+        } else {
+            monstretype = kindSuivant(monstretype);
+        }
+        b.texte = "monstretype: ";
+        b.addAuTexte(monstretype, true);
+        return;
+    }
+    meca::basculer(v, id, "bloque: ", m_block);
+}

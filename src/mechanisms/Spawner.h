@@ -1,0 +1,72 @@
+#ifndef ORVANE_MECHANISMS_SPAWNER_H
+#define ORVANE_MECHANISMS_SPAWNER_H
+
+#include <string>
+#include <vector>
+
+#include "engine/GTemps.h"
+#include "world/Objet.h"
+
+// A monster spawn point (type "spawner"). It makes nothing itself: each frame
+// the game loop asks it for a permit (specificBool code 1) and, on a yes,
+// creates one monster of its kind (specificString) at its position; a death
+// of one of its monsters comes back as message code 1. A permit needs the
+// spawner alive, its cooldown passed since the last permit, fewer monsters
+// alive than its cap (0: no cap) and the time since its record was read
+// inside its window (startAfter, stopAfter; -1: no bound).
+//
+// The kind is one of the monster kinds of kinds(); a record or an editor entry
+// naming anything else keeps "slime", with one diagnostic line.
+class Spawner : public Objet
+{
+public:
+    Spawner();
+
+    void display() override;
+    // Code 1: one of its monsters died.
+    void specific(Objet* o, int lequel) override;
+    using Objet::specific;
+    // Code 1: the spawn permit.
+    bool specificBool(int lequel, Objet* o = nullptr) override;
+    // The monster kind, whatever the code.
+    std::string specificString(int lequel, Objet* o = nullptr) override;
+    void readObj(TokenReader& in) override;
+    std::string ecrireObj() override;
+    void setButtons(std::vector<Bouton>* v, bool clear) override;
+    void checkClicks(std::vector<Bouton>* v, unsigned int id) override;
+
+    // The editor's cycle of monster kinds, the only kinds a spawner makes.
+    static const std::vector<std::string>& kinds();
+    static bool estKind(const std::string& k);
+    // The kind after k in the cycle; k itself when it is not in it.
+    static std::string kindSuivant(const std::string& k);
+
+    const std::string& getMonstretype() const { return monstretype; }
+    // Answers false, keeping the kind, for a name that is no monster kind.
+    bool setMonstretype(const std::string& k);
+    int getMax() const { return max; }
+    void setMax(int m) { max = m; }
+    int getCooldown() const { return cooldown; }
+    void setCooldown(int c) { cooldown = c; }
+    double getScaling() const { return scaling; }
+    int getStartAfter() const { return startAfter; }
+    void setStartAfter(int s) { startAfter = s; }
+    int getStopAfter() const { return stopAfter; }
+    void setStopAfter(int s) { stopAfter = s; }
+    int getNombreMonstre() const { return nombre_monstre; }
+    // Restarts the time window (done after the record is read).
+    void demarrerFenetre() { startTime.reset(); }
+
+private:
+    std::string monstretype = "slime";
+    int max = 0;
+    int cooldown = 3000;
+    double scaling = 1.0;
+    int startAfter = -1;
+    int stopAfter = -1;
+    int nombre_monstre = 0;
+    GTemps lastspawn;
+    GTemps startTime;
+};
+
+#endif

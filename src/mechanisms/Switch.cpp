@@ -1,0 +1,606 @@
+#include "mechanisms/Switch.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <utility>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "engine/Aldisplay.h"
+#include "engine/DataPath.h"
+#include "engine/Gsounds.h"
+#include "engine/Gtexture.h"
+#include "engine/Texture.h"
+#include "engine/TokenReader.h"
+#include "engine/utils.h"
+#include "mechanisms/MechanismSupport.h"
+#include "world/Camera.h"
+#include "world/Ids.h"
+
+int Switch::s_profondeur = 0;
+int Switch::s_runs = 0;
+std::string* Switch::s_musique = nullptr;
+
+namespace {
+
+// A number argument: the number a word begins with, 0 for a word that is no
+// number, the default for an empty word (none left).
+template <class T>
+T nombre(const std::string& mot, T defaut)
+{
+    if (mot.empty())
+        return defaut;
+    std::istringstream in(mot);
+    T v = 0;
+    in >> v;
+    // A value out of range gives the nearest bound, a word that is no number 0.
+    return v;
+}
+
+int entier(const std::string& mot, int defaut) { return nombre<int>(mot, defaut); }
+double reel(const std::string& mot, double defaut)
+{
+    const double v = nombre<double>(mot, defaut);
+    return std::isfinite(v) ? v : 0;
+}
+
+Vector3D point(unsigned& pos, const std::string& s)
+{
+    const double x = reel(nextMot(&pos, s), 0);
+    const double y = reel(nextMot(&pos, s), 0);
+    const double z = reel(nextMot(&pos, s), 0);
+    return Vector3D(x, y, z);
+}
+
+void marcherVers(Objet* cible, const Vector3D& p)
+{
+    cible->giveCibleV(p);
+    double d = distance2V(p, cible->getPos());
+    if (d == 0)
+        d = 1;
+    cible->setDirecteur((p - cible->getPos()) / d);
+    cible->setDoitFollow(true);
+}
+
+// The push button's geometry, one display list per size in the current GL
+// context: ten thousand buttons cost ten thousand list calls.
+GLuint listeBouton(double rayon, double hauteur)
+{
+    static unsigned generation = 0;
+    static std::map<std::pair<double, double>, GLuint> listes;
+    if (generation != Aldisplay::contextGeneration()) {
+        // The names of an earlier context are gone with it.
+        listes.clear();
+        generation = Aldisplay::contextGeneration();
+    }
+    const auto cle = std::make_pair(rayon, hauteur);
+    const auto it = listes.find(cle);
+    if (it != listes.end())
+        return it->second;
+    if (listes.size() > 256)
+        return 0;
+    const GLuint liste = glGenLists(1);
+    if (liste == 0)
+        return 0;
+    glNewList(liste, GL_COMPILE);
+    GLUquadric* q = gluNewQuadric();
+    if (q != nullptr) {
+        gluQuadricTexture(q, GL_TRUE);
+        // Twenty slices give the round look; more stacks or rings than one
+        // would add nothing to a flat-shaded side and lid but their cost.
+        gluCylinder(q, rayon, rayon, rayon, 20, 1);
+        glTranslated(0, 0, hauteur);
+        gluDisk(q, 0, rayon, 20, 1);
+        glTranslated(0, 0, -hauteur);
+        gluDeleteQuadric(q);
+    }
+    glEndList();
+    listes[cle] = liste;
+    return liste;
+}
+
+} // namespace
+
+Switch::Switch()
+{
+    setType("switch");
+    m_active = true;
+}
+
+void Switch::setParametres(const std::string& p)
+{
+    parametres = p.substr(0, std::min(p.size(), kScriptMax));
+    if (p.size() > kScriptMax)
+        std::cerr << "switch " << m_id << ": script longer than " << kScriptMax << " characters; cut" << std::endl;
+}
+
+Objet* Switch::cibleActuelle()
+{
+    if (repertoire != nullptr && m_idc != 0)
+        return repertoire->getObj(static_cast<unsigned>(m_idc));
+    return m_cible;
+}
+
+// ---- Messages ------------------------------------------------------------------
+
+void Switch::specific(Objet* o, int lequel)
+{
+    switch (lequel) {
+    case 0:
+        appuyer(o);
+        break;
+    case 1:
+        enfoncer = false;
+        break;
+    case 2:
+        retourAuto();
+        break;
+    case 3:
+        handleActions(nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+void Switch::appuyer(Objet* o)
+{
+    lastappuyer.couler();
+    if (!lastappuyer.ecouler(1000))
+        return;
+    if (o == nullptr || o->getType() == "switch" || enfoncer || !m_active)
+        return;
+    if (needplayer && o->getType() != "heros")
+        return;
+    lastappuyer.reset();
+    std::cerr << "bouton appuy\xe9: " << (needplayer ? 1 : 0) << std::endl;
+    handleActions(nullptr);
+    m_traceVu = false;
+    tracer();
+}
+
+void Switch::tracer()
+{
+    // The developer's trace of what a switch moves (ORVANE_TRACE_MECHANISMS):
+    // one line after each accepted run and each time its target has gone
+    // half a unit further.
+    static const bool actif = std::getenv("ORVANE_TRACE_MECHANISMS") != nullptr;
+    Objet* cible = actif ? cibleActuelle() : nullptr;
+    if (cible == nullptr)
+        return;
+    const Vector3D p = cible->getPos();
+    if (m_traceVu && distance2V(p, m_tracePos) < 0.5)
+        return;
+    m_traceVu = true;
+    m_tracePos = p;
+    std::cerr << "switch " << m_id << ": target " << m_idc << " at " << p.X << " " << p.Y << " " << p.Z << std::endl;
+}
+
+void Switch::retourAuto()
+{
+    if (m_traceVu)
+        tracer();
+    if (!raut)
+        return;
+    remonteApres.couler();
+    if (!remonteApres.ecouler(tempsRaut) || !enfoncer)
+        return;
+    enfoncer = false;
+    Objet* cible = cibleActuelle();
+    if (cible == nullptr || (posCibleDepart.X == 0 && posCibleDepart.Y == 0 && posCibleDepart.Z == 0))
+        return;
+    marcherVers(cible, posCibleDepart);
+}
+
+// ---- Saved state -----------------------------------------------------------------
+
+slot Switch::getSlot()
+{
+    slot s = Objet::getSlot();
+    s.bouton_enfoncer = enfoncer;
+    return s;
+}
+
+void Switch::useSlot(slot s)
+{
+    setPos(Vector3D(s.x, s.y, s.z));
+    setPhysik(s.p);
+    activer(s.act);
+    enfoncer = s.bouton_enfoncer;
+    std::cerr << "traitement switch" << (enfoncer ? 1 : 0) << std::endl;
+}
+
+// ---- Script ------------------------------------------------------------------------
+
+bool Switch::waitingDone()
+{
+    waitForEvent.couler();
+    return !waiting || waitForEvent.ecouler(timeToWait);
+}
+
+void Switch::handleTheWait()
+{
+    if (waiting && waitingDone()) {
+        handleActions(nullptr);
+        waiting = false;
+    }
+}
+
+void Switch::handleActions(Objet* o)
+{
+    if (enfoncer || m_enCours)
+        return;
+    if (s_profondeur == 0)
+        s_runs = 0;
+    if (s_profondeur >= kProfondeurMax || s_runs >= kRunsMax) {
+        std::cerr << "switch " << m_id << ": too many nested script runs; this one is not started" << std::endl;
+        return;
+    }
+    ++s_runs;
+    ++s_profondeur;
+    m_enCours = true;
+    // A copy: the editor may change the script of a switch a nested run reaches.
+    const std::string script = parametres;
+    unsigned pos = 0;
+    while (pos < script.size() && waitingDone()) {
+        const std::string mot = nextMot(&pos, script);
+        if (mot == "wait:") {
+            if (!waiting) {
+                waiting = true;
+                timeToWait = entier(nextMot(&pos, script), timeToWait);
+                waitForEvent.reset();
+            }
+            continue;
+        }
+        executer(mot, pos, o);
+    }
+    m_enCours = false;
+    --s_profondeur;
+}
+
+void Switch::executer(const std::string& mot, unsigned& pos, Objet* o)
+{
+    const std::string& s = parametres;
+    Objet* cible = nullptr;
+    const auto prendreCible = [&]() { return cible = cibleActuelle(); };
+    const auto argument = [&]() { return nextMot(&pos, s); };
+
+    if (mot == "forward") {
+        const std::string suite = argument();
+        Vector3D p;
+        const bool stm = suite == "stm:";
+        if (stm)
+            p = point(pos, s);
+        if (prendreCible() != nullptr) {
+            cible->setDoitFollow(true);
+            for (int i = 0; i < 4; ++i)
+                cible->nextmove[i] = true;
+            cible->setDirecteur(Vector3D(0, -0.3, 0));
+            if (stm)
+                cible->giveCibleV(p);
+        }
+    } else if (mot == "stm:") {
+        const Vector3D p = point(pos, s);
+        if (prendreCible() != nullptr) {
+            marcherVers(cible, p);
+            if (posCibleDepart.X == 0 && posCibleDepart.Y == 0 && posCibleDepart.Z == 0)
+                posCibleDepart = cible->getPos();
+        }
+    } else if (mot == "setpos:") {
+        const Vector3D p = point(pos, s);
+        if (prendreCible() != nullptr)
+            cible->setPos(p);
+    } else if (mot == "setoperational") {
+        if (prendreCible() != nullptr && cible->getType() == "target_move")
+            cible->specific(nullptr, 1);
+    } else if (mot == "activeaggro") {
+        if (prendreCible() != nullptr && cible->getType() == "monstre")
+            cible->specific(nullptr, 6);
+    } else if (mot == "vit:") {
+        const double v = reel(argument(), 0.1);
+        if (prendreCible() != nullptr)
+            cible->setVitesse(Vector3D(v, v, v));
+    } else if (mot == "destroy") {
+        if (prendreCible() != nullptr)
+            cible->activer(false);
+    } else if (mot == "damage:") {
+        const int n = entier(argument(), 0);
+        if (o != nullptr)
+            o->perdreVie(n);
+    } else if (mot == "damageCible:") {
+        const int n = entier(argument(), 0);
+        if (prendreCible() != nullptr)
+            cible->perdreVie(n);
+    } else if (mot == "actSound") {
+        if (prendreCible() != nullptr && cible->getType() == "ambient")
+            cible->specific(nullptr, 2);
+    } else if (mot == "act:") {
+        const int id = entier(argument(), 0);
+        Objet* autre = repertoire != nullptr && id > 0 ? repertoire->getObj(static_cast<unsigned>(id)) : nullptr;
+        if (autre != nullptr && autre->getType() == "switch")
+            autre->specific(this, 3);
+    } else if (mot == "dact:") {
+        dact(pos);
+    } else if (mot == "traut:") {
+        tempsRaut = entier(argument(), tempsRaut);
+        remonteApres.reset();
+    } else if (mot == "sound:") {
+        const std::string chemin = argument();
+        if (gsounds != nullptr && !chemin.empty() && checkDataPath(chemin, "data/", "switch script"))
+            gsounds->play(chemin);
+    } else if (mot == "stop_music") {
+        if (gsounds != nullptr)
+            gsounds->stopMusic();
+        if (s_musique != nullptr)
+            s_musique->clear();
+    } else if (mot == "start_music:") {
+        const std::string chemin = argument();
+        if (!chemin.empty() && checkDataPath(chemin, "data/", "switch script")) {
+            if (gsounds != nullptr) {
+                gsounds->addMusic(chemin);
+                gsounds->play(chemin);
+            }
+            if (s_musique != nullptr)
+                *s_musique = chemin;
+        }
+    } else if (mot == "unique") {
+        enfoncer = true;
+    } else if (mot == "raut") {
+        raut = true;
+    } else if (mot == "setunused") {
+        if (prendreCible() != nullptr && cible->getType() == "switch")
+            cible->specific(this, 1);
+    } else if (mot == "save") {
+        if (prendreCible() != nullptr)
+            cible->needsave = true;
+    } else if (mot == "cam:") {
+        camera(pos);
+    }
+    // Any other word is passed over.
+}
+
+void Switch::dact(unsigned& pos)
+{
+    const std::string& s = parametres;
+    bool tousPartis = true;
+    while (pos < s.size()) {
+        const std::string mot = nextMot(&pos, s);
+        if (mot == "break")
+            break;
+        const int id = entier(mot, 0);
+        if (!tousPartis || repertoire == nullptr || id < 0)
+            continue;
+        Objet* x = repertoire->getObj(static_cast<unsigned>(id));
+        if (x != nullptr && x->getVie() > 0)
+            tousPartis = false;
+    }
+    Objet* cible = cibleActuelle();
+    if (!tousPartis || cible == nullptr)
+        return;
+    // Only a switch is told who ran it: other kinds would keep the sender.
+    cible->specific(cible->getType() == "switch" ? this : nullptr, 3);
+}
+
+void Switch::camera(unsigned& pos)
+{
+    const std::string& s = parametres;
+    Vector3D position(-1, -1, -1);
+    Vector3D regard(0, 0, 0);
+    int duree = 0;
+    std::string mot = nextMot(&pos, s);
+    if (mot == "pos:") {
+        position = point(pos, s);
+        mot = nextMot(&pos, s);
+    }
+    if (mot == "cib:") {
+        regard = point(pos, s);
+        mot = nextMot(&pos, s);
+    }
+    if (mot == "temps:")
+        duree = entier(nextMot(&pos, s), 0);
+    if (cam != nullptr)
+        cam->newQuest(position, regard, duree, true, true, Vector3D(0, 0, 0));
+}
+
+// ---- Drawing -----------------------------------------------------------------------
+
+bool Switch::sphereDessin(Vector3D& centre, double& rayon) const
+{
+    if (waiting || m_fly || m_select || !m_active || !m_dessin)
+        return false;
+    centre = m_position + Vector3D(0, 0, m_taille.Z);
+    rayon = m_taille.length() + m_taille.Z;
+    return true;
+}
+
+void Switch::display()
+{
+    handleTheWait();
+    if (!((m_active && m_dessin) || m_fly))
+        return;
+    if (m_select)
+        displayBox();
+    if (!m_dessin)
+        noDessin();
+    // Untextured link lines, then the switch's own texture; a switch with a
+    // texture that is not flying goes straight to it, so that a field of
+    // switches sharing one texture binds it once.
+    if (m_fly || m_texture == nullptr) {
+        if (gtext != nullptr)
+            gtext->setLastBind(nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    if (m_fly)
+        dessinerLiens();
+    if (m_texture != nullptr)
+        m_texture->bind(false);
+    if (skin == 0) {
+        dessinerBouton();
+    } else if (skin == 1) {
+        glPushMatrix();
+        glTranslated(m_position.X, m_position.Y, m_position.Z + m_taille.Z);
+        meca::boite(m_taille, 5);
+        glPopMatrix();
+    }
+    if (!m_dessin)
+        glDisable(GL_BLEND);
+}
+
+void Switch::dessinerBouton()
+{
+    glPushMatrix();
+    glTranslated(m_position.X, m_position.Y, m_position.Z - (enfoncer ? m_taille.Z / 2 : 0));
+    const GLuint liste = listeBouton(m_taille.X, m_taille.Z);
+    if (liste != 0) {
+        glCallList(liste);
+    } else if (GLUquadric* q = gluNewQuadric()) {
+        gluQuadricTexture(q, GL_TRUE);
+        gluCylinder(q, m_taille.X, m_taille.X, m_taille.X, 20, 20);
+        glTranslated(0, 0, m_taille.Z);
+        gluDisk(q, 0, m_taille.X, 20, 20);
+        gluDeleteQuadric(q);
+    }
+    glPopMatrix();
+}
+
+void Switch::dessinerLiens()
+{
+    if (repertoire == nullptr)
+        return;
+    const std::string& s = parametres;
+    const Vector3D a = m_position;
+    const auto ligne = [&a](const Vector3D& b) {
+        glBegin(GL_LINES);
+        glVertex3d(a.X, a.Y, a.Z);
+        glVertex3d(b.X, b.Y, b.Z);
+        glEnd();
+    };
+    unsigned pos = 0;
+    while (pos < s.size()) {
+        const std::string mot = nextMot(&pos, s);
+        if (mot == "dact:") {
+            while (pos < s.size()) {
+                const std::string id = nextMot(&pos, s);
+                if (id == "break")
+                    break;
+                const int n = entier(id, 0);
+                if (Objet* x = n > 0 ? repertoire->getObj(static_cast<unsigned>(n)) : nullptr)
+                    ligne(x->getPos());
+            }
+            if (Objet* cible = cibleActuelle())
+                ligne(cible->getPos());
+        } else if (mot == "act:") {
+            const int n = entier(nextMot(&pos, s), 0);
+            Objet* x = n > 0 ? repertoire->getObj(static_cast<unsigned>(n)) : nullptr;
+            if (x != nullptr && x->getType() == "switch")
+                ligne(x->getPos());
+        }
+    }
+}
+
+// ---- Record line -------------------------------------------------------------------
+
+void Switch::readObj(TokenReader& in)
+{
+    std::string token;
+    std::string script;
+    bool cibleLue = false;
+    while (in.next(token) && token != "@") {
+        if (token == "player") {
+            needplayer = true;
+            continue;
+        }
+        if (cibleLue) {
+            if (script.size() + token.size() + 1 <= kScriptMax)
+                script += token + " ";
+            else if (script.size() <= kScriptMax)
+                in.report("switch script longer than " + std::to_string(kScriptMax) + " characters; cut"),
+                    script.resize(kScriptMax + 1);
+            continue;
+        }
+        if (!ressembleACle(token)) {
+            continue;
+        }
+        const std::string key = token.substr(0, token.size() - 1);
+        if (key == "skin") {
+            lireEntier(in, key, skin);
+        } else if (key == "enfoncer") {
+            enfoncer = true;
+        } else if (key == "cible") {
+            lireCleCommune(in, key);
+            cibleLue = true;
+        } else if (!lireCleCommune(in, key)) {
+            in.report("unknown key \"" + printable(token) + "\" for \"switch\"; skipped");
+        }
+    }
+    if (script.size() > kScriptMax)
+        script.resize(kScriptMax);
+    parametres = script;
+    alivesince.reset();
+}
+
+std::string Switch::ecrireObj()
+{
+    // The common keys without the target and "strongest!", which the switch
+    // writes after its own keys or not at all.
+    const int idc = m_idc;
+    const bool fort = m_strongest;
+    m_idc = 0;
+    m_strongest = false;
+    std::ostringstream l;
+    l << Objet::ecrireObj();
+    m_idc = idc;
+    m_strongest = fort;
+    // Its type makes a switch non-blocking: a blocking one says so.
+    if (m_block)
+        l << " block: 1";
+    if (skin != 0)
+        l << " skin: " << skin;
+    if (enfoncer)
+        l << " enfoncer!";
+    l << " cible: " << m_idc;
+    if (needplayer)
+        l << " player";
+    // The script stays on its record: an "@" typed in the editor would end it.
+    std::string script;
+    unsigned pos = 0;
+    bool coupe = false;
+    while (pos < parametres.size()) {
+        const std::string mot = nextMot(&pos, parametres);
+        if (mot.find('@') != std::string::npos || mot == "player") {
+            coupe = true;
+            continue;
+        }
+        script += mot;
+        if (pos <= parametres.size() && pos > 0 && parametres[pos - 1] == ' ')
+            script += ' ';
+    }
+    if (coupe)
+        std::cerr << "switch " << m_id << ": script words holding \"@\" or \"player\" are not written" << std::endl;
+    l << " " << script;
+    return l.str();
+}
+
+// ---- Editor panel -------------------------------------------------------------------
+
+void Switch::setButtons(std::vector<Bouton>* v, bool)
+{
+    if (v == nullptr)
+        return;
+    v->push_back(meca::boutonInt("skin: ", 0.35, &skin));
+    v->push_back(meca::boutonInt("cible: ", 0.3, &m_idc));
+    v->push_back(meca::boutonTexte("params: ", 0.25, &parametres));
+    v->push_back(meca::boutonBascule("needplayer: ", 0.2, needplayer));
+    Objet::setButtons(v, false);
+}
+
+void Switch::checkClicks(std::vector<Bouton>* v, unsigned int id)
+{
+    Objet::checkClicks(v, id);
+    meca::basculer(v, id, "needplayer: ", needplayer);
+}

@@ -1,0 +1,110 @@
+#ifndef ORVANE_MECHANISMS_SWITCH_H
+#define ORVANE_MECHANISMS_SWITCH_H
+
+#include <string>
+#include <vector>
+
+#include "engine/GTemps.h"
+#include "world/Objet.h"
+
+// A pressable trigger of a map (type "switch"). Any active object that moves
+// into it presses it (message code 0); an accepted press runs its script, the
+// words after its target id on its record line: waits, moves of its target,
+// runs of other switches, sounds, music and camera moves. The script word
+// "unique" uses it up until something re-arms it: another switch's
+// "setunused" (code 1), the automatic return (code 2, ticked once per frame
+// by the game loop) or a saved slot. Code 3 runs the script.
+//
+// The target is held by its id and looked up in the id registry at each use,
+// so a removed object is never reached; without a registry the target given
+// by giveCible is used.
+//
+// A run of the script never starts while a run of the same switch is in
+// progress (a script that reaches itself through "act:" or "dact:" stops
+// there), nested runs go at most kProfondeurMax deep, and one press starts at
+// most kRunsMax runs in all.
+class Switch : public Objet
+{
+public:
+    static constexpr int kProfondeurMax = 32;
+    static constexpr int kRunsMax = 1000;
+    // Longest script kept from a record or the editor, in characters.
+    static constexpr std::size_t kScriptMax = 16384;
+
+    Switch();
+
+    void display() override;
+    // The switch's extent, except while a wait is pending (then it must be
+    // drawn every frame to resume the script), while it flies or is selected.
+    bool sphereDessin(Vector3D& centre, double& rayon) const override;
+    slot getSlot() override;
+    void useSlot(slot s) override;
+    // 0 press by o, 1 re-arm, 2 automatic-return tick, 3 run the script.
+    void specific(Objet* o, int lequel) override;
+    using Objet::specific;
+    void readObj(TokenReader& in) override;
+    std::string ecrireObj() override;
+    void setButtons(std::vector<Bouton>* v, bool clear) override;
+    void checkClicks(std::vector<Bouton>* v, unsigned int id) override;
+
+    // One run of the script from its first word; o is hurt by "damage:".
+    void handleActions(Objet* o);
+    // Resumes a pending wait whose delay has passed.
+    void handleTheWait();
+    // No wait pending, or its delay has passed (samples the wait's stopwatch).
+    bool waitingDone();
+
+    // The target now: the registry's object of the target id, or the given one.
+    Objet* cibleActuelle();
+
+    const std::string& getParametres() const { return parametres; }
+    void setParametres(const std::string& p);
+    bool getEnfoncer() const { return enfoncer; }
+    void setEnfoncer(bool e) { enfoncer = e; }
+    bool getNeedPlayer() const { return needplayer; }
+    void setNeedPlayer(bool n) { needplayer = n; }
+    bool getWaiting() const { return waiting; }
+    int getTimeToWait() const { return timeToWait; }
+    bool getRaut() const { return raut; }
+    int getTempsRaut() const { return tempsRaut; }
+    int getSkin() const { return skin; }
+    void setSkin(int s) { skin = s; }
+    Vector3D getPosCibleDepart() const { return posCibleDepart; }
+
+    // The game's name of the music playing, which "start_music:" and
+    // "stop_music" keep in step (null: none to keep).
+    static void suivreMusique(std::string* nom) { s_musique = nom; }
+
+private:
+    void appuyer(Objet* o);
+    void retourAuto();
+    void tracer();
+    // Carries out the word mot; pos is the reading position after it.
+    void executer(const std::string& mot, unsigned& pos, Objet* o);
+    void dact(unsigned& pos);
+    void camera(unsigned& pos);
+    void dessinerLiens();
+    void dessinerBouton();
+
+    std::string parametres;
+    bool enfoncer = false;
+    bool needplayer = false;
+    GTemps lastappuyer;
+    bool raut = false;
+    GTemps remonteApres;
+    int tempsRaut = 0;
+    Vector3D posCibleDepart;
+    int skin = 0;
+    bool waiting = false;
+    int timeToWait = 0;
+    GTemps waitForEvent;
+
+    bool m_enCours = false;
+    bool m_traceVu = false;
+    Vector3D m_tracePos;
+    static int s_profondeur;
+    static int s_runs;
+    static std::string* s_musique;
+};
+
+#endif

@@ -1,0 +1,60 @@
+// The first level's mechanisms played with real X input: walking west from
+// the new game's start the hero steps on a switch, whose script slides a
+// plank door aside (seen in the switch trace, ORVANE_TRACE_MECHANISMS), and
+// then into a teleporter that fades out and loads the second level with the
+// hero at its arrival point (seen in the hero trace, ORVANE_TRACE_HERO).
+#include "e2e/MenuJourney.h"
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+namespace orvane::test {
+namespace {
+
+// The door's trace line once it has slid past y 19.3 (it starts at 18.6).
+const std::regex kPorteGlissee(R"(^switch 40: target 41 at \S+ (19\.[3-9]|2[0-9])[0-9.]* )");
+// A hero trace line near the second level's arrival point (4, 8).
+const std::regex kArrive(R"(^hero: [345](\.[0-9]+)? [789](\.[0-9]+)? )");
+
+TEST(MechanismsE2E, ASwitchSlidesADoorAndATeleporterLeadsToTheSecondLevel)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    game.setEnv("ORVANE_TRACE_HERO", "1");
+    game.setEnv("ORVANE_TRACE_MECHANISMS", "1");
+    ASSERT_TRUE(game.start());
+    const WindowSize size{800, 600};
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow)) << game.saveScreenshot("mechanisms-main-page");
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(7)));
+    ASSERT_TRUE(game.keyDown("F12"));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, std::regex("^hero: "), kSlow));
+    EXPECT_EQ(game.countLines(Stream::Err, "bouton appuy"), 0);
+
+    // West: past the gem, onto the switch, into the teleporter.
+    ASSERT_TRUE(game.keyDown("w"));
+    const bool presse = game.waitForLine(Stream::Err, "bouton appuy\xe9: 0", kSlow);
+    const bool glissee = presse && game.waitForLine(Stream::Err, kPorteGlissee, kSlow);
+    const bool charge =
+        glissee && game.waitForLine(Stream::Err, "Chargement de la map data/maps/adventure/bosquet3.txt", kSlow);
+    ASSERT_TRUE(game.keyUp("w"));
+    ASSERT_TRUE(presse) << "W held, the switch was never pressed";
+    ASSERT_TRUE(glissee) << "the switch's script never slid its door";
+    ASSERT_TRUE(charge) << "the teleporter never changed the map";
+    EXPECT_TRUE(game.waitForLine(Stream::Err, kArrive, kSlow)) << "the hero is not at the arrival point";
+    game.saveScreenshot("mechanisms-second-level");
+    // The door moved once: the switch is single-use.
+    EXPECT_EQ(game.countLines(Stream::Err, "bouton appuy"), 1);
+
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+}
+
+} // namespace
+} // namespace orvane::test

@@ -1,0 +1,577 @@
+// Switches: presses, re-arming, the automatic return, saved slots, the record
+// line and every word of the switch script, with a hand-moved clock.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Bouton.h"
+#include "mechanisms/MechanismsTestSupport.h"
+#include "mechanisms/Switch.h"
+#include "mechanisms/TargetMove.h"
+#include "world/Camera.h"
+#include "world/Ids.h"
+
+using mecatest::Horloge;
+using mecatest::Temoin;
+
+namespace {
+
+// A switch with id 1 aimed at a target with id 2 (life 100 at (5, 5, 0)),
+// both in a registry, on a clock far past the first second.
+struct Banc
+{
+    Horloge horloge;
+    Ids ids;
+    Switch s;
+    std::unique_ptr<Temoin> cible;
+    Objet heros;
+
+    explicit Banc(const std::string& script, const std::string& typeCible = "block")
+    {
+        cible = std::make_unique<Temoin>(typeCible);
+        cible->setVie(100);
+        cible->setPos(Vector3D(5, 5, 0));
+        ids.addId(&s, 1);
+        ids.addId(cible.get(), 2);
+        s.setRep(&ids);
+        s.setIDc(2);
+        s.setParametres(script);
+        heros.setType("heros");
+    }
+    void appuyer(Objet* par = nullptr)
+    {
+        testing::internal::CaptureStderr();
+        s.specific(par != nullptr ? par : &heros, 0);
+        testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST(Switch, PressRulesTable)
+{
+    struct Cas
+    {
+        const char* nom;
+        unsigned attente;
+        const char* typeObjet;
+        bool enfoncer;
+        bool actif;
+        bool player;
+        bool accepte;
+    } cas[] = {
+        {"999 ms after the last press", 999, "block", false, true, false, false},
+        {"1000 ms after the last press", 1000, "block", false, true, false, true},
+        {"moved in by another switch", 5000, "switch", false, true, false, false},
+        {"used switch", 5000, "block", true, true, false, false},
+        {"switched off", 5000, "block", false, false, false, false},
+        {"player only, touched by a block", 5000, "monstre", false, true, true, false},
+        {"player only, touched by a hero", 5000, "heros", false, true, true, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Banc b("damageCible: 1 ");
+        b.s.setNeedPlayer(c.player);
+        // The first press, by a hero, starts the stopwatch.
+        Objet premier;
+        premier.setType("heros");
+        b.appuyer(&premier);
+        const int apres = b.cible->getVie();
+        ASSERT_EQ(apres, 99);
+        b.s.setEnfoncer(c.enfoncer);
+        b.s.setActive(c.actif);
+        b.horloge.avancer(c.attente);
+        Objet par;
+        par.setType(c.typeObjet);
+        b.appuyer(&par);
+        EXPECT_EQ(b.cible->getVie() < apres, c.accepte);
+    }
+}
+
+TEST(Switch, FirstPressNeedsASecondOfRunningTime)
+{
+    Horloge h(999);
+    Switch s;
+    Temoin cible;
+    cible.setVie(10);
+    s.giveCible(&cible);
+    s.setParametres("damageCible: 1 ");
+    Objet heros;
+    heros.setType("heros");
+    s.specific(&heros, 0);
+    EXPECT_EQ(cible.getVie(), 10);
+    h.avancer(1);
+    testing::internal::CaptureStderr();
+    s.specific(&heros, 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cible.getVie(), 9);
+    EXPECT_NE(log.find("bouton appuy\xe9: 0"), std::string::npos) << log;
+}
+
+TEST(Switch, UniqueThenSetUnusedFromAnotherSwitch)
+{
+    Banc b("damageCible: 1 unique ");
+    b.appuyer();
+    b.horloge.avancer(2000);
+    b.appuyer();
+    EXPECT_EQ(b.cible->getVie(), 99);
+    EXPECT_TRUE(b.s.getEnfoncer());
+
+    Switch rearme;
+    rearme.giveCible(&b.s);
+    rearme.setParametres("setunused ");
+    rearme.specific(nullptr, 3);
+    EXPECT_FALSE(b.s.getEnfoncer());
+    b.appuyer();
+    EXPECT_EQ(b.cible->getVie(), 98);
+}
+
+TEST(Switch, AutomaticReturnWalksTheTargetBack)
+{
+    Banc b("stm: 10 5 0 unique raut traut: 2000 ");
+    b.appuyer();
+    EXPECT_TRUE(b.cible->getDoitFollow());
+    EXPECT_EQ(b.s.getPosCibleDepart(), Vector3D(5, 5, 0));
+    b.cible->setPos(Vector3D(10, 5, 0));
+    b.cible->setDoitFollow(false);
+    b.horloge.avancer(1999);
+    b.s.specific(nullptr, 2);
+    EXPECT_TRUE(b.s.getEnfoncer());
+    b.horloge.avancer(1);
+    b.s.specific(nullptr, 2);
+    EXPECT_FALSE(b.s.getEnfoncer());
+    EXPECT_TRUE(b.cible->getDoitFollow());
+    EXPECT_EQ(b.cible->getCibleV(), Vector3D(5, 5, 0));
+    EXPECT_NEAR(b.cible->getDir().X, -1, 1e-9);
+}
+
+TEST(Switch, AutomaticReturnWithoutTrautUsesZero)
+{
+    // The delay starts at 0, never at an unset value.
+    Banc b("unique raut ");
+    b.appuyer();
+    EXPECT_EQ(b.s.getTempsRaut(), 0);
+    EXPECT_EQ(b.s.getTimeToWait(), 0);
+    b.s.specific(nullptr, 2);
+    EXPECT_FALSE(b.s.getEnfoncer());
+}
+
+TEST(Switch, SlotKeepsThePressedFlag)
+{
+    Banc b("unique ");
+    b.s.setPos(Vector3D(1, 2, 3));
+    b.appuyer();
+    slot sl = b.s.getSlot();
+    EXPECT_TRUE(sl.bouton_enfoncer);
+    EXPECT_EQ(sl.id, 1);
+    Switch autre;
+    testing::internal::CaptureStderr();
+    autre.useSlot(sl);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(autre.getEnfoncer());
+    EXPECT_EQ(autre.getPos(), Vector3D(1, 2, 3));
+    EXPECT_NE(log.find("traitement switch1"), std::string::npos) << log;
+    sl.bouton_enfoncer = false;
+    testing::internal::CaptureStderr();
+    autre.useSlot(sl);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(autre.getEnfoncer());
+}
+
+// ---- Script words -------------------------------------------------------------------
+
+struct Mot
+{
+    const char* script;
+    const char* typeCible;
+    std::function<void(Banc&)> verifier;
+};
+
+TEST(SwitchScript, EveryWord)
+{
+    Camera camera;
+    const std::vector<Mot> mots = {
+        {"forward ", "block",
+         [](Banc& b) {
+             EXPECT_TRUE(b.cible->getDoitFollow());
+             for (int i = 0; i < 4; ++i)
+                 EXPECT_TRUE(b.cible->nextmove[i]);
+             EXPECT_FALSE(b.cible->nextmove[4]);
+             EXPECT_EQ(b.cible->getDir(), Vector3D(0, -0.3, 0));
+         }},
+        {"forward stm: 1 2 3 ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getCibleV(), Vector3D(1, 2, 3)); }},
+        {"forward act: 1 damageCible: 5 ", "block",
+         [](Banc& b) {
+             // "act:" is forward's word; its id is passed over.
+             EXPECT_EQ(b.cible->getVie(), 95);
+         }},
+        {"stm: 5 9 0 ", "block",
+         [](Banc& b) {
+             EXPECT_TRUE(b.cible->getDoitFollow());
+             EXPECT_EQ(b.cible->getDir(), Vector3D(0, 1, 0));
+             EXPECT_EQ(b.s.getPosCibleDepart(), Vector3D(5, 5, 0));
+         }},
+        {"stm: 5 5 0 ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getDir(), Vector3D(0, 0, 0)); }},
+        {"setpos: 1 2 3 ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getPos(), Vector3D(1, 2, 3)); }},
+        {"setpos: 1 ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getPos(), Vector3D(1, 0, 0)); }},
+        {"setoperational ", "target_move",
+         [](Banc& b) { EXPECT_EQ(b.cible->codes, std::vector<int>{1}); }},
+        {"setoperational ", "block", [](Banc& b) { EXPECT_TRUE(b.cible->codes.empty()); }},
+        {"activeaggro ", "monstre", [](Banc& b) { EXPECT_EQ(b.cible->codes, std::vector<int>{6}); }},
+        {"activeaggro ", "ambient", [](Banc& b) { EXPECT_TRUE(b.cible->codes.empty()); }},
+        {"vit: 0.3 ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVit(), Vector3D(0.3, 0.3, 0.3)); }},
+        {"vit:", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVit(), Vector3D(0.1, 0.1, 0.1)); }},
+        {"vit: abc ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVit(), Vector3D(0, 0, 0)); }},
+        {"vit: 2x ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVit(), Vector3D(2, 2, 2)); }},
+        {"destroy ", "block", [](Banc& b) { EXPECT_FALSE(b.cible->getActive()); }},
+        {"damage: 7 ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVie(), 100); }},
+        {"damageCible: 7 ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVie(), 93); }},
+        {"actSound ", "ambient", [](Banc& b) { EXPECT_EQ(b.cible->codes, std::vector<int>{2}); }},
+        {"actSound ", "block", [](Banc& b) { EXPECT_TRUE(b.cible->codes.empty()); }},
+        {"act: 2 ", "switch", [](Banc& b) { EXPECT_EQ(b.cible->codes, std::vector<int>{3}); }},
+        {"act: 2 ", "block", [](Banc& b) { EXPECT_TRUE(b.cible->codes.empty()); }},
+        {"dact: break ", "switch",
+         [](Banc& b) {
+             ASSERT_EQ(b.cible->codes, std::vector<int>{3});
+             EXPECT_EQ(b.cible->expediteurs[0], &b.s);
+         }},
+        {"dact: 2 break ", "switch", [](Banc& b) { EXPECT_TRUE(b.cible->codes.empty()); }},
+        {"dact: 77 ", "ambient",
+         [](Banc& b) {
+             // Other kinds are run without a sender.
+             ASSERT_EQ(b.cible->codes, std::vector<int>{3});
+             EXPECT_EQ(b.cible->expediteurs[0], nullptr);
+         }},
+        {"traut: 1500 ", "block", [](Banc& b) { EXPECT_EQ(b.s.getTempsRaut(), 1500); }},
+        {"unique ", "block", [](Banc& b) { EXPECT_TRUE(b.s.getEnfoncer()); }},
+        {"raut ", "block", [](Banc& b) { EXPECT_TRUE(b.s.getRaut()); }},
+        {"setunused ", "switch", [](Banc& b) { EXPECT_EQ(b.cible->codes, std::vector<int>{1}); }},
+        {"setunused ", "block", [](Banc& b) { EXPECT_TRUE(b.cible->codes.empty()); }},
+        {"save ", "block", [](Banc& b) { EXPECT_TRUE(b.cible->needsave); }},
+        {"Wait: 1000 damageCible: 1 ", "block",
+         [](Banc& b) {
+             EXPECT_FALSE(b.s.getWaiting());
+             EXPECT_EQ(b.cible->getVie(), 99);
+         }},
+        {"sound: data/sounds/bouton.wav damageCible: 1 ", "block",
+         [](Banc& b) { EXPECT_EQ(b.cible->getVie(), 99); }},
+        {"frobnicate 12 damageCible: 1 ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVie(), 99); }},
+    };
+    for (const Mot& m : mots) {
+        SCOPED_TRACE(m.script);
+        Banc b(m.script, m.typeCible);
+        b.s.setCam(&camera);
+        b.appuyer();
+        m.verifier(b);
+    }
+}
+
+TEST(SwitchScript, WordsWithoutATargetTakeTheirArguments)
+{
+    Banc b("stm: 1 2 3 setpos: 4 5 6 vit: 9 destroy damageCible: 3 forward stm: 1 1 1 save unique ");
+    b.s.setIDc(0);
+    b.appuyer();
+    EXPECT_TRUE(b.s.getEnfoncer());
+    EXPECT_EQ(b.cible->getPos(), Vector3D(5, 5, 0));
+    EXPECT_EQ(b.cible->getVie(), 100);
+}
+
+TEST(SwitchScript, CameraMoveGroups)
+{
+    Camera camera;
+    Banc b("cam: pos: 1 2 3 cib: 4 5 6 act: 2 damageCible: 1 ", "switch");
+    b.s.setCam(&camera);
+    b.appuyer();
+    const Quest& q = camera.getQuest();
+    EXPECT_TRUE(q.questactive);
+    EXPECT_EQ(q.ciblepos, Vector3D(1, 2, 3));
+    EXPECT_EQ(q.ciblecam, Vector3D(4, 5, 6));
+    EXPECT_EQ(q.temps, 0);
+    EXPECT_TRUE(q.freezplayer);
+    // "act:" was used up by "cam:"; the id 2 is passed over.
+    EXPECT_TRUE(b.cible->codes.empty());
+    EXPECT_EQ(b.cible->getVie(), 99);
+
+    Camera autre;
+    Banc c("cam: temps: 2500 ");
+    c.s.setCam(&autre);
+    c.appuyer();
+    EXPECT_EQ(autre.getQuest().ciblepos, Vector3D(-1, -1, -1));
+    EXPECT_EQ(autre.getQuest().temps, 2500);
+}
+
+TEST(SwitchScript, MusicWordsKeepTheGameMusicName)
+{
+    std::string musique = "data/music/theme.ogg";
+    Switch::suivreMusique(&musique);
+    Banc b("start_music: data/music/cave.ogg ");
+    b.appuyer();
+    EXPECT_EQ(musique, "data/music/cave.ogg");
+    Banc c("stop_music ");
+    c.appuyer();
+    EXPECT_EQ(musique, "");
+    // A path out of data/ plays nothing and changes nothing.
+    Banc d("start_music: ../../etc/passwd ");
+    d.appuyer();
+    EXPECT_EQ(musique, "");
+    Switch::suivreMusique(nullptr);
+}
+
+TEST(SwitchScript, WordsBeforeTheFirstWaitRunAgainWhenItEnds)
+{
+    Banc b("damageCible: 1 wait: 1000 damageCible: 10 ");
+    b.appuyer();
+    EXPECT_EQ(b.cible->getVie(), 99);
+    EXPECT_TRUE(b.s.getWaiting());
+    b.horloge.avancer(999);
+    b.s.handleTheWait();
+    EXPECT_EQ(b.cible->getVie(), 99);
+    // A press during the wait does nothing.
+    b.horloge.avancer(0);
+    b.appuyer();
+    EXPECT_EQ(b.cible->getVie(), 99);
+    b.horloge.avancer(1);
+    b.s.handleTheWait();
+    EXPECT_EQ(b.cible->getVie(), 88);
+    EXPECT_FALSE(b.s.getWaiting());
+}
+
+TEST(SwitchScript, OnlyTheFirstWaitPauses)
+{
+    Banc b("wait: 500 damageCible: 1 wait: 500 damageCible: 2 ");
+    b.appuyer();
+    EXPECT_EQ(b.cible->getVie(), 100);
+    b.horloge.avancer(500);
+    b.s.handleTheWait();
+    EXPECT_EQ(b.cible->getVie(), 97);
+    b.horloge.avancer(5000);
+    b.s.handleTheWait();
+    EXPECT_EQ(b.cible->getVie(), 97);
+}
+
+TEST(SwitchScript, WaitOfZeroRunsTheWholeScriptTwice)
+{
+    Banc b("damageCible: 1 wait: 0 damageCible: 2 ");
+    b.appuyer();
+    EXPECT_EQ(b.cible->getVie(), 97);
+    b.s.handleTheWait();
+    EXPECT_EQ(b.cible->getVie(), 94);
+    b.s.handleTheWait();
+    EXPECT_EQ(b.cible->getVie(), 94);
+}
+
+TEST(SwitchScript, UniqueBeforeAWaitStopsTheResumedRun)
+{
+    Banc b("unique wait: 100 damageCible: 1 ");
+    b.appuyer();
+    b.horloge.avancer(100);
+    b.s.handleTheWait();
+    EXPECT_EQ(b.cible->getVie(), 100);
+    EXPECT_FALSE(b.s.getWaiting());
+}
+
+TEST(SwitchScript, DactRunsTheTargetWhenTheListedAreGoneThenGoesOn)
+{
+    Horloge h;
+    Ids ids;
+    Switch s, quatrieme;
+    Temoin cible("switch"), a, vivant;
+    Temoin compteur;
+    compteur.setVie(100);
+    a.setVie(0);
+    vivant.setVie(3);
+    ids.addId(&s, 1);
+    ids.addId(&cible, 2);
+    ids.addId(&a, 3);
+    ids.addId(&vivant, 4);
+    ids.addId(&quatrieme, 5);
+    ids.addId(&compteur, 6);
+    quatrieme.setRep(&ids);
+    quatrieme.setIDc(6);
+    quatrieme.setParametres("damageCible: 1 ");
+    s.setRep(&ids);
+    s.setIDc(2);
+    s.setParametres("dact: 3 4 99 break act: 5 ");
+    s.specific(nullptr, 3);
+    EXPECT_TRUE(cible.codes.empty());
+    EXPECT_EQ(compteur.getVie(), 99);
+    vivant.setVie(0);
+    s.specific(nullptr, 3);
+    EXPECT_EQ(cible.codes, std::vector<int>{3});
+    EXPECT_EQ(compteur.getVie(), 98);
+}
+
+TEST(SwitchScript, ARemovedTargetIsNeverReached)
+{
+    Banc b("damageCible: 1 destroy ");
+    b.ids.delId(b.cible.get());
+    b.cible.reset();
+    b.appuyer();
+    SUCCEED();
+}
+
+// ---- Nested, cyclic and hostile scripts ---------------------------------------------------
+
+TEST(SwitchScript, CyclesAndSelfRunsStop)
+{
+    Horloge h;
+    Ids ids;
+    Switch a, b;
+    Temoin compteur;
+    compteur.setVie(1000);
+    ids.addId(&a, 1);
+    ids.addId(&b, 2);
+    ids.addId(&compteur, 3);
+    for (Switch* s : {&a, &b}) {
+        s->setRep(&ids);
+        s->setIDc(3);
+    }
+    a.setParametres("damageCible: 1 act: 2 act: 1 ");
+    b.setParametres("damageCible: 1 act: 1 ");
+    a.specific(nullptr, 3);
+    EXPECT_EQ(compteur.getVie(), 998);
+    // Runs in progress are not restarted, so the next press runs again.
+    a.specific(nullptr, 3);
+    EXPECT_EQ(compteur.getVie(), 996);
+}
+
+TEST(SwitchScript, LongChainsAndFanOutsAreBounded)
+{
+    Horloge h;
+    Ids ids;
+    Temoin compteur;
+    compteur.setVie(1000000);
+    ids.addId(&compteur, 1);
+    const int n = 2000;
+    std::vector<std::unique_ptr<Switch>> chaine;
+    for (int i = 0; i < n; ++i) {
+        chaine.push_back(std::make_unique<Switch>());
+        ids.addId(chaine.back().get(), static_cast<unsigned>(i + 2));
+    }
+    for (int i = 0; i < n; ++i) {
+        Switch& s = *chaine[static_cast<std::size_t>(i)];
+        s.setRep(&ids);
+        s.setIDc(1);
+        // Each runs the next one twice: without bounds 2^2000 runs.
+        const std::string suivant = std::to_string(i + 3);
+        s.setParametres("damageCible: 1 act: " + suivant + " act: " + suivant + " ");
+    }
+    const auto debut = std::chrono::steady_clock::now();
+    testing::internal::CaptureStderr();
+    chaine[0]->specific(nullptr, 3);
+    const std::string log = testing::internal::GetCapturedStderr();
+    const int runs = 1000000 - compteur.getVie();
+    EXPECT_GE(runs, Switch::kProfondeurMax);
+    EXPECT_LE(runs, Switch::kRunsMax);
+    EXPECT_NE(log.find("too many nested script runs"), std::string::npos);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(20));
+}
+
+TEST(SwitchScript, HostileScriptsNeverCrashOrHang)
+{
+    const char* scripts[] = {
+        "wait: 99999999999999999999 damageCible: 1 ",
+        "wait: -5 wait: -5 wait: ",
+        "dact: ",
+        "dact: 1 2 3 4 5 6 7 8 9 -1 -2 abc 4294967297 ",
+        "cam: pos: ",
+        "cam: pos: 1 cib: ",
+        "setpos: 1e400 nan inf stm: -inf 1e308 1e308 ",
+        "vit: 1e999 forward ",
+        "act: 1 act: 1 act: 1 ",
+        "act: -1 act: 4294967295 act: 99999999999999 ",
+        "damageCible: 2147483647 damageCible: -2147483648 ",
+        "traut: -1 raut unique ",
+        "  double  blanks    everywhere  ",
+        "sound: sound: start_music: ",
+        "start_music: /etc/passwd sound: ../x.wav ",
+        "\xff\xfe\x01 @ @@ ::: ! ",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        Banc b(script);
+        for (int i = 0; i < 3; ++i) {
+            b.horloge.avancer(1000);
+            b.appuyer();
+            b.s.handleTheWait();
+            b.s.specific(nullptr, 2);
+        }
+        const Vector3D p = b.cible->getPos();
+        (void)p;
+    }
+}
+
+// ---- Record line ----------------------------------------------------------------------
+
+TEST(SwitchLine, TargetPlayerAndScript)
+{
+    auto s = mecatest::lire<Switch>("switch", "id: 3 x: 1 cible: 4 player act: 7");
+    EXPECT_EQ(s->getIdc(), 4u);
+    EXPECT_TRUE(s->getNeedPlayer());
+    EXPECT_EQ(s->getParametres(), "act: 7 ");
+    const std::string l = mecatest::cles(*s);
+    EXPECT_NE(l.find(" cible: 4 player act: 7 "), std::string::npos) << l;
+    EXPECT_EQ(l.find("strongest"), std::string::npos) << l;
+}
+
+TEST(SwitchLine, EveryKeyKeptThroughAWrite)
+{
+    auto s = mecatest::lire<Switch>(
+        "switch", "id: 5 x: 1 y: 2 z: 3 tx: 0.4 ty: 0.3 tz: 0.2 rx: 10 ry: 20 rz: 30 block: 1 dessin: 0 mov: 1 "
+                  "destr: 1 vie: 4 dialog: 2 disactivate! dx: 1 dy: 2 dz: 3 crz: 90 skin: 1 enfoncer! "
+                  "cible: 9 stm: 1 2 3 wait: 100 unique");
+    const std::string premiere = s->ecrireObj();
+    auto t = mecatest::lire<Switch>("switch", mecatest::cles(*s));
+    EXPECT_EQ(t->ecrireObj(), premiere);
+    EXPECT_EQ(t->getRota(), Vector3D(10, 20, 30));
+    EXPECT_TRUE(t->getBlock());
+    EXPECT_FALSE(t->getDessin());
+    EXPECT_EQ(t->getSkin(), 1);
+    EXPECT_TRUE(t->getEnfoncer());
+    EXPECT_EQ(t->getIdc(), 9u);
+    EXPECT_EQ(t->getParametres(), "stm: 1 2 3 wait: 100 unique ");
+}
+
+TEST(SwitchLine, TypedScriptCannotEndTheRecord)
+{
+    Switch s;
+    s.setType("switch");
+    s.setParametres("act: 2 @ heros: x: 5 player unique");
+    testing::internal::CaptureStderr();
+    const std::string l = s.ecrireObj();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(l.find('@', 1), std::string::npos) << l;
+    auto t = mecatest::lire<Switch>("switch", mecatest::cles(s));
+    EXPECT_FALSE(t->getNeedPlayer());
+}
+
+TEST(SwitchLine, HugeScriptIsCut)
+{
+    std::string mots;
+    for (int i = 0; i < 20000; ++i)
+        mots += "unique ";
+    std::string log;
+    auto s = mecatest::lire<Switch>("switch", "cible: 0 " + mots, &log);
+    EXPECT_LE(s->getParametres().size(), Switch::kScriptMax);
+    EXPECT_NE(log.find("cut"), std::string::npos);
+}
+
+TEST(SwitchPanel, ButtonsAndToggle)
+{
+    Switch s;
+    std::vector<Bouton> v;
+    s.setButtons(&v, true);
+    ASSERT_GE(v.size(), 5u);
+    EXPECT_EQ(v[0].texte.rfind("skin: ", 0), 0u);
+    EXPECT_EQ(v[1].texte.rfind("cible: ", 0), 0u);
+    EXPECT_EQ(v[2].needwhat, "string");
+    EXPECT_EQ(v[3].textefinal, "needplayer: 0");
+    s.checkClicks(&v, 3);
+    EXPECT_TRUE(s.getNeedPlayer());
+    EXPECT_EQ(v[3].textefinal, "needplayer: 1");
+    EXPECT_EQ(v.back().texte, "OK");
+}
+
+} // namespace
