@@ -12,6 +12,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -224,3 +226,72 @@ TEST_F(EditeurDialoguesGl, PropertyDialogEditsThroughItsButtonsAndClosesOnOk)
 }
 
 } // namespace
+
+namespace {
+
+// The frame a dialog shows: the editor's scene, then its buttons.
+std::vector<unsigned char> image(Editeur& ed, std::vector<Bouton>* bout)
+{
+    ed.draw();
+    if (bout != nullptr)
+        for (Bouton& b : *bout)
+            b.display();
+    return gltest::readPixels();
+}
+
+// Pixels that differ in the strip of a label placed at (x, y).
+int changes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, double x, double y)
+{
+    int n = 0;
+    const int x0 = static_cast<int>(x * gltest::kWidth), y0 = static_cast<int>(y * gltest::kHeight);
+    for (int py = y0; py < y0 + 14 && py < gltest::kHeight; ++py)
+        for (int px = x0; px < x0 + 40 && px < gltest::kWidth; ++px) {
+            const gltest::Rgb p = gltest::pixel(a, px, py), q = gltest::pixel(b, px, py);
+            n += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    return n;
+}
+
+void enregistrer(const std::vector<unsigned char>& px, const std::string& nom)
+{
+    const char* dossier = std::getenv("ORVANE_SHOTS");
+    if (dossier == nullptr)
+        return;
+    // A plain PPM picture, top row first.
+    std::ofstream out(std::string(dossier) + "/" + nom + ".ppm", std::ios::binary);
+    out << "P6\n" << gltest::kWidth << " " << gltest::kHeight << "\n255\n";
+    for (int y = gltest::kHeight - 1; y >= 0; --y)
+        for (int x = 0; x < gltest::kWidth; ++x) {
+            const gltest::Rgb c = gltest::pixel(px, x, y);
+            out.put(static_cast<char>(c.r)).put(static_cast<char>(c.g)).put(static_cast<char>(c.b));
+        }
+}
+
+} // namespace
+
+TEST_F(EditeurDialoguesGl, DialogsDrawTheirLabelsOverTheScene)
+{
+    const std::vector<unsigned char> scene = image(ed, nullptr);
+
+    SaisieNombre nombre(42, gltest::kWidth, gltest::kHeight);
+    ed.policeDialogue(nombre.boutons());
+    const std::vector<unsigned char> n = image(ed, &nombre.boutons());
+    enregistrer(n, "editor_number");
+    EXPECT_GT(changes(scene, n, 0.45, 0.6), 10) << "Ok";
+    EXPECT_GT(changes(scene, n, 0.5, 0.6), 10) << "Annuler";
+
+    Vector3D v(1, 2, 3);
+    SaisieVecteur vecteur(&v, "taille: ", 0.5, gltest::kWidth, gltest::kHeight);
+    ed.policeDialogue(vecteur.boutons());
+    const std::vector<unsigned char> vv = image(ed, &vecteur.boutons());
+    enregistrer(vv, "editor_vector");
+    EXPECT_GT(changes(scene, vv, 0.4, 0.55), 10) << "Y: 2";
+
+    ed.boutons.clear();
+    ed.objets[0]->setButtons(&ed.boutons, true);
+    ed.policeDialogue(ed.boutons);
+    const std::vector<unsigned char> p = image(ed, &ed.boutons);
+    enregistrer(p, "editor_properties");
+    EXPECT_GT(changes(scene, p, 0.1, 0.35), 10) << "mosaic: ";
+    ed.boutons.clear();
+}
