@@ -140,6 +140,7 @@ std::string Editeur::choisirFichierDialogue(const std::string& quoi, const std::
     if (!m_gl)
         return dossier;
     const std::vector<FichierListe> fichiers = listerFichiers(dossier, complet, filtres);
+    std::cerr << "editeur: choosing " << quoi << " in " << dossier << ", " << fichiers.size() << " files" << std::endl;
     const bool texture = quoi == "une texture";
     const int larg = aldisplay != nullptr ? aldisplay->largeur : 640;
     const int haut = aldisplay != nullptr ? aldisplay->hauteur : 480;

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <iostream>
 
 #include "engine/CMesh.h"
 #include "engine/Gmodel.h"
@@ -116,6 +117,7 @@ void Editeur::menuObj()
     }
     Objet* o = objets[static_cast<std::size_t>(chosen)];
     o->select(true);
+    std::cerr << "editeur: properties of " << o->getType() << " " << o->getId() << std::endl;
     boutons.clear();
     o->setButtons(&boutons, true);
     policeDialogue(boutons);

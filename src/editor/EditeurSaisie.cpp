@@ -246,6 +246,7 @@ int Editeur::entrerNombre(int erg, int limite)
     // Without a window no event could ever end the dialog.
     if (!m_gl)
         return erg;
+    std::cerr << "editeur: number entry from " << erg << std::endl;
     SaisieNombre s(erg, largeurDe(aldisplay), hauteurDe(aldisplay), limite);
     policeDialogue(s.boutons());
     unsigned reference = SDL_GetTicks();
