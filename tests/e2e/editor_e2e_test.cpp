@@ -1,6 +1,7 @@
 // The level editor driven as a user would: a new map, a pick on the object in
 // the middle of the view, its texture changed through the file chooser and
-// its position through the vector entry, saved, read back.
+// its position through the vector entry, saved, opened again from the menu
+// and saved again: the changes are there.
 
 #include "e2e/MenuJourney.h"
 #include "support/GameProcess.h"
@@ -72,8 +73,39 @@ TEST(EditorE2E, PickedObjectTakesATextureAndAMoveThatAreSaved)
     const bool block = carte.find("@ block: id: 2 x: 20.5 y: 19 z: 8") != std::string::npos;
     EXPECT_TRUE(heros || block) << carte;
 
+    // Back in the menu, Editor, Open map: the map browser lists folders, then
+    // maps, each by name. The saved map opens with the change.
     ASSERT_TRUE(game.key("Escape"));
     ASSERT_TRUE(waitForCount(game, page(0), 2));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.35, page(2)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(13)));
+    std::vector<std::string> dossiers, cartes;
+    for (const auto& e : std::filesystem::directory_iterator(game.workDir() / "data/maps")) {
+        const std::string n = e.path().filename().string();
+        if (n.empty() || n[0] == '.')
+            continue;
+        if (e.is_directory())
+            dossiers.push_back(n);
+        else if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0)
+            cartes.push_back(n);
+    }
+    std::sort(cartes.begin(), cartes.end());
+    const auto ligne = dossiers.size() + static_cast<std::size_t>(
+                                            std::find(cartes.begin(), cartes.end(), "e2e_props.txt") - cartes.begin());
+    const std::size_t ouvertures = static_cast<std::size_t>(
+        game.countLines(Stream::Err, "editeur: data/maps/e2e_props.txt, mode map"));
+    ASSERT_TRUE(clickButton(game, size, 0.1, 0.7 - static_cast<double>(ligne) / 20));
+    ASSERT_TRUE(waitForCount(game, "editeur: data/maps/e2e_props.txt, mode map", static_cast<int>(ouvertures) + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(clickFor(game, size, 0.05, 0.1, "map saved: data/maps/e2e_props.txt"));
+    const std::string relue = game.readFile("data/maps/e2e_props.txt");
+    EXPECT_NE(relue.find("text: " + choisi), std::string::npos) << relue;
+    EXPECT_TRUE(relue.find("@ heros: id: 1 x: 20.5 y: 16 z: 8") != std::string::npos ||
+                relue.find("@ block: id: 2 x: 20.5 y: 19 z: 8") != std::string::npos)
+        << relue;
+
+    ASSERT_TRUE(game.key("Escape"));
+    ASSERT_TRUE(waitForCount(game, page(0), 3));
     ASSERT_TRUE(game.key("Escape"));
     EXPECT_EQ(game.waitForExit(kSlow), 0);
 }
