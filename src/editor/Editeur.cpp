@@ -324,14 +324,16 @@ void Editeur::toucheRelachee(int sym)
     case SDLK_o: {
         // Starts at "no change"; a dialog left without confirming changes nothing.
         const std::optional<Vector3D> v =
-            demanderVecteur ? demanderVecteur(Vector3D(1, 1, 1), "scale map") : std::nullopt;
+            demanderVecteur ? demanderVecteur(Vector3D(1, 1, 1), "scale map")
+                            : modifVectorValeur(Vector3D(1, 1, 1), "scale map", 1.0);
         if (v)
             scaleMap(*v);
         break;
     }
     case SDLK_p: {
         const std::optional<Vector3D> v =
-            demanderVecteur ? demanderVecteur(Vector3D(0, 0, 0), "translate map") : std::nullopt;
+            demanderVecteur ? demanderVecteur(Vector3D(0, 0, 0), "translate map")
+                            : modifVectorValeur(Vector3D(0, 0, 0), "translate map", 1.0);
         if (v)
             translateMap(*v);
         break;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditeurSaisie.h"
 #include "editor/Eobj.h"
 #include "editor/Interaction.h"
 #include "engine/Bouton.h"
@@ -98,6 +99,32 @@ public:
     void actionPanneau(std::size_t i);
     // The object property dialog on objets[chosen]; unmarks every object first.
     void menuObj();
+    // Handles a click on the property dialog's button i: the object's own
+    // reaction, then the entry its binding asks for. True when the dialog ends.
+    bool actionDialogue(std::size_t i);
+    // The key c in the property dialog: o's look and kind become the template's.
+    void copierVersModele(const Objet* o);
+
+    // --- Entry dialogs and the file chooser (modal; without a window they
+    // leave the value as it was) ---
+    int entrerNombre(int erg, int limite = 0x7fffffff);
+    std::string entrerString(std::string* s);
+    // Edits *v live; puts the start value back unless confirmed with "Ok".
+    Vector3D modifVector(Vector3D* v, const std::string& nom, double pas);
+    // The same on a copy: the new vector, nothing when left unchanged.
+    std::optional<Vector3D> modifVectorValeur(Vector3D v, const std::string& nom, double pas);
+    std::string choisirFichierDialogue(const std::string& quoi, const std::string& dossier, bool complet,
+                                       const std::vector<std::string>& filtres);
+    // Number and text entry as the property dialog asks them: through the
+    // hooks below when set (tests), else through the dialogs.
+    int nombre(int depart);
+    std::string texte(const std::string& depart);
+    std::function<int(int depart)> demanderNombre;
+    std::function<std::string(const std::string& depart)> demanderTexte;
+    // One frame of a modal dialog: the editor's scene, the dialog's buttons, paced.
+    void imageDialogue(std::vector<Bouton>& bout, unsigned& reference);
+    // Lays the buttons out with the editor's font (loaded on first use).
+    void policeDialogue(std::vector<Bouton>& bout);
 
     // --- Dialogs another part of the editor provides; none set means "left
     // without a choice" ---

@@ -1,7 +1,5 @@
-// The editor's side panel: its buttons and what a click on each does. The
-// file chooser and the property dialog it opens are given to the editor
-// from outside (choisirFichier, menuObj); without them a chooser is left
-// without a choice.
+// The editor's side panel: its buttons and what a click on each does. A
+// chooser given from outside (choisirFichier) replaces the editor's own.
 #include "editor/Editeur.h"
 
 #include <iostream>
@@ -80,18 +78,8 @@ void Editeur::iniInterf()
 std::string Editeur::choseFile(const std::string& legende, const std::string& dossier, bool complet,
                                const std::vector<std::string>& filtres)
 {
-    return choisirFichier ? choisirFichier(legende, dossier, complet, filtres) : dossier;
-}
-
-void Editeur::menuObj()
-{
-    for (Objet* o : objets)
-        o->select(false);
-    if (chosen < 0 || chosen >= static_cast<int>(objets.size()))
-        return;
-    // The property dialog comes with the side panel's second half; until then
-    // the picked object is marked (drawn with its box).
-    objets[static_cast<std::size_t>(chosen)]->select(true);
+    return choisirFichier ? choisirFichier(legende, dossier, complet, filtres)
+                          : choisirFichierDialogue(legende, dossier, complet, filtres);
 }
 
 void Editeur::actionPanneau(std::size_t i)

@@ -1,0 +1,81 @@
+#ifndef ORVANE_EDITOR_EDITEURSAISIE_H
+#define ORVANE_EDITOR_EDITEURSAISIE_H
+
+#include <SDL.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/Bouton.h"
+#include "engine/Vector3D.h"
+
+// The editor's entry dialogs as state machines: each takes the SDL events of
+// its modal loop one by one and says when it has ended and how. The loops in
+// Editeur (entrerNombre, modifVector) feed them, draw the editor behind their
+// buttons and pace the frames; tests feed them events directly.
+
+// *a = *a * 10 + d, unless that would pass limit (or leave the int range):
+// then *a is kept and the answer is false. On a negative value the digit is
+// added too: -1 then 5 gives -5.
+bool addDigit(int* a, int d, int limit = INT_MAX);
+// *a = *a / 10, truncating towards zero.
+void delDigit(int* a);
+
+enum class FinSaisie { EnCours, Ok, Annule, Ferme };
+
+// The number dialog: "Entrer un nombre: ", "Ok", "Annuler" and the value.
+// Keypad digits, Backspace and Escape act on key release.
+class SaisieNombre
+{
+public:
+    SaisieNombre(int depart, int largeur, int hauteur, int limite = INT_MAX);
+    // Handles one event; the state after it.
+    FinSaisie traiter(const SDL_Event& e);
+    FinSaisie fin() const { return m_fin; }
+    int valeur() const { return m_valeur; }
+    // What the caller gets: the value after "Ok", the start value otherwise.
+    int resultat() const { return m_fin == FinSaisie::Ok ? m_valeur : m_depart; }
+    // Every button but the prompt marked while the latest pointer lies on it.
+    void surligner();
+    std::vector<Bouton>& boutons() { return m_boutons; }
+
+private:
+    void montrer();
+    int m_depart, m_valeur, m_limite;
+    int m_largeur, m_hauteur;
+    int m_sx = -1, m_sy = -1;
+    FinSaisie m_fin = FinSaisie::EnCours;
+    std::vector<Bouton> m_boutons;
+};
+
+// The vector dialog: "+" and "-" beside X, Y, Z and the step, "Ok",
+// "Annuler". Changes go straight into *v; "Annuler", Escape and a window
+// close put the start value back.
+class SaisieVecteur
+{
+public:
+    SaisieVecteur(Vector3D* v, const std::string& nom, double pas, int largeur, int hauteur);
+    FinSaisie traiter(const SDL_Event& e);
+    FinSaisie fin() const { return m_fin; }
+    double pas() const { return m_pas; }
+    void surligner();
+    std::vector<Bouton>& boutons() { return m_boutons; }
+
+private:
+    void cliquer(std::size_t i);
+    Vector3D* m_v;
+    Vector3D m_ini;
+    double m_pas;
+    int m_largeur, m_hauteur;
+    int m_sx = -1, m_sy = -1;
+    FinSaisie m_fin = FinSaisie::EnCours;
+    std::vector<Bouton> m_boutons;
+};
+
+// A typed value that is saved as one token of a map line: the typed text when
+// it holds no blank and no "@", the start value otherwise (reported on one
+// line of standard error).
+std::string texteUnMot(const std::string& tape, const std::string& depart);
+
+#endif
