@@ -629,6 +629,7 @@ TEST_F(MenuTest, LobbyMapButtonListsTheMultiplayerFolder)
 {
     dir.write("data/maps/multiplayer/deathmatch_arena.txt", "");
     dir.write("data/maps/multiplayer/coop_meadow.txt", "");
+    dir.write("data/multiplayer.txt", std::to_string(freeUdpPort()) + " 127.0.0.1 Orva");
     menu.iniButtons(Menu::kMultiSetup, "Adventure");
     clic("Host");
     ASSERT_EQ(menu.getPage(), Menu::kLobby);
