@@ -2,6 +2,7 @@
 // of its rows and their colours on the grabbed frame.
 #include "online/Online.h"
 
+#include "engine/Aldisplay.h"
 #include "engine/GTemps.h"
 #include "engine/PresentationGl.h"
 #include "support/GlTestWindow.h"
@@ -126,6 +127,23 @@ TEST_F(ScoreTableGl, TheMapLineFollowsTheHostsNewMap)
     // Built again for another window size, the table keeps its texts.
     online.iniStats(gltest::kWidth, gltest::kHeight, "data/fonts/arial.TTF");
     EXPECT_EQ(online.textesStats()[1].getTexte(), "Player ");
+}
+
+TEST_F(ScoreTableGl, AVideoChangeGivesTheTableAFontOfTheNewContext)
+{
+    dessiner(false);
+    const int avant = countNear(gltest::readPixels(), 200, 115, 25, 20);
+    ASSERT_GT(avant, 20);
+    Aldisplay& d = gltest::display();
+    const unsigned generation = Aldisplay::contextGeneration();
+    d.largeurt = gltest::kWidth;
+    d.hauteurt = gltest::kHeight;
+    ASSERT_TRUE(d.reinitialiserVideo());
+    glEnable(GL_CULL_FACE);
+    ASSERT_EQ(Aldisplay::contextGeneration(), generation + 1);
+    // Drawn again without a new lobby page: the same texts, readable.
+    dessiner(false);
+    EXPECT_GT(countNear(gltest::readPixels(), 200, 115, 25, 20), avant / 2);
 }
 
 } // namespace
