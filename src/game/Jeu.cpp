@@ -811,8 +811,13 @@ void Jeu::echangerObjets()
 
 void Jeu::chatMortHeros()
 {
-    if (!multijoueur() || heros() == nullptr || heros()->getVie() >= 1)
+    if (!multijoueur() || heros() == nullptr)
         return;
+    if (heros()->getVie() >= 1) {
+        // Alive again: his next death is reported anew.
+        online->heroEnVie();
+        return;
+    }
     HeroControls* commandes = commandesHeros();
     std::string nom;
     bool decime = false;

@@ -1205,8 +1205,14 @@ void Menu::host()
         online->map = &mapcible;
         // Only a multiplayer map can be hosted; anything else gives the default one.
         if (mapcible.compare(0, 22, "data/maps/multiplayer/") != 0 ||
-            !isSafeDataPath(mapcible + ".txt", "data/maps/multiplayer/"))
+            !isSafeDataPath(mapcible + ".txt", "data/maps/multiplayer/")) {
             mapcible.clear();
+            // The default map is a deathmatch: its objective, not one left
+            // from an earlier choice.
+            o_type = 0;
+            o_but = 0;
+            o_value = 15;
+        }
     }
     online->setServeur(true);
     online->initialiser(m_name, m_ip, m_port, 60);

@@ -1,9 +1,12 @@
 #include "online/Online.h"
 
+#include "engine/Aldisplay.h"
 #include "engine/DataPath.h"
+#include "engine/Texture.h"
 #include "online/Chat.h"
 
 #include "online/Protocole.h"
+#include "world/Objet.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,6 +24,34 @@ namespace {
 constexpr int kAttenteReceptionMs = 100;  // a blocked receive wakes this often to see the run flag
 
 void dormir(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+constexpr std::size_t kFileMaxLocale = 256;  // longest object or kill queue kept
+
+float borne(double x)
+{
+    const double m = static_cast<double>(datagram::kValeurMax);
+    return static_cast<float>(x != x ? 0.0 : (x > m ? m : (x < -m ? -m : x)));
+}
+
+// The object-state datagram of o, sent by player moi.
+infosSocket etatObjet(const Objet* o, int moi)
+{
+    infosSocket d;
+    d.type = datagram::kEtatObjet;
+    const Vector3D p = o->getPos();
+    d.variable[0] = borne(p.X);
+    d.variable[1] = borne(p.Y);
+    d.variable[2] = borne(p.Z);
+    d.variable[3] = borne(o->getRZ());
+    d.variable[4] = borne(o->getVie());
+    d.variable[5] = borne(o->getId());
+    const Vector3D dir = o->getDir();
+    d.variable[6] = borne(dir.X);
+    d.variable[7] = borne(dir.Y);
+    d.variable[8] = borne(dir.Z);
+    d.variable[20] = datagram::reel(moi);
+    return d;
+}
 
 }  // namespace
 
@@ -308,16 +339,22 @@ void Online::checkObjAtteint(Chat* c)
         if (objectf.status == 2 && !winner.empty())
             return;
         winner.clear();
+        // A kill or time goal needs a value of at least 1: without one (a
+        // co-operative, survival or campaign game) the match ends only when
+        // the game is won, never at its first frame.
+        int but = objectf.but;
+        if ((but == 0 || but == 1) && objectf.value < 1)
+            but = -1;
         bool atteint = false;
-        if (objectf.but == 0) {
+        if (but == 0) {
             for (const player& p : playerList)
                 if (p.kills >= objectf.value) {
                     atteint = true;
                     winner = p.name;
                 }
-        } else if (objectf.but == 1 || objectf.but == -1) {
+        } else if (but == 1 || but == -1) {
             elapsedTime.couler();
-            atteint = winGame || (objectf.but == 1 && elapsedTime.timePast() >= objectf.value * 60000LL);
+            atteint = winGame || (but == 1 && elapsedTime.timePast() >= objectf.value * 60000LL);
             // The most kills wins; a tie goes to the later record.
             if (!playerList.empty()) {
                 const player* meilleur = &playerList.front();
@@ -331,45 +368,225 @@ void Online::checkObjAtteint(Chat* c)
             return;
         objectf.status = 2;
         objectf.finishedSince.reset();
-        if (!(objectf.but == -1 && objectf.type == 3))
+        if (!(but == -1 && objectf.type == 3))
             annonce = winner + " won!\n";
+        // The chat takes its lock second.
+        if (!annonce.empty() && c != nullptr)
+            c->newMessage(annonce, -2);
     }
-    // The chat takes its own lock; never while holding ours.
-    if (!annonce.empty() && c != nullptr)
-        c->newMessage(annonce, -2);
 }
 
-// The states travel with the network threads; until a match has them there
-// is nothing to send and nothing received.
-void Online::objetsUpdate(std::vector<Objet*>* /*toSend*/) {}
+void Online::objetsUpdate(std::vector<Objet*>* toSend)
+{
+    if (toSend == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(verrou);
+    const int moi = playerList.empty() ? 0 : playerList.front().id;
+    lastCheckObjs.couler();
+    if (lastCheckObjs.ecouler(100)) {
+        lastCheckObjs.reset();
+        for (Objet* o : *toSend) {
+            if (o == nullptr || o->getStatic() || !o->needSend)
+                continue;
+            o->needSend = false;
+            const int id = static_cast<int>(o->getId());
+            bool enAttente = false;
+            // A state still waiting goes out again to everyone, as it was queued.
+            for (infoObjSent& e : objToSend)
+                if (e.idObj == id) {
+                    e.sendA.clear();
+                    enAttente = true;
+                }
+            if (enAttente || objToSend.size() >= kFileMaxLocale)
+                continue;
+            infoObjSent e;
+            e.idObj = id;
+            e.sendA.push_back(moi);
+            e.infosObjToSend = etatObjet(o, moi);
+            objToSend.push_back(e);
+        }
+    }
+    for (const infosSocket& d : objRecus) {
+        const int id = static_cast<int>(d.variable[5]);
+        for (Objet* o : *toSend) {
+            if (o == nullptr || o->getStatic() || static_cast<int>(o->getId()) != id || id < 0)
+                continue;
+            o->setPos(Vector3D(d.variable[0], d.variable[1], d.variable[2]));
+            o->setRZ(d.variable[3]);
+            o->setDirecteur(Vector3D(d.variable[6], d.variable[7], d.variable[8]));
+            const int vie = static_cast<int>(d.variable[4]);
+            if (vie < o->getVie())
+                o->perdreVie(o->getVie() - vie);
+            o->setVie(vie);
+            const std::string& genre = o->getType();
+            if (genre == "bonus") {
+                o->specific(static_cast<Objet*>(nullptr), 0);
+            } else if (genre == "porte") {
+                o->specific(static_cast<Objet*>(nullptr), 1);
+            } else if (genre == "monstre") {
+                const std::string espece = o->specificString(1);
+                if (espece == "redslime" || espece == "slime")
+                    o->specific(static_cast<Objet*>(nullptr), 4);
+            }
+            // The host passes the state on to the players other than its sender.
+            if (m_serveur && playerList.size() > 2 && objToSend.size() < kFileMaxLocale) {
+                infoObjSent e;
+                e.idObj = id;
+                e.sendA = {0, static_cast<int>(d.variable[20])};
+                e.infosObjToSend = d;
+                objToSend.push_back(e);
+                o->needSend = false;
+            }
+        }
+    }
+    objRecus.clear();
+}
+
+void Online::heroEnVie()
+{
+    std::lock_guard<std::mutex> lock(verrou);
+    m_mortSignalee = false;
+}
 
 void Online::aKillB(int a, int b, int h)
 {
     std::lock_guard<std::mutex> lock(verrou);
-    if (killList.empty()) {
-        kill k;
-        k.idkiller = a;
-        k.iddead = b;
-        k.how = h;
-        if (!playerList.empty())
-            k.sendA.push_back(playerList.front().id);
-        killList.push_back(k);
-    }
+    // The game reports a dead hero on every frame a damage zone still touches
+    // him: only the first report of a death counts.
+    if (m_mortSignalee)
+        return;
+    m_mortSignalee = true;
+    // Kills the host relays for the clients may be waiting too: this one is
+    // queued behind them, not lost.
+    if (killList.size() >= kFileMaxLocale)
+        killList.erase(killList.begin());
+    kill k;
+    k.idkiller = a;
+    k.iddead = b;
+    k.how = h;
+    if (!playerList.empty())
+        k.sendA.push_back(playerList.front().id);
+    killList.push_back(k);
+    if (!m_serveur)
+        return;
     // The host killing himself loses a kill.
-    if (m_serveur && a == 0 && b == 0 && !playerList.empty())
+    if (a == 0 && b == 0 && !playerList.empty())
         --playerList.front().kills;
+    std::string tueur, victime;
+    for (const player& p : playerList) {
+        if (p.id == a)
+            tueur = p.name;
+        if (p.id == b)
+            victime = p.name;
+    }
+    if (a == -1 && objectf.type == 3)
+        tueur = "Boss Zombie";
+    if (chat != nullptr)
+        chat->newMessage(killMsg(tueur, victime, h), -2);
 }
 
 void Online::win() { winGame = true; }
 
 bool Online::won() const { return winGame; }
 
-void Online::iniStats(int /*largeur*/, int /*hauteur*/, const char* /*font*/)
+void Online::iniStats(int largeur, int hauteur, const char* t)
 {
-    statini = true;
+    std::lock_guard<std::mutex> lock(verrou);
+    m_statLargeur = largeur;
+    m_statHauteur = hauteur;
+    m_statFontChemin = t != nullptr ? t : "";
+    if (!statini) {
+        statini = true;
+        stats.assign(kTextesStats, Texte());
+        const struct { const char* texte; float x, y; } fixes[] = {
+            {"", 0.3f, 0.8f},         {"Player", 0.3f, 0.75f}, {"Kills", 0.45f, 0.75f},
+            {"Deaths", 0.6f, 0.75f}, {"", 0.3f, 0.85f},       {"", 0.55f, 0.85f},
+        };
+        for (int i = 0; i < kPremiereLigne; ++i) {
+            stats[i].setTexte(fixes[i].texte);
+            stats[i].setX(fixes[i].x);
+            stats[i].setY(fixes[i].y);
+        }
+        if (map != nullptr)
+            stats[0].setTexte(*map);
+    }
+    // Built again for a new window: its size, and a font of the new GL context.
+    preparerStats();
 }
 
-void Online::drawStats(bool /*inGame*/) {}
+void Online::preparerStats()
+{
+    if (!statini)
+        return;
+    if (glContextReady() && (!m_statFont.loaded() || m_statFont.generation != Aldisplay::contextGeneration()))
+        m_statFont.load(m_statFontChemin, 16);
+    for (Texte& x : stats)
+        x.ini(m_statLargeur, m_statHauteur, &m_statFont);
+}
+
+std::vector<Online::LigneStats> Online::lignesStats() const
+{
+    std::vector<LigneStats> lignes;
+    const int moi = playerList.empty() ? -1 : playerList.front().id;
+    for (const player& p : playerList)
+        lignes.push_back(LigneStats{p.name, p.kills, p.death, p.id == moi});
+    // Most kills first; a swap only for fewer kills, so equal counts keep
+    // the order the exchange sort leaves them in.
+    for (std::size_t i = 0; i + 1 < lignes.size(); ++i)
+        for (std::size_t j = i + 1; j < lignes.size(); ++j)
+            if (lignes[i].kills < lignes[j].kills)
+                std::swap(lignes[i], lignes[j]);
+    if (lignes.size() > static_cast<std::size_t>(kLignesStats))
+        lignes.resize(kLignesStats);
+    return lignes;
+}
+
+std::string Online::texteTemps(long long secondes)
+{
+    if (secondes < 0)
+        secondes = 0;
+    const long long minutes = secondes / 60;
+    const long long reste = secondes % 60;
+    return "Time: " + std::string(minutes < 10 ? "0" : "") + std::to_string(minutes) + ":" +
+           (reste < 10 ? "0" : "") + std::to_string(reste);
+}
+
+void Online::drawStats(bool ig)
+{
+    std::lock_guard<std::mutex> lock(verrou);
+    if (!drawstats && ig && objectf.status != 2)
+        return;
+    if (!statini)
+        return;
+    if (m_statFont.generation != Aldisplay::contextGeneration())
+        preparerStats();
+    glDisable(GL_DEPTH_TEST);
+    elapsedTime.couler();
+    stats[4].setTexte(texteTemps(elapsedTime.timePast() / 1000));
+    stats[5].setTexte(std::to_string(playerList.size()) + " players");
+    // The map the lobby has now, the host's latest choice included.
+    if (map != nullptr)
+        stats[0].setTexte(*map);
+    for (int i = 0; i < kPremiereLigne; ++i)
+        stats[i].draw(200, 115, 25);
+    const std::vector<LigneStats> lignes = lignesStats();
+    for (std::size_t r = 0; r < lignes.size(); ++r) {
+        const float y = 0.7f - 0.05f * static_cast<float>(r);
+        const std::string valeurs[3] = {lignes[r].nom, std::to_string(lignes[r].kills), std::to_string(lignes[r].morts)};
+        const float xs[3] = {0.3f, 0.45f, 0.6f};
+        for (int c = 0; c < 3; ++c) {
+            Texte& x = stats[kPremiereLigne + 3 * r + c];
+            x.setTexte(valeurs[c]);
+            x.setX(xs[c]);
+            x.setY(y);
+            if (lignes[r].propre)
+                x.draw(255, 127, 39);
+            else
+                x.draw(200, 115, 25);
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
+}
 
 std::string Online::typeIntToString(int t)
 {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/FreeType.h"
 #include "engine/GTemps.h"
+#include "engine/Texte.h"
 #include "online/Adresse.h"
 #include "online/Datagram.h"
 
@@ -121,8 +123,11 @@ public:
     // Exchanges the states of the map's objects with the other players.
     void objetsUpdate(std::vector<Objet*>* toSend);
     // The local player's death: killer's player id (-1 none), victim's id,
-    // cause code. One kill waits at a time; later reports are dropped.
+    // cause code. One report per death: repeats before heroEnVie() are dropped.
+    // The host also posts the kill sentence.
     void aKillB(int a, int b, int h);
+    // The local hero is alive: his next death is a new one.
+    void heroEnVie();
     // Marks the game as won (survival: the match ends at the next test).
     void win();
     bool won() const;
@@ -130,6 +135,25 @@ public:
     static std::string killMsg(const std::string& killer, const std::string& dead, int how);
     static std::string typeIntToString(int t);
     static std::string butIntToString(int t);
+    // "Time: " and the match time in minutes and seconds, two digits each at
+    // least; the minutes go on past 59.
+    static std::string texteTemps(long long secondes);
+
+    // One row of the score table, most kills first (a tie keeps list order).
+    struct LigneStats
+    {
+        std::string nom;
+        int kills = 0;
+        int morts = 0;
+        bool propre = false;  // the local player's row
+    };
+    // The rows the table shows (at most kLignesStats); take verrou around it.
+    std::vector<LigneStats> lignesStats() const;
+    static constexpr int kTextesStats = 40;
+    static constexpr int kPremiereLigne = 6;
+    static constexpr int kLignesStats = 11;  // rows r with 3 r below 40 - 6 - 2
+    // The texts of the score table as last built or drawn (empty before iniStats).
+    const std::vector<Texte>& textesStats() const { return stats; }
 
     std::atomic<bool> threadTourne{false};  // the network threads run while set
     // Shared with the network threads: take verrou around every access.
@@ -161,7 +185,15 @@ private:
     std::atomic<bool> playerF{false};
     std::atomic<bool> winGame{false};
     bool statini = false;
+    std::vector<Texte> stats;                // the score table's texts
+    freetype::font_data m_statFont;
+    std::string m_statFontChemin;
+    int m_statLargeur = 0;
+    int m_statHauteur = 0;
+    bool m_mortSignalee = false;             // the local hero's death is reported
+    void preparerStats();
     GTemps elapsedTime;
+    GTemps lastCheckObjs;                    // object states are gathered every 100 ms
     Chat* chat = nullptr;
     std::string m_erreur;
     int m_sock = -1;

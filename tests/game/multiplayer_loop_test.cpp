@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -412,6 +413,34 @@ TEST_F(MultiplayerLoopTest, OnlyTheFirstWaitingKillIsKeptAndTheHostsSelfKillCost
     EXPECT_EQ(online.killList[0].idkiller, 0);
     EXPECT_EQ(online.killList[0].sendA, std::vector<int>{0});
     EXPECT_EQ(online.playerList.front().kills, 2);
+}
+
+// The multiplayer maps the game ships: each one loads with its hero, who
+// stands on its ground.
+TEST_F(MultiplayerLoopTest, EveryShippedModeMapHoldsItsHeroOnTheGround)
+{
+    for (const char* nom : {"deathmatch", "deathmatch_arena", "coop", "survival"}) {
+        std::ifstream in(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/multiplayer/" + nom + ".txt");
+        ASSERT_TRUE(in) << nom;
+        std::stringstream texte;
+        texte << in.rdbuf();
+        dir.write(std::string("data/maps/multiplayer/") + nom + ".txt", texte.str());
+        online.setServeur(true);
+        jeu.map = std::string("data/maps/multiplayer/") + nom;
+        ::testing::internal::CaptureStderr();
+        jeu.commencer();
+        erreurs = ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(local(), nullptr) << nom;
+        EXPECT_EQ(erreurs.find("can't open file"), std::string::npos) << nom << erreurs;
+        const double depart = local()->getPos().Z;
+        frames(120);
+        EXPECT_GT(local()->getPos().Z, depart - 2.0) << nom << " the hero fell through";
+        EXPECT_GT(local()->getVie(), 0) << nom;
+        ::testing::internal::CaptureStderr();
+        jeu.para = "lobby";
+        jeu.terminer();
+        ::testing::internal::GetCapturedStderr();
+    }
 }
 
 } // namespace

@@ -709,4 +709,43 @@ TEST_F(MenuTest, MultiplayerEditsStartFromTheFileAndTheFirstEditCreatesIt)
     EXPECT_FALSE(std::ifstream("data/multiplayer.txt").good());
 }
 
+TEST_F(MenuTest, EachMultiplayerMapStartsItsOwnMode)
+{
+    for (const char* n : {"deathmatch", "deathmatch_arena", "coop", "survival"})
+        dir.write(std::string("data/maps/multiplayer/") + n + ".txt", "");
+    dir.write("data/multiplayer.txt", std::to_string(freeUdpPort()) + " 127.0.0.1 Orva");
+    // A solo choice made before hosting: the save slot's play leaves "campagne".
+    menu.mapcible = "campagne";
+    menu.iniButtons(Menu::kMultiSetup, "x");
+    clic("Host");
+    ASSERT_EQ(menu.getPage(), Menu::kLobby);
+    EXPECT_EQ(menu.mapcible, "data/maps/multiplayer/deathmatch_arena");
+    EXPECT_EQ(online.objectf.type, 0);
+    EXPECT_EQ(online.objectf.but, 0);
+    EXPECT_GE(online.objectf.value, 1);
+
+    const struct
+    {
+        const char* libelle;
+        const char* carte;
+        int type;
+    } cas[] = {
+        {"deathmatch", "data/maps/multiplayer/deathmatch", 0},
+        {"coop", "data/maps/multiplayer/coop", 1},
+        {"survival", "data/maps/multiplayer/survival", 3},
+        {"deathmatch arena", "data/maps/multiplayer/deathmatch_arena", 0},
+    };
+    for (const auto& c : cas) {
+        clic("Map: ");
+        ASSERT_EQ(menu.getPage(), Menu::kMultiMaps);
+        clic(c.libelle);
+        ASSERT_EQ(menu.getPage(), Menu::kLobby);
+        EXPECT_EQ(menu.mapcible, c.carte);
+        EXPECT_EQ(online.objectf.type, c.type) << c.carte;
+        ASSERT_NE(online.map, nullptr);
+        EXPECT_EQ(*online.map, c.carte);
+    }
+    online.fermer();
+}
+
 } // namespace
