@@ -162,9 +162,13 @@ private:
     void ledge(Objet* o);
     void fall(Objet* o);
     void freeAll();
-    // Compiles the listed cells: one list per piece of consecutive cells
-    // (list + 1 + piece) and list calling them all in order.
+    // Compiles the listed cells: one list per piece (list + 1 + piece), the
+    // cells of one square chunk drawn with one texture, flat runs merged into
+    // larger quads; list draws them all.
     void compilerTerrain();
+    // Binds and calls the pieces in order, leaving out those out of vue (all
+    // of them run when vue is null).
+    void dessinerMorceaux(const Frustum* vue);
     void libererTerrain();
 
     bool klm = false;
@@ -189,7 +193,8 @@ private:
     Vector3D maxes;
     unsigned list = 0;
     // A piece of the compiled terrain: the box around its triangles, the
-    // texture binding it leaves, whether it sets the alpha test's function.
+    // texture it is drawn with (null: the one bound before the terrain),
+    // whether it draws with the alpha test.
     struct Morceau
     {
         Vector3D bas, haut;
