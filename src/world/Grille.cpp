@@ -1065,15 +1065,38 @@ void Grille::findAndDeleteObj(Objet* o)
             field->findAndDeleteObj(o);
 }
 
+void Grille::objCol(Objet* o, bool block, std::vector<Objet*>& found)
+{
+    found.clear();
+    forEachField(o, [&](FieldCollision* field) {
+        for (Objet* e : field->insts())
+            if (e != nullptr && e->getActive() && o->getActive() && (!block || e->getBlock()) && o->peutToucher(e) &&
+                o->collision(e))
+                found.push_back(e);
+    });
+}
+
 std::vector<Objet*> Grille::objCol(Objet* o, bool block)
 {
     std::vector<Objet*> found;
-    forEachField(o, [&](FieldCollision* field) {
-        for (Objet* e : field->insts())
-            if (e != nullptr && e->getActive() && o->getActive() && o->collision(e) && (!block || e->getBlock()))
-                found.push_back(e);
-    });
+    objCol(o, block, found);
     return found;
+}
+
+bool Grille::toucheBloquant(Objet* o)
+{
+    bool touche = false;
+    forEachField(o, [&](FieldCollision* field) {
+        if (touche)
+            return;
+        for (Objet* e : field->insts())
+            if (e != nullptr && e->getActive() && o->getActive() && e->getBlock() && o->peutToucher(e) &&
+                o->collision(e)) {
+                touche = true;
+                return;
+            }
+    });
+    return touche;
 }
 
 bool Grille::testCasesAutour(Objet* o)
@@ -1088,9 +1111,9 @@ bool Grille::testCasesAutour(Objet* o)
     return okay;
 }
 
-std::vector<Case*> Grille::pentesCol(Objet* o)
+void Grille::pentesCol(Objet* o, std::vector<Case*>& found)
 {
-    std::vector<Case*> found;
+    found.clear();
     forEachField(o, [&](FieldCollision* field) {
         if (!field->fieldPris())
             return;
@@ -1098,13 +1121,19 @@ std::vector<Case*> Grille::pentesCol(Objet* o)
             if (c != nullptr && !c->move_okay(o))
                 found.push_back(c);
     });
+}
+
+std::vector<Case*> Grille::pentesCol(Objet* o)
+{
+    std::vector<Case*> found;
+    pentesCol(o, found);
     return found;
 }
 
 bool Grille::testCasesListe(Objet* o, const std::vector<Objet*>& liste)
 {
     for (Objet* e : liste)
-        if (e != nullptr && e->getActive() && o->getActive() && o->collision(e))
+        if (e != nullptr && e->getActive() && o->getActive() && o->peutToucher(e) && o->collision(e))
             return false;
     return true;
 }
@@ -1174,7 +1203,11 @@ void Grille::applyMove(Objet* o, bool tous)
             const bool logs = axis == 0;
             const Vector3D made = stepForward(o, axis);
             // Only the strongest uses the objects it now touches (to push them).
-            const std::vector<Objet*> touched = strongest ? objCol(o, true) : std::vector<Objet*>();
+            std::vector<Objet*>& touched = m_touches;
+            if (strongest)
+                objCol(o, true, touched);
+            else
+                touched.clear();
             const bool blocked = o->getBlock() && !testCasesAutour(o) && o->getPhysik();
             if (!blocked)
                 continue;
@@ -1212,7 +1245,7 @@ void Grille::applyMove(Objet* o, bool tous)
             // Step-up.
             double adjustValue = 0;
             o->deplacerB(0, 0, kMarche);
-            const bool above = !objCol(o, true).empty();
+            const bool above = toucheBloquant(o);
             if (o->getMov() || above) {
                 o->deplacerB(0, 0, -kMarche);
                 stepBack(o, made);
@@ -1261,7 +1294,8 @@ void Grille::applyMove(Objet* o, bool tous)
             fall(o);
         } else if (strongest) {
             const Vector3D made = stepForward(o, 2);
-            const std::vector<Objet*> touched = objCol(o, true);
+            std::vector<Objet*>& touched = m_touches;
+            objCol(o, true, touched);
             if (o->getBlock() && !testCasesAutour(o) && o->getPhysik()) {
                 const Vector3D d(0, 0, o->getPos().Z - start.Z);
                 std::vector<Objet*> moved;
@@ -1372,8 +1406,10 @@ void Grille::adjustCam(Camera* cam)
         cam->avancer(-pas);
         cam->iniPos();
         simul.setPos(cam->getPos() + sousOeil);
-        const std::vector<Objet*> objcols = objCol(&simul, true);
-        const std::vector<Case*> pentescols = pentesCol(&simul);
+        std::vector<Objet*>& objcols = m_touches;
+        std::vector<Case*>& pentescols = m_pentes;
+        objCol(&simul, true, objcols);
+        pentesCol(&simul, pentescols);
         if (objcols.empty() && pentescols.empty()) {
             dis_cours = cam->getDistance();
             continue;

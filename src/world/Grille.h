@@ -86,11 +86,16 @@ public:
     // Objects colliding with o in the buckets of its range (blocking ones only
     // when block is true); an object listed in several buckets comes once per bucket.
     std::vector<Objet*> objCol(Objet* o, bool block);
+    // The same into found (emptied first), which keeps its storage.
+    void objCol(Objet* o, bool block, std::vector<Objet*>& found);
+    // Whether any blocking object of the buckets of o's range collides with o.
+    bool toucheBloquant(Objet* o);
     // Whether o may stand where it is; runs the contact rules of every bucket
     // with content around o, even after a refusal.
     bool testCasesAutour(Objet* o);
     // Cells around o that refuse it.
     std::vector<Case*> pentesCol(Objet* o);
+    void pentesCol(Objet* o, std::vector<Case*>& found);
     bool testCasesListe(Objet* o, const std::vector<Objet*>& liste);
     bool testCasesListe(Objet* o, const std::vector<Case*>& liste);
 
@@ -203,6 +208,9 @@ private:
     };
     std::vector<Morceau> m_morceaux;
     unsigned m_morceauxDessines = 0;
+    // Storage the movement and the camera reuse from frame to frame.
+    std::vector<Objet*> m_touches;
+    std::vector<Case*> m_pentes;
     int coteF = 3;
 };
 
