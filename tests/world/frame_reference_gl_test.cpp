@@ -162,6 +162,38 @@ void expectKept(const std::string& name, const Frame& f)
     EXPECT_NEAR(static_cast<double>(sum) / f.rgb.size(), static_cast<double>(keptSum) / f.rgb.size(), 1.0) << name;
 }
 
+// The lights, material and texture mode of a new context.
+void etatNeutre()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat noir[4] = {0, 0, 0, 1}, blanc[4] = {1, 1, 1, 1}, haut[4] = {0, 0, 1, 0};
+    const GLfloat ambiant[4] = {0.2f, 0.2f, 0.2f, 1}, diffus[4] = {0.8f, 0.8f, 0.8f, 1};
+    for (int i = 0; i < 8; ++i) {
+        const GLenum l = static_cast<GLenum>(GL_LIGHT0 + i);
+        glDisable(l);
+        glLightfv(l, GL_AMBIENT, noir);
+        glLightfv(l, GL_DIFFUSE, i == 0 ? blanc : noir);
+        glLightfv(l, GL_SPECULAR, i == 0 ? blanc : noir);
+        glLightfv(l, GL_POSITION, haut);
+        glLightf(l, GL_CONSTANT_ATTENUATION, 1);
+        glLightf(l, GL_LINEAR_ATTENUATION, 0);
+        glLightf(l, GL_QUADRATIC_ATTENUATION, 0);
+    }
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambiant);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambiant);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffus);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, noir);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, noir);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_FOG);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1, 1, 1, 1);
+}
+
 class FrameReferenceGl : public ::testing::Test
 {
 protected:
@@ -362,13 +394,17 @@ TEST_F(FrameReferenceGl, BlocksStillAndMovingKeepTheirPicture)
 TEST_F(FrameReferenceGl, SkySunMoonAndRainKeepTheirPicture)
 {
     for (const char* face : {"back", "bottom", "top"}) {
-        writePicture(std::string("data/skybox/Grove/") + face + ".png", ramp(60, 110, 240));
+        writePicture(std::string("data/skybox/Reference/") + face + ".png", ramp(60, 110, 240));
         writePicture(std::string("data/skybox/night/") + face + ".png", ramp(20, 20, 70));
     }
-    glDisable(GL_LIGHTING);
+    // The rain's own picture (whatever an earlier test left there).
+    writePicture("data/textures/a1.jpg", ramp(180, 200, 255));
+    // The glow is drawn with the lighting the sky leaves on: start from the
+    // same lights and material whatever ran before.
+    etatNeutre();
     std::srand(11);
     Skybox sky;
-    sky.active("Grove");
+    sky.active("Reference");
     sky.addMeteo("stars");
     sky.addMeteo("sun");
     sky.addMeteo("rainy");
