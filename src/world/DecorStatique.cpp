@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "engine/Frustum.h"
 #include "engine/Gtexture.h"
@@ -66,6 +68,7 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
         Vector3D bas, haut;
     };
     std::vector<Lot> lots;
+    std::map<std::tuple<long long, long long, const Texture*>, std::size_t> index;
     std::vector<std::size_t> seuls;
     std::vector<Vector3D> centres(n);
     std::vector<double> rayons(n, 0);
@@ -81,12 +84,10 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
         const long long cy = static_cast<long long>(std::floor(centres[i].Y / kCoteLot));
         const Texture* t = apres[i];
         const Vector3D r(rayons[i], rayons[i], rayons[i]);
-        auto it = std::find_if(lots.begin(), lots.end(),
-                               [&](const Lot& l) { return l.cx == cx && l.cy == cy && l.texture == t; });
-        if (it == lots.end()) {
+        const auto place = index.emplace(std::make_tuple(cx, cy, t), lots.size());
+        if (place.second)
             lots.push_back(Lot{cx, cy, t, {}, centres[i] - r, centres[i] + r});
-            it = lots.end() - 1;
-        }
+        Lot* it = &lots[place.first->second];
         it->membres.push_back(i);
         it->bas = Vector3D(std::min(it->bas.X, centres[i].X - r.X), std::min(it->bas.Y, centres[i].Y - r.Y),
                            std::min(it->bas.Z, centres[i].Z - r.Z));

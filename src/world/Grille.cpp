@@ -6,8 +6,10 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string_view>
+#include <tuple>
 
 #include "engine/DataPath.h"
 #include "engine/Frustum.h"
@@ -584,11 +586,10 @@ void Grille::compilerTerrain()
         auto chunk = [](int v) { return v >= 0 ? v / kCoteMorceau : -((-v - 1) / kCoteMorceau) - 1; };
         return Cle{chunk(c.c.x), chunk(c.c.y), c.texture, c.cell->ajouree()};
     };
+    std::map<std::tuple<int, int, const Texture*, bool>, std::size_t> index;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Cle k = cleDe(cells[i]);
-        std::size_t p = 0;
-        while (p < cles.size() && !(cles[p] == k))
-            ++p;
+        const std::size_t p = index.emplace(std::make_tuple(k.cx, k.cy, k.texture, k.alpha), cles.size()).first->second;
         if (p == cles.size()) {
             cles.push_back(k);
             membres.emplace_back();
