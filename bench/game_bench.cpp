@@ -2,7 +2,10 @@
 // of which 200 move) drawn in a real 800 x 600 window on the current DISPLAY.
 // Prints the map load time (median of several loads), the frame time (median
 // and 95th percentile), the logic time per frame (everything but drawing) and
-// the peak memory. The set-up is the game's: the object and character classes
+// the peak memory. In the same run and window it times the bare frame (clear
+// and swap only) and a second scene, the same map under a sky box with the
+// sun and rain, and prints each frame as a ratio of the bare one (the
+// machine's load weighs on all three alike). The set-up is the game's: the object and character classes
 // registered, the model and sound caches given to the game loop. The first
 // frames (the renderer compiles its shaders as it meets each state) are played
 // but not counted.
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -41,10 +45,13 @@ constexpr int kFrames = 600;
 constexpr int kWarmupFrames = 10;
 constexpr int kLoads = 5;
 
-std::string referenceMap()
+std::string referenceMap(bool ciel)
 {
     std::ostringstream m;
-    m << "@ settings: time: day meteo: sun lighting: 1\n";
+    if (ciel)
+        m << "@ settings: time: day skybox: blue meteo: sun meteo: rainy lighting: 1\n";
+    else
+        m << "@ settings: time: day meteo: sun lighting: 1\n";
     m << "@ ter_set: xmax: " << kSide + 2 << " ymax: " << kSide + 2 << " zmax: 6\n";
     m << "@ heros: id: 1 x: 64 y: 64 z: 1\n";
     unsigned seed = 12345;
@@ -89,7 +96,8 @@ int main()
     std::ofstream("settings.txt") << "800 600 0 0 0 0";
     fs::create_directories("data/maps/bench");
     fs::create_directories("data/save");
-    std::ofstream("data/maps/bench/reference.txt") << referenceMap();
+    std::ofstream("data/maps/bench/reference.txt") << referenceMap(false);
+    std::ofstream("data/maps/bench/sky.txt") << referenceMap(true);
 
     registerObjectTypes();
     registerCharacterTypes();
@@ -106,69 +114,105 @@ int main()
         models.initialiser();
         Gsounds sounds;
         sounds.initialiser();
-        World world;
-        std::ostringstream timing;
-        Jeu jeu;
-        jeu.aldisplay = &display;
-        jeu.gtext = &textures;
-        jeu.models = &models;
-        jeu.gsounds = &sounds;
-        jeu.world = &world;
-        jeu.sortieTemps = &timing;
-        jeu.grab = false;
-        jeu.map = "data/maps/bench/reference";
-        jeu.commencer();
 
-        // The load itself, timed on further loads of the same map (the file
-        // cache and the renderer warm); the median, the machine being shared.
-        std::vector<double> loads;
-        for (int i = 0; i < kLoads; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            jeu.loadMap(jeu.map);
-            loads.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
-        const double loadMs = percentile(loads, 0.5);
-
-        int moving = 0;
-        for (Objet* o : jeu.objets)
-            if (o->getPhysik() && moving < kMoving) {
-                o->setDirecteur(Vector3D(moving % 2 ? 1 : -1, moving % 3 ? 1 : -1, 0));
-                o->nextHaut(true);
-                ++moving;
+        // The bare frame: the window cleared and shown, nothing drawn.
+        const auto bare = [] {
+            std::vector<double> v;
+            for (int i = 0; i < kFrames / 2; ++i) {
+                const auto a = std::chrono::steady_clock::now();
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                SDL_GL_SwapBuffers();
+                v.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
             }
+            return percentile(v, 0.5);
+        };
 
-        bool running = true;
-        for (int i = 0; i < kWarmupFrames && running; ++i) {
-            running = jeu.frame();
-            timing.str("");
-        }
-        std::vector<double> frames, logic;
-        for (int i = 0; i < kFrames && running; ++i) {
-            const auto a = std::chrono::steady_clock::now();
-            if (!jeu.frame())
-                break;
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
-            frames.push_back(ms);
-            logic.push_back(ms - jeu.dureeDessin);
-            timing.str("");
-        }
-        jeu.terminer();
+        struct Scene
+        {
+            double loadMs = 0;
+            std::vector<double> frames, logic;
+        };
+        const auto play = [&](const std::string& map, Scene& scene) {
+            World world;
+            std::ostringstream timing;
+            Jeu jeu;
+            jeu.aldisplay = &display;
+            jeu.gtext = &textures;
+            jeu.models = &models;
+            jeu.gsounds = &sounds;
+            jeu.world = &world;
+            jeu.sortieTemps = &timing;
+            jeu.grab = false;
+            jeu.map = map;
+            jeu.commencer();
+
+            // The load itself, timed on further loads of the same map (the file
+            // cache and the renderer warm); the median, the machine being shared.
+            std::vector<double> loads;
+            for (int i = 0; i < kLoads; ++i) {
+                const auto t0 = std::chrono::steady_clock::now();
+                jeu.loadMap(jeu.map);
+                loads.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            }
+            scene.loadMs = percentile(loads, 0.5);
+
+            int moving = 0;
+            for (Objet* o : jeu.objets)
+                if (o->getPhysik() && moving < kMoving) {
+                    o->setDirecteur(Vector3D(moving % 2 ? 1 : -1, moving % 3 ? 1 : -1, 0));
+                    o->nextHaut(true);
+                    ++moving;
+                }
+
+            bool running = true;
+            for (int i = 0; i < kWarmupFrames && running; ++i) {
+                running = jeu.frame();
+                timing.str("");
+            }
+            for (int i = 0; i < kFrames && running; ++i) {
+                const auto a = std::chrono::steady_clock::now();
+                if (!jeu.frame())
+                    break;
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
+                scene.frames.push_back(ms);
+                scene.logic.push_back(ms - jeu.dureeDessin);
+                timing.str("");
+            }
+            jeu.terminer();
+        };
+
+        const double bareBefore = bare();
+        Scene reference, sky;
+        play("data/maps/bench/reference", reference);
+        play("data/maps/bench/sky", sky);
+        const double bareAfter = bare();
+        const double bareMs = (bareBefore + bareAfter) / 2;
         textures.delAll();
         models.delAll();
         sounds.fermer();
-        if (frames.empty()) {
+        if (reference.frames.empty() || sky.frames.empty()) {
             status = 1;
         } else {
             double logicSum = 0;
-            for (double l : logic)
+            for (double l : reference.logic)
                 logicSum += l;
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
-            std::printf("map load: %.1f ms, median of %d (target < 150)\n", loadMs, kLoads);
-            std::printf("frame: p50 %.2f ms, p95 %.2f ms over %zu frames (target p95 < 16.7)\n",
-                        percentile(frames, 0.5), percentile(frames, 0.95), frames.size());
-            std::printf("logic per frame: %.3f ms mean, p95 %.3f ms (target < 2)\n", logicSum / logic.size(),
-                        percentile(logic, 0.95));
+            const double ref50 = percentile(reference.frames, 0.5);
+            const double sky50 = percentile(sky.frames, 0.5);
+            std::printf("map load: %.1f ms, median of %d (target < 150)\n", reference.loadMs, kLoads);
+            std::printf("bare frame (clear and swap): p50 %.2f ms (%.2f before the scenes, %.2f after)\n", bareMs,
+                        bareBefore, bareAfter);
+            std::printf("frame: p50 %.2f ms, p95 %.2f ms over %zu frames (target p95 < 16.7)\n", ref50,
+                        percentile(reference.frames, 0.95), reference.frames.size());
+            std::printf("reference frame / bare frame: %.2fx (target <= 2)\n", ref50 / bareMs);
+            std::printf("sky, sun and rain frame: p50 %.2f ms, p95 %.2f ms; / bare frame: %.2fx (target <= 2.5)\n",
+                        sky50, percentile(sky.frames, 0.95), sky50 / bareMs);
+            std::printf("logic per frame: %.3f ms mean, p95 %.3f ms (target < 1)\n",
+                        logicSum / reference.logic.size(), percentile(reference.logic, 0.95));
             std::printf("peak RSS: %.1f MB (target < 300)\n", usage.ru_maxrss / 1024.0);
         }
     }

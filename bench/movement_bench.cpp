@@ -1,7 +1,9 @@
-// Cost of one movement pass (Grille::applyMove on every moving object) on a
-// 128 x 128 terrain, per object, for a growing number of objects. The cost
-// per object should stay about flat: each object only looks at the buckets
-// around it.
+// Cost of one movement pass (Grille::applyMove on every moving object), per
+// object, for a growing number of objects: on a fixed 128 x 128 terrain (the
+// crowd grows denser), and at constant density (the terrain grown with the
+// crowd, as many movers per cell as 5000 on 128 x 128). At constant density
+// the cost per object should stay about flat: each object only looks at the
+// buckets around it.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,23 +26,24 @@ unsigned benchClock() { return g_now; }
 constexpr int kSide = 128;
 constexpr int kPasses = 20;
 
-void makeTerrain(Grille& grid)
+void makeTerrain(Grille& grid, int side)
 {
     std::ostringstream text;
-    text << "@ ter_set: xmax: " << kSide << " ymax: " << kSide << " zmax: 8\n";
-    for (int x = 0; x < kSide; ++x)
-        for (int y = 0; y < kSide; ++y)
+    text << "@ ter_set: xmax: " << side << " ymax: " << side << " zmax: 8\n";
+    for (int x = 0; x < side; ++x)
+        for (int y = 0; y < side; ++y)
             text << "@ case: x: " << x << " y: " << y << " z: 1 s: 1 p: " << ((x * 7 + y * 3) % 29 == 0 ? 2 : -1)
                  << "\n";
     TokenReader in(text.str(), "bench terrain");
     grid.readCases(in, nullptr);
 }
 
-// Microseconds per object for one pass with n walking objects.
-double measure(int n)
+// Microseconds per object for one pass with n walking objects on a side x
+// side terrain.
+double measure(int n, int side)
 {
     Grille grid;
-    makeTerrain(grid);
+    makeTerrain(grid, side);
     std::vector<std::unique_ptr<Objet>> objects;
     objects.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -48,7 +51,7 @@ double measure(int n)
         // Each object on its own cell, the cells scattered over the terrain
         // (7919 is prime to the number of inner cells), so none starts inside
         // another; they meet as they walk.
-        const int inner = kSide - 2;
+        const int inner = side - 2;
         const long cell = (static_cast<long>(i) * 7919) % (inner * inner);
         const double x = 1 + cell % inner + 0.1 * std::sin(i);
         const double y = 1 + cell / inner + 0.1 * std::cos(i);
@@ -89,10 +92,25 @@ int main()
     std::streambuf* err = std::cerr.rdbuf(nullptr);
     std::vector<std::pair<int, double>> figures;
     for (int n : {100, 1000, 5000})
-        figures.emplace_back(n, measure(n));
+        figures.emplace_back(n, measure(n, kSide));
+    // Inner cells per object of 5000 objects on the fixed terrain.
+    const double cellsPerObject = static_cast<double>((kSide - 2) * (kSide - 2)) / 5000;
+    std::vector<std::pair<int, double>> dense;
+    std::vector<int> sides;
+    for (int n : {100, 1000, 5000}) {
+        const int side = static_cast<int>(std::lround(std::sqrt(n * cellsPerObject))) + 2;
+        sides.push_back(side);
+        dense.emplace_back(n, measure(n, side));
+    }
     std::cerr.rdbuf(err);
     for (const auto& f : figures)
         std::printf("applyMove pass, %d objects on %dx%d: %.3f us per object\n", f.first, kSide, kSide, f.second);
-    std::printf("cost per object, 5000 vs 100 objects: %.2fx\n", figures.back().second / figures.front().second);
+    std::printf("cost per object, 5000 vs 100 objects on %dx%d: %.2fx\n", kSide, kSide,
+                figures.back().second / figures.front().second);
+    for (std::size_t i = 0; i < dense.size(); ++i)
+        std::printf("applyMove pass, %d objects on %dx%d (constant density): %.3f us per object\n",
+                    dense[i].first, sides[i], sides[i], dense[i].second);
+    std::printf("cost per object at constant density, 5000 vs 100 objects: %.2fx (target <= 1.5)\n",
+                dense.back().second / dense.front().second);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/Meteo.h"
 
 #include "engine/Aldisplay.h"
+#include "engine/Frustum.h"
 #include "engine/Texture.h"
 #include "engine/utils.h"
 
@@ -118,12 +119,25 @@ void Meteo::dessiner(Vector3D position, const std::string& mom)
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4d(1, 1, 1, 0.5);
-        glBegin(GL_LINES);
+        // Only the streaks in view, in their order, in one call: a streak out
+        // of view colours no pixel.
+        Frustum vue;
+        vue.depuisGL();
+        m_traits.clear();
         for (const goutte& g : gouttes) {
-            glVertex3d(g.x, g.y, g.z);
-            glVertex3d(g.x + inclinaison_x, g.y + inclinaison_y, g.z - g.longueur);
+            const double bx = g.x + inclinaison_x, by = g.y + inclinaison_y, bz = g.z - g.longueur;
+            if (!vue.voitBoite(Vector3D(std::min(g.x, bx), std::min(g.y, by), bz),
+                               Vector3D(std::max(g.x, bx), std::max(g.y, by), g.z)))
+                continue;
+            m_traits.insert(m_traits.end(), {g.x, g.y, g.z, bx, by, bz});
         }
-        glEnd();
+        if (!m_traits.empty()) {
+            glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(3, GL_DOUBLE, 0, m_traits.data());
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(m_traits.size() / 3));
+            glPopClientAttrib();
+        }
         fairePleuvoir(position);
         glColor4d(1, 1, 1, 1);
         glDisable(GL_BLEND);

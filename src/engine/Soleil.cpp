@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -156,11 +157,48 @@ void Soleil::ViewPerspective()
     glPopMatrix();
 }
 
+namespace {
+
+// The texels of the glow picture that are lit, widened by one for the linear
+// filter: [i0, i1) across, [j0, j1) up. Black texels add nothing to the
+// window, so the layers need only cover the lit part. False when none is lit.
+bool partieAllumee(unsigned texture, int cote, int& i0, int& i1, int& j0, int& j1)
+{
+    std::vector<GLubyte> lum(static_cast<std::size_t>(cote) * cote);
+    GLint alignement = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignement);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, lum.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignement);
+    i0 = j0 = cote;
+    i1 = j1 = 0;
+    for (int j = 0; j < cote; ++j)
+        for (int i = 0; i < cote; ++i)
+            if (lum[static_cast<std::size_t>(j) * cote + i] != 0) {
+                i0 = std::min(i0, i);
+                i1 = std::max(i1, i + 1);
+                j0 = std::min(j0, j);
+                j1 = std::max(j1, j + 1);
+            }
+    if (i0 >= i1)
+        return false;
+    i0 = std::max(0, i0 - 1);
+    j0 = std::max(0, j0 - 1);
+    i1 = std::min(cote, i1 + 1);
+    j1 = std::min(cote, j1 + 1);
+    return true;
+}
+
+} // namespace
+
 void Soleil::DrawBlur(int times, float inc)
 {
     if (!hasGlow())
         return;
     blurFor(m_type, times, inc);
+    int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    const bool allume = partieAllumee(BlurTexture, kGlowSize, i0, i1, j0, j1);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_DEPTH_TEST);
@@ -171,23 +209,50 @@ void Soleil::DrawBlur(int times, float inc)
     float spost = inc;
     const float alphainc = 0.2f / static_cast<float>(times);
     float alpha = 0.2f - alphainc;
+    const double W = m_larg, H = m_haut;
+    // The texture coordinates the last whole layer would leave current (what
+    // is drawn next without its own coordinates samples there).
+    bool couche = false;
+    float derniere = 0;
     glBegin(GL_QUADS);
     for (int num = 0; num < times - 1; ++num) {
         if (num != 4) {
-            glColor4f(1, 1, 1, alpha);
-            glTexCoord2f(spost, 1 - spost);
-            glVertex2f(0, 0);
-            glTexCoord2f(spost, spost);
-            glVertex2f(0, static_cast<GLfloat>(m_haut));
-            glTexCoord2f(1 - spost, spost);
-            glVertex2f(static_cast<GLfloat>(m_larg), static_cast<GLfloat>(m_haut));
-            glTexCoord2f(1 - spost, 1 - spost);
-            glVertex2f(static_cast<GLfloat>(m_larg), 0);
+            couche = true;
+            derniere = 1 - spost;
+        }
+        if (num != 4 && allume) {
+            // Each layer stretches [spost, 1 - spost] of the picture over the
+            // window (t downwards); only the part showing the lit texels is drawn,
+            // with the coordinates the whole layer has there.
+            // Past the middle (spost above one half) a layer shows the picture
+            // mirrored: the lit part's ends swap.
+            const double e = 1.0 - 2.0 * spost;
+            const double x0 = (static_cast<double>(i0) / kGlowSize - spost) / e * W;
+            const double x1 = (static_cast<double>(i1) / kGlowSize - spost) / e * W;
+            const double y0 = (1.0 - spost - static_cast<double>(j1) / kGlowSize) / e * H;
+            const double y1 = (1.0 - spost - static_cast<double>(j0) / kGlowSize) / e * H;
+            const double xa = std::max(0.0, std::min(x0, x1)), xb = std::min(W, std::max(x0, x1));
+            const double ya = std::max(0.0, std::min(y0, y1)), yb = std::min(H, std::max(y0, y1));
+            if (xa < xb && ya < yb) {
+                const double sa = spost + e * xa / W, sb = spost + e * xb / W;
+                const double ta = 1.0 - spost - e * ya / H, tb = 1.0 - spost - e * yb / H;
+                glColor4f(1, 1, 1, alpha);
+                glTexCoord2d(sa, ta);
+                glVertex2d(xa, ya);
+                glTexCoord2d(sa, tb);
+                glVertex2d(xa, yb);
+                glTexCoord2d(sb, tb);
+                glVertex2d(xb, yb);
+                glTexCoord2d(sb, ta);
+                glVertex2d(xb, ya);
+            }
         }
         spost += inc;
         alpha -= alphainc;
     }
     glEnd();
+    if (couche)
+        glTexCoord2f(derniere, derniere);
     ViewPerspective();
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);

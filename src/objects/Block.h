@@ -61,6 +61,8 @@ public:
     // 1 stops o (a monster barrier), 2 has slope pieces, 3 o touches a slope
     // piece, 4 multiplayer spawn point, 5 kill-view trigger.
     bool specificBool(int lequel, Objet* o = nullptr) override;
+    // A turned block collides through its slope pieces.
+    bool collisionEnBoite() const override { return !rotatedCollision; }
     // Reads the rest of a block's record up to and including the next "@".
     void readObj(TokenReader& in) override;
     std::string ecrireObj() override;

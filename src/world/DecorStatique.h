@@ -9,13 +9,15 @@ class Frustum;
 class Objet;
 class Texture;
 
-// The scenery that never moves, compiled once per map into display lists: one
-// per object, in the order given, and liste() calling them all in that order.
-// dessiner skips the objects that tell their drawing's extent
-// (Objet::sphereDessin) when it lies out of view, and gives the next list that
-// runs the texture binding the skipped ones would have left: the picture is
-// the one liste() draws. The owner frees the lists with liberer (the lists
-// belong to the context they were made in, which may be gone by destruction).
+// The scenery that never moves, compiled once per map into display lists.
+// The objects that tell their drawing's extent (Objet::sphereDessin) are
+// batched: one list per square chunk of the ground and texture they draw
+// with, skipped when its box lies out of view. The others, and the last
+// object, keep a list each and run after the batches in their order, each
+// given the texture binding the objects before it would have left. liste()
+// calls all of it: the picture is the one the objects draw one after the
+// other. The owner frees the lists with liberer (the lists belong to the
+// context they were made in, which may be gone by destruction).
 class DecorStatique
 {
 public:
@@ -34,18 +36,30 @@ public:
     void dessiner(const Frustum& vue) const;
     // Objects the last dessiner drew.
     unsigned dessines() const { return m_dessines; }
+    // Display lists the last dessiner called.
+    unsigned appels() const { return m_appels; }
 
 private:
+    // A list of the scenery: a batch of objects or one object.
     struct Element
     {
-        Vector3D centre;
+        unsigned liste = 0;
+        Vector3D bas, haut;        // box around what it draws (batches)
+        Vector3D centre;           // sphere around what it draws (one object)
         double rayon = 0;
-        bool evitable = false;     // it told its extent: may be skipped
-        const Texture* texture = nullptr;  // what its drawing binds
+        bool evitable = false;     // may be skipped when out of view
+        bool lot = false;          // a batch: the box tells its extent
+        const Texture* avant = nullptr;  // binding it is drawn with (null: the one found)
+        const Texture* apres = nullptr;  // binding it leaves
+        unsigned objets = 0;
     };
+    void appeler(const Element& e, const Texture*& liee, bool& premiere) const;
+
     unsigned m_liste = 0;
+    unsigned m_nombre = 0;  // lists made, m_liste included
     std::vector<Element> m_elements;
     mutable unsigned m_dessines = 0;
+    mutable unsigned m_appels = 0;
 };
 
 #endif

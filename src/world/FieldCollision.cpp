@@ -89,7 +89,7 @@ bool FieldCollision::move_okay(Objet* o)
     // By index: a receiver's answer never invalidates the walk.
     for (std::size_t i = 0; i < m_inst.size(); ++i) {
         Objet* e = m_inst[i];
-        if (e == nullptr || !e->getActive() || !o->getActive() || !o->collision(e))
+        if (e == nullptr || !e->getActive() || !o->getActive() || !o->peutToucher(e) || !o->collision(e))
             continue;
         e->specific(o, 0);
         const Objet::Genre type = e->getGenre();

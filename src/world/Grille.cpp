@@ -6,8 +6,10 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string_view>
+#include <tuple>
 
 #include "engine/DataPath.h"
 #include "engine/Frustum.h"
@@ -467,57 +469,279 @@ void Grille::killInfos()
 
 namespace {
 
-// Cells per piece of the compiled terrain: enough for one list call to carry
-// real work, few enough for the pieces out of view to be left out.
-constexpr std::size_t kCasesParMorceau = 64;
+// Side of the square chunks the compiled terrain is cut into, in cells: big
+// enough for one list call to carry real work, small enough for the chunks
+// out of view to be left out.
+constexpr int kCoteMorceau = 16;
+
+// A cell's surface is a flat square (not a shape, not a free-form quad): its
+// six vertices at one height on the square's corners, one normal.
+bool carreePlat(const Case* c)
+{
+    const Vector3D sw = c->getVertex(0), ne = c->getVertex(5);
+    const Vector3D se(ne.X, sw.Y, sw.Z), nw(sw.X, ne.Y, sw.Z);
+    return ne.Z == sw.Z && c->getVertex(1) == se && c->getVertex(4) == se && c->getVertex(2) == nw &&
+           c->getVertex(3) == nw && c->getNormale(0) == c->getNormale(1);
+}
+
+// b, flat like a, continues a's surface one cell further along y (versLeY) or
+// x: the same height and normal, the squares touching edge to edge and the
+// texture coordinates running on without a jump, so that one larger quad
+// draws both exactly.
+bool prolonge(const Case* a, const Case* b, bool versLeY)
+{
+    const Vector3D a0 = a->getVertex(0), a5 = a->getVertex(5);
+    const Vector3D b0 = b->getVertex(0), b5 = b->getVertex(5);
+    if (b0.Z != a0.Z || !(b->getNormale(0) == a->getNormale(0)))
+        return false;
+    if (versLeY)
+        return b0.Y == a5.Y && b0.X == a0.X && b5.X == a5.X && b->getTexX() == a->getTexXh() &&
+               b->getTexY() == a->getTexY() && b->getTexYh() == a->getTexYh();
+    return b0.X == a5.X && b0.Y == a0.Y && b5.Y == a5.Y && b->getTexY() == a->getTexYh() &&
+           b->getTexX() == a->getTexX() && b->getTexXh() == a->getTexXh();
+}
+
+void sommet(double s, double t, const Vector3D& v)
+{
+    glTexCoord2d(s, t);
+    glVertex3d(v.X, v.Y, v.Z);
+}
+
+// The two triangles of a cell, as the cell draws them (within a glBegin of triangles).
+void triangles(const Case* c)
+{
+    const Vector3D n0 = c->getNormale(0), n1 = c->getNormale(1);
+    glNormal3d(n0.X, n0.Y, n0.Z);
+    sommet(c->getTexX(), c->getTexY(), c->getVertex(0));
+    sommet(c->getTexX(), c->getTexYh(), c->getVertex(1));
+    sommet(c->getTexXh(), c->getTexY(), c->getVertex(2));
+    glNormal3d(n1.X, n1.Y, n1.Z);
+    sommet(c->getTexXh(), c->getTexY(), c->getVertex(3));
+    sommet(c->getTexX(), c->getTexYh(), c->getVertex(4));
+    sommet(c->getTexXh(), c->getTexYh(), c->getVertex(5));
+}
+
+// The flat squares from a (south-west) to b (north-east) as one quad cut
+// along the same diagonal as each cell's.
+void rectangle(const Case* a, const Case* b)
+{
+    const Vector3D sw = a->getVertex(0), ne = b->getVertex(5);
+    const Vector3D se(ne.X, sw.Y, sw.Z), nw(sw.X, ne.Y, sw.Z);
+    const Vector3D n = a->getNormale(0);
+    glNormal3d(n.X, n.Y, n.Z);
+    sommet(a->getTexX(), a->getTexY(), sw);
+    sommet(a->getTexX(), b->getTexYh(), se);
+    sommet(b->getTexXh(), a->getTexY(), nw);
+    sommet(b->getTexXh(), a->getTexY(), nw);
+    sommet(a->getTexX(), b->getTexYh(), se);
+    sommet(b->getTexXh(), b->getTexYh(), ne);
+}
 
 } // namespace
 
 void Grille::compilerTerrain()
 {
     libererTerrain();
-    std::vector<Case*> cells;
+    // Each cell in the order of the list, with the texture it is drawn with:
+    // its own when its texture binds, otherwise the one the cells before it
+    // left bound (null: whatever was bound before the terrain).
+    struct Cellule
+    {
+        coord c;
+        Case* cell;
+        const Texture* texture;
+    };
+    std::vector<Cellule> cells;
     cells.reserve(indl.size());
+    const Texture* courante = nullptr;
     for (const coord& c : indl)
-        if (Case* cell = getCase(c.x, c.y, c.z))
-            cells.push_back(cell);
-    const std::size_t n = (cells.size() + kCasesParMorceau - 1) / kCasesParMorceau;
+        if (Case* cell = getCase(c.x, c.y, c.z)) {
+            const Texture* t = cell->getTexture();
+            if (t != nullptr && t->getGtext() != nullptr)
+                courante = t;
+            cells.push_back(Cellule{c, cell, courante});
+        }
+    if (cells.empty())
+        return;
+
+    // Pieces: the cells of one square chunk drawn with one texture (and the
+    // alpha test or not). The pieces drawn with the binding found come first,
+    // then the pieces of each texture together; the piece of the last cell
+    // goes last, that cell at its end, so that the binding, normal and texture
+    // coordinates left are those the cells in their list order leave.
+    struct Cle
+    {
+        int cx, cy;
+        const Texture* texture;
+        bool alpha;
+        bool operator==(const Cle& o) const
+        {
+            return cx == o.cx && cy == o.cy && texture == o.texture && alpha == o.alpha;
+        }
+    };
+    std::vector<Cle> cles;
+    std::vector<std::vector<std::size_t>> membres;
+    std::vector<const Texture*> ordreTextures;
+    auto cleDe = [](const Cellule& c) {
+        auto chunk = [](int v) { return v >= 0 ? v / kCoteMorceau : -((-v - 1) / kCoteMorceau) - 1; };
+        return Cle{chunk(c.c.x), chunk(c.c.y), c.texture, c.cell->ajouree()};
+    };
+    std::map<std::tuple<int, int, const Texture*, bool>, std::size_t> index;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Cle k = cleDe(cells[i]);
+        const std::size_t p = index.emplace(std::make_tuple(k.cx, k.cy, k.texture, k.alpha), cles.size()).first->second;
+        if (p == cles.size()) {
+            cles.push_back(k);
+            membres.emplace_back();
+            if (std::find(ordreTextures.begin(), ordreTextures.end(), k.texture) == ordreTextures.end())
+                ordreTextures.push_back(k.texture);
+        }
+        membres[p].push_back(i);
+    }
+    const std::size_t derniere = std::find(cles.begin(), cles.end(), cleDe(cells.back())) - cles.begin();
+    std::vector<std::size_t> ordre;
+    if (std::find(ordreTextures.begin(), ordreTextures.end(), nullptr) != ordreTextures.end()) {
+        ordreTextures.erase(std::find(ordreTextures.begin(), ordreTextures.end(), nullptr));
+        ordreTextures.insert(ordreTextures.begin(), nullptr);
+    }
+    for (const Texture* t : ordreTextures)
+        for (std::size_t p = 0; p < cles.size(); ++p)
+            if (cles[p].texture == t && p != derniere)
+                ordre.push_back(p);
+    ordre.push_back(derniere);
+
+    const std::size_t n = ordre.size();
     list = glGenLists(static_cast<GLsizei>(n + 1));
     if (list == 0)
         return;
-    // In order, so that the pieces one after the other draw what one list of
-    // every cell draws (the first cell binds its texture whatever was bound).
     m_morceaux.resize(n);
-    bool first = true;
     for (std::size_t m = 0; m < n; ++m) {
+        const std::size_t p = ordre[m];
+        const std::vector<std::size_t>& ids = membres[p];
         Morceau& piece = m_morceaux[m];
-        const std::size_t debut = m * kCasesParMorceau;
-        const std::size_t fin = std::min(cells.size(), debut + kCasesParMorceau);
-        piece.bas = piece.haut = cells[debut]->getVertex(0);
-        glNewList(list + 1 + static_cast<GLuint>(m), GL_COMPILE);
-        for (std::size_t i = debut; i < fin; ++i) {
-            Case* cell = cells[i];
-            cell->displayCase(first);
-            first = false;
+        piece.texture = cles[p].texture;
+        piece.alpha = cles[p].alpha;
+        piece.bas = piece.haut = cells[ids.front()].cell->getVertex(0);
+        for (std::size_t i : ids)
             for (int v = 0; v < 6; ++v) {
-                const Vector3D p = cell->getVertex(v);
-                piece.bas =
-                    Vector3D(std::min(piece.bas.X, p.X), std::min(piece.bas.Y, p.Y), std::min(piece.bas.Z, p.Z));
+                const Vector3D q = cells[i].cell->getVertex(v);
+                piece.bas = Vector3D(std::min(piece.bas.X, q.X), std::min(piece.bas.Y, q.Y), std::min(piece.bas.Z, q.Z));
                 piece.haut =
-                    Vector3D(std::max(piece.haut.X, p.X), std::max(piece.haut.Y, p.Y), std::max(piece.haut.Z, p.Z));
+                    Vector3D(std::max(piece.haut.X, q.X), std::max(piece.haut.Y, q.Y), std::max(piece.haut.Z, q.Z));
             }
-            const Texture* t = cell->getTexture();
-            if (t != nullptr && t->getGtext() != nullptr)
-                piece.texture = t;
-            if (cell->ajouree())
-                piece.alpha = true;
+
+        // The flat cells of the piece by place, to merge runs into rectangles.
+        int x0 = cells[ids.front()].c.x, y0 = cells[ids.front()].c.y, x1 = x0, y1 = y0;
+        for (std::size_t i : ids) {
+            x0 = std::min(x0, cells[i].c.x);
+            y0 = std::min(y0, cells[i].c.y);
+            x1 = std::max(x1, cells[i].c.x);
+            y1 = std::max(y1, cells[i].c.y);
         }
+        const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+        auto rang = [&](int x, int y) { return static_cast<std::size_t>(x - x0) * h + (y - y0); };
+        std::vector<char> fait(ids.size(), 0);
+        const bool avecDerniere = m + 1 == n;
+        glNewList(list + 1 + static_cast<GLuint>(m), GL_COMPILE);
+        if (piece.alpha) {
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GREATER, 0.1f);
+        }
+        glBegin(GL_TRIANGLES);
+        // Level by level: one height's flat cells merged, the others one by one.
+        std::vector<std::size_t> niveaux;
+        for (std::size_t i : ids)
+            niveaux.push_back(static_cast<std::size_t>(cells[i].c.z));
+        std::sort(niveaux.begin(), niveaux.end());
+        niveaux.erase(std::unique(niveaux.begin(), niveaux.end()), niveaux.end());
+        std::vector<long> place(static_cast<std::size_t>(w) * h);
+        for (std::size_t z : niveaux) {
+            std::fill(place.begin(), place.end(), -1);
+            for (std::size_t k = 0; k < ids.size(); ++k) {
+                const Cellule& c = cells[ids[k]];
+                const bool laDerniere = avecDerniere && ids[k] + 1 == cells.size();
+                if (static_cast<std::size_t>(c.c.z) == z && !laDerniere && carreePlat(c.cell))
+                    place[rang(c.c.x, c.c.y)] = static_cast<long>(k);
+            }
+            auto libre = [&](int x, int y) -> const Case* {
+                if (x > x1 || y > y1)
+                    return nullptr;
+                const long k = place[rang(x, y)];
+                return k >= 0 && !fait[static_cast<std::size_t>(k)] ? cells[ids[static_cast<std::size_t>(k)]].cell
+                                                                    : nullptr;
+            };
+            for (int x = x0; x <= x1; ++x)
+                for (int y = y0; y <= y1; ++y) {
+                    const Case* a = libre(x, y);
+                    if (a == nullptr)
+                        continue;
+                    // Along y as far as the surface runs on, then whole rows along x.
+                    int ye = y;
+                    while (const Case* b = libre(x, ye + 1)) {
+                        if (!prolonge(cells[ids[static_cast<std::size_t>(place[rang(x, ye)])]].cell, b, true))
+                            break;
+                        ++ye;
+                    }
+                    int xe = x;
+                    for (;;) {
+                        bool rangee = true;
+                        for (int yy = y; yy <= ye && rangee; ++yy) {
+                            const Case* b = libre(xe + 1, yy);
+                            rangee = b != nullptr && prolonge(libre(xe, yy), b, false) &&
+                                     (yy == y || prolonge(libre(xe + 1, yy - 1), b, true));
+                        }
+                        if (!rangee)
+                            break;
+                        ++xe;
+                    }
+                    rectangle(a, libre(xe, ye));
+                    for (int xx = x; xx <= xe; ++xx)
+                        for (int yy = y; yy <= ye; ++yy)
+                            fait[static_cast<std::size_t>(place[rang(xx, yy)])] = 1;
+                }
+        }
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            if (!fait[k] && !(avecDerniere && ids[k] + 1 == cells.size()))
+                triangles(cells[ids[k]].cell);
+        if (avecDerniere)
+            triangles(cells.back().cell);
+        glEnd();
+        if (piece.alpha)
+            glDisable(GL_ALPHA_TEST);
         glEndList();
     }
     glNewList(list, GL_COMPILE);
-    for (std::size_t m = 0; m < n; ++m)
-        glCallList(list + 1 + static_cast<GLuint>(m));
+    dessinerMorceaux(nullptr);
     glEndList();
+}
+
+void Grille::dessinerMorceaux(const Frustum* vue)
+{
+    m_morceauxDessines = 0;
+    // The first texture binds whatever the cache thinks is bound; the binding
+    // is made directly (the cache knows nothing of lists).
+    const Texture* liee = nullptr;
+    bool premiere = true;
+    bool alpha = false;
+    const std::size_t n = m_morceaux.size();
+    for (std::size_t m = 0; m < n; ++m) {
+        const Morceau& piece = m_morceaux[m];
+        alpha = alpha || piece.alpha;
+        // The last piece always runs: it leaves the binding, the current
+        // normal and texture coordinates where the whole terrain leaves them.
+        if (vue != nullptr && m + 1 < n && !vue->voitBoite(piece.bas, piece.haut))
+            continue;
+        if (piece.texture != nullptr && (premiere || piece.texture != liee)) {
+            glBindTexture(GL_TEXTURE_2D, piece.texture->getId());
+            liee = piece.texture;
+            premiere = false;
+        }
+        glCallList(list + 1 + static_cast<GLuint>(m));
+        ++m_morceauxDessines;
+    }
+    // Every see-through cell sets the same function; a skipped one still leaves it set.
+    if (alpha)
+        glAlphaFunc(GL_GREATER, 0.1f);
 }
 
 void Grille::displayGrille()
@@ -539,25 +763,7 @@ void Grille::displayGrille(const Frustum& vue)
         displayGrille();
         return;
     }
-    TextureDifferee texture;
-    bool alpha = false;
-    const std::size_t n = m_morceaux.size();
-    for (std::size_t m = 0; m < n; ++m) {
-        const Morceau& piece = m_morceaux[m];
-        // The last piece always runs: it leaves the current normal and
-        // texture coordinates where the whole terrain leaves them.
-        if (m + 1 < n && !vue.voitBoite(piece.bas, piece.haut)) {
-            texture.sauter(piece.texture);
-            alpha = alpha || piece.alpha;
-            continue;
-        }
-        texture.appliquer();
-        glCallList(list + 1 + static_cast<GLuint>(m));
-        ++m_morceauxDessines;
-    }
-    // Every see-through cell sets the same function; a skipped one still leaves it set.
-    if (alpha)
-        glAlphaFunc(GL_GREATER, 0.1f);
+    dessinerMorceaux(&vue);
 }
 
 // ---------------------------------------------------------------------------
@@ -860,15 +1066,38 @@ void Grille::findAndDeleteObj(Objet* o)
             field->findAndDeleteObj(o);
 }
 
+void Grille::objCol(Objet* o, bool block, std::vector<Objet*>& found)
+{
+    found.clear();
+    forEachField(o, [&](FieldCollision* field) {
+        for (Objet* e : field->insts())
+            if (e != nullptr && e->getActive() && o->getActive() && (!block || e->getBlock()) && o->peutToucher(e) &&
+                o->collision(e))
+                found.push_back(e);
+    });
+}
+
 std::vector<Objet*> Grille::objCol(Objet* o, bool block)
 {
     std::vector<Objet*> found;
-    forEachField(o, [&](FieldCollision* field) {
-        for (Objet* e : field->insts())
-            if (e != nullptr && e->getActive() && o->getActive() && o->collision(e) && (!block || e->getBlock()))
-                found.push_back(e);
-    });
+    objCol(o, block, found);
     return found;
+}
+
+bool Grille::toucheBloquant(Objet* o)
+{
+    bool touche = false;
+    forEachField(o, [&](FieldCollision* field) {
+        if (touche)
+            return;
+        for (Objet* e : field->insts())
+            if (e != nullptr && e->getActive() && o->getActive() && e->getBlock() && o->peutToucher(e) &&
+                o->collision(e)) {
+                touche = true;
+                return;
+            }
+    });
+    return touche;
 }
 
 bool Grille::testCasesAutour(Objet* o)
@@ -883,9 +1112,9 @@ bool Grille::testCasesAutour(Objet* o)
     return okay;
 }
 
-std::vector<Case*> Grille::pentesCol(Objet* o)
+void Grille::pentesCol(Objet* o, std::vector<Case*>& found)
 {
-    std::vector<Case*> found;
+    found.clear();
     forEachField(o, [&](FieldCollision* field) {
         if (!field->fieldPris())
             return;
@@ -893,13 +1122,19 @@ std::vector<Case*> Grille::pentesCol(Objet* o)
             if (c != nullptr && !c->move_okay(o))
                 found.push_back(c);
     });
+}
+
+std::vector<Case*> Grille::pentesCol(Objet* o)
+{
+    std::vector<Case*> found;
+    pentesCol(o, found);
     return found;
 }
 
 bool Grille::testCasesListe(Objet* o, const std::vector<Objet*>& liste)
 {
     for (Objet* e : liste)
-        if (e != nullptr && e->getActive() && o->getActive() && o->collision(e))
+        if (e != nullptr && e->getActive() && o->getActive() && o->peutToucher(e) && o->collision(e))
             return false;
     return true;
 }
@@ -969,7 +1204,11 @@ void Grille::applyMove(Objet* o, bool tous)
             const bool logs = axis == 0;
             const Vector3D made = stepForward(o, axis);
             // Only the strongest uses the objects it now touches (to push them).
-            const std::vector<Objet*> touched = strongest ? objCol(o, true) : std::vector<Objet*>();
+            std::vector<Objet*>& touched = m_touches;
+            if (strongest)
+                objCol(o, true, touched);
+            else
+                touched.clear();
             const bool blocked = o->getBlock() && !testCasesAutour(o) && o->getPhysik();
             if (!blocked)
                 continue;
@@ -1007,7 +1246,7 @@ void Grille::applyMove(Objet* o, bool tous)
             // Step-up.
             double adjustValue = 0;
             o->deplacerB(0, 0, kMarche);
-            const bool above = !objCol(o, true).empty();
+            const bool above = toucheBloquant(o);
             if (o->getMov() || above) {
                 o->deplacerB(0, 0, -kMarche);
                 stepBack(o, made);
@@ -1056,7 +1295,8 @@ void Grille::applyMove(Objet* o, bool tous)
             fall(o);
         } else if (strongest) {
             const Vector3D made = stepForward(o, 2);
-            const std::vector<Objet*> touched = objCol(o, true);
+            std::vector<Objet*>& touched = m_touches;
+            objCol(o, true, touched);
             if (o->getBlock() && !testCasesAutour(o) && o->getPhysik()) {
                 const Vector3D d(0, 0, o->getPos().Z - start.Z);
                 std::vector<Objet*> moved;
@@ -1167,8 +1407,10 @@ void Grille::adjustCam(Camera* cam)
         cam->avancer(-pas);
         cam->iniPos();
         simul.setPos(cam->getPos() + sousOeil);
-        const std::vector<Objet*> objcols = objCol(&simul, true);
-        const std::vector<Case*> pentescols = pentesCol(&simul);
+        std::vector<Objet*>& objcols = m_touches;
+        std::vector<Case*>& pentescols = m_pentes;
+        objCol(&simul, true, objcols);
+        pentesCol(&simul, pentescols);
         if (objcols.empty() && pentescols.empty()) {
             dis_cours = cam->getDistance();
             continue;

@@ -86,11 +86,16 @@ public:
     // Objects colliding with o in the buckets of its range (blocking ones only
     // when block is true); an object listed in several buckets comes once per bucket.
     std::vector<Objet*> objCol(Objet* o, bool block);
+    // The same into found (emptied first), which keeps its storage.
+    void objCol(Objet* o, bool block, std::vector<Objet*>& found);
+    // Whether any blocking object of the buckets of o's range collides with o.
+    bool toucheBloquant(Objet* o);
     // Whether o may stand where it is; runs the contact rules of every bucket
     // with content around o, even after a refusal.
     bool testCasesAutour(Objet* o);
     // Cells around o that refuse it.
     std::vector<Case*> pentesCol(Objet* o);
+    void pentesCol(Objet* o, std::vector<Case*>& found);
     bool testCasesListe(Objet* o, const std::vector<Objet*>& liste);
     bool testCasesListe(Objet* o, const std::vector<Case*>& liste);
 
@@ -162,9 +167,13 @@ private:
     void ledge(Objet* o);
     void fall(Objet* o);
     void freeAll();
-    // Compiles the listed cells: one list per piece of consecutive cells
-    // (list + 1 + piece) and list calling them all in order.
+    // Compiles the listed cells: one list per piece (list + 1 + piece), the
+    // cells of one square chunk drawn with one texture, flat runs merged into
+    // larger quads; list draws them all.
     void compilerTerrain();
+    // Binds and calls the pieces in order, leaving out those out of vue (all
+    // of them run when vue is null).
+    void dessinerMorceaux(const Frustum* vue);
     void libererTerrain();
 
     bool klm = false;
@@ -189,7 +198,8 @@ private:
     Vector3D maxes;
     unsigned list = 0;
     // A piece of the compiled terrain: the box around its triangles, the
-    // texture binding it leaves, whether it sets the alpha test's function.
+    // texture it is drawn with (null: the one bound before the terrain),
+    // whether it draws with the alpha test.
     struct Morceau
     {
         Vector3D bas, haut;
@@ -198,6 +208,9 @@ private:
     };
     std::vector<Morceau> m_morceaux;
     unsigned m_morceauxDessines = 0;
+    // Storage the movement and the camera reuse from frame to frame.
+    std::vector<Objet*> m_touches;
+    std::vector<Case*> m_pentes;
     int coteF = 3;
 };
 

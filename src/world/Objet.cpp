@@ -390,6 +390,12 @@ void Objet::rotate()
     m_rotation += Vector3D(pas, pas, pas);
 }
 
+bool Objet::collisionEnBoite() const
+{
+    const Genre g = m_type.genre();
+    return g != Genre::LDC && g != Genre::Pente && g != Genre::Rock;
+}
+
 bool Objet::collision(Objet* o)
 {
     if (o == nullptr || o == this || !m_active || !o->m_active)

@@ -67,6 +67,23 @@ public:
     virtual bool sphereDessin(Vector3D& centre, double& rayon) const;
     // Whether this object and o overlap (the collision code asks it).
     virtual bool collision(Objet* o);
+    // Whether collision() is the plain test of the two collision boxes (after
+    // the rules by kind, which only ever answer no): false for the kinds that
+    // collide by their own shape (composite objects, slopes, rocks).
+    virtual bool collisionEnBoite() const;
+    // A cheap test before collision(o): false only when both take the plain
+    // box test and the boxes lie apart, so that collision(o) is false too.
+    bool peutToucher(const Objet* o) const
+    {
+        if (!collisionEnBoite() || !o->collisionEnBoite())
+            return true;
+        const Vector3D& a = m_position;
+        const Vector3D& ta = m_taille_col;
+        const Vector3D& b = o->m_position;
+        const Vector3D& tb = o->m_taille_col;
+        return a.X - ta.X < b.X + tb.X && b.X - tb.X < a.X + ta.X && a.Y - ta.Y < b.Y + tb.Y &&
+               b.Y - tb.Y < a.Y + ta.Y && b.Z < a.Z + 2 * ta.Z && a.Z < b.Z + 2 * tb.Z;
+    }
     // What a hero touching the object walks on (for its footsteps): its
     // texture; a composite object answers with the part touched last.
     virtual Texture* getTextureSol() const { return m_texture; }

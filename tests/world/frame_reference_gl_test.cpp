@@ -1,0 +1,445 @@
+// The reference scenes drawn the way a frame draws them, compared with the
+// frames kept under tests/world/reference: the terrain with every surface
+// shape, textures that change along it and see-through grid cells; the same
+// terrain with still and moving blocks on it; the sky with its sun and rain by
+// day and its moon by night. However the drawing reaches the renderer, the
+// picture stays the one kept (a pixel may differ by a few levels where the
+// rasteriser splits a surface otherwise, and a few edge pixels may change).
+//
+// ORVANE_WRITE_REFERENCE=<folder> writes the frames drawn as PNG files there
+// instead of comparing (to keep new references after a change of picture).
+
+#include "assemble/Image.h"
+#include "engine/Frustum.h"
+#include "engine/GTemps.h"
+#include "engine/Gmodel.h"
+#include "engine/Gtexture.h"
+#include "engine/PresentationGl.h"
+#include "engine/Skybox.h"
+#include "engine/Texture.h"
+#include "engine/TokenReader.h"
+#include "objects/Block.h"
+#include "support/GlTestWindow.h"
+#include "world/DecorStatique.h"
+#include "world/Grille.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using assemble::Image;
+using assemble::Rgba;
+
+namespace {
+
+unsigned g_now = 0;
+unsigned fakeClock() { return g_now; }
+
+void writePicture(const std::string& relative, const Image& image)
+{
+    const fs::path p = fs::path(gltest::workDir()) / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << assemble::encodePng(image);
+}
+
+// 32 x 32 with a colour ramp along each axis, so that a texture coordinate
+// that moves shows.
+Image ramp(int r, int g, int b)
+{
+    Image i(32, 32, Rgba{0, 0, 0, 255});
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            i.rect(x, y, 1, 1,
+                   Rgba{static_cast<std::uint8_t>(r * (16 + x) / 48), static_cast<std::uint8_t>(g * (16 + y) / 48),
+                        static_cast<std::uint8_t>(b * (48 - x / 2) / 48), 255});
+    return i;
+}
+
+// Bars with clear gaps between them: the see-through grid picture.
+Image grid()
+{
+    Image i(32, 32, Rgba{0, 0, 0, 0});
+    for (int k = 0; k < 32; k += 8) {
+        i.rect(k, 0, 2, 32, Rgba{230, 230, 240, 255});
+        i.rect(0, k, 32, 2, Rgba{230, 230, 240, 255});
+    }
+    return i;
+}
+
+// A frame as read back: bottom row first, RGB.
+struct Frame
+{
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+};
+
+Frame readFrame()
+{
+    Frame f;
+    f.w = gltest::kWidth;
+    f.h = gltest::kHeight;
+    f.rgb = gltest::readPixels();
+    f.rgb.resize(static_cast<std::size_t>(f.w) * f.h * 3);
+    return f;
+}
+
+// The kept frame of a name, top row first as pictures are stored; an empty
+// frame when it cannot be read.
+Frame keptFrame(const std::string& name)
+{
+    Frame f;
+    const std::string path = std::string(ORVANE_SOURCE_DIR) + "/tests/world/reference/" + name + ".png";
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr)
+        return f;
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
+    SDL_BlitSurface(loaded, nullptr, s, nullptr);
+    f.w = s->w;
+    f.h = s->h;
+    f.rgb.resize(static_cast<std::size_t>(f.w) * f.h * 3);
+    SDL_LockSurface(s);
+    for (int y = 0; y < f.h; ++y) {
+        const unsigned char* row = static_cast<const unsigned char*>(s->pixels) + (f.h - 1 - y) * s->pitch;
+        std::copy(row, row + f.w * 3, f.rgb.begin() + static_cast<std::ptrdiff_t>(y) * f.w * 3);
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(loaded);
+    return f;
+}
+
+// Writes the frame as a PNG file in the folder ORVANE_WRITE_REFERENCE names;
+// false when no folder is named.
+bool keepFrame(const std::string& name, const Frame& f)
+{
+    const char* dir = std::getenv("ORVANE_WRITE_REFERENCE");
+    if (dir == nullptr || *dir == 0)
+        return false;
+    Image image(f.w, f.h, Rgba{0, 0, 0, 255});
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* p = &f.rgb[(static_cast<std::size_t>(f.h - 1 - y) * f.w + x) * 3];
+            image.rect(x, y, 1, 1, Rgba{p[0], p[1], p[2], 255});
+        }
+    std::ofstream(fs::path(dir) / (name + ".png"), std::ios::binary) << assemble::encodePng(image);
+    return true;
+}
+
+// The frame matches the kept one: no channel off by more than 6 levels except
+// on at most 0.5% of the pixels, and no mean channel off by more than 1.
+void expectKept(const std::string& name, const Frame& f)
+{
+    if (keepFrame(name, f))
+        return;
+    const Frame kept = keptFrame(name);
+    ASSERT_EQ(kept.w, f.w) << name;
+    ASSERT_EQ(kept.h, f.h) << name;
+    long long off = 0, sum = 0, keptSum = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < f.rgb.size(); i += 3) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) {
+            d = std::max(d, std::abs(f.rgb[i + c] - kept.rgb[i + c]));
+            sum += f.rgb[i + c];
+            keptSum += kept.rgb[i + c];
+        }
+        worst = std::max(worst, d);
+        off += d > 6 ? 1 : 0;
+    }
+    const long long pixels = static_cast<long long>(f.w) * f.h;
+    EXPECT_LE(off, pixels / 200) << name << ": pixels off, worst by " << worst;
+    EXPECT_NEAR(static_cast<double>(sum) / f.rgb.size(), static_cast<double>(keptSum) / f.rgb.size(), 1.0) << name;
+}
+
+// The lights, material and texture mode of a new context.
+void etatNeutre()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat noir[4] = {0, 0, 0, 1}, blanc[4] = {1, 1, 1, 1}, haut[4] = {0, 0, 1, 0};
+    const GLfloat ambiant[4] = {0.2f, 0.2f, 0.2f, 1}, diffus[4] = {0.8f, 0.8f, 0.8f, 1};
+    for (int i = 0; i < 8; ++i) {
+        const GLenum l = static_cast<GLenum>(GL_LIGHT0 + i);
+        glDisable(l);
+        glLightfv(l, GL_AMBIENT, noir);
+        glLightfv(l, GL_DIFFUSE, i == 0 ? blanc : noir);
+        glLightfv(l, GL_SPECULAR, i == 0 ? blanc : noir);
+        glLightfv(l, GL_POSITION, haut);
+        glLightf(l, GL_CONSTANT_ATTENUATION, 1);
+        glLightf(l, GL_LINEAR_ATTENUATION, 0);
+        glLightf(l, GL_QUADRATIC_ATTENUATION, 0);
+    }
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambiant);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambiant);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffus);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, noir);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, noir);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_FOG);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1, 1, 1, 1);
+}
+
+class FrameReferenceGl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gltest::display();
+        writePicture("data/textures/ref_herbe.png", ramp(120, 230, 90));
+        writePicture("data/textures/ref_terre.png", ramp(230, 150, 80));
+        writePicture("data/textures/ref_pierre.png", ramp(200, 200, 220));
+        writePicture("data/textures/grille.png", grid());
+        writePicture("data/textures/ref_caisse.png", ramp(250, 180, 40));
+        writePicture("data/textures/ref_bleu.png", ramp(60, 90, 250));
+        textures = std::make_unique<Gtexture>();
+        models = std::make_unique<Gmodel>();
+        models->setGtext(textures.get());
+        models->initialiser();
+        g_now = 5000;
+        GTemps::setClock(&fakeClock);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    void TearDown() override
+    {
+        decor.liberer();
+        blocks.clear();
+        terrain.delAll();
+        models->delAll();
+        textures->delAll();
+        GTemps::setClock(nullptr);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_LIGHT0);
+        glDisable(GL_COLOR_MATERIAL);
+        glEnable(GL_CULL_FACE);
+    }
+
+    // 40 x 40 cells: grass with a field of earth across a chunk border, a
+    // stone road, every surface shape in a row (each on a raised and a low
+    // row), a step of one level, see-through grid cells over a hole, and a
+    // stretch of cells without texture.
+    void chargerTerrain()
+    {
+        std::ostringstream t;
+        t << "@ ter_set: xmax: 42 ymax: 42 zmax: 6\n";
+        for (int x = 1; x <= 40; ++x)
+            for (int y = 1; y <= 40; ++y) {
+                int z = 1;
+                int p = -1;
+                std::string tex = "data/textures/ref_herbe.png";
+                if (x >= 12 && x <= 21 && y >= 10 && y <= 19)
+                    tex = "data/textures/ref_terre.png";
+                if (y == 5 || y == 6)
+                    tex = "data/textures/ref_pierre.png";
+                if (y == 24 && x >= 2 && x <= 13) {
+                    p = x - 2;  // shapes 0 to 11
+                    tex = "data/textures/ref_terre.png";
+                }
+                if (y == 27 && x >= 2 && x <= 13) {
+                    p = 13 - x;
+                    z = 2;
+                }
+                if (x >= 30 && y >= 30)
+                    z = 2;
+                if (x >= 24 && x <= 27 && y >= 26 && y <= 29)
+                    tex = "data/textures/grille.png";
+                if (x >= 33 && x <= 36 && y >= 8 && y <= 11)
+                    tex.clear();
+                t << "@ case: x: " << x << " y: " << y << " z: " << z << " s: 1 p: " << p;
+                if (!tex.empty())
+                    t << " text: " << tex;
+                t << "\n";
+            }
+        TokenReader in(t.str(), "terrain");
+        testing::internal::CaptureStderr();
+        terrain.readCases(in, textures.get());
+        terrain.loadFields();
+        testing::internal::GetCapturedStderr();
+    }
+
+    Block* bloc(const std::string& keys)
+    {
+        blocks.push_back(std::make_unique<Block>());
+        Block* b = blocks.back().get();
+        b->setGtexture(textures.get());
+        b->setGmodels(models.get());
+        b->setType("block");
+        TokenReader in(keys + " @", "ref.txt");
+        testing::internal::CaptureStderr();
+        b->readObj(in);
+        testing::internal::GetCapturedStderr();
+        b->updateTime(1.0);
+        return b;
+    }
+
+    // The game's view of a frame: perspective at 800 x 600's proportions,
+    // lit by one white light from above and aside.
+    void vue(const double eye[3], const double at[3])
+    {
+        glViewport(0, 0, gltest::kWidth, gltest::kHeight);
+        glClearColor(0.3f, 0.4f, 0.6f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(70, 4.0 / 3.0, 0.1, 200);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(eye[0], eye[1], eye[2], at[0], at[1], at[2], 0, 0, 1);
+        const GLfloat dir[4] = {0.4f, 0.3f, 1.0f, 0.0f};
+        const GLfloat white[4] = {1, 1, 1, 1};
+        const GLfloat dim[4] = {0.3f, 0.3f, 0.3f, 1};
+        glLightfv(GL_LIGHT0, GL_POSITION, dir);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, dim);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_COLOR_MATERIAL);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDisable(GL_FOG);
+        glColor3ub(255, 255, 255);
+        textures->setLastBind(nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    void dessinerTerrain()
+    {
+        Frustum f;
+        f.depuisGL();
+        terrain.displayGrille(f);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    std::unique_ptr<Gtexture> textures;
+    std::unique_ptr<Gmodel> models;
+    Grille terrain;
+    DecorStatique decor;
+    std::vector<std::unique_ptr<Block>> blocks;
+};
+
+struct Point
+{
+    const char* name;
+    double eye[3];
+    double at[3];
+};
+
+const Point kTerrainViews[] = {
+    {"terrain_haut", {20, -6, 30}, {20, 20, 0}},
+    {"terrain_formes", {8, 16, 6}, {8, 26, 1}},
+    {"terrain_rase", {1, 1, 3.5}, {30, 30, 1}},
+    {"terrain_grille", {26, 22, 5}, {26, 28, 1}},
+};
+
+TEST_F(FrameReferenceGl, TerrainKeepsItsPicture)
+{
+    chargerTerrain();
+    for (const Point& p : kTerrainViews) {
+        vue(p.eye, p.at);
+        dessinerTerrain();
+        expectKept(p.name, readFrame());
+    }
+}
+
+TEST_F(FrameReferenceGl, BlocksStillAndMovingKeepTheirPicture)
+{
+    chargerTerrain();
+    std::vector<Objet*> still;
+    std::vector<Objet*> moving;
+    unsigned seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (int i = 0; i < 60; ++i) {
+        const int x = 2 + next(36), y = 2 + next(36);
+        const char* tex = i % 3 == 0 ? "data/textures/ref_bleu.png" : "data/textures/ref_caisse.png";
+        std::ostringstream k;
+        k << "id: " << i + 2 << " x: " << x << " y: " << y << " z: " << (x >= 30 && y >= 30 ? 2 : 1)
+          << " t: " << (i % 4 == 0 ? 0.5 : 0.3) << " text: " << tex << (i < 15 ? " p: 1" : "");
+        Block* b = bloc(k.str());
+        (i < 15 ? moving : still).push_back(b);
+    }
+    // A still block drawn the way a frame draws it: its list built once.
+    decor.compiler(still);
+    for (const Point& p : kTerrainViews) {
+        vue(p.eye, p.at);
+        dessinerTerrain();
+        Frustum f;
+        f.depuisGL();
+        decor.dessiner(f);
+        for (Objet* o : moving)
+            o->display();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        expectKept(std::string("blocs_") + p.name, readFrame());
+    }
+}
+
+TEST_F(FrameReferenceGl, SkySunMoonAndRainKeepTheirPicture)
+{
+    for (const char* face : {"back", "bottom", "top"}) {
+        writePicture(std::string("data/skybox/Reference/") + face + ".png", ramp(60, 110, 240));
+        writePicture(std::string("data/skybox/night/") + face + ".png", ramp(20, 20, 70));
+    }
+    // The rain's own picture (whatever an earlier test left there).
+    writePicture("data/textures/a1.jpg", ramp(180, 200, 255));
+    // The glow is drawn with the lighting the sky leaves on: start from the
+    // same lights and material whatever ran before.
+    etatNeutre();
+    std::srand(11);
+    Skybox sky;
+    sky.active("Reference");
+    sky.addMeteo("stars");
+    sky.addMeteo("sun");
+    sky.addMeteo("rainy");
+    sky.setTime("day");
+    testing::internal::CaptureStderr();
+    sky.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
+    testing::internal::GetCapturedStderr();
+    const Vector3D sun = sky.getSoleil().getPos();
+    const Vector3D player(10, 10, 2);
+    struct Look
+    {
+        const char* name;
+        const char* moment;
+        double dx, dy, dz;  // where the eye looks from the player
+    };
+    const Look looks[] = {
+        {"ciel_soleil", "day", sun.X - player.X, sun.Y - player.Y, sun.Z - player.Z},
+        {"ciel_pluie", "day", 3, 8, 4},
+        {"ciel_lune", "night", sun.X - player.X, sun.Y - player.Y, sun.Z - player.Z},
+    };
+    for (const Look& l : looks) {
+        sky.setTime(l.moment);
+        const double eye[3] = {player.X, player.Y, player.Z};
+        const double at[3] = {player.X + l.dx, player.Y + l.dy, player.Z + l.dz};
+        presgl::beginFrame(0, 0, 0, eye, at);
+        // A frame's order: the glow's picture first, the sky, the glow, the weather.
+        sky.soleilRender();
+        glMatrixMode(GL_MODELVIEW);
+        sky.draw(player);
+        sky.soleilBlur();
+        sky.meteosDraw(player);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        expectKept(l.name, readFrame());
+    }
+    sky.clearMeteos();
+}
+
+} // namespace
