@@ -301,10 +301,14 @@ TEST_F(DialogueTest, EveryBoundValueOfEveryKindReachesTheSavedLine)
             ++edits;
             const int entier = b.int_change != nullptr ? *b.int_change : 0;
             const Vector3D vecteur = b.vec_change != nullptr ? *b.vec_change : Vector3D();
+            const std::string texte = b.str_change != nullptr ? *b.str_change : std::string();
             EXPECT_FALSE(ed.actionDialogue(i)) << b.texte;
             if (b.needwhat == "int") {
                 EXPECT_EQ(*b.int_change, entier + 3 + (n - 1)) << b.texte;
                 EXPECT_EQ(ed.boutons[i].textefinal, b.texte + std::to_string(*b.int_change));
+            } else if (b.needwhat == "string" && type == "bonus") {
+                // A pick-up's kind is not typed: its button steps to the next kind.
+                EXPECT_NE(*b.str_change, texte) << b.texte;
             } else if (b.needwhat == "string") {
                 EXPECT_EQ(*b.str_change, "statue") << b.texte;
             } else if (b.needwhat == "vector") {
