@@ -6,6 +6,7 @@
 #include "engine/Aldisplay.h"
 #include "engine/Gtexture.h"
 #include "objects/ObjectTypes.h"
+#include "support/GameClasses.h"
 #include "support/GlTestWindow.h"
 #include "world/Objet.h"
 
@@ -65,8 +66,6 @@ class EditeurDialoguesGl : public ::testing::Test
 protected:
     void SetUp() override
     {
-        registerObjectTypes();
-        registerCharacterTypes();
         // Events of the window itself (exposure, pointer) are left to the dialogs.
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -84,6 +83,7 @@ protected:
         ed.fermer();
         ed.m_font.clean();
     }
+    testsupport::ClassesDuJeu classes;
     Gtexture gtext;
     Editeur ed;
 };

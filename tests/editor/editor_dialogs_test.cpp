@@ -4,6 +4,7 @@
 
 #include "characters/CharacterTypes.h"
 #include "objects/ObjectTypes.h"
+#include "support/GameClasses.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
 #include "world/Objet.h"
@@ -248,11 +249,7 @@ TEST(ChoixFichier, ButtonsClicksAndScroll)
 class DialogueTest : public ::testing::Test
 {
 protected:
-    DialogueTest() : dir("dialog")
-    {
-        registerObjectTypes();
-        registerCharacterTypes();
-    }
+    DialogueTest() : dir("dialog") {}
     ~DialogueTest() override
     {
         if (ed.orvane != nullptr)
@@ -270,6 +267,7 @@ protected:
         ed.fermer();
         ed.ouvrir();
     }
+    testsupport::ClassesDuJeu classes;
     TempWorkDir dir;
     Editeur ed;
 };

@@ -7,6 +7,7 @@
 #include "engine/Texture.h"
 #include "objects/Block.h"
 #include "objects/ObjectTypes.h"
+#include "support/GameClasses.h"
 #include "support/GlTestWindow.h"
 #include "world/FTypes.h"
 #include "world/Objet.h"
@@ -31,8 +32,6 @@ public:
     void SetUp() override
     {
         gltest::display();
-        registerObjectTypes();
-        registerCharacterTypes();
         models.setGtext(&textures);
         ed.aldisplay = &gltest::display();
         ed.gtext = &textures;
@@ -44,9 +43,6 @@ public:
             ed.fermer();
         models.delAll();
         textures.delAll();
-        // Other tests expect the factory's plain objects.
-        registerFType("heros", nullptr);
-        registerFType("block", nullptr);
     }
 
     // Opens the map text with the template object at cible (the camera looks at it).
@@ -79,6 +75,7 @@ public:
     int centreX() const { return gltest::kWidth / 2; }
     int centreY() const { return gltest::kHeight / 2; }
 
+    testsupport::ClassesDuJeu classes;
     Gtexture textures;
     Gmodel models;
     Editeur ed;

@@ -5,6 +5,7 @@
 #include "characters/CharacterTypes.h"
 #include "engine/GTemps.h"
 #include "objects/ObjectTypes.h"
+#include "support/GameClasses.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
 #include "world/Objet.h"
@@ -155,18 +156,11 @@ TEST(Eobj, BrushCellsAreASquareRowByRowAroundTheCurrentCell)
 class EditeurTest : public ::testing::Test
 {
 protected:
-    EditeurTest() : dir("editor")
-    {
-        registerObjectTypes();
-        registerCharacterTypes();
-    }
+    EditeurTest() : dir("editor") {}
     ~EditeurTest() override
     {
         if (ed.orvane != nullptr)
             ed.fermer();
-        // Other tests expect the factory's plain objects.
-        registerFType("heros", nullptr);
-        registerFType("block", nullptr);
     }
 
     void ouvrir(const std::string& contenu, const std::string& chemin = "data/maps/essai", const char* mode = "map")
@@ -194,6 +188,7 @@ protected:
         return ed.objets.back();
     }
 
+    testsupport::ClassesDuJeu classes;
     TempWorkDir dir;
     Editeur ed;
 };
