@@ -8,6 +8,7 @@
 
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
+#include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/Jeu.h"
 #include "game/World.h"
@@ -27,70 +28,21 @@ using namespace gametest;
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
-
-class BossRulesTest : public ::testing::Test
+class BossRulesTest : public JeuFixture
 {
 protected:
-    BossRulesTest() : dir("boss_rules")
-    {
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
-        std::srand(42);
-        jeu.gtext = &textures;
-        jeu.world = &world;
-        jeu.sortieTemps = &ligne;
-        world.fichier_save = "data/save/save1.txt";
-        dir.write("data/save/.keep", "");
-    }
-    ~BossRulesTest() override
-    {
-        ::testing::internal::CaptureStderr();
-        jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
-        textures.delAll();
-        GTemps::setClock(nullptr);
-    }
+    BossRulesTest() : JeuFixture("boss_rules") { std::srand(42); }
 
     void jouer(const std::string& records, int n = 10)
     {
         dir.write("data/maps/test/a.txt", carte(records, n));
-        jeu.map = "data/maps/test/a";
-        ::testing::internal::CaptureStderr();
-        jeu.commencer();
-        journal += ::testing::internal::GetCapturedStderr();
+        journal += commencer("data/maps/test/a");
     }
-    void frames(int n)
-    {
-        ::testing::internal::CaptureStderr();
-        for (int i = 0; i < n; ++i) {
-            g_now += 15;
-            jeu.frame();
-        }
-        journal += ::testing::internal::GetCapturedStderr();
-    }
-    template <class T>
-    std::vector<T*> tous()
-    {
-        std::vector<T*> v;
-        for (Objet* o : jeu.objets)
-            if (auto* t = dynamic_cast<T*>(o))
-                v.push_back(t);
-        return v;
-    }
-    bool contient(Objet* o) { return std::find(jeu.objets.begin(), jeu.objets.end(), o) != jeu.objets.end(); }
 
-    testsupport::TempWorkDir dir;
-    Gtexture textures;
-    World world;
-    std::ostringstream ligne;
-    std::string journal;
     Enregistrement heroClass{"heros", &makeObjet<Hero>};
     Enregistrement slimeClass{"slime", &makeObjet<Slime>};
     Enregistrement kingClass{"kingslime", &makeObjet<Kingslime>};
     Enregistrement canonClass{"canon", &makeObjet<Canon>};
-    Jeu jeu;
 };
 
 TEST_F(BossRulesTest, KingSlimeFightFromTheSwitchToItsDeath)

@@ -13,6 +13,7 @@
 
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
+#include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/Jeu.h"
 #include "game/World.h"
@@ -33,57 +34,15 @@ using namespace gametest;
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
-
-class MonsterRulesTest : public ::testing::Test
+class MonsterRulesTest : public JeuFixture
 {
 protected:
-    MonsterRulesTest() : dir("monster_rules")
-    {
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
-        std::srand(42);
-        jeu.gtext = &textures;
-        jeu.world = &world;
-        jeu.sortieTemps = &ligne;
-        world.fichier_save = "data/save/save1.txt";
-        dir.write("data/save/.keep", "");
-    }
-    ~MonsterRulesTest() override
-    {
-        ::testing::internal::CaptureStderr();
-        jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
-        textures.delAll();
-        GTemps::setClock(nullptr);
-    }
+    MonsterRulesTest() : JeuFixture("monster_rules") { std::srand(42); }
 
     void jouer(const std::string& records)
     {
         dir.write("data/maps/test/a.txt", carte("@ heros: id: 1 x: 1 y: 1 z: 1\n" + records));
-        jeu.map = "data/maps/test/a";
-        ::testing::internal::CaptureStderr();
-        jeu.commencer();
-        ::testing::internal::GetCapturedStderr();
-    }
-    void frames(int n, unsigned pas = 15)
-    {
-        ::testing::internal::CaptureStderr();
-        for (int i = 0; i < n; ++i) {
-            g_now += pas;
-            jeu.frame();
-        }
-        journal += ::testing::internal::GetCapturedStderr();
-    }
-    template <class T>
-    std::vector<T*> tous()
-    {
-        std::vector<T*> v;
-        for (Objet* o : jeu.objets)
-            if (auto* t = dynamic_cast<T*>(o))
-                v.push_back(t);
-        return v;
+        commencer("data/maps/test/a");
     }
     int compter(const std::string& type)
     {
@@ -91,17 +50,11 @@ protected:
             std::count_if(jeu.objets.begin(), jeu.objets.end(), [&](Objet* o) { return o->getType() == type; }));
     }
 
-    testsupport::TempWorkDir dir;
-    Gtexture textures;
-    World world;
-    std::ostringstream ligne;
-    std::string journal;
     Enregistrement heroClass{"heros", &makeObjet<Hero>};
     Enregistrement redslimeClass{"redslime", &makeObjet<Redslime>};
     Enregistrement slimeClass{"slime", &makeObjet<Slime>};
     Enregistrement monstreClass{"monstre", &makeObjet<Monster>};
     Enregistrement zombieClass{"zombie", &makeObjet<Zombie>};
-    Jeu jeu;
 };
 
 TEST_F(MonsterRulesTest, RedSlimeSplitsDownToLevelOneFifteenInAll)

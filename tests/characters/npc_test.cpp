@@ -8,12 +8,14 @@
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/TokenReader.h"
+#include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/Jeu.h"
 #include "game/ProgressTestObjects.h"
 #include "game/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "support/GameClasses.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
 
@@ -30,9 +32,6 @@ namespace {
 
 unsigned g_now = 0;
 unsigned fakeClock() { return g_now; }
-
-const char* const kNoms[] = {"heros", "npc",    "monstre", "bird",   "angrybird",
-                             "fish",  "slime",  "redslime", "statue", "zombie"};
 
 // Makes the object of a map record "@ type: keys @" as the map reader does.
 std::unique_ptr<Objet> lire(const std::string& type, const std::string& cles)
@@ -61,15 +60,10 @@ protected:
         GTemps::setClock(&fakeClock);
         g_now = 100000;
         std::srand(1);
-        registerCharacterTypes();
     }
-    ~CharactersTest() override
-    {
-        // Other tests expect the factory's plain objects.
-        for (const char* n : kNoms)
-            registerFType(n, nullptr);
-        GTemps::setClock(nullptr);
-    }
+    ~CharactersTest() override { GTemps::setClock(nullptr); }
+
+    testsupport::ClassesDuJeu classes{testsupport::ClassesDuJeu::Personnages};
 };
 
 TEST_F(CharactersTest, EveryKindReadsAndWritesBackItsObjectLine)
@@ -225,55 +219,25 @@ TEST_F(CharactersTest, AnimationRowsOfTheCharacter)
 
 // ---- The use key with the game loop ----------------------------------------------------------
 
-class GiftTest : public ::testing::Test
+class GiftTest : public gametest::JeuSdlFixture
 {
 protected:
-    static void SetUpTestSuite()
+    GiftTest() : JeuSdlFixture("gift")
     {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    static void TearDownTestSuite()
-    {
-        SDL_Quit();
-        ::unsetenv("SDL_VIDEODRIVER");
-    }
-
-    GiftTest() : dir("gift")
-    {
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
-        SDL_Event vide;
-        while (SDL_PollEvent(&vide)) {
-        }
-        jeu.gtext = &textures;
-        jeu.world = &world;
         jeu.online = &online;
         jeu.chat = &chat;
-        jeu.sortieTemps = &ligne;
         jeu.m_mode = "adventure";
         dir.write("data/save/save1.txt", "rego: data/maps/test/a\n\n@ world: 0\nbonus3: 0\n");
         dir.write("data/maps/test/a.txt",
                   gametest::carte("@ heros: id: 1 x: 5 y: 5 z: 1\n"
                                   "@ npc: id: 9 x: 6 y: 5 z: 1 name: Yeth item_need: champi\n"));
-        jeu.map = "data/maps/test/a";
-        ::testing::internal::CaptureStderr();
-        jeu.commencer();
-        ::testing::internal::GetCapturedStderr();
+        commencer("data/maps/test/a");
         hero = dynamic_cast<HerosMana*>(jeu.heros());
         if (hero != nullptr)
             hero->world = &world;
         for (Objet* o : jeu.objets)
             if (auto* p = dynamic_cast<NPC*>(o))
                 pnj = p;
-    }
-    ~GiftTest() override
-    {
-        ::testing::internal::CaptureStderr();
-        jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
-        textures.delAll();
-        GTemps::setClock(nullptr);
     }
     void taperE()
     {
@@ -290,15 +254,10 @@ protected:
         ::testing::internal::GetCapturedStderr();
     }
 
-    testsupport::TempWorkDir dir;
-    Gtexture textures;
-    World world;
     Online online;
     Chat chat;
-    std::ostringstream ligne;
     gametest::Enregistrement heroClass{"heros", &makeObjet<HerosMana>};
     gametest::Enregistrement npcClass{"npc", &makeObjet<NPC>};
-    Jeu jeu;
     HerosMana* hero = nullptr;
     NPC* pnj = nullptr;
 };

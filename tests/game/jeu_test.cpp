@@ -10,6 +10,7 @@
 #include "game/World.h"
 #include "online/Online.h"
 #include "support/TempWorkDir.h"
+#include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/ProgressTestObjects.h"
 #include "world/FieldCollision.h"
@@ -29,62 +30,29 @@ using namespace gametest;
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+unsigned& g_now = JeuFixture::g_now;  // the fixture's clock, for the helpers outside it
 
-class JeuTest : public ::testing::Test
+class JeuTest : public JeuFixture
 {
 protected:
-    JeuTest() : dir("jeu")
-    {
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
-        jeu.gtext = &textures;
-        jeu.world = &world;
-        jeu.sortieTemps = &ligne;
-        world.fichier_save = "data/save/save1.txt";
-        dir.write("data/save/.keep", "");
-    }
-    ~JeuTest() override
-    {
-        jeu.terminer();
-        textures.delAll();
-        GTemps::setClock(nullptr);
-    }
+    // The tests catch what the loop writes themselves.
+    JeuTest() : JeuFixture("jeu") { journaliser = false; }
 
     // Starts a play on a map written from text.
     void jouer(const std::string& texte, const std::string& nom = "data/maps/test/a")
     {
         dir.write(nom + ".txt", texte);
-        jeu.map = nom;
-        jeu.commencer();
-    }
-    // n frames of 15 ms each.
-    void frames(int n, unsigned pas = 15)
-    {
-        for (int i = 0; i < n; ++i) {
-            g_now += pas;
-            jeu.frame();
-        }
+        commencer(nom);
     }
     template <class T>
     T* dernier()
     {
         return dynamic_cast<T*>(jeu.objets.back());
     }
-    bool contient(Objet* o) const
-    {
-        return std::find(jeu.objets.begin(), jeu.objets.end(), o) != jeu.objets.end();
-    }
 
-    testsupport::TempWorkDir dir;
-    Gtexture textures;
-    World world;
-    std::ostringstream ligne;
     Enregistrement heroClass{"heros", &makeObjet<Hero>};
     Enregistrement monstreClass{"monstre", &makeObjet<Monstre>};
     Enregistrement spawnerClass{"spawner", &makeObjet<Spawner>};
-    Jeu jeu;
 };
 
 TEST_F(JeuTest, FrameFactorIsClampedToOneStep)

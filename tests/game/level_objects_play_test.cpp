@@ -7,6 +7,7 @@
 #include "characters/Heros.h"
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
+#include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/World.h"
 #include "objects/Bonus.h"
@@ -27,44 +28,15 @@ using namespace gametest;
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
-
-class LevelPlayTest : public ::testing::Test
+class LevelPlayTest : public JeuFixture
 {
 protected:
-    LevelPlayTest() : dir("niveau")
-    {
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
-        jeu.gtext = &textures;
-        jeu.world = &world;
-        jeu.sortieTemps = &ligne;
-        world.fichier_save = "data/save/save1.txt";
-        dir.write("data/save/.keep", "");
-    }
-    ~LevelPlayTest() override
-    {
-        jeu.terminer();
-        textures.delAll();
-        GTemps::setClock(nullptr);
-    }
+    LevelPlayTest() : JeuFixture("niveau") {}
+
     void jouer(const std::string& texte, const std::string& nom = "data/maps/test/a")
     {
         dir.write(nom + ".txt", texte);
-        jeu.map = nom;
-        ::testing::internal::CaptureStderr();
-        jeu.commencer();
-        journal = ::testing::internal::GetCapturedStderr();
-    }
-    void frames(int n)
-    {
-        ::testing::internal::CaptureStderr();
-        for (int i = 0; i < n; ++i) {
-            g_now += 15;
-            jeu.frame();
-        }
-        journal += ::testing::internal::GetCapturedStderr();
+        journal = commencer(nom);
     }
     template <class T>
     int combien() const
@@ -77,12 +49,6 @@ protected:
 
     objtest::ClassesDesObjets classes;
     Enregistrement heroClass{"heros", &makeObjet<Heros>};
-    testsupport::TempWorkDir dir;
-    Gtexture textures;
-    World world;
-    std::ostringstream ligne;
-    std::string journal;
-    Jeu jeu;
 };
 
 TEST_F(LevelPlayTest, TheHeroTakesAGemThatTheRecordCountsAndSaves)

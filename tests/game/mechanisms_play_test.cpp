@@ -7,6 +7,7 @@
 #include "characters/Heros.h"
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
+#include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/World.h"
 #include "mechanisms/MechanismTypes.h"
@@ -22,39 +23,16 @@
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
-
 const char* const kNoms[] = {"switch", "spawner", "porte", "well", "target_move", "teleporteur"};
 
-class MechanismsPlayTest : public ::testing::Test
+class MechanismsPlayTest : public gametest::JeuSdlFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    static void TearDownTestSuite()
-    {
-        SDL_Quit();
-        ::unsetenv("SDL_VIDEODRIVER");
-    }
-
-    MechanismsPlayTest() : dir("mecanismes")
+    MechanismsPlayTest() : JeuSdlFixture("mecanismes")
     {
         registerMechanismTypes();
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
-        SDL_Event vide;
-        while (SDL_PollEvent(&vide)) {
-        }
-        jeu.gtext = &textures;
-        jeu.world = &world;
-        jeu.sortieTemps = &ligne;
         jeu.m_mode = "adventure";
         world.mode = "adventure";
-        world.fichier_save = "data/save/save1.txt";
         dir.write("data/save/save1.txt", "vie: 4 viemax: 4 mana: 0 manamax: 0 x: 3 y: 3 z: 2 moment: day rego: "
                                          "data/maps/test/a played: 0\n\n@ world: 0\nbonus1: 0\nbonus2: 0\nbonus3: "
                                          "0\nmap: data/maps/test/a\n");
@@ -67,30 +45,13 @@ protected:
     }
     ~MechanismsPlayTest() override
     {
-        ::testing::internal::CaptureStderr();
-        jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
-        textures.delAll();
-        GTemps::setClock(nullptr);
         for (const char* n : kNoms)
             registerFType(n, nullptr);
     }
     void jouer()
     {
         ASSERT_TRUE(world.loadAll());
-        jeu.map = "data/maps/test/a";
-        ::testing::internal::CaptureStderr();
-        jeu.commencer();
-        ::testing::internal::GetCapturedStderr();
-    }
-    void frames(int n)
-    {
-        ::testing::internal::CaptureStderr();
-        for (int i = 0; i < n; ++i) {
-            g_now += 15;
-            jeu.frame();
-        }
-        ::testing::internal::GetCapturedStderr();
+        commencer("data/maps/test/a");
     }
     // The use key, pressed and released.
     void utiliser()
@@ -127,11 +88,6 @@ protected:
     Objet* barriere() { return jeu.repertoire.getObj(42); }
 
     gametest::Enregistrement heroClass{"heros", &makeObjet<Heros>};
-    testsupport::TempWorkDir dir;
-    Gtexture textures;
-    World world;
-    std::ostringstream ligne;
-    Jeu jeu;
 };
 
 TEST_F(MechanismsPlayTest, UseKeyOpensTheGateOnlyWithEnoughGems)

@@ -6,6 +6,7 @@
 #include "characters/HeroControls.h"
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
+#include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/World.h"
 #include "online/Chat.h"
@@ -24,9 +25,6 @@
 using namespace gametest;
 
 namespace {
-
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
 
 // A hero that records what the game asks of it.
 class Joueur : public Objet, public HeroControls
@@ -92,31 +90,20 @@ public:
     bool specificBool(int code, Objet* o) override { return code == 3 || Monstre::specificBool(code, o); }
 };
 
-class MultiplayerLoopTest : public ::testing::Test
+class MultiplayerLoopTest : public JeuFixture
 {
 protected:
-    MultiplayerLoopTest() : dir("multi")
+    MultiplayerLoopTest() : JeuFixture("multi")
     {
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
-        jeu.gtext = &textures;
-        jeu.world = &world;
         jeu.online = &online;
         jeu.chat = &chat;
-        jeu.sortieTemps = &ligne;
-        world.fichier_save = "data/save/save1.txt";
-        dir.write("data/save/.keep", "");
         online.activer(true);
         ajouterJoueur("moi", 0);
     }
-    ~MultiplayerLoopTest() override
+    void TearDown() override
     {
         jeu.para = "lobby";  // keeps the state for the checks after the play
-        ::testing::internal::CaptureStderr();
-        jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
-        textures.delAll();
-        GTemps::setClock(nullptr);
+        JeuFixture::TearDown();
     }
 
     void ajouterJoueur(const std::string& nom, int id)
@@ -129,19 +116,7 @@ protected:
     void jouer(const std::string& objets)
     {
         dir.write("data/maps/test/m.txt", carte("@ heros: id: 1 x: 2 y: 2 z: 1\n" + objets));
-        jeu.map = "data/maps/test/m";
-        ::testing::internal::CaptureStderr();
-        jeu.commencer();
-        erreurs = ::testing::internal::GetCapturedStderr();
-    }
-    void frames(int n, unsigned pas = 15)
-    {
-        ::testing::internal::CaptureStderr();
-        for (int i = 0; i < n; ++i) {
-            g_now += pas;
-            jeu.frame();
-        }
-        erreurs += ::testing::internal::GetCapturedStderr();
+        erreurs = commencer("data/maps/test/m");
     }
     Joueur* local() { return dynamic_cast<Joueur*>(jeu.heros()); }
     std::vector<std::string> lignesChat()
@@ -163,17 +138,12 @@ protected:
         return z;
     }
 
-    testsupport::TempWorkDir dir;
-    Gtexture textures;
-    World world;
     Online online;
     Chat chat;
-    std::ostringstream ligne;
-    std::string erreurs;
+    std::string& erreurs = journal;  // what the start and the frames wrote
     Enregistrement heroClass{"heros", &makeObjet<Joueur>};
     Enregistrement blockClass{"block", &makeObjet<Apparition>};
     Enregistrement monstreClass{"monstre", &makeObjet<Boss>};
-    Jeu jeu;
 };
 
 TEST_F(MultiplayerLoopTest, ClientStartsOnTheLastSpawnPointWithTheMultiplayerStart)

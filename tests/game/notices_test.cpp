@@ -5,6 +5,7 @@
 
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
+#include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/ProgressTestObjects.h"
 #include "game/World.h"
@@ -24,9 +25,6 @@ using progresstest::Ouvrable;
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
-
 std::string lire(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -44,16 +42,11 @@ Info changement(const std::string& carte, Vector3D arrivee, double cap, double s
     return i;
 }
 
-class NoticesTest : public ::testing::Test
+class NoticesTest : public gametest::JeuFixture
 {
 protected:
-    NoticesTest() : dir("notices")
+    NoticesTest() : JeuFixture("notices")
     {
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
-        jeu.gtext = &textures;
-        jeu.world = &world;
-        jeu.sortieTemps = &ligne;
         jeu.m_mode = "adventure";
         dir.write("data/save/save1.txt", kSave);
         dir.write("data/maps/test/a.txt", gametest::carte("@ settings: world: 1\n@ heros: id: 1 x: 5 y: 5 z: 1\n"
@@ -62,21 +55,10 @@ protected:
                                                          "@ block: id: 30 x: 3 y: 8 z: 1\n"));
         dir.write("data/maps/adventure/bosquet2.txt", gametest::carte("@ heros: id: 1 x: 2 y: 2 z: 1\n"));
     }
-    ~NoticesTest() override
-    {
-        ::testing::internal::CaptureStderr();
-        jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
-        textures.delAll();
-        GTemps::setClock(nullptr);
-    }
 
     void jouer(const std::string& carte = "data/maps/test/a")
     {
-        jeu.map = carte;
-        ::testing::internal::CaptureStderr();
-        jeu.commencer();
-        ::testing::internal::GetCapturedStderr();
+        commencer(carte);
         hero = dynamic_cast<Heros*>(jeu.heros());
         ASSERT_NE(hero, nullptr);
         hero->world = &world;
@@ -88,14 +70,11 @@ protected:
         jeu.checkInfos();
         erreurs = ::testing::internal::GetCapturedStderr();
     }
+    // erreurs holds what these frames wrote.
     void frames(int n, unsigned pas = 15)
     {
-        ::testing::internal::CaptureStderr();
-        for (int i = 0; i < n; ++i) {
-            g_now += pas;
-            jeu.frame();
-        }
-        erreurs = ::testing::internal::GetCapturedStderr();
+        erreurs.clear();
+        JeuFixture::frames(n, pas);
     }
     void changer(const std::string& carte, Vector3D arrivee, double cap)
     {
@@ -108,15 +87,10 @@ protected:
                                          "bonus1: 0\nbonus2: 0\nbonus3: 0\nbonus4: 0\n"
                                          "map: data/maps/test/a\nmap: data/maps/test/b\n";
 
-    testsupport::TempWorkDir dir;
-    Gtexture textures;
-    World world;
-    std::ostringstream ligne;
     gametest::Enregistrement heroClass{"heros", &makeObjet<Heros>};
     gametest::Enregistrement porteClass{"porte", &makeObjet<Ouvrable>};
-    Jeu jeu;
     Heros* hero = nullptr;
-    std::string erreurs;
+    std::string& erreurs = journal;
 };
 
 TEST_F(NoticesTest, LaterChangeOfTheFrameDecides)
