@@ -73,21 +73,7 @@ public:
 
     void dessus()
     {
-        glViewport(0, 0, gltest::kWidth, gltest::kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-4, 4, -3, 3, -30, 30);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0);
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_BLEND);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_DEPTH_TEST);
-        glColor3ub(255, 255, 255);
+        gltest::orthoLook(4, 3, 30, Vector3D(0, 0, 10), Vector3D(0, 0, 0), Vector3D(0, 1, 0));
         textures->setLastBind(nullptr);
     }
     static bool gris(gltest::Rgb c) { return c.r == 128 && c.g == 128 && c.b == 128; }

@@ -10,7 +10,6 @@
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 
@@ -89,21 +88,7 @@ public:
     // Clears to grey and looks at (0, 0, cz) from dir, up along up.
     void view(Vector3D dir, Vector3D up, double cz)
     {
-        glViewport(0, 0, gltest::kWidth, gltest::kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-2, 2, -1.5, 1.5, -20, 20);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(5 * dir.X, 5 * dir.Y, cz + 5 * dir.Z, 0, 0, cz, up.X, up.Y, up.Z);
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_BLEND);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_DEPTH_TEST);
-        glColor3ub(255, 255, 255);
+        gltest::orthoLook(2, 1.5, 20, Vector3D(5 * dir.X, 5 * dir.Y, cz + 5 * dir.Z), Vector3D(0, 0, cz), up);
         textures->setLastBind(nullptr);
     }
     void top(double cz = 0.5) { view(Vector3D(0, 0, 1), Vector3D(0, 1, 0), cz); }

@@ -21,7 +21,6 @@
 #include "world/FTypes.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,22 +102,8 @@ public:
 
     void view(Vector3D dir, Vector3D up, double cz)
     {
-        glViewport(0, 0, gltest::kWidth, gltest::kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-4, 4, -3, 3, -30, 30);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(10 * dir.X, 10 * dir.Y, cz + 10 * dir.Z, 0, 0, cz, up.X, up.Y, up.Z);
-        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_BLEND);
+        gltest::orthoLook(4, 3, 30, Vector3D(10 * dir.X, 10 * dir.Y, cz + 10 * dir.Z), Vector3D(0, 0, cz), up);
         glDisable(GL_ALPHA_TEST);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_DEPTH_TEST);
-        glColor3ub(255, 255, 255);
         textures->setLastBind(nullptr);
     }
     void dessus(double cz = 0) { view(Vector3D(0, 0, 1), Vector3D(0, 1, 0), cz); }

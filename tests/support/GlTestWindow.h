@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Vector3D.h"
+
 class Aldisplay;
 
 // The one game window of a GL test program, opened by the real display code
@@ -32,6 +34,10 @@ void writePicture(const std::string& relative, std::uint32_t colour);
 // Looks straight down on the square lo..hi of x and y, unlit and textured,
 // on a frame cleared to black.
 void topView(double lo, double hi);
+// Looks from eye at centre, up along up, through the orthographic box -w..w
+// across, -h..h up and -d..d deep, on a frame cleared to mid grey (128):
+// faces textured, culled and depth-tested, unlit, unblended, in white.
+void orthoLook(double w, double h, double d, Vector3D eye, Vector3D centre, Vector3D up);
 
 } // namespace gltest
 
