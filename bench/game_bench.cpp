@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "BenchGame.h"
 #include "characters/CharacterTypes.h"
 #include "engine/Aldisplay.h"
 #include "engine/Gmodel.h"
@@ -70,13 +71,6 @@ std::string referenceMap(bool ciel)
     return m.str();
 }
 
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
-    return v[i];
-}
-
 } // namespace
 
 int main()
@@ -86,14 +80,10 @@ int main()
         return 1;
     }
     // A private working directory with the runtime data and the reference map.
-    std::string dir = (fs::temp_directory_path() / "orvane-bench-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr)
+    const std::string dir = bench::enterWorkDir("orvane-bench");
+    if (dir.empty())
         return 1;
     std::error_code ec;
-    fs::copy(fs::path(ORVANE_RUNTIME_DIR) / "data", fs::path(dir) / "data", fs::copy_options::recursive, ec);
-    if (::chdir(dir.c_str()) != 0)
-        return 1;
-    std::ofstream("settings.txt") << "800 600 0 0 0 0";
     fs::create_directories("data/maps/bench");
     fs::create_directories("data/save");
     std::ofstream("data/maps/bench/reference.txt") << referenceMap(false);
@@ -125,7 +115,7 @@ int main()
                 SDL_GL_SwapBuffers();
                 v.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
             }
-            return percentile(v, 0.5);
+            return bench::percentile(v, 0.5);
         };
 
         struct Scene
@@ -137,13 +127,8 @@ int main()
             World world;
             std::ostringstream timing;
             Jeu jeu;
-            jeu.aldisplay = &display;
-            jeu.gtext = &textures;
-            jeu.models = &models;
-            jeu.gsounds = &sounds;
-            jeu.world = &world;
+            bench::wire(jeu, display, textures, models, sounds, world);
             jeu.sortieTemps = &timing;
-            jeu.grab = false;
             jeu.map = map;
             jeu.commencer();
 
@@ -156,7 +141,7 @@ int main()
                 loads.push_back(
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             }
-            scene.loadMs = percentile(loads, 0.5);
+            scene.loadMs = bench::percentile(loads, 0.5);
 
             int moving = 0;
             for (Objet* o : jeu.objets)
@@ -201,18 +186,18 @@ int main()
                 logicSum += l;
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
-            const double ref50 = percentile(reference.frames, 0.5);
-            const double sky50 = percentile(sky.frames, 0.5);
+            const double ref50 = bench::percentile(reference.frames, 0.5);
+            const double sky50 = bench::percentile(sky.frames, 0.5);
             std::printf("map load: %.1f ms, median of %d (target < 150)\n", reference.loadMs, kLoads);
             std::printf("bare frame (clear and swap): p50 %.2f ms (%.2f before the scenes, %.2f after)\n", bareMs,
                         bareBefore, bareAfter);
             std::printf("frame: p50 %.2f ms, p95 %.2f ms over %zu frames (target p95 < 16.7)\n", ref50,
-                        percentile(reference.frames, 0.95), reference.frames.size());
+                        bench::percentile(reference.frames, 0.95), reference.frames.size());
             std::printf("reference frame / bare frame: %.2fx (target <= 2)\n", ref50 / bareMs);
             std::printf("sky, sun and rain frame: p50 %.2f ms, p95 %.2f ms; / bare frame: %.2fx (target <= 2.5)\n",
-                        sky50, percentile(sky.frames, 0.95), sky50 / bareMs);
+                        sky50, bench::percentile(sky.frames, 0.95), sky50 / bareMs);
             std::printf("logic per frame: %.3f ms mean, p95 %.3f ms (target < 1)\n",
-                        logicSum / reference.logic.size(), percentile(reference.logic, 0.95));
+                        logicSum / reference.logic.size(), bench::percentile(reference.logic, 0.95));
             std::printf("peak RSS: %.1f MB (target < 300)\n", usage.ru_maxrss / 1024.0);
         }
     }

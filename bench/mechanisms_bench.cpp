@@ -16,6 +16,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include "BenchGame.h"
 #include "characters/CharacterTypes.h"
 #include "engine/Aldisplay.h"
 #include "engine/Gmodel.h"
@@ -56,13 +57,6 @@ std::string carte(const char* type)
     return m.str();
 }
 
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
-    return v[i];
-}
-
 } // namespace
 
 int main()
@@ -71,14 +65,10 @@ int main()
         std::fprintf(stderr, "mechanisms_bench draws in a window: set DISPLAY\n");
         return 1;
     }
-    std::string dir = (fs::temp_directory_path() / "orvane-bench-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr)
+    const std::string dir = bench::enterWorkDir("orvane-bench");
+    if (dir.empty())
         return 1;
     std::error_code ec;
-    fs::copy(fs::path(ORVANE_RUNTIME_DIR) / "data", fs::path(dir) / "data", fs::copy_options::recursive, ec);
-    if (::chdir(dir.c_str()) != 0)
-        return 1;
-    std::ofstream("settings.txt") << "800 600 0 0 0 0";
     fs::create_directories("data/maps/bench");
     fs::create_directories("data/save");
     std::ofstream("data/maps/bench/blocks.txt") << carte("block");
@@ -103,13 +93,8 @@ int main()
         World world;
         std::ostringstream timing;
         Jeu jeu;
-        jeu.aldisplay = &display;
-        jeu.gtext = &textures;
-        jeu.models = &models;
-        jeu.gsounds = &sounds;
-        jeu.world = &world;
+        bench::wire(jeu, display, textures, models, sounds, world);
         jeu.sortieTemps = &timing;
-        jeu.grab = false;
         jeu.map = "data/maps/bench/blocks";
         jeu.commencer();
         for (const char* nom : {"blocks", "switches"}) {
@@ -135,7 +120,8 @@ int main()
                 continue;
             }
             std::printf("%d %s: frame p50 %.2f ms, p95 %.2f ms; logic p50 %.3f ms over %zu frames\n", kObjects, nom,
-                        percentile(frames, 0.5), percentile(frames, 0.95), percentile(logic, 0.5), frames.size());
+                        bench::percentile(frames, 0.5), bench::percentile(frames, 0.95),
+                        bench::percentile(logic, 0.5), frames.size());
         }
         jeu.terminer();
         textures.delAll();

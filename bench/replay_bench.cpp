@@ -20,6 +20,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include "BenchGame.h"
 #include "characters/CharacterTypes.h"
 #include "engine/Aldisplay.h"
 #include "engine/EtatGL.h"
@@ -98,14 +99,10 @@ int main()
         std::fprintf(stderr, "replay_bench draws in a window: set DISPLAY\n");
         return 1;
     }
-    std::string dir = (fs::temp_directory_path() / "orvane-replay-bench-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr)
+    const std::string dir = bench::enterWorkDir("orvane-replay-bench");
+    if (dir.empty())
         return 1;
     std::error_code ec;
-    fs::copy(fs::path(ORVANE_RUNTIME_DIR) / "data", fs::path(dir) / "data", fs::copy_options::recursive, ec);
-    if (::chdir(dir.c_str()) != 0)
-        return 1;
-    std::ofstream("settings.txt") << "800 600 0 0 0 0";
 
     registerObjectTypes();
     registerCharacterTypes();
@@ -124,12 +121,7 @@ int main()
         World world;
         world.fichier_save = "data/save/bench.txt";
         Jeu jeu;
-        jeu.aldisplay = &display;
-        jeu.gtext = &textures;
-        jeu.models = &models;
-        jeu.gsounds = &sounds;
-        jeu.world = &world;
-        jeu.grab = false;
+        bench::wire(jeu, display, textures, models, sounds, world);
 
         std::vector<Play> firsts;
         for (int round = 0; round < 3; ++round) {

@@ -1,0 +1,66 @@
+#ifndef ORVANE_BENCH_BENCHGAME_H
+#define ORVANE_BENCH_BENCHGAME_H
+
+// The set-up the game-loop benchmarks share: a private copy of the runtime
+// data to run in, and the game loop given its window, caches and world as the
+// game gives them.
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "engine/Aldisplay.h"
+#include "engine/Gmodel.h"
+#include "engine/Gsounds.h"
+#include "engine/Gtexture.h"
+#include "game/Jeu.h"
+#include "game/World.h"
+
+namespace bench {
+
+// A new temporary folder named after tag, holding a copy of the runtime's
+// data/ and the settings of an 800 x 600 window, made the working directory.
+// Empty when it cannot be made or entered.
+inline std::string enterWorkDir(const std::string& tag)
+{
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / (tag + "-XXXXXX")).string();
+    if (::mkdtemp(dir.data()) == nullptr)
+        return {};
+    std::error_code ec;
+    fs::copy(fs::path(ORVANE_RUNTIME_DIR) / "data", fs::path(dir) / "data", fs::copy_options::recursive, ec);
+    if (::chdir(dir.c_str()) != 0)
+        return {};
+    std::ofstream("settings.txt") << "800 600 0 0 0 0";
+    return dir;
+}
+
+// The value below which the share p (0 to 1) of the figures lie.
+inline double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
+    return v[i];
+}
+
+// Gives the game loop the window, the caches and the world record; the
+// mouse is left free.
+inline void wire(Jeu& jeu, Aldisplay& display, Gtexture& textures, Gmodel& models, Gsounds& sounds, World& world)
+{
+    jeu.aldisplay = &display;
+    jeu.gtext = &textures;
+    jeu.models = &models;
+    jeu.gsounds = &sounds;
+    jeu.world = &world;
+    jeu.grab = false;
+}
+
+} // namespace bench
+
+#endif
