@@ -43,13 +43,15 @@ void Monster::specific(Objet* o, int lequel)
     }
 }
 
-bool Monster::tirerButin()
+bool Monster::donnerButin()
 {
     if (m_vie > 0 || m_bonusdonne)
         return false;
     m_bonusdonne = true;
-    return myDoubleRand(0, 10) < 3;
+    return true;
 }
+
+bool Monster::tirerButin() { return donnerButin() && myDoubleRand(0, 10) < 3; }
 
 bool Monster::specificBool(int lequel, Objet*)
 {
@@ -297,15 +299,18 @@ void Monster::display()
         return;
     const bool rouge = debutDessin(1000, true);
     dessinerMesh(rouge, scale_mesh, false);
-    if (emd2.size() > 0) {
-        const Rangee r = rangeeMonstre();
-        glPushMatrix();
-        glTranslated(m_position.X, m_position.Y, m_position.Z);
-        if (m_vie > 0 && m_inwater && bouge())
-            glTranslated(0, 0, -m_taille.Z / 3);
-        glRotated(m_rz, 0, 0, 1);
-        emd2.display(r.first, r.last, r.speed, -1);
-        glPopMatrix();
-    }
+    if (emd2.size() > 0)
+        dessinerAnimation(rangeeMonstre());
     finDessin();
+}
+
+void Monster::dessinerAnimation(const Rangee& r)
+{
+    glPushMatrix();
+    glTranslated(m_position.X, m_position.Y, m_position.Z);
+    if (m_vie > 0 && m_inwater && bouge())
+        glTranslated(0, 0, -m_taille.Z / 3);
+    glRotated(m_rz, 0, 0, 1);
+    emd2.display(r.first, r.last, r.speed, -1);
+    glPopMatrix();
 }

@@ -71,7 +71,9 @@ protected:
     void quatreDirections(bool b);
     // Horizontal unit vector from the monster to p (zero straight above).
     Vector3D versSol(const Vector3D& p) const;
-    // The loot roll: once after death, true in 3 cases of 10.
+    // The loot: once after death, then always given (true once); the roll
+    // gives it in 3 cases of 10 of that once.
+    bool donnerButin();
     bool tirerButin();
     // The slime family's hop, landing and damage, shared by slimes and the statue.
     void sauter();
@@ -79,6 +81,9 @@ protected:
     // The mesh at the position, turned by m_rz + 90 and scaled; untextured
     // while flashing. flat: a further 0.5 in z.
     void dessinerMesh(bool rouge, double echelle, bool plat);
+    // The MD2 animation row r at the position, turned by m_rz; a swimmer
+    // that moves sinks a third of its height.
+    void dessinerAnimation(const Rangee& r);
 
     bool agressive = false;
     bool m_detecte = false;

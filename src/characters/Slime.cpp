@@ -35,13 +35,7 @@ void Slime::specific(Objet* o, int lequel)
     }
 }
 
-bool Slime::specificBool(int lequel, Objet*)
-{
-    if (lequel != 1 || m_vie > 0 || m_bonusdonne)
-        return false;
-    m_bonusdonne = true;
-    return true;
-}
+bool Slime::specificBool(int lequel, Objet*) { return lequel == 1 && donnerButin(); }
 
 void Slime::readObj(TokenReader& in)
 {

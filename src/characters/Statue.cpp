@@ -48,13 +48,7 @@ void Statue::specific(Objet* o, int lequel)
     }
 }
 
-bool Statue::specificBool(int lequel, Objet*)
-{
-    if (lequel != 1 || m_vie > 0 || m_bonusdonne)
-        return false;
-    m_bonusdonne = true;
-    return true;
-}
+bool Statue::specificBool(int lequel, Objet*) { return lequel == 1 && donnerButin(); }
 
 void Statue::readObj(TokenReader& in)
 {

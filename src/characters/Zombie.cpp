@@ -234,13 +234,7 @@ void Zombie::display()
         } else {
             r = {41, 75, 0.15};
         }
-        glPushMatrix();
-        glTranslated(m_position.X, m_position.Y, m_position.Z);
-        if (m_vie > 0 && m_inwater && bouge())
-            glTranslated(0, 0, -m_taille.Z / 3);
-        glRotated(m_rz, 0, 0, 1);
-        emd2.display(r.first, r.last, r.speed, -1);
-        glPopMatrix();
+        dessinerAnimation(r);
     }
     finDessin();
 }
