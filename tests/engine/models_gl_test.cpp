@@ -80,6 +80,7 @@ protected:
     void SetUp() override
     {
         gltest::display();
+        gltest::gameProjection();
         installData();
         testing::internal::CaptureStderr();
         models.setGtext(&gtext);

@@ -134,6 +134,16 @@ void topView(double lo, double hi)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void gameProjection()
+{
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(70.0, static_cast<double>(kWidth) / kHeight, 0.01, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 void orthoLook(double w, double h, double d, Vector3D eye, Vector3D centre, Vector3D up)
 {
     glViewport(0, 0, kWidth, kHeight);

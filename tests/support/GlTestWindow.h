@@ -34,6 +34,9 @@ void writePicture(const std::string& relative, std::uint32_t colour);
 // Looks straight down on the square lo..hi of x and y, unlit and textured,
 // on a frame cleared to black.
 void topView(double lo, double hi);
+// The projection the window opened with, whatever a test before set: the
+// game's perspective (70 degrees, 0.01 to 1000) over the whole window.
+void gameProjection();
 // Looks from eye at centre, up along up, through the orthographic box -w..w
 // across, -h..h up and -d..d deep, on a frame cleared to mid grey (128):
 // faces textured, culled and depth-tested, unlit, unblended, in white.
