@@ -239,20 +239,7 @@ protected:
             if (auto* p = dynamic_cast<NPC*>(o))
                 pnj = p;
     }
-    void taperE()
-    {
-        for (bool bas : {true, false}) {
-            SDL_Event e{};
-            e.type = bas ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.type = e.type;
-            e.key.state = bas ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = SDLK_e;
-            ASSERT_EQ(SDL_PushEvent(&e), 0);
-        }
-        ::testing::internal::CaptureStderr();
-        jeu.checkKeyboard();
-        ::testing::internal::GetCapturedStderr();
-    }
+    void taperE() { toucheE(); }
 
     Online online;
     Chat chat;

@@ -128,6 +128,22 @@ protected:
         while (SDL_PollEvent(&vide)) {
         }
     }
+
+    // The use key E, pressed and released, read by one keyboard pass of the loop.
+    void toucheE()
+    {
+        for (bool bas : {true, false}) {
+            SDL_Event e{};
+            e.type = bas ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.type = e.type;
+            e.key.state = bas ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = SDLK_e;
+            ASSERT_EQ(SDL_PushEvent(&e), 0);
+        }
+        ::testing::internal::CaptureStderr();
+        jeu.checkKeyboard();
+        ::testing::internal::GetCapturedStderr();
+    }
 };
 
 } // namespace gametest

@@ -54,20 +54,7 @@ protected:
         commencer("data/maps/test/a");
     }
     // The use key, pressed and released.
-    void utiliser()
-    {
-        for (bool bas : {true, false}) {
-            SDL_Event e{};
-            e.type = bas ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.type = e.type;
-            e.key.state = bas ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = SDLK_e;
-            ASSERT_EQ(SDL_PushEvent(&e), 0);
-        }
-        ::testing::internal::CaptureStderr();
-        jeu.checkKeyboard();
-        ::testing::internal::GetCapturedStderr();
-    }
+    void utiliser() { toucheE(); }
     // Without a window nothing is drawn: the animations are stepped here,
     // as their drawing steps them, over 4.5 s.
     void animer()
