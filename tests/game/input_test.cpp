@@ -7,6 +7,7 @@
 #include "engine/GTemps.h"
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
+#include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/ProgressTestObjects.h"
 #include "game/World.h"
@@ -30,57 +31,23 @@ using progresstest::Pnj;
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
-
-class InputTest : public ::testing::Test
+class InputTest : public gametest::JeuSdlFixture
 {
 protected:
-    static void SetUpTestSuite()
+    InputTest() : JeuSdlFixture("input")
     {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    static void TearDownTestSuite()
-    {
-        SDL_Quit();
-        ::unsetenv("SDL_VIDEODRIVER");
-    }
-
-    InputTest() : dir("input")
-    {
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
-        SDL_Event vide;
-        while (SDL_PollEvent(&vide)) {
-        }
-        jeu.gtext = &textures;
-        jeu.world = &world;
         jeu.online = &online;
         jeu.chat = &chat;
-        jeu.sortieTemps = &ligne;
         jeu.m_mode = "adventure";
         dir.write("data/save/save1.txt", "rego: data/maps/test/a\n\n@ world: 0\nbonus3: 0\n");
         dir.write("data/maps/test/a.txt", gametest::carte("@ heros: id: 1 x: 5 y: 5 z: 1\n"));
-        jeu.map = "data/maps/test/a";
-        ::testing::internal::CaptureStderr();
-        jeu.commencer();
-        ::testing::internal::GetCapturedStderr();
+        commencer("data/maps/test/a");
         hero = dynamic_cast<Heros*>(jeu.heros());
         if (hero != nullptr) {
             hero->world = &world;
             hero->appels.clear();  // the map load's (its respawn point); the tests look at their input's
         }
     }
-    ~InputTest() override
-    {
-        ::testing::internal::CaptureStderr();
-        jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
-        textures.delAll();
-        GTemps::setClock(nullptr);
-    }
-
     void pousser(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 0) << SDL_GetError(); }
     void touche(SDLKey k, bool bas)
     {
@@ -156,15 +123,10 @@ protected:
         return o;
     }
 
-    testsupport::TempWorkDir dir;
-    Gtexture textures;
-    World world;
-    Gsounds sons;  // silent unless a test starts it; outlives the game
+    Gsounds sons;  // silent unless a test starts it; outlives the play, which ends in TearDown
     Online online;
     Chat chat;
-    std::ostringstream ligne;
     gametest::Enregistrement heroClass{"heros", &makeObjet<Heros>};
-    Jeu jeu;
     Heros* hero = nullptr;
     std::string erreurs;
 };
