@@ -107,7 +107,6 @@ TEST_P(AdventureChain, TheWayOutLeadsToTheNextMap)
     // No loader complained about either map.
     EXPECT_EQ(game.countLines(Stream::Err, "unknown"), 0) << game.output(Stream::Err);
     EXPECT_EQ(game.countLines(Stream::Err, "can't open file (map"), 0);
-    EXPECT_EQ(std::getenv("ORVANE_E2E_DUMP"), nullptr) << game.output(Stream::Err);
 
     ASSERT_TRUE(game.keyUp("F12"));
     ASSERT_TRUE(game.requestClose());
