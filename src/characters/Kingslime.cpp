@@ -104,6 +104,17 @@ void Kingslime::agir()
         m_pasTrace = 0;
         tracer(agressive ? "fights" : "waits");
     }
+    // Off the ground of the map nothing stops a fall: the king would drop out
+    // of the world still in flight. Well before the height where a fall
+    // kills, it comes back to where it last stood.
+    if (m_vie > 0) {
+        if (!m_ejecte && !m_inair) {
+            m_sol = getPos();
+            m_solConnu = true;
+        } else if (m_solConnu && getPos().Z < kHauteurPerdue) {
+            revenirAuSol();
+        }
+    }
     if (!agressive || m_ejecte || m_vie <= 0 || m_cible == nullptr || m_cible->getVie() <= 0)
         return;
     if (attacks.size() < 3)
@@ -192,6 +203,15 @@ void Kingslime::agir()
     } else {
         m_directeur = Vector3D(0, 0, 0);
     }
+}
+
+void Kingslime::revenirAuSol()
+{
+    setPos(m_sol);
+    m_vitesse.Z = 0;
+    setVelocity(Vector3D(0, 0, 0));
+    atterir("sol");
+    tracer("lands again");
 }
 
 void Kingslime::jump()

@@ -24,6 +24,9 @@ class Kingslime : public Boss
 public:
     // Attack indexes of the attack list.
     enum Attaque { Charge = 0, Bond = 1, Sort = 2 };
+    // Below this height an airborne king has left the ground of the map: it is
+    // brought back (a fall below 0 would kill it).
+    static constexpr double kHauteurPerdue = 0.5;
 
     Kingslime();
 
@@ -61,6 +64,9 @@ private:
     void rappelerServants();
     // A burst of particles of the given kind at the king's position.
     void eclater(const std::string& genre, double vitesse, int duree, double taille);
+    // Puts the king back where it last stood on the ground and lands it
+    // there (a hop or a knock-back carried it off the ground of the map).
+    void revenirAuSol();
 
     GTemps timeLastJump;
     int timeJump = 2000;
@@ -68,6 +74,9 @@ private:
     GTemps lastCast;
     bool anneanti = false;
     CMesh* crown = nullptr;
+    // Where the king last stood on the ground, once it has stood somewhere.
+    Vector3D m_sol;
+    bool m_solConnu = false;
 };
 
 #endif

@@ -1344,6 +1344,12 @@ void Jeu::reglesSpawner(Objet* spawner)
             models->addMesh("data/models/slime.obj");
             m->setMesh(models->getMesh("data/models/slime.obj"), 0.5);
         }
+    } else if (k == "redslime") {
+        // Drawn like the red slimes of the maps of its size (it has no MD2 parts).
+        if (models != nullptr) {
+            models->addMesh("data/models/redslime.obj");
+            m->setMesh(models->getMesh("data/models/redslime.obj"), 0.35);
+        }
     } else if (k == "zombie") {
         m->setVitesse(base);
         m->specific(nullptr, 5);

@@ -12,6 +12,7 @@
 #include "game/GameTestObjects.h"
 #include "game/Jeu.h"
 #include "game/World.h"
+#include "mechanisms/Switch.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,8 @@ TEST_F(BossRulesTest, TurretShotsLeaveAlongTheBarrel)
 
 TEST_F(BossRulesTest, TheArenaHoldsTheKingItsMinionsAndTwoTurrets)
 {
+    // The arena's switches run their scripts (the fight's start, the way out).
+    Enregistrement switchClass{"switch", &makeObjet<Switch>};
     std::ifstream source(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/adventure/arene.txt");
     ASSERT_TRUE(source.good());
     std::ostringstream texte;
@@ -220,6 +223,24 @@ TEST_F(BossRulesTest, TheArenaHoldsTheKingItsMinionsAndTwoTurrets)
     EXPECT_TRUE(aller);
     frames(100);
     EXPECT_GT(king->getVie(), 0);
+
+    // The way on is sealed while the king lives: its button does nothing;
+    // once the king is dead the same button opens the gate to the next map.
+    Objet* bouton = jeu.repertoire.getObj(41);
+    Objet* grille = jeu.repertoire.getObj(55);
+    ASSERT_NE(bouton, nullptr);
+    ASSERT_NE(grille, nullptr);
+    ASSERT_EQ(bouton->getType(), "switch");
+    bouton->specific(jeu.heros(), 0);
+    frames(70);
+    EXPECT_TRUE(grille->getActive());
+    king->setVie(0);
+    bouton->specific(jeu.heros(), 0);
+    EXPECT_FALSE(grille->getActive());
+    bool sortie = false;
+    for (Objet* o : jeu.objets)
+        sortie = sortie || (o->getType() == "teleporteur" && o->destimap == "data/maps/adventure/sanctuaire");
+    EXPECT_TRUE(sortie);
 }
 
 } // namespace

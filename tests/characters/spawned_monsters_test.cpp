@@ -1,0 +1,190 @@
+// Monsters a real spawner releases in the game loop, without a window: each
+// kind is a monster ("monstre") with its own look, carries its spawner's id
+// and reports its death once; and a king slime whose hop ends off the ground
+// of the terrain comes down and fights on. Fake clock, the assembled models.
+#include "characters/Heros.h"
+#include "characters/Kingslime.h"
+#include "characters/Monster.h"
+#include "characters/Redslime.h"
+#include "characters/Slime.h"
+#include "characters/Zombie.h"
+#include "engine/CMesh.h"
+#include "engine/GTemps.h"
+#include "game/GameTestObjects.h"
+#include "game/Jeu.h"
+#include "game/World.h"
+#include "mechanisms/Spawner.h"
+#include "mechanisms/Switch.h"
+#include "support/ModelCaches.h"
+#include "support/TempWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace gametest;
+
+namespace {
+
+unsigned g_now = 0;
+unsigned fakeClock() { return g_now; }
+
+class SpawnedMonstersTest : public ::testing::Test
+{
+protected:
+    SpawnedMonstersTest() : dir("spawned_monsters")
+    {
+        GTemps::setClock(&fakeClock);
+        g_now = 100000;
+        std::srand(26);
+        std::filesystem::create_directories("data");
+        std::filesystem::create_symlink(std::filesystem::path(ORVANE_RUNTIME_DIR) / "data/models", "data/models");
+        jeu.gtext = &caches.textures;
+        jeu.models = &caches.models;
+        jeu.world = &world;
+        jeu.sortieTemps = &ligne;
+        world.fichier_save = "data/save/save1.txt";
+        dir.write("data/save/.keep", "");
+    }
+    ~SpawnedMonstersTest() override
+    {
+        ::testing::internal::CaptureStderr();
+        jeu.terminer();
+        ::testing::internal::GetCapturedStderr();
+        GTemps::setClock(nullptr);
+    }
+
+    void jouer(const std::string& records, int n = 10)
+    {
+        dir.write("data/maps/test/a.txt", carte(records, n));
+        jeu.map = "data/maps/test/a";
+        ::testing::internal::CaptureStderr();
+        jeu.commencer();
+        journal += ::testing::internal::GetCapturedStderr();
+    }
+    void frames(int n)
+    {
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < n; ++i) {
+            g_now += 15;
+            jeu.frame();
+        }
+        journal += ::testing::internal::GetCapturedStderr();
+    }
+    template <class T>
+    std::vector<T*> tous()
+    {
+        std::vector<T*> v;
+        for (Objet* o : jeu.objets)
+            if (auto* t = dynamic_cast<T*>(o))
+                v.push_back(t);
+        return v;
+    }
+
+    testsupport::TempWorkDir dir;
+    testsupport::ModelCaches caches;
+    World world;
+    std::ostringstream ligne;
+    std::string journal;
+    Enregistrement heroClass{"heros", &makeObjet<Hero>};
+    Enregistrement monstreClass{"monstre", &makeObjet<Monster>};
+    Enregistrement slimeClass{"slime", &makeObjet<Slime>};
+    Enregistrement redslimeClass{"redslime", &makeObjet<Redslime>};
+    Enregistrement zombieClass{"zombie", &makeObjet<Zombie>};
+    Enregistrement kingClass{"kingslime", &makeObjet<Kingslime>};
+    Enregistrement spawnerClass{"spawner", &makeObjet<::Spawner>};
+    Enregistrement switchClass{"switch", &makeObjet<Switch>};
+    Jeu jeu;
+};
+
+TEST_F(SpawnedMonstersTest, EachKindIsAMonsterWithItsLookAndReportsItsDeathOnce)
+{
+    // The hero far away in a corner, so that nothing fights.
+    jouer("@ spawner: id: 20 x: 3 y: 8 z: 1 monstretype: slime max: 1 cooldown: 60000\n"
+          "@ spawner: id: 21 x: 6 y: 8 z: 1 monstretype: redslime max: 1 cooldown: 60000\n"
+          "@ spawner: id: 22 x: 9 y: 8 z: 1 monstretype: zombie max: 1 cooldown: 60000\n"
+          "@ heros: id: 1 x: 1 y: 1 z: 1\n");
+    frames(1);
+    const struct
+    {
+        unsigned spawner;
+        const char* espece;
+        const char* mesh;  // "" for a kind drawn from its MD2 parts
+        double echelle;
+    } cas[] = {
+        {20, "slime", "data/models/slime.obj", 0.5},
+        {21, "redslime", "data/models/redslime.obj", 0.35},
+        {22, "zombie", "", 1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.espece);
+        Monster* m = nullptr;
+        for (Monster* e : tous<Monster>())
+            if (e->getIdSpawner() == static_cast<int>(c.spawner))
+                m = e;
+        ASSERT_NE(m, nullptr) << journal;
+        EXPECT_EQ(m->getType(), "monstre");
+        EXPECT_EQ(m->specificString(1), c.espece);
+        if (*c.mesh != '\0') {
+            ASSERT_NE(m->getMesh(), nullptr);
+            EXPECT_EQ(m->getMesh(), caches.models.getMesh(c.mesh));
+            EXPECT_DOUBLE_EQ(m->getScaleMesh(), c.echelle);
+        } else {
+            EXPECT_FALSE(m->getEnsembleMD2().parts().empty());
+        }
+        // Its death frees a place under its spawner's cap, once.
+        auto* sp = dynamic_cast<::Spawner*>(jeu.repertoire.getObj(c.spawner));
+        ASSERT_NE(sp, nullptr);
+        EXPECT_EQ(sp->getNombreMonstre(), 1);
+        // (past the guard of a hit, as a punch would kill it)
+        frames(40);
+        m->setVie(1);
+        m->perdreVie(1);
+        frames(3);
+        EXPECT_EQ(sp->getNombreMonstre(), 0);
+        EXPECT_EQ(m->getIdSpawner(), -1);
+    }
+}
+
+TEST_F(SpawnedMonstersTest, AKingSlimeWhoseHopEndsOffTheTerrainComesDownAndFightsOn)
+{
+    // A floor of 10 by 10 cells; the king stands at its east edge, the hero
+    // beyond it, off the floor, so that the king's hops carry it east, where
+    // there is no ground to land on.
+    jouer("@ heros: id: 1 x: 16 y: 5 z: 1\n"
+          "@ block: id: 3 x: 16 y: 5 z: 0 tx: 1 ty: 1 tz: 0.5\n"
+          "@ kingslime: id: 2 x: 10 y: 5 z: 1 t: 0.6 m: data/models/redslime.obj scale_mesh: 0.6 name: kingslime "
+          "params: \n",
+          10);
+    auto king = tous<Kingslime>();
+    ASSERT_EQ(king.size(), 1u);
+    Kingslime* k = king.front();
+    k->specific(nullptr, 6);
+    ASSERT_TRUE(k->specificBool(3));
+    double xmax = 0;
+    double zmin = 10;
+    int retours = 0;
+    for (int i = 0; i < 1500; ++i) {
+        frames(1);
+        xmax = std::max(xmax, k->getPos().X);
+        zmin = std::min(zmin, k->getPos().Z);
+        if (k->getPos().Z < Kingslime::kHauteurPerdue + 0.5 && k->getEjecte())
+            ++retours;
+    }
+    EXPECT_GT(xmax, 11) << "the king never left the ground of the terrain";
+    EXPECT_GT(retours, 0);
+    // It never fell out of the world, is alive, and ends on the ground.
+    EXPECT_GE(zmin, 0);
+    EXPECT_GT(k->getVie(), 0);
+    // (an attack may be running: a leap lasts up to 10000 ms)
+    for (int i = 0; i < 900 && k->getEjecte(); ++i)
+        frames(1);
+    EXPECT_FALSE(k->getEjecte()) << "the king stays in flight at " << k->getPos().X << " " << k->getPos().Z;
+    EXPECT_GE(k->getPos().Z, 0.9);
+}
+
+} // namespace
