@@ -530,6 +530,13 @@ void Menu::updateTimes()
 
 void Menu::displayALL()
 {
+    dessinerImage();
+    glFlush();
+    SDL_GL_SwapBuffers();
+}
+
+void Menu::dessinerImage()
+{
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glClearColor(0, 0, 0, 0.5f);
@@ -540,8 +547,6 @@ void Menu::displayALL()
         if (chat != nullptr)
             chat->draw();
     }
-    glFlush();
-    SDL_GL_SwapBuffers();
 }
 
 void Menu::dessinerCiel()
@@ -590,6 +595,7 @@ void Menu::dessinerScene()
     skybox.draw(centre);
     skybox.soleilBlur();
     skybox.meteosDraw(centre);
+    glColor4ub(255, 255, 255, 255);
     // The pages of the last frame drew unlit: the scene's lighting comes back on.
     if (m_eclairage && aldisplay != nullptr)
         aldisplay->activelight(true);

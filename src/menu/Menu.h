@@ -75,6 +75,8 @@ public:
     void initialiser();
     void updateTimes();
     void displayALL();
+    // What displayALL shows, drawn into the back buffer without showing it.
+    void dessinerImage();
     void display();
     // Hover feedback at window pixel (x, y), y from the top edge.
     void checkSelec(int x, int y);
