@@ -12,10 +12,12 @@
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
 #include "support/GlTestWindow.h"
+#include "world/FTypes.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -65,6 +67,12 @@ protected:
     {
         log = testing::internal::GetCapturedStderr();
         std::remove("data/maps/menu.txt");
+        // Other tests expect the factory's plain objects for the object and
+        // character kinds (the mechanisms stay registered, as elsewhere).
+        const std::vector<std::string> mecanismes = {"switch", "porte", "well", "target_move", "teleporteur", "spawner"};
+        for (const std::string& n : fTypeNames())
+            if (std::find(mecanismes.begin(), mecanismes.end(), n) == mecanismes.end())
+                registerFType(n, nullptr);
         glDisable(GL_LIGHTING);
         while (glGetError() != GL_NO_ERROR) {
         }

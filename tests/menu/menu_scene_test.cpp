@@ -14,10 +14,12 @@
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
 #include "support/TempWorkDir.h"
+#include "world/FTypes.h"
 #include "world/Objet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,16 @@ protected:
         world.fichier_save = "data/save/save1.txt";
         saveWith("night");
     }
-    ~MenuSceneTest() override { GTemps::setClock(nullptr); }
+    ~MenuSceneTest() override
+    {
+        // Other tests expect the factory's plain objects for the object and
+        // character kinds (the mechanisms stay registered, as elsewhere).
+        const std::vector<std::string> mecanismes = {"switch", "porte", "well", "target_move", "teleporteur", "spawner"};
+        for (const std::string& n : fTypeNames())
+            if (std::find(mecanismes.begin(), mecanismes.end(), n) == mecanismes.end())
+                registerFType(n, nullptr);
+        GTemps::setClock(nullptr);
+    }
 
     void saveWith(const std::string& moment)
     {
