@@ -770,10 +770,10 @@ void Menu::relayout(Bouton& b) { b.ini(largeur(), hauteur()); }
 
 void Menu::tenirDans(Bouton& b, double largeurMax)
 {
-    // Letters take about 13 pixels at the font's own size (the layout's measure).
-    constexpr double kLettre = 13.0;
+    // The menu font's letters are drawn about a 48th of the window wide.
+    constexpr double kLettre = 1.0 / 48.0;
     constexpr double kPlusPetit = 0.7;
-    const double place = largeurMax * largeur() - 12;
+    const double place = largeurMax - 0.01;
     const std::string& texte = b.textefinal;
     const double besoin = kLettre * static_cast<double>(texte.size());
     if (texte.empty() || besoin <= place || place <= 0)
@@ -982,9 +982,11 @@ void Menu::pageSaveDetail(const std::string& s)
     Bouton& chemin = ligne(s, 0.1, 0.55, kWhite);
     chemin.texte = s;
     tenirDans(chemin, 0.4 - 0.1);
-    ligne("Life: " + std::to_string(w.herosvie) + "/" + std::to_string(w.herosviemax), 0.4, 0.55, kWhite);
+    tenirDans(ligne("Life: " + std::to_string(w.herosvie) + "/" + std::to_string(w.herosviemax), 0.4, 0.55, kWhite),
+              0.6 - 0.4);
     ligne(w.moment, 0.6, 0.55, kWhite);
-    tenirDans(ligne(w.getMap(), 0.1, 0.5, kWhite), 0.65 - 0.1 - 0.05);
+    // The first count's icon stands just left of 0.65.
+    tenirDans(ligne(w.getMap(), 0.1, 0.5, kWhite), 0.6 - 0.1);
     const struct {
         int value;
         double x;
