@@ -117,6 +117,9 @@ std::string Menu::jouer()
         displayALL();
     }
 
+    // The scene goes first, while the context its terrain and objects were
+    // drawn in is still the current one.
+    libererScene();
     if (wantsSwitchFullscreen) {
         if (aldisplay != nullptr)
             aldisplay->reinitialiserVideo();
@@ -130,7 +133,6 @@ std::string Menu::jouer()
         gsounds->freeAll();
     // The next run loads its music again and builds its scene afresh.
     music.clear();
-    libererScene();
     std::cerr << "menu: command \"" << areturn << "\", map \"" << printable(mapcible) << "\", mode \"" << mode
               << "\"" << std::endl;
     return areturn;
