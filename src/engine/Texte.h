@@ -31,6 +31,7 @@ public:
     float getX() const { return m_x; }
     float getY() const { return m_y; }
     void setTaille(float t) { m_taille = t; }
+    float getTaille() const { return m_taille; }
     void setRota(float r) { m_rota = r; }
     // Opacity 0 to 255, fraction dropped.
     void setAlpha(float a) { m_alpha = static_cast<int>(a); }

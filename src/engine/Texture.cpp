@@ -10,6 +10,7 @@
 #include <GL/glu.h>
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 bool glContextReady()
@@ -112,10 +113,15 @@ void Texture::load(const std::string& c)
 {
     const unsigned start = GTemps::now();
     m_chemin = c;
-    m_id = checkDataPath(c, "data/", "texture") ? loadTexture(c, true) : 0;
+    const bool permis = checkDataPath(c, "data/", "texture");
+    std::error_code ec;
+    m_id = permis ? loadTexture(c, true) : 0;
+    // Before the window opens (the cache's first entry) a picture that is
+    // there simply waits unloaded: nothing to report.
+    const bool sansFenetre = permis && !glContextReady() && std::filesystem::is_regular_file(c, ec);
     if (m_id != 0)
         std::cerr << "Texture " << printable(c) << "(" << (GTemps::now() - start) << "ms)." << std::endl;
-    else
+    else if (!sansFenetre)
         std::cerr << "Echec du chargement de la texture " << printable(c) << " !" << std::endl;
 }
 

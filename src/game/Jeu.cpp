@@ -2150,43 +2150,15 @@ void Jeu::lireReglage(const std::string& cle, TokenReader& in)
         return;
     }
     std::string valeur;
-    const std::string p = in.peek();
-    if (p.empty() || p == "@" || finitEnDeuxPoints(p)) {
-        in.report("missing value for \"" + cle + ":\"");
+    if (!MapFile::settingValue(cle, in, valeur))
         return;
-    }
-    in.next(valeur);
     if (cle == "music") {
         if (valeur != music && checkDataPath(valeur, "data/", "map music"))
             changerMusique(valeur);
     } else if (cle == "mode") {
         m_mode = valeur;
-    } else if (cle == "skybox") {
-        if (isPlainFileName(valeur))
-            skybox.active(valeur);
-        else
-            in.report("sky set \"" + printable(valeur) + "\" is not a plain folder name; no sky");
-    } else if (cle == "meteo") {
-        bool pris = true;
-        if (valeur == "dynamic") {
-            pris = skybox.addMeteo("stars") && pris;
-            pris = skybox.addMeteo("sun") && pris;
-            pris = skybox.addMeteo("cloudy") && pris;
-        } else {
-            pris = skybox.addMeteo(valeur);
-        }
-        if (!pris && !m_meteosCoupees) {
-            m_meteosCoupees = true;
-            in.report("more than " + std::to_string(Skybox::kMaxMeteos) +
-                      " weather layers; the later ones are skipped");
-        }
-    } else if (cle == "time") {
-        if (Skybox::timeValide(valeur)) {
-            skybox.setTime(valeur);
-        } else {
-            in.report("time of day " + TokenReader::quote(valeur) + " is not day, dusk, night or dynamic; using day");
-            skybox.setTime("day");
-        }
+    } else {
+        MapFile::applySkySetting(cle, valeur, skybox, in, m_meteosCoupees);
     }
 }
 

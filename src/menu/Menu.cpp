@@ -9,11 +9,14 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
+#include "characters/HeroControls.h"
 #include "game/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
 #include "platform/Browser.h"
+#include "world/FTypes.h"
 #include "world/MapFile.h"
+#include "world/Objet.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -67,7 +70,7 @@ Bouton boutonDialogue(const std::string& texte, double x, double y, bool clicabl
 } // namespace
 
 Menu::Menu() = default;
-Menu::~Menu() = default;
+Menu::~Menu() { libererScene(); }
 
 int Menu::largeur() const { return aldisplay != nullptr ? aldisplay->largeur : 640; }
 int Menu::hauteur() const { return aldisplay != nullptr ? std::max(aldisplay->hauteur, 1) : 480; }
@@ -105,6 +108,7 @@ std::string Menu::jouer()
         }
         passeMultijoueur();
         updateTimes();
+        bougerScene();
         checkInfos();
         dialogue.updateTime(ft);
         // Every menu sound plays at the listener; up is the sound library's y axis.
@@ -113,6 +117,9 @@ std::string Menu::jouer()
         displayALL();
     }
 
+    // The scene goes first, while the context its terrain and objects were
+    // drawn in is still the current one.
+    libererScene();
     if (wantsSwitchFullscreen) {
         if (aldisplay != nullptr)
             aldisplay->reinitialiserVideo();
@@ -124,6 +131,8 @@ std::string Menu::jouer()
     }
     if (gsounds != nullptr)
         gsounds->freeAll();
+    // The next run loads its music again and builds its scene afresh.
+    music.clear();
     std::cerr << "menu: command \"" << areturn << "\", map \"" << printable(mapcible) << "\", mode \"" << mode
               << "\"" << std::endl;
     return areturn;
@@ -133,8 +142,10 @@ void Menu::initialiser()
 {
     SDL_ShowCursor(SDL_ENABLE);
     SDL_WM_GrabInput(SDL_GRAB_OFF);
+    creerHeros();
     std::cerr << "Initialisation menu..." << std::endl;
     firstIniButton(kMain, "");
+    loadMap();
 
     res_dispo.clear();
     SDL_Rect** modes = SDL_ListModes(nullptr, SDL_FULLSCREEN | SDL_HWSURFACE);
@@ -286,7 +297,8 @@ void Menu::lobbyRelabel()
 
 void Menu::checkInfos()
 {
-    std::vector<Info*> infos;
+    grille.checkInfosFields();
+    std::vector<Info*> infos = *grille.getInfosCases();
     infos.push_back(dialogue.getInfo());
     for (Info* info : infos) {
         if (info == nullptr || info->empty())
@@ -297,12 +309,222 @@ void Menu::checkInfos()
         // Map changes, wins and camera notices mean nothing in the menu.
         info->clear();
     }
+    grille.killInfos();
+}
+
+// ---- The scene behind the pages --------------------------------------------------------------------
+
+namespace {
+
+// The kinds of object the scene file may place; every other line is passed over.
+bool typeDeScene(const std::string& t)
+{
+    static const char* const kTypes[] = {"block",       "rock",        "eau",    "decor",  "cylindre",
+                                         "bonus",       "teleporteur", "target_move", "switch", "objet"};
+    for (const char* k : kTypes)
+        if (t == k)
+            return true;
+    return false;
+}
+
+bool cleDeScene(const std::string& k)
+{
+    return k == "jumps" || k == "music" || k == "skybox" || k == "meteo" || k == "time" || k == "lighting";
+}
+
+} // namespace
+
+Objet* Menu::creerHeros()
+{
+    if (orvane.empty()) {
+        addFType("heros", orvane);
+        Objet* hero = orvane.front();
+        if (hero->getType() != "heros")
+            hero->setType("heros");
+        hero->setID(1);
+    }
+    return orvane.front();
+}
+
+void Menu::libererScene()
+{
+    for (Objet* o : objets)
+        grille.findAndDeleteObj(o);
+    for (Objet* h : orvane)
+        grille.findAndDeleteObj(h);
+    grille.delAll();
+    camera.setCible(nullptr);
+    for (Objet* o : objets)
+        delete o;
+    objets.clear();
+    for (Objet* h : orvane)
+        delete h;
+    orvane.clear();
+    lights.delAll();
+}
+
+void Menu::lireReglageScene(const std::string& cle, TokenReader& in, bool& meteosCoupees)
+{
+    std::string valeur;
+    if (in.peek().empty())
+        return;  // the file's very last token: nothing to act on
+    if (cle == "jumps" || cle == "lighting") {
+        int v = 0;
+        if (!in.nextInt(v)) {
+            in.report("bad value for \"" + cle + ":\" (a whole number is expected); skipped");
+            return;
+        }
+        if (cle == "lighting") {
+            // Lighting is only ever switched on here.
+            if (v != 0) {
+                m_eclairage = true;
+                if (aldisplay != nullptr && glContextReady())
+                    aldisplay->activelight(true);
+            }
+        } else if (v < 0) {
+            in.report("bad value for \"jumps:\" (" + std::to_string(v) + " is below 0); skipped");
+        } else if (HeroControls* h = dynamic_cast<HeroControls*>(heros())) {
+            h->setJumps(static_cast<unsigned>(v));
+        }
+        return;
+    }
+    if (!MapFile::settingValue(cle, in, valeur))
+        return;
+    if (cle == "music") {
+        if (valeur == music || !in.checkPath(valeur))
+            return;
+        if (gsounds != nullptr) {
+            if (!music.empty())
+                gsounds->freeSound(music);
+            gsounds->addMusic(valeur);
+            gsounds->play(valeur);
+        }
+        music = valeur;
+        return;
+    }
+    MapFile::applySkySetting(cle, valeur, skybox, in, meteosCoupees);
+}
+
+void Menu::loadMap()
+{
+    const std::string fichier = std::string(kSceneMap) + MapFile::kExtension;
+    std::cerr << "\nChargement de la map " << fichier << "...." << std::endl;
+    const unsigned debut = GTemps::now();
+    if (world != nullptr)
+        world->setMap(kSceneMap);
+
+    // What an earlier scene left (a run always frees its own at its end).
+    std::vector<Objet*> heros;
+    heros.swap(orvane);
+    libererScene();
+    orvane.swap(heros);
+    Objet* hero = creerHeros();
+    grille.setMode("jeu");
+    skybox.setGtexture(gtext);
+    skybox.clearMeteos();
+
+    TokenReader in;
+    if (!in.open(fichier)) {
+        std::cerr << "can't open file (map objets)" << std::endl;
+    } else {
+        bool meteosCoupees = false;
+        bool objetsCoupes = false;
+        bool lumieresCoupees = false;
+        std::string token;
+        while (in.next(token)) {
+            if (!MapFile::isKey(token))
+                continue;
+            const std::string mot = MapFile::keyName(token);
+            // A type word or key with nothing after it ends the file: nothing to act on.
+            if (!typeDeScene(mot) && mot != "heros" && mot != "light" && !cleDeScene(mot))
+                continue;
+            if (in.peek().empty())
+                break;
+            if (typeDeScene(mot)) {
+                if (objets.size() >= kMaxSceneObjects) {
+                    if (!objetsCoupes)
+                        in.report("more than " + std::to_string(kMaxSceneObjects) +
+                                  " objects; the later ones are skipped");
+                    objetsCoupes = true;
+                    std::string t;
+                    while (in.next(t) && t != "@") {
+                    }
+                    continue;
+                }
+                addFType(mot, objets);
+                Objet* o = objets.back();
+                // No sound manager and no camera: a switch word that plays a
+                // sound or moves the camera does nothing in the menu; targets
+                // are never resolved, so mechanisms act as without a target.
+                o->setGmodels(models);
+                o->setGtexture(gtext);
+                o->setType(mot);
+                o->readObj(in);
+            } else if (mot == "heros") {
+                hero->setGmodels(models);
+                hero->setGtexture(gtext);
+                hero->readObj(in);
+            } else if (mot == "light") {
+                if (lights.getLights().size() < Lights::kMaxLights) {
+                    lights.addLight();
+                    lights.readLight("last", in);
+                } else {
+                    if (!lumieresCoupees)
+                        in.report("more than " + std::to_string(Lights::kMaxLights) +
+                                  " lights; the later ones are skipped");
+                    lumieresCoupees = true;
+                    lights.readLight("none", in);
+                }
+            } else {
+                lireReglageScene(mot, in, meteosCoupees);
+            }
+        }
+    }
+
+    if (HeroControls* h = dynamic_cast<HeroControls*>(hero))
+        h->setDepart(hero->getPos());
+    camera.setCible(hero);
+    grille.loadCases(kSceneMap, gtext);
+    for (Objet* o : objets)
+        grille.applyMove(o, true);
+    for (Objet* o : objets)
+        grille.addInst(o);
+    grille.loadFields();
+    if (gtext != nullptr)
+        gtext->setLastBind(nullptr);
+    if (glContextReady())
+        skybox.initialiser(largeur(), hauteur(), &lights);
+
+
+    // The sky shows the saved time of day (dynamic time, once on, stays on).
+    if (world != nullptr) {
+        world->setRep(nullptr);
+        world->loadAll();
+        skybox.setTime(world->moment);
+    }
+    std::cerr << "Chargement de la map menu termin\xe9 (" << (GTemps::now() - debut) << "ms)." << std::endl;
+}
+
+void Menu::bougerScene()
+{
+    for (Objet* o : objets)
+        o->m_inwater = false;
+    for (Objet* o : objets)
+        if (o->getPhysik() || o->getDoitFollow())
+            grille.applyMove(o, false);
+    if (heros() != nullptr)
+        grille.applyMove(heros(), false);
 }
 
 void Menu::updateTimes()
 {
     depuis_last_frame.couler();
     ft = std::clamp(depuis_last_frame.timePast() / 15.0, -1.0, 1.0);
+    for (Objet* o : objets)
+        o->updateTime(ft);
+    if (heros() != nullptr)
+        heros()->updateTime(ft);
+    skybox.updateTimes(ft);
     depuis_last_frame.reset();
 }
 
@@ -310,17 +532,23 @@ void Menu::updateTimes()
 
 void Menu::displayALL()
 {
+    dessinerImage();
+    glFlush();
+    SDL_GL_SwapBuffers();
+}
+
+void Menu::dessinerImage()
+{
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glClearColor(0, 0, 0, 0.5f);
+    placerCamera();
     display();
     if (mactu == kLobby && online != nullptr && online->active()) {
         online->drawStats(false);
         if (chat != nullptr)
             chat->draw();
     }
-    glFlush();
-    SDL_GL_SwapBuffers();
 }
 
 void Menu::dessinerCiel()
@@ -353,9 +581,52 @@ void Menu::dessinerCiel()
     glMatrixMode(GL_MODELVIEW);
 }
 
+void Menu::placerCamera()
+{
+    camera.iniPos();
+    camera.look();
+    grille.adjustCam(&camera);
+}
+
+void Menu::dessinerScene()
+{
+    Objet* hero = heros();
+    const Vector3D centre = hero != nullptr ? hero->getPos() : Vector3D(0, 0, 0);
+    skybox.soleilRender();
+    skybox.passerTemps();
+    skybox.draw(centre);
+    skybox.soleilBlur();
+    skybox.meteosDraw(centre);
+    glColor4ub(255, 255, 255, 255);
+    // The pages of the last frame drew unlit: the scene's lighting comes back on.
+    if (m_eclairage && aldisplay != nullptr)
+        aldisplay->activelight(true);
+    lights.shineAll();
+    if (hero != nullptr)
+        hero->display();
+    for (Objet* o : objets)
+        if (o->getType() != "eau")
+            o->display();
+    grille.displayGrille();
+    // Water last, over what lies under it.
+    for (Objet* o : objets)
+        if (o->getType() == "eau")
+            o->display();
+    if (gtext != nullptr)
+        gtext->setLastBind(nullptr);
+    // The pages are drawn flat over the scene.
+    glDisable(GL_FOG);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glColor4ub(255, 255, 255, 255);
+}
+
 void Menu::display()
 {
-    dessinerCiel();
+    // Without a sky (no scene file, or one that names none) a plain one.
+    if (!skybox.getActive() || !skybox.isLoaded())
+        dessinerCiel();
+    dessinerScene();
 
     const double w = largeur();
     const double h = hauteur();
@@ -477,6 +748,8 @@ Bouton& Menu::ajouter(const std::string& texte, double x, double y)
     b.texte = texte;
     b.m_x = x;
     b.m_y = y;
+    // A halo keeps the letters readable over the live scene.
+    b.contour = true;
     b.ini(largeur(), hauteur(), &m_font);
     return b;
 }
@@ -496,6 +769,28 @@ Bouton& Menu::ajouterCache(const std::string& s)
 }
 
 void Menu::relayout(Bouton& b) { b.ini(largeur(), hauteur()); }
+
+void Menu::tenirDans(Bouton& b, double largeurMax)
+{
+    // The menu font's letters are drawn about a 48th of the window wide.
+    constexpr double kLettre = 1.0 / 48.0;
+    constexpr double kPlusPetit = 0.7;
+    const double place = largeurMax - 0.01;
+    const std::string& texte = b.textefinal;
+    const double besoin = kLettre * static_cast<double>(texte.size());
+    if (texte.empty() || besoin <= place || place <= 0)
+        return;
+    double taille = place / besoin;
+    if (taille < kPlusPetit) {
+        // Still too long: the end of the path, which names the file, is kept.
+        taille = kPlusPetit;
+        const auto garde = static_cast<std::size_t>(std::max(0.0, place / (kLettre * taille) - 3));
+        if (garde < texte.size())
+            b.textefinal = "..." + texte.substr(texte.size() - garde);
+        relayout(b);
+    }
+    b.setTailleTexte(static_cast<float>(taille));
+}
 
 Menu::Entries Menu::listEntries(const std::string& dir)
 {
@@ -685,10 +980,15 @@ void Menu::pageSaveDetail(const std::string& s)
         relayout(b);
         return b;
     };
-    ligne(s, 0.1, 0.55, kWhite).texte = s;
-    ligne("Life: " + std::to_string(w.herosvie) + "/" + std::to_string(w.herosviemax), 0.4, 0.55, kWhite);
+    // The two paths stop short of the texts to their right.
+    Bouton& chemin = ligne(s, 0.1, 0.55, kWhite);
+    chemin.texte = s;
+    tenirDans(chemin, 0.4 - 0.1);
+    tenirDans(ligne("Life: " + std::to_string(w.herosvie) + "/" + std::to_string(w.herosviemax), 0.4, 0.55, kWhite),
+              0.6 - 0.4);
     ligne(w.moment, 0.6, 0.55, kWhite);
-    ligne(w.getMap(), 0.1, 0.5, kWhite);
+    // The first count's icon stands just left of 0.65.
+    tenirDans(ligne(w.getMap(), 0.1, 0.5, kWhite), 0.6 - 0.1);
     const struct {
         int value;
         double x;
@@ -1319,6 +1619,7 @@ void Menu::pace(unsigned& reference)
 void Menu::imageDialogue(unsigned& reference, const std::function<void()>& dessus)
 {
     updateTimes();
+    placerCamera();
     display();
     dessus();
     glFlush();

@@ -10,17 +10,21 @@
 #include "engine/Bouton.h"
 #include "engine/FreeType.h"
 #include "engine/GTemps.h"
+#include "engine/Lights.h"
 #include "engine/Skybox.h"
 #include "game/Dialogue.h"
 #include "world/Camera.h"
+#include "world/Grille.h"
 
 class Aldisplay;
 class Chat;
 class Gmodel;
 class Gsounds;
 class Gtexture;
+class Objet;
 class Online;
 class Texture;
+class TokenReader;
 class World;
 
 // One display mode offered by the video page.
@@ -50,6 +54,10 @@ public:
     static constexpr const char* kChatFont = "data/fonts/arial.TTF";
     static constexpr const char* kDialogueBox = "data/textures/signes/dialog.png";
     static constexpr const char* kDialogueMap = "data/menu";
+    // The scene behind the pages: its map path, without ".txt".
+    static constexpr const char* kSceneMap = "data/maps/menu";
+    // Most objects and lights a scene file may hold; the rest are skipped.
+    static constexpr std::size_t kMaxSceneObjects = 4096;
     static constexpr const char* kMultiMapsDir = "data/maps/multiplayer/";
     static constexpr int kMaxPort = 65535;
     // The address written for a name given before any address.
@@ -67,11 +75,32 @@ public:
     void initialiser();
     void updateTimes();
     void displayALL();
+    // What displayALL shows, drawn into the back buffer without showing it.
+    void dessinerImage();
     void display();
     // Hover feedback at window pixel (x, y), y from the top edge.
     void checkSelec(int x, int y);
     // Reads the notices of the pass: a "dialogue" notice starts its step.
     void checkInfos();
+
+    // The scene behind the pages, read from data/maps/menu.txt: its objects
+    // of ten kinds, the scene hero, lights, terrain and six settings keys
+    // (jumps, music, skybox, meteo, time, lighting); the sky then takes the
+    // saved time of day. Any scene left from before is freed first.
+    void loadMap();
+    // One pass of the scene: every physical or path-following object moves,
+    // then the scene hero.
+    void bougerScene();
+    // Frees the scene objects, the heroes, the grid and the lights.
+    void libererScene();
+    const std::vector<Objet*>& getObjets() const { return objets; }
+    // The scene hero; null before the run builds it.
+    Objet* heros() const { return orvane.empty() ? nullptr : orvane.front(); }
+    const Grille& getGrille() const { return grille; }
+    const Lights& getLights() const { return lights; }
+    const Camera& getCamera() const { return camera; }
+    const std::string& getMusic() const { return music; }
+    bool eclairageScene() const { return m_eclairage; }
 
     // Pages: empties boutons and builds page m with its page argument s.
     void firstIniButton(int m, const std::string& s);
@@ -187,6 +216,15 @@ private:
     void lobbyRelabel();
 
     void dessinerCiel();
+    // The scene camera behind the scene hero, in front of the terrain.
+    void placerCamera();
+    void dessinerScene();
+    // Cuts the text of a row of labels to the room before the next row.
+    void tenirDans(Bouton& b, double largeurMax);
+    // The scene hero, made through the factory when there is none.
+    Objet* creerHeros();
+    // One settings key of the scene file (its value follows in the reader).
+    void lireReglageScene(const std::string& cle, TokenReader& in, bool& meteosCoupees);
     void pace(unsigned& reference);
     // One frame of an entry dialog after the caller's clear: the menu under
     // it, `dessus` (the dialog) over it, shown at the menu's pace.
@@ -195,8 +233,14 @@ private:
 
     freetype::font_data m_font;
     int mactu = 0;
+    std::vector<Objet*> objets;   // the scene's objects; owned, freed at the end of each run
     Camera camera;
     Skybox skybox;
+    Grille grille;
+    Lights lights;
+    std::vector<Objet*> orvane;   // the scene's heroes, the first the scene hero; owned
+    std::string music;            // the music the scene plays; empty when none
+    bool m_eclairage = false;     // the scene file switched lighting on (kept for later runs)
     Dialogue dialogue;
     bool m_continuer = false;
     std::vector<Bouton> boutons;

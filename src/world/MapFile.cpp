@@ -2,6 +2,8 @@
 
 #include "engine/DataPath.h"
 #include "engine/Lights.h"
+#include "engine/Skybox.h"
+#include "engine/TokenReader.h"
 #include "world/Grille.h"
 #include "world/Objet.h"
 
@@ -17,6 +19,50 @@ bool MapFile::isKey(const std::string& token) { return !token.empty() && token.b
 std::string MapFile::keyName(const std::string& token)
 {
     return token.empty() ? token : token.substr(0, token.size() - 1);
+}
+
+bool MapFile::settingValue(const std::string& key, TokenReader& in, std::string& value)
+{
+    const std::string p = in.peek();
+    if (p.empty() || p == "@" || isKey(p)) {
+        in.report("missing value for \"" + key + ":\"");
+        return false;
+    }
+    return in.next(value);
+}
+
+bool MapFile::applySkySetting(const std::string& key, const std::string& value, Skybox& sky, const TokenReader& in,
+                              bool& meteosCut)
+{
+    if (key == "skybox") {
+        if (isPlainFileName(value))
+            sky.active(value);
+        else
+            in.report("sky set \"" + printable(value) + "\" is not a plain folder name; no sky");
+    } else if (key == "meteo") {
+        bool pris = true;
+        if (value == "dynamic") {
+            pris = sky.addMeteo("stars") && pris;
+            pris = sky.addMeteo("sun") && pris;
+            pris = sky.addMeteo("cloudy") && pris;
+        } else {
+            pris = sky.addMeteo(value);
+        }
+        if (!pris && !meteosCut) {
+            meteosCut = true;
+            in.report("more than " + std::to_string(Skybox::kMaxMeteos) + " weather layers; the later ones are skipped");
+        }
+    } else if (key == "time") {
+        if (Skybox::timeValide(value)) {
+            sky.setTime(value);
+        } else {
+            in.report("time of day " + TokenReader::quote(value) + " is not day, dusk, night or dynamic; using day");
+            sky.setTime("day");
+        }
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool MapFile::isSettingsKey(const std::string& k)

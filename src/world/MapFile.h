@@ -8,6 +8,8 @@
 class Grille;
 class Lights;
 class Objet;
+class Skybox;
+class TokenReader;
 
 // The layout of map and composite-object (LDC) files, shared by every reader
 // and writer of them.
@@ -47,6 +49,19 @@ public:
     static std::string number(double v);
     // A value that can stand as one token: not empty, no blank, no "@".
     static bool isToken(const std::string& value);
+
+    // --- Reading the settings line ---
+    // The value of the settings key just read: the next token, unless the
+    // file ends there or the next token opens a record or is a key, which is
+    // reported (nothing is taken).
+    static bool settingValue(const std::string& key, TokenReader& in, std::string& value);
+    // The sky keys, shared by every reader of maps: "skybox" (a plain folder
+    // name under data/skybox/), "meteo" (a weather layer; "dynamic" adds
+    // stars, sun and cloudy) and "time" (day, dusk, night or dynamic; any
+    // other is reported and gives day). Answers false for another key.
+    // meteosCut is set when a layer is refused, so a map reports that once.
+    static bool applySkySetting(const std::string& key, const std::string& value, Skybox& sky,
+                                const TokenReader& in, bool& meteosCut);
 
     // --- Writing ---
     // "@ settings:" followed by " key: value" for each entry. Entries whose
