@@ -1372,6 +1372,12 @@ void Jeu::reglesSpawner(Objet* spawner)
         m->setVitesse(base * 1.5);
         m->setVie(100);
     }
+    static const bool trace = [] {
+        const char* v = std::getenv("ORVANE_TRACE_MONSTERS");
+        return v != nullptr && *v != '\0' && std::string(v) != "0";
+    }();
+    if (trace)
+        std::cerr << "monster: " << m->getId() << " " << k << " spawned by spawner " << idSpawner << std::endl;
 }
 
 void Jeu::finPasseHeros()
