@@ -1376,8 +1376,13 @@ void Jeu::reglesSpawner(Objet* spawner)
         const char* v = std::getenv("ORVANE_TRACE_MONSTERS");
         return v != nullptr && *v != '\0' && std::string(v) != "0";
     }();
-    if (trace)
-        std::cerr << "monster: " << m->getId() << " " << k << " spawned by spawner " << idSpawner << std::endl;
+    if (trace) {
+        // In the form of the monsters' own trace lines.
+        char ligne[200];
+        std::snprintf(ligne, sizeof ligne, "monster: %u %.40s spawned life: %d at %.3f %.3f %.3f", m->getId(),
+                      k.c_str(), static_cast<int>(m->getVie()), pos.X, pos.Y, pos.Z);
+        std::cerr << ligne << std::endl;
+    }
 }
 
 void Jeu::finPasseHeros()
