@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,9 @@ struct Carte
     int rang;       // its place in the lobby's list (file names in order)
     bool monstres;  // monsters walk it from the start
 };
+
+// The test's name in the run's list: the map, not the record's bytes.
+void PrintTo(const Carte& c, std::ostream* os) { *os << c.nom; }
 
 const Carte kCartes[] = {
     {"coop", 0, true},
