@@ -1378,6 +1378,17 @@ void Jeu::reglesSpawner(Objet* spawner)
         m->setVitesse(base * 1.5);
         m->setVie(100);
     }
+    static const bool trace = [] {
+        const char* v = std::getenv("ORVANE_TRACE_MONSTERS");
+        return v != nullptr && *v != '\0' && std::string(v) != "0";
+    }();
+    if (trace) {
+        // In the form of the monsters' own trace lines.
+        char ligne[200];
+        std::snprintf(ligne, sizeof ligne, "monster: %u %.40s spawned life: %d at %.3f %.3f %.3f", m->getId(),
+                      k.c_str(), static_cast<int>(m->getVie()), pos.X, pos.Y, pos.Z);
+        std::cerr << ligne << std::endl;
+    }
 }
 
 void Jeu::finPasseHeros()

@@ -1,9 +1,12 @@
 #include "online/Chat.h"
 
+#include "engine/DataPath.h"
 #include "engine/Gsounds.h"
 #include "engine/Texte.h"
 
 #include <GL/gl.h>
+
+#include <iostream>
 
 Chat::Chat() = default;
 
@@ -177,6 +180,8 @@ void Chat::newMessage(const std::string& m, int iduser)
     line.msg = m;
     m_messages.push_back(line);
     msgToSend.push_back(line);
+    // Posted lines (the game's own: joins, kills, the winner) go to the log too.
+    std::cerr << "chat: " << printable(m) << std::endl;
     soundMsg();
 }
 

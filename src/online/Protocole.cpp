@@ -282,7 +282,12 @@ void recevoirChat(Online& o, const infosSocket& d, const Adresse& de, Sorties& o
     const int ligne = entier(d.variable[0]);
     const int auteur = entier(d.variable[19]);
     const int expediteur = entier(d.variable[20]);
-    const std::string texte = printable(datagram::texte(d));
+    // A line may end with a line feed (the host's " won!" line does): it ends
+    // the line, it is not shown as a stray character.
+    std::string brut = datagram::texte(d);
+    while (!brut.empty() && (brut.back() == '\n' || brut.back() == '\r'))
+        brut.pop_back();
+    const std::string texte = printable(brut);
     std::cerr << "Message reçu  ! (" << auteur << ") " << texte << std::endl;
     // A client speaks only for itself; anything else is acknowledged (so it is
     // not sent again) and dropped.

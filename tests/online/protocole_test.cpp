@@ -1,5 +1,6 @@
 #include "online/Protocole.h"
 
+#include "engine/Texte.h"
 #include "online/Chat.h"
 #include "online/Online.h"
 
@@ -222,6 +223,27 @@ TEST(Protocole, ChatLinesAreShownOnceAcknowledgedAlwaysAndAckedByLineAndAuthor)
     Sorties faux = h.recoit(fait(4, {{0, 5}, {19, -2}, {20, 1}}, "Boss killed all"), client(1));
     EXPECT_EQ(compter(faux, 5), 1);
     EXPECT_FALSE(h.chat.possedeId(5, -2));
+}
+
+// The host's " won!" line ends with a line feed: a client shows the line
+// without it, while a control byte inside a line still shows as "?".
+TEST(Protocole, AReceivedLineLosesItsClosingLineFeedOnly)
+{
+    Cote c(false, "Ann");
+    c.o.playerList.front().id = 1;
+    c.recoit(fait(4, {{0, 3}, {19, -2}, {20, 0}}, "Hote won!\n"), kHote);
+    c.recoit(fait(4, {{0, 4}, {19, -2}, {20, 0}}, "a\tb\r\n"), kHote);
+    std::vector<std::string> montres;
+    for (const message& m : c.chat.messages())
+        if (m.text != nullptr)
+            montres.push_back(m.text->getTexte());
+    std::vector<std::string> attendus;
+    for (const char* t : {"Hote won!", "a?b"}) {
+        Texte x;
+        x.setTexte(t);
+        attendus.push_back(x.getTexte());
+    }
+    EXPECT_EQ(montres, attendus);
 }
 
 TEST(Protocole, StatsRepliesCarryWholeTriplesAndLoseNobodyPastFivePlayers)
