@@ -19,11 +19,11 @@ TEST(ChallengeE2E, AWonLevelKeepsItsResultInTheChallengeFile)
     game.setSettings("800 600 0 0 0 0");
     // The shipped level with the hero dropped onto its shrine, the block that wins it.
     std::string level = game.readFile("data/maps/challenge/1.Grove.txt");
-    const std::string start = "@ heros: id: 1 x: 10 y: 10 z: 8 ";
+    const std::string start = "@ heros: id: 1 x: 3 y: 8 z: 2 ";
     const std::size_t at = level.find(start);
     ASSERT_NE(at, std::string::npos) << level.substr(0, 300);
-    ASSERT_NE(level.find("@ block: id: 2 x: 12 y: 12 z: 8 t: 0.5 win: 1 "), std::string::npos);
-    level.replace(at, start.size(), "@ heros: id: 1 x: 12 y: 12 z: 10 ");
+    ASSERT_NE(level.find("@ block: id: 2 x: 39 y: 8 z: 1.4 t: 0.5 win: 1 "), std::string::npos);
+    level.replace(at, start.size(), "@ heros: id: 1 x: 39 y: 8 z: 3.5 ");
     game.writeFile("data/maps/challenge/1.Grove.txt", level);
     ASSERT_EQ(game.readFile("data/challenge.txt").substr(0, 41), "level: data/maps/challenge/1.Grove\nb1: 0\n");
 
