@@ -57,7 +57,9 @@ bool startLevel(GameProcess& game, WindowSize size, int row)
     if (!game.keyDown("F12"))
         return false;
     const std::string command = "menu: command \"jouer\", map \"data/maps/challenge/" + kLevels[row] + "\"";
-    return clickFor(game, size, 0.1, 0.7 - row / 20.0, command) && game.waitForLine(Stream::Err, kLoaded, kSlow);
+    // The level's greeting is read once the map and the sounds are loaded and play begins.
+    return clickFor(game, size, 0.1, 0.7 - row / 20.0, command) && game.waitForLine(Stream::Err, kLoaded, kSlow) &&
+           game.waitForLine(Stream::Err, "Chargement du dialogue data/dialogs/" + kLevels[row], kSlow);
 }
 
 class ChallengeLevelStart : public ::testing::TestWithParam<int>

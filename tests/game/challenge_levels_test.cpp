@@ -104,7 +104,14 @@ protected:
         GTemps::setClock(&fakeClock);
         g_now = 100000;
     }
-    ~ChallengeLevelsTest() override { GTemps::setClock(nullptr); }
+    ~ChallengeLevelsTest() override
+    {
+        GTemps::setClock(nullptr);
+        // The factory back as the test program starts: other tests expect its
+        // plain objects, or give the names classes of their own.
+        for (const std::string& n : fTypeNames())
+            registerFType(n, nullptr);
+    }
 
     testsupport::TempWorkDir dir;
 };
