@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -297,6 +298,32 @@ TEST_F(ChallengeLevelsTest, EveryLevelIsWonByAScriptedRun)
             EXPECT_GT(play.world.calculScore(play.jeu.timeWin), 0);
         }
     }
+}
+
+// The lift beside the battlements' first wall rides its two path points, from
+// the courtyard up to the wall top and back, on its own.
+TEST_F(ChallengeLevelsTest, TheBattlementsLiftRidesBetweenTheCourtyardAndTheWallTop)
+{
+    Play play("5.Battlements");
+    Objet* lift = play.jeu.repertoire.getObj(200);
+    ASSERT_NE(lift, nullptr);
+    ASSERT_EQ(lift->getType(), "block");
+    double highest = lift->getPos().Z, lowest = lift->getPos().Z;
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 500; ++i) {
+        g_now += 15;
+        play.jeu.frame();
+        highest = std::max(highest, lift->getPos().Z);
+        if (highest > 4.4)
+            lowest = std::min(lowest, lift->getPos().Z);
+    }
+    ::testing::internal::GetCapturedStderr();
+    // Its top (0.3 above its base) comes within a hop of the wall top, 5 high.
+    EXPECT_GT(highest + 0.3, 4.7);
+    EXPECT_LT(highest + 0.3, 5.1);
+    EXPECT_LT(lowest, 1.4);
+    EXPECT_DOUBLE_EQ(lift->getPos().X, 7);
+    EXPECT_DOUBLE_EQ(lift->getPos().Y, 8.4);
 }
 
 TEST_F(ChallengeLevelsTest, ChallengePageListsTheSixLevelsInOrderWithTheirResults)
