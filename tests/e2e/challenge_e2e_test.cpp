@@ -19,11 +19,11 @@ TEST(ChallengeE2E, AWonLevelKeepsItsResultInTheChallengeFile)
     game.setSettings("800 600 0 0 0 0");
     // The shipped level with the hero dropped onto its shrine, the block that wins it.
     std::string level = game.readFile("data/maps/challenge/1.Grove.txt");
-    const std::string start = "@ heros: id: 1 x: 10 y: 10 z: 8 ";
+    const std::string start = "@ heros: id: 1 x: 3 y: 8 z: 2 ";
     const std::size_t at = level.find(start);
     ASSERT_NE(at, std::string::npos) << level.substr(0, 300);
-    ASSERT_NE(level.find("@ block: id: 2 x: 12 y: 12 z: 8 t: 0.5 win: 1 "), std::string::npos);
-    level.replace(at, start.size(), "@ heros: id: 1 x: 12 y: 12 z: 10 ");
+    ASSERT_NE(level.find("@ block: id: 2 x: 39 y: 8 z: 1.4 t: 0.5 win: 1 "), std::string::npos);
+    level.replace(at, start.size(), "@ heros: id: 1 x: 39 y: 8 z: 3.5 ");
     game.writeFile("data/maps/challenge/1.Grove.txt", level);
     ASSERT_EQ(game.readFile("data/challenge.txt").substr(0, 41), "level: data/maps/challenge/1.Grove\nb1: 0\n");
 
@@ -35,17 +35,23 @@ TEST(ChallengeE2E, AWonLevelKeepsItsResultInTheChallengeFile)
     // The game holds the pointer while it plays: other tests wait for the input meanwhile.
     ASSERT_TRUE(game.keyDown("F12"));
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.7, "menu: command \"jouer\", map \"data/maps/challenge/1.Grove\""));
-    ASSERT_TRUE(game.waitForLine(Stream::Err, "savelevel 1", kSlow));
+    // The challenge file lists the six levels.
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "savelevel 6", kSlow));
 
     // Written when the level is won, before the player leaves the level-complete screen.
+    // The Grove's record comes first; the other levels' records follow, not won.
+    const auto grove = [](const std::string& file) { return file.substr(0, file.find("level:", 1)); };
     std::string kept = game.readFile("data/challenge.txt");
-    for (int i = 0; i < 100 && kept.find("score: 0\n") != std::string::npos; ++i) {
+    for (int i = 0; i < 100 && grove(kept).find("score: 0\n") != std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         kept = game.readFile("data/challenge.txt");
     }
-    EXPECT_EQ(kept.find("score: 0\n"), std::string::npos) << kept;
-    EXPECT_EQ(kept.find("time: 0\n"), std::string::npos) << kept;
+    EXPECT_EQ(grove(kept).find("score: 0\n"), std::string::npos) << kept;
+    EXPECT_EQ(grove(kept).find("time: 0\n"), std::string::npos) << kept;
     EXPECT_EQ(kept.substr(0, 35), "level: data/maps/challenge/1.Grove\n");
+    EXPECT_NE(kept.find("level: data/maps/challenge/6.Rollo\nb1: 0\nb2: 0\nb3: 0\ntime: 0\nscore: 0\n"),
+              std::string::npos)
+        << kept;
 
     // "Quit" on the level-complete screen goes back to the menu.
     const std::string quit = "Quit";

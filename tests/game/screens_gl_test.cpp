@@ -81,6 +81,9 @@ protected:
         fs::copy_file(std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/estre.TTF", "data/fonts/estre.TTF",
                       fs::copy_options::overwrite_existing);
         ASSERT_TRUE(presgl::writePicture("data/textures/white.jpg", 255, 255, 255));
+        // The challenge folder holds these files alone, whatever an earlier test of
+        // the program copied into the shared working directory (the shipped levels).
+        fs::remove_all("data/maps/challenge");
         fs::create_directories("data/maps/challenge");
         fs::create_directories("data/save");
         for (const char* nom : {"1.Grove.txt", "2.Glade.txt", "3.Rollo.txt", "2.Glade.txt.bak", "notes"})

@@ -1,0 +1,367 @@
+// The six shipped challenge levels: each loads through the game's own map
+// loader with the real object classes and the assembled pictures, models and
+// sounds without a single diagnostic line, holds exactly one block that wins
+// it, and is won by a scripted player who walks and jumps the course frame by
+// frame on a fake clock; the menu's challenge page lists the six in order.
+#include "game/Jeu.h"
+
+#include "engine/TokenReader.h"
+#include "game/Dialogue.h"
+#include "game/instruction.h"
+
+#include "characters/CharacterTypes.h"
+#include "characters/Heros.h"
+#include "engine/Aldisplay.h"
+#include "engine/GTemps.h"
+#include "engine/Gsounds.h"
+#include "engine/Gtexture.h"
+#include "game/World.h"
+#include "mechanisms/MechanismTypes.h"
+#include "menu/Menu.h"
+#include "objects/ObjectTypes.h"
+#include "online/Chat.h"
+#include "online/Online.h"
+#include "support/TempWorkDir.h"
+#include "world/FTypes.h"
+#include "world/Objet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+unsigned g_now = 0;
+unsigned fakeClock() { return g_now; }
+
+const std::vector<std::string> kLevels = {"1.Grove", "2.Entrance", "3.Cave", "4.Tower", "5.Battlements", "6.Rollo"};
+
+// One leg of a scripted run: the keys held (any of "wasd"), whether the jump
+// key is pressed at the start of the leg (and again after `rejump` frames
+// while it lasts, when not 0), and the number of 15 ms frames it lasts.
+struct Leg
+{
+    std::string keys;
+    int frames;
+    bool jump = false;
+    int rejump = 0;
+};
+
+// The runs that win each level, as a player would play them: the camera is
+// left where the level starts it (facing +x), so "w" walks towards +x, "a"
+// towards +y and "d" towards -y.
+std::vector<Leg> route(const std::string& level)
+{
+    if (level == "1.Grove")
+        return {{"w", 900, true, 5}};
+    if (level == "2.Entrance")
+        return {{"w", 1200, true, 5}};
+    if (level == "3.Cave")
+        return {{"w", 320, true, 5}, {"a", 100, true, 5}, {"w", 600, true, 5}};
+    if (level == "4.Tower")
+        return {{"w", 80, true, 5}, {"wa", 260, true, 5}, {"wd", 260, true, 5}, {"wa", 400, true, 5}};
+    if (level == "5.Battlements")
+        return {{"w", 420, true, 4}, {"a", 400, true, 5}};
+    if (level == "6.Rollo")
+        return {{"w", 500, true, 4}, {"a", 500, true, 4}};
+    return {};
+}
+
+class ChallengeLevelsTest : public ::testing::Test
+{
+protected:
+    // The assembled runtime folder's pictures, models and sounds, with the
+    // tracked levels and challenge file of the source tree.
+    ChallengeLevelsTest() : dir("challenge-levels")
+    {
+        const fs::path runtime = fs::path(ORVANE_RUNTIME_DIR) / "data";
+        const fs::path content = fs::path(ORVANE_SOURCE_DIR) / "content" / "data";
+        fs::create_directories("data/maps/challenge");
+        for (const fs::directory_entry& e : fs::directory_iterator(runtime)) {
+            const std::string name = e.path().filename().string();
+            if (name != "maps" && name != "challenge.txt" && name != "save" && name != "dialogs")
+                fs::create_symlink(e.path(), fs::path("data") / name);
+        }
+        fs::create_directories("data/save");
+        for (const fs::directory_entry& e : fs::directory_iterator(content / "maps" / "challenge"))
+            fs::copy_file(e.path(), fs::path("data/maps/challenge") / e.path().filename());
+        fs::copy_file(content / "challenge.txt", "data/challenge.txt");
+        fs::create_symlink(content / "dialogs", "data/dialogs");
+        std::ofstream("settings.txt") << "800 600 0 0 0 0\n";
+
+        registerObjectTypes();
+        registerCharacterTypes();
+        registerMechanismTypes();
+        GTemps::setClock(&fakeClock);
+        g_now = 100000;
+    }
+    ~ChallengeLevelsTest() override
+    {
+        GTemps::setClock(nullptr);
+        // The factory back as the test program starts: other tests expect its
+        // plain objects, or give the names classes of their own.
+        for (const std::string& n : fTypeNames())
+            registerFType(n, nullptr);
+    }
+
+    testsupport::TempWorkDir dir;
+};
+
+// A play of one level in challenge mode, as the menu starts it.
+struct Play
+{
+    explicit Play(const std::string& level)
+    {
+        jeu.gtext = &textures;
+        jeu.world = &world;
+        jeu.sortieTemps = &ligne;
+        jeu.m_mode = "challenge";
+        world.mode = "challenge";
+        jeu.map = "data/maps/challenge/" + level;
+        ::testing::internal::CaptureStderr();
+        jeu.commencer();
+        diagnostics = ::testing::internal::GetCapturedStderr();
+    }
+    ~Play()
+    {
+        ::testing::internal::CaptureStderr();
+        jeu.terminer();
+        ::testing::internal::GetCapturedStderr();
+        textures.delAll();
+    }
+    // The movement keys, as the game's key handler passes them to the hero.
+    void key(char c, bool down)
+    {
+        Objet* hero = jeu.heros();
+        if (hero == nullptr || hero->getVie() <= 0)
+            return;
+        if (c == 'w')
+            hero->nextHaut(down);
+        else if (c == 'a')
+            hero->nextGauche(down);
+        else if (c == 's')
+            hero->nextBas(down);
+        else if (c == 'd')
+            hero->nextDroite(down);
+    }
+    void jump()
+    {
+        if (auto* h = dynamic_cast<Heros*>(jeu.heros()))
+            h->jump();
+    }
+    // Plays the legs; answers whether the level was won.
+    bool run(const std::vector<Leg>& legs, bool trace)
+    {
+        ::testing::internal::CaptureStderr();
+        int frame = 0;
+        for (const Leg& leg : legs) {
+            for (char c : leg.keys)
+                key(c, true);
+            for (int i = 0; i < leg.frames && !world.winlvl; ++i) {
+                const bool sauter = (i == 0 && leg.jump) || (leg.rejump > 0 && i > 0 && i % leg.rejump == 0);
+                if (sauter)
+                    this->jump();
+                g_now += 15;
+                // Without a window the frame draws nothing; the camera is placed
+                // behind the hero as the drawing places it, which gives the hero
+                // the direction the movement keys follow.
+                jeu.camera.iniPos();
+                jeu.frame();
+                ++frame;
+                if (trace && frame % 20 == 0 && jeu.heros() != nullptr) {
+                    const Vector3D p = jeu.heros()->getPos();
+                    std::cout << "frame " << frame << " pos " << p.X << " " << p.Y << " " << p.Z << " life "
+                              << jeu.heros()->getVie() << " gems " << world.a << " drops " << world.b
+                              << " mush " << world.c << std::endl;
+                }
+            }
+            for (char c : leg.keys)
+                key(c, false);
+            if (world.winlvl)
+                break;
+        }
+        ::testing::internal::GetCapturedStderr();
+        return world.winlvl;
+    }
+
+    Gtexture textures;
+    World world;
+    std::ostringstream ligne;
+    Jeu jeu;
+    std::string diagnostics;
+};
+
+// What the loader writes while it reads a map and sets the scene up, line by
+// line; anything else on the error stream is a diagnostic. Without a window no
+// picture reaches the graphics card, so every texture reports a failed load:
+// those lines are kept apart and their files checked on disk instead.
+bool progressLine(const std::string& l)
+{
+    static const std::regex progress("|-+|sun pos set: .*|Chargement de la map .*|size map .*|"
+                                     "Initialisation des [0-9]+fields.*|Chargement des grilles termin.*|[0-9]+indl|"
+                                     "checkloadfieldfps[0-9]: [0-9]+|cases ajout.*|[0-9]+ FieldCollisions param.*|"
+                                     "opening ldc .*|ldc reading|time set to .*");
+    return std::regex_match(l, progress);
+}
+
+TEST_F(ChallengeLevelsTest, EveryLevelLoadsCleanlyWithOneWinningBlock)
+{
+    const std::regex texture("Echec du chargement de la texture (.*) !");
+    for (const std::string& level : kLevels) {
+        SCOPED_TRACE(level);
+        Play play(level);
+        std::istringstream lines(play.diagnostics);
+        std::string l;
+        while (std::getline(lines, l)) {
+            std::smatch m;
+            if (std::regex_match(l, m, texture))
+                EXPECT_TRUE(fs::is_regular_file(m[1].str())) << l;
+            else
+                EXPECT_TRUE(progressLine(l)) << l;
+        }
+        ASSERT_NE(play.jeu.heros(), nullptr);
+        EXPECT_EQ(play.jeu.heros()->getId(), 1u);
+        int wins = 0;
+        for (Objet* o : play.jeu.objets)
+            if (o != nullptr && o->getWin()) {
+                ++wins;
+                EXPECT_EQ(o->getType(), "block");
+                EXPECT_TRUE(o->getActive());
+            }
+        EXPECT_EQ(wins, 1);
+    }
+}
+
+// Every picture, model, sound and sky the levels name is in the assembled data.
+TEST_F(ChallengeLevelsTest, EveryPathALevelNamesExists)
+{
+    for (const std::string& level : kLevels) {
+        SCOPED_TRACE(level);
+        std::ifstream in("data/maps/challenge/" + level + ".txt");
+        ASSERT_TRUE(in.good());
+        std::string token, previous;
+        int paths = 0;
+        while (in >> token) {
+            if (previous == "skybox:")
+                EXPECT_TRUE(fs::is_directory("data/skybox/" + token)) << token;
+            if (token.rfind("data/", 0) == 0) {
+                ++paths;
+                EXPECT_TRUE(fs::exists(token)) << previous << " " << token;
+            }
+            previous = token;
+        }
+        EXPECT_GT(paths, 0);
+    }
+}
+
+// Each level's dialogue greets the player with the par time, reads without a
+// complaint and numbers its steps from 0, the best-time step 6 included.
+TEST_F(ChallengeLevelsTest, EveryLevelsDialogueGivesItsParTime)
+{
+    for (const std::string& level : kLevels) {
+        SCOPED_TRACE(level);
+        TokenReader in;
+        ASSERT_TRUE(in.open(Dialogue::cheminScript("data/maps/challenge/" + level)));
+        ::testing::internal::CaptureStderr();
+        const std::vector<instruction> pas = Dialogue::lireScript(in);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        ASSERT_GE(pas.size(), 7u);
+        for (std::size_t i = 0; i < pas.size(); ++i)
+            EXPECT_EQ(pas[i].id, static_cast<int>(i));
+        EXPECT_EQ(pas[0].to, 1);
+        EXPECT_NE(pas[1].texte.find("Par: "), std::string::npos) << pas[1].texte;
+    }
+}
+
+TEST_F(ChallengeLevelsTest, EveryLevelIsWonByAScriptedRun)
+{
+    const char* only = std::getenv("ORVANE_TRACE_LEVEL");
+    for (const std::string& level : kLevels) {
+        if (only != nullptr && level != only)
+            continue;
+        SCOPED_TRACE(level);
+        Play play(level);
+        const bool won = play.run(route(level), only != nullptr);
+        EXPECT_TRUE(won);
+        if (won) {
+            // The par times are set so that a good run scores above zero.
+            EXPECT_GT(play.world.calculScore(play.jeu.timeWin), 0);
+        }
+    }
+}
+
+// The lift beside the battlements' first wall rides its two path points, from
+// the courtyard up to the wall top and back, on its own.
+TEST_F(ChallengeLevelsTest, TheBattlementsLiftRidesBetweenTheCourtyardAndTheWallTop)
+{
+    Play play("5.Battlements");
+    Objet* lift = play.jeu.repertoire.getObj(200);
+    ASSERT_NE(lift, nullptr);
+    ASSERT_EQ(lift->getType(), "block");
+    double highest = lift->getPos().Z, lowest = lift->getPos().Z;
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 500; ++i) {
+        g_now += 15;
+        play.jeu.frame();
+        highest = std::max(highest, lift->getPos().Z);
+        if (highest > 4.4)
+            lowest = std::min(lowest, lift->getPos().Z);
+    }
+    ::testing::internal::GetCapturedStderr();
+    // Its top (0.3 above its base) comes within a hop of the wall top, 5 high.
+    EXPECT_GT(highest + 0.3, 4.7);
+    EXPECT_LT(highest + 0.3, 5.1);
+    EXPECT_LT(lowest, 1.4);
+    EXPECT_DOUBLE_EQ(lift->getPos().X, 7);
+    EXPECT_DOUBLE_EQ(lift->getPos().Y, 8.4);
+}
+
+TEST_F(ChallengeLevelsTest, ChallengePageListsTheSixLevelsInOrderWithTheirResults)
+{
+    Aldisplay display;
+    display.largeur = 640;
+    display.hauteur = 480;
+    Gsounds sounds;
+    World world;
+    Online online;
+    Chat chat;
+    Menu menu;
+    menu.aldisplay = &display;
+    menu.gsounds = &sounds;
+    menu.world = &world;
+    menu.online = &online;
+    menu.chat = &chat;
+    menu.setContinuer(true);
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    menu.iniButtons(Menu::kChallenges, "");
+    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> listed;
+    for (const Bouton& b : menu.getBoutons())
+        if (b.texte_cache.rfind("data/maps/challenge/", 0) == 0)
+            listed.push_back(b.texte);
+    EXPECT_EQ(listed, kLevels);
+    // Each level has its record in the challenge file, not won yet.
+    ASSERT_EQ(world.getLevels().size(), kLevels.size());
+    for (std::size_t i = 0; i < kLevels.size(); ++i) {
+        const challenge_level l = world.getLevel("data/maps/challenge/" + kLevels[i]);
+        EXPECT_EQ(l.map, "data/maps/challenge/" + kLevels[i]);
+        EXPECT_EQ(world.getLevels()[i].map, "data/maps/challenge/" + kLevels[i]);
+        EXPECT_EQ(l.score, 0);
+        EXPECT_EQ(l.time, 0);
+    }
+    online.fermer();
+}
+
+} // namespace
