@@ -252,8 +252,9 @@ TEST_F(ChallengeLevelsTest, EveryPathALevelNamesExists)
         std::string token, previous;
         int paths = 0;
         while (in >> token) {
-            if (previous == "skybox:")
+            if (previous == "skybox:") {
                 EXPECT_TRUE(fs::is_directory("data/skybox/" + token)) << token;
+            }
             if (token.rfind("data/", 0) == 0) {
                 ++paths;
                 EXPECT_TRUE(fs::exists(token)) << previous << " " << token;
