@@ -55,12 +55,12 @@ bool videoPrete() { return glContextReady(); }
 
 // Draws o unless it tells the extent of its drawing and that lies out of vue;
 // then it only binds its texture as its drawing would have, for the objects
-// drawn after it.
+// drawn after it. A switch drawn in a batch is only bound in the same way.
 void dessinerSiVu(Objet* o, const Frustum& vue)
 {
     Vector3D centre;
     double rayon = 0;
-    if (o->sphereDessin(centre, rayon) && !vue.voitSphere(centre, rayon)) {
+    if (SwitchLots::tient(o) || (o->sphereDessin(centre, rayon) && !vue.voitSphere(centre, rayon))) {
         if (Texture* t = o->getTexture())
             t->bind(false);
         return;
@@ -276,6 +276,7 @@ void Jeu::terminer()
         world->killSpells();
     }
     m_decor.liberer();
+    m_lotsSwitch.liberer();
     static_list = 0;
     if (gsounds != nullptr)
         gsounds->freeAll();
@@ -1677,6 +1678,7 @@ void Jeu::dessiner()
     if (gl) {
         vue.depuisGL();
         m_decor.dessiner(vue);
+        m_lotsSwitch.dessiner(objets, vue);
         if (gtext != nullptr)
             gtext->setLastBind(nullptr);
         for (Objet* o : objets)
