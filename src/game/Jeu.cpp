@@ -918,10 +918,14 @@ void Jeu::mortsObjets()
 
 bool Jeu::mourir(Objet* o)
 {
-    GTemps* vivant = o->getAliveSince();
-    vivant->couler();
-    if (o->getDieAfter() != -1 && vivant->ecouler(o->getDieAfter()))
-        o->setVie(0);
+    // Only an object with a lifetime needs the clock sampled, a read that
+    // costs about what the rest of this test does.
+    if (o->getDieAfter() != -1) {
+        GTemps* vivant = o->getAliveSince();
+        vivant->couler();
+        if (vivant->ecouler(o->getDieAfter()))
+            o->setVie(0);
+    }
     if (!o->getActive() || o->getVie() >= 1)
         return false;
 
@@ -1776,13 +1780,15 @@ void Jeu::dessiner()
     teinteActive = false;
     if (!camera.killed()) {
         Objet* sonde = camera.getObjThis();
-        if (sonde != nullptr)
-            for (Objet* o : grille.objCol(sonde, false))
+        if (sonde != nullptr) {
+            grille.objCol(sonde, false, m_touchesSonde);
+            for (Objet* o : m_touchesSonde)
                 if (o->getType() == "eau") {
                     teinte = teinteEau(o);
                     teinteActive = true;
                     break;
                 }
+        }
     }
     if (teinteActive)
         interf.drawWaterEffect(teinte);

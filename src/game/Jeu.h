@@ -283,6 +283,8 @@ private:
     DecorStatique m_decor;
     // The switches at rest, drawn in batches.
     SwitchLots m_lotsSwitch;
+    // What the camera's probe touches, kept from frame to frame.
+    std::vector<Objet*> m_touchesSonde;
     // The GL state at the start of the play, given back at its end.
     EtatGL m_etatGL;
     bool m_sceneTracee = false;     // the scene trace of the map loaded last is written
