@@ -35,7 +35,7 @@ public:
     void bind(bool force = false);
     void setGtext(Gtexture* gtext) { m_gtext = gtext; }
     Gtexture* getGtext() const { return m_gtext; }
-    std::string getChemin() const { return m_chemin; }
+    const std::string& getChemin() const { return m_chemin; }
     unsigned int getId() const { return m_id; }
     // Linear filters and clamp-to-edge on both axes (binds directly).
     void cleanBorders();

@@ -55,12 +55,12 @@ bool videoPrete() { return glContextReady(); }
 
 // Draws o unless it tells the extent of its drawing and that lies out of vue;
 // then it only binds its texture as its drawing would have, for the objects
-// drawn after it.
+// drawn after it. A switch drawn in a batch is only bound in the same way.
 void dessinerSiVu(Objet* o, const Frustum& vue)
 {
     Vector3D centre;
     double rayon = 0;
-    if (o->sphereDessin(centre, rayon) && !vue.voitSphere(centre, rayon)) {
+    if (SwitchLots::tient(o) || (o->sphereDessin(centre, rayon) && !vue.voitSphere(centre, rayon))) {
         if (Texture* t = o->getTexture())
             t->bind(false);
         return;
@@ -276,6 +276,7 @@ void Jeu::terminer()
         world->killSpells();
     }
     m_decor.liberer();
+    m_lotsSwitch.liberer();
     static_list = 0;
     if (gsounds != nullptr)
         gsounds->freeAll();
@@ -917,10 +918,14 @@ void Jeu::mortsObjets()
 
 bool Jeu::mourir(Objet* o)
 {
-    GTemps* vivant = o->getAliveSince();
-    vivant->couler();
-    if (o->getDieAfter() != -1 && vivant->ecouler(o->getDieAfter()))
-        o->setVie(0);
+    // Only an object with a lifetime needs the clock sampled, a read that
+    // costs about what the rest of this test does.
+    if (o->getDieAfter() != -1) {
+        GTemps* vivant = o->getAliveSince();
+        vivant->couler();
+        if (vivant->ecouler(o->getDieAfter()))
+            o->setVie(0);
+    }
     if (!o->getActive() || o->getVie() >= 1)
         return false;
 
@@ -1694,6 +1699,7 @@ void Jeu::dessiner()
     if (gl) {
         vue.depuisGL();
         m_decor.dessiner(vue);
+        m_lotsSwitch.dessiner(objets, vue);
         if (gtext != nullptr)
             gtext->setLastBind(nullptr);
         for (Objet* o : objets)
@@ -1791,13 +1797,15 @@ void Jeu::dessiner()
     teinteActive = false;
     if (!camera.killed()) {
         Objet* sonde = camera.getObjThis();
-        if (sonde != nullptr)
-            for (Objet* o : grille.objCol(sonde, false))
+        if (sonde != nullptr) {
+            grille.objCol(sonde, false, m_touchesSonde);
+            for (Objet* o : m_touchesSonde)
                 if (o->getType() == "eau") {
                     teinte = teinteEau(o);
                     teinteActive = true;
                     break;
                 }
+        }
     }
     if (teinteActive)
         interf.drawWaterEffect(teinte);

@@ -18,6 +18,7 @@
 #include "game/Dialogue.h"
 #include "game/Dommage.h"
 #include "game/Interface.h"
+#include "mechanisms/SwitchLots.h"
 #include "world/Camera.h"
 #include "world/DecorStatique.h"
 #include "world/Grille.h"
@@ -280,6 +281,10 @@ private:
 
     // The static scenery, compiled per map; drawn leaving out what is out of view.
     DecorStatique m_decor;
+    // The switches at rest, drawn in batches.
+    SwitchLots m_lotsSwitch;
+    // What the camera's probe touches, kept from frame to frame.
+    std::vector<Objet*> m_touchesSonde;
     // The GL state at the start of the play, given back at its end.
     EtatGL m_etatGL;
     bool m_sceneTracee = false;     // the scene trace of the map loaded last is written

@@ -451,6 +451,79 @@ void Switch::display()
         glDisable(GL_BLEND);
 }
 
+bool Switch::auRepos() const
+{
+    return m_active && m_dessin && !m_fly && !m_select && !waiting && m_texture != nullptr &&
+           (skin == 0 || skin == 1);
+}
+
+namespace {
+
+void coin(std::vector<float>& v, double s, double t, double nx, double ny, double nz, double x, double y, double z)
+{
+    const float c[8] = {static_cast<float>(s),  static_cast<float>(t),  static_cast<float>(nx), static_cast<float>(ny),
+                        static_cast<float>(nz), static_cast<float>(x),  static_cast<float>(y),  static_cast<float>(z)};
+    v.insert(v.end(), c, c + 8);
+}
+
+} // namespace
+
+void Switch::geometrieRepos(std::vector<float>& v) const
+{
+    const Vector3D& p = m_position;
+    const Vector3D& t = m_taille;
+    if (skin == 1) {
+        // The box of meca::boite, centred at (x, y, z + tz): six quads.
+        const double u = 2 * t.X / 5, w = 2 * t.Z / 5, vv = 2 * t.Y / 5;
+        const Vector3D c = p + Vector3D(0, 0, t.Z);
+        struct Face
+        {
+            double n[3];
+            double st[4][2];
+            double xyz[4][3];
+        };
+        const Face faces[6] = {
+            {{0, 1, 0}, {{0, 0}, {u, 0}, {u, w}, {0, w}}, {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}}},
+            {{1, 0, 0}, {{0, 0}, {vv, 0}, {vv, w}, {0, w}}, {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}}},
+            {{0, -1, 0}, {{0, 0}, {0, w}, {u, w}, {u, 0}}, {{-1, -1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, -1, -1}}},
+            {{-1, 0, 0}, {{0, 0}, {vv, 0}, {vv, w}, {0, w}}, {{-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}}},
+            {{0, 0, 1}, {{0, 0}, {u, 0}, {u, vv}, {0, vv}}, {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}},
+            {{0, 0, -1}, {{0, 0}, {0, vv}, {u, vv}, {u, 0}}, {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}}},
+        };
+        for (const Face& f : faces)
+            for (int k = 0; k < 4; ++k)
+                coin(v, f.st[k][0], f.st[k][1], f.n[0], f.n[1], f.n[2], c.X + f.xyz[k][0] * t.X,
+                     c.Y + f.xyz[k][1] * t.Y, c.Z + f.xyz[k][2] * t.Z);
+        return;
+    }
+    // The push button as the quadric draws it: a side of radius and height
+    // tx in twenty slices, its texture turning once around, and a lid of
+    // radius tx at height tz; lowered by tz / 2 while used.
+    const double r = t.X;
+    const double z0 = p.Z - (enfoncer ? t.Z / 2 : 0);
+    float sinus[kTranches + 1], cosinus[kTranches + 1];
+    for (int i = 0; i < kTranches; ++i) {
+        const double a = 2 * M_PI * i / kTranches;
+        sinus[i] = static_cast<float>(std::sin(a));
+        cosinus[i] = static_cast<float>(std::cos(a));
+    }
+    sinus[kTranches] = sinus[0];
+    cosinus[kTranches] = cosinus[0];
+    // The side as a quad strip: the foot of slice i, then its top.
+    for (int i = 0; i <= kTranches; ++i) {
+        const double s = 1 - static_cast<float>(i) / kTranches;
+        const double x = p.X + static_cast<float>(r * sinus[i]), y = p.Y + static_cast<float>(r * cosinus[i]);
+        coin(v, s, 0, sinus[i], cosinus[i], 0, x, y, z0);
+        coin(v, s, 1, sinus[i], cosinus[i], 0, x, y, z0 + static_cast<float>(r));
+    }
+    // The lid as a fan from its centre, around from the last slice to the first.
+    const double zl = z0 + t.Z;
+    coin(v, 0.5, 0.5, 0, 0, 1, p.X, p.Y, zl);
+    for (int i = kTranches; i >= 0; --i)
+        coin(v, 0.5 * sinus[i] + 0.5, 0.5 * cosinus[i] + 0.5, 0, 0, 1, p.X + static_cast<float>(r * sinus[i]),
+             p.Y + static_cast<float>(r * cosinus[i]), zl);
+}
+
 void Switch::dessinerBouton()
 {
     glPushMatrix();

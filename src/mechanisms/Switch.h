@@ -1,6 +1,7 @@
 #ifndef ORVANE_MECHANISMS_SWITCH_H
 #define ORVANE_MECHANISMS_SWITCH_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -71,11 +72,38 @@ public:
     void setSkin(int s) { skin = s; }
     Vector3D getPosCibleDepart() const { return posCibleDepart; }
 
+    // Whether the game draws the switch at rest in one of its batches
+    // (SwitchLots) rather than by display().
+    bool enLot() const { return m_lot.dedans; }
+    // Whether the switch shows its rest look, which a batch may draw: active,
+    // drawn, neither flying nor selected, no wait pending (display() must
+    // resume it), a texture and the push-button or box look.
+    bool auRepos() const;
+    // Appends the corners of what display() draws at rest, with finished
+    // positions, eight floats a corner (texture s, t; normal; position): for
+    // the push button a quad strip of 2 (kTranches + 1) corners (its side),
+    // then a triangle fan of kTranches + 2 (its lid); for the box six quads.
+    static constexpr int kTranches = 20;
+    void geometrieRepos(std::vector<float>& sommets) const;
+
     // The game's name of the music playing, which "start_music:" and
     // "stop_music" keep in step (null: none to keep).
     static void suivreMusique(std::string* nom) { s_musique = nom; }
 
 private:
+    friend class SwitchLots;
+    // The batch the switch was last sorted into, and the look it was drawn with.
+    struct PlaceLot
+    {
+        const void* lots = nullptr;
+        std::size_t index = 0;
+        bool dedans = false;
+        Vector3D position, taille;
+        bool enfoncer = false;
+        int skin = 0;
+        const Texture* texture = nullptr;
+    };
+
     void appuyer(Objet* o);
     void retourAuto();
     void tracer();
@@ -99,6 +127,7 @@ private:
     int timeToWait = 0;
     GTemps waitForEvent;
 
+    PlaceLot m_lot;
     bool m_enCours = false;
     bool m_traceVu = false;
     Vector3D m_tracePos;

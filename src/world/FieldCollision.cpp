@@ -8,6 +8,38 @@
 #include "world/Case.h"
 #include "world/Objet.h"
 
+namespace {
+
+// The float at or below v, and at or above it.
+float bas(double v)
+{
+    float f = static_cast<float>(v);
+    if (f > v)
+        f = std::nextafter(f, -HUGE_VALF);
+    return f;
+}
+float haut(double v)
+{
+    float f = static_cast<float>(v);
+    if (f < v)
+        f = std::nextafter(f, HUGE_VALF);
+    return f;
+}
+
+} // namespace
+
+void FieldCollision::addCase(Case* c)
+{
+    cases.push_back(c);
+    Cote cote{-HUGE_VALF, HUGE_VALF, -HUGE_VALF, HUGE_VALF};
+    if (c != nullptr && !c->formeLibre()) {
+        const Vector3D p = c->getPos();
+        const double h = c->getTaille();
+        cote = Cote{bas(p.X - h), haut(p.X + h), bas(p.Y - h), haut(p.Y + h)};
+    }
+    m_cotes.push_back(cote);
+}
+
 void FieldCollision::addInstance(Objet* o)
 {
     if (!holds(o))
@@ -33,19 +65,26 @@ bool isRemoteHero(const Objet* o) { return isHero(o) && o->getId() != 1; }
 
 // Tells a hero what it walks on: "walkwater", or the path of the texture of
 // what it touched ("objet" when that has none). The message carries a plain
-// object named after the ground, alive only for the call.
+// object named after the ground, meant only for the call; one object serves
+// every message (the contact test runs on the main thread), so that a hero
+// walking makes no object and no name storage at each step.
+Objet& ground(const std::string& nom)
+{
+    static Objet sol;
+    sol.setType(nom);
+    return sol;
+}
+
 void sendGround(Objet* hero, const Texture* texture)
 {
-    Objet ground;
-    ground.setType(texture != nullptr ? texture->getChemin() : std::string("objet"));
-    hero->specific(&ground, 2);
+    static const std::string sansTexture = "objet";
+    hero->specific(&ground(texture != nullptr ? texture->getChemin() : sansTexture), 2);
 }
 
 void sendWater(Objet* hero)
 {
-    Objet ground;
-    ground.setType("walkwater");
-    hero->specific(&ground, 2);
+    static const std::string eau = "walkwater";
+    hero->specific(&ground(eau), 2);
 }
 
 // A hero pushes a pushable entry: a cylinder lying along x or y rolls across
@@ -89,7 +128,7 @@ bool FieldCollision::move_okay(Objet* o)
     // By index: a receiver's answer never invalidates the walk.
     for (std::size_t i = 0; i < m_inst.size(); ++i) {
         Objet* e = m_inst[i];
-        if (e == nullptr || !e->getActive() || !o->getActive() || !o->peutToucher(e) || !o->collision(e))
+        if (e == nullptr || !o->peutToucher(e) || !e->getActive() || !o->getActive() || !o->collision(e))
             continue;
         e->specific(o, 0);
         const Objet::Genre type = e->getGenre();
@@ -134,7 +173,10 @@ bool FieldCollision::move_okay(Objet* o)
     }
     // Most cells of the bucket lie beside the mover's base: they need no asking.
     const Vector3D base = o->getPos();
-    for (Case* c : cases) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (m_cotes[i].dehors(base))
+            continue;
+        Case* c = cases[i];
         if (c == nullptr || c->aCote(base) || c->move_okay(o))
             continue;
         if (moverHero && !water)

@@ -24,9 +24,14 @@ public:
     Vector3D getTaille() const { return m_taille; }
     int getCote() const { return m_cote; }
 
-    // Appends a cell (the grid adds each cell once).
-    void addCase(Case* c) { cases.push_back(c); }
-    void clearCases() { cases.clear(); }
+    // Appends a cell (the grid adds each cell once). A cell keeps its place
+    // and size while it is in a bucket.
+    void addCase(Case* c);
+    void clearCases()
+    {
+        cases.clear();
+        m_cotes.clear();
+    }
     void clearInsts() { m_inst.clear(); }
     // Appends o unless it is listed already.
     void addInstance(Objet* o);
@@ -51,6 +56,17 @@ private:
     Vector3D m_position;
     Vector3D m_taille;
     std::vector<Case*> cases;
+    // For each cell, the square beside which it cannot refuse a mover
+    // (Triangles::aCote), widened to the next float outwards and kept next to
+    // the others: the contact test passes over the cells plainly beside the
+    // mover without reaching them and asks the cell itself about the rest. A
+    // free-form quad (never beside) has a square holding every point.
+    struct Cote
+    {
+        float x0, x1, y0, y1;
+        bool dehors(const Vector3D& p) const { return p.X < x0 || p.X > x1 || p.Y < y0 || p.Y > y1; }
+    };
+    std::vector<Cote> m_cotes;
     std::vector<Objet*> m_inst;
     int m_cote = 1;
     Info m_info;

@@ -1071,7 +1071,7 @@ void Grille::objCol(Objet* o, bool block, std::vector<Objet*>& found)
     found.clear();
     forEachField(o, [&](FieldCollision* field) {
         for (Objet* e : field->insts())
-            if (e != nullptr && e->getActive() && o->getActive() && (!block || e->getBlock()) && o->peutToucher(e) &&
+            if (e != nullptr && o->peutToucher(e) && e->getActive() && o->getActive() && (!block || e->getBlock()) &&
                 o->collision(e))
                 found.push_back(e);
     });
@@ -1091,7 +1091,7 @@ bool Grille::toucheBloquant(Objet* o)
         if (touche)
             return;
         for (Objet* e : field->insts())
-            if (e != nullptr && e->getActive() && o->getActive() && e->getBlock() && o->peutToucher(e) &&
+            if (e != nullptr && o->peutToucher(e) && e->getActive() && o->getActive() && e->getBlock() &&
                 o->collision(e)) {
                 touche = true;
                 return;
@@ -1102,7 +1102,7 @@ bool Grille::toucheBloquant(Objet* o)
 
 bool Grille::testCasesAutour(Objet* o)
 {
-    if (mode == "editeur")
+    if (m_editeur)
         return true;
     bool okay = true;
     forEachField(o, [&](FieldCollision* field) {
@@ -1134,7 +1134,7 @@ std::vector<Case*> Grille::pentesCol(Objet* o)
 bool Grille::testCasesListe(Objet* o, const std::vector<Objet*>& liste)
 {
     for (Objet* e : liste)
-        if (e != nullptr && e->getActive() && o->getActive() && o->peutToucher(e) && o->collision(e))
+        if (e != nullptr && o->peutToucher(e) && e->getActive() && o->getActive() && o->collision(e))
             return false;
     return true;
 }

@@ -73,7 +73,11 @@ public:
     std::vector<Info*>* getInfosCases() { return &m_infos; }
     // Empties the gathered list, freeing the notices the grid made itself.
     void killInfos();
-    void setMode(const std::string& m) { mode = m; }
+    void setMode(const std::string& m)
+    {
+        mode = m;
+        m_editeur = m == "editeur";
+    }
     const std::string& getMode() const { return mode; }
     void displayGrille();
     // The same picture, leaving out the pieces of the compiled terrain that
@@ -188,6 +192,8 @@ private:
     coord m_fieldMin;
     coord m_fieldCount;
     std::string mode = "jeu";
+    // The mode is "editeur" (asked at every contact test).
+    bool m_editeur = false;
     double m_tg = 0.5;
     std::vector<coord> indl;
     std::vector<coord> indlfc;

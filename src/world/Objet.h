@@ -73,16 +73,17 @@ public:
     virtual bool collisionEnBoite() const;
     // A cheap test before collision(o): false only when both take the plain
     // box test and the boxes lie apart, so that collision(o) is false too.
+    // The boxes are compared first: they lie at the start of both objects,
+    // where a scan of many objects finds them cheaply, and most lie apart.
     bool peutToucher(const Objet* o) const
     {
-        if (!collisionEnBoite() || !o->collisionEnBoite())
-            return true;
         const Vector3D& a = m_position;
         const Vector3D& ta = m_taille_col;
         const Vector3D& b = o->m_position;
         const Vector3D& tb = o->m_taille_col;
-        return a.X - ta.X < b.X + tb.X && b.X - tb.X < a.X + ta.X && a.Y - ta.Y < b.Y + tb.Y &&
-               b.Y - tb.Y < a.Y + ta.Y && b.Z < a.Z + 2 * ta.Z && a.Z < b.Z + 2 * tb.Z;
+        const bool boites = a.X - ta.X < b.X + tb.X && b.X - tb.X < a.X + ta.X && a.Y - ta.Y < b.Y + tb.Y &&
+                            b.Y - tb.Y < a.Y + ta.Y && b.Z < a.Z + 2 * ta.Z && a.Z < b.Z + 2 * tb.Z;
+        return boites || !collisionEnBoite() || !o->collisionEnBoite();
     }
     // What a hero touching the object walks on (for its footsteps): its
     // texture; a composite object answers with the part touched last.

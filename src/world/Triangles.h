@@ -62,6 +62,9 @@ public:
                                   pos.Y < m_position.Y - h || pos.Y > m_position.Y + h);
     }
 
+    // A free-form quad (corners given by addCoord), never beside anything.
+    bool formeLibre() const { return nb_coords != 0; }
+
     void setTexture(Texture* t) { m_texture = t; }
     Texture* getTexture() const { return m_texture; }
     int getPente() const { return m_pente; }

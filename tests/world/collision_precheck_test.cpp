@@ -1,6 +1,7 @@
 // The cheap box test the collision scan makes before the exact one: it may
 // only leave out pairs the exact test finds apart, whatever their kinds.
 #include "engine/TokenReader.h"
+#include "world/Case.h"
 #include "world/FieldCollision.h"
 #include "world/Grille.h"
 #include "world/Objet.h"
@@ -106,3 +107,57 @@ TEST(CollisionPrecheck, GridScansAgreeWithTheExactTest)
 }
 
 } // namespace
+
+namespace {
+
+// Whether some cell of the bucket refuses o, asking every cell.
+bool uneCaseRefuse(FieldCollision& field, Objet& o)
+{
+    for (Case* c : field.casesRef())
+        if (c != nullptr && !c->move_okay(&o))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The contact test passes over the cells lying beside the mover without
+// asking them: over flat cells, ramps, corners and hollows, at every place
+// and height, it refuses exactly where one of its cells refuses.
+TEST(CollisionPrecheck, CellsBesideTheMoverAreSkippedOnlyWhereTheyCannotRefuse)
+{
+    Grille grid;
+    std::ostringstream t;
+    t << "@ ter_set: xmax: 12 ymax: 12 zmax: 4\n";
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 12; ++y)
+            t << "@ case: x: " << x << " y: " << y << " z: " << (x > 5 ? 1 : 0) << " s: 1 p: " << ((x + 2 * y) % 13) - 1
+              << "\n";
+    TokenReader in(t.str(), "terrain");
+    testing::internal::CaptureStderr();
+    grid.readCases(in, nullptr);
+    grid.loadFields();
+    testing::internal::GetCapturedStderr();
+    Objet o;
+    o.setType("block");
+    o.setTaille(Vector3D(0.3, 0.3, 0.4));
+    int refus = 0, essais = 0;
+    for (double x = 0.05; x < 11; x += 0.37)
+        for (double y = 0.1; y < 11; y += 0.41)
+            for (double z : {-0.2, 0.1, 0.45, 0.8, 1.3}) {
+                o.setPos(Vector3D(x, y, z));
+                coord from, to;
+                grid.fieldRange(o.getPos(), o.getTaille(), from, to);
+                for (int i = from.x; i <= to.x; ++i)
+                    for (int j = from.y; j <= to.y; ++j)
+                        for (int k = from.z; k <= to.z; ++k)
+                            if (FieldCollision* f = grid.getField(i, j, k)) {
+                                const bool attendu = !uneCaseRefuse(*f, o);
+                                EXPECT_EQ(f->move_okay(&o), attendu) << x << " " << y << " " << z;
+                                refus += attendu ? 0 : 1;
+                                ++essais;
+                            }
+            }
+    EXPECT_GT(refus, essais / 20) << "the terrain does refuse the mover in places";
+    EXPECT_LT(refus, essais) << "and lets it be elsewhere";
+}

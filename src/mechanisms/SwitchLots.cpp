@@ -1,0 +1,181 @@
+#include "mechanisms/SwitchLots.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Aldisplay.h"
+#include "engine/Frustum.h"
+#include "engine/Texture.h"
+#include "mechanisms/Switch.h"
+#include "world/Objet.h"
+
+namespace {
+
+// Side of the square chunks the batches are made of.
+constexpr double kCoteLot = 16;
+
+int morceau(double v) { return static_cast<int>(std::floor(v / kCoteLot)); }
+
+} // namespace
+
+bool SwitchLots::tient(const Objet* o)
+{
+    if (o == nullptr || o->getGenre() != Objet::Genre::Switch)
+        return false;
+    const Switch* s = dynamic_cast<const Switch*>(o);
+    return s != nullptr && s->enLot();
+}
+
+std::size_t SwitchLots::lots() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_lots.begin(), m_lots.end(), [](const Lot& l) { return !l.membres.empty(); }));
+}
+
+void SwitchLots::liberer()
+{
+    if (glContextReady() && m_generation == Aldisplay::contextGeneration())
+        for (const Lot& l : m_lots)
+            if (l.liste != 0)
+                glDeleteBuffers(1, &l.liste);
+    m_lots.clear();
+    m_index.clear();
+    m_dessines = 0;
+}
+
+void SwitchLots::dessiner(const std::vector<Objet*>& objets, const Frustum& vue)
+{
+    m_dessines = 0;
+    const bool gl = glContextReady();
+    if (m_generation != Aldisplay::contextGeneration()) {
+        // The buffers of an earlier context are gone with it.
+        m_lots.clear();
+        m_index.clear();
+        m_generation = Aldisplay::contextGeneration();
+    }
+    for (Lot& l : m_lots) {
+        l.anciensMembres = l.membres.size();
+        l.membres.clear();
+    }
+    for (Objet* o : objets) {
+        if (o == nullptr || o->getGenre() != Objet::Genre::Switch)
+            continue;
+        Switch* s = dynamic_cast<Switch*>(o);
+        if (s == nullptr)
+            continue;
+        Switch::PlaceLot& place = s->m_lot;
+        const bool repos = gl && s->auRepos();
+        const bool connu = place.lots == this && place.index < m_lots.size();
+        const bool pareil = connu && place.dedans == repos &&
+                            (!repos || (place.position == s->m_position && place.taille == s->m_taille &&
+                                        place.enfoncer == s->enfoncer && place.skin == s->skin &&
+                                        place.texture == s->m_texture));
+        if (!pareil) {
+            // Its old batch loses it and its new batch takes it: both are made again.
+            if (connu && place.dedans)
+                m_lots[place.index].sale = true;
+            place.lots = this;
+            place.dedans = repos;
+            if (repos) {
+                place.position = s->m_position;
+                place.taille = s->m_taille;
+                place.enfoncer = s->enfoncer;
+                place.skin = s->skin;
+                place.texture = s->m_texture;
+                const Cle cle(morceau(s->m_position.X), morceau(s->m_position.Y), s->m_texture);
+                auto it = m_index.find(cle);
+                if (it == m_index.end()) {
+                    it = m_index.emplace(cle, m_lots.size()).first;
+                    m_lots.emplace_back();
+                    m_lots.back().cle = cle;
+                    m_lots.back().texture = s->m_texture;
+                }
+                place.index = it->second;
+                m_lots[place.index].sale = true;
+            }
+        }
+        if (place.dedans)
+            m_lots[place.index].membres.push_back(s);
+    }
+    for (Lot& l : m_lots) {
+        // A switch gone from the list leaves its batch too.
+        if (l.membres.size() != l.anciensMembres)
+            l.sale = true;
+        if (l.sale)
+            compiler(l);
+    }
+    for (const Lot& l : m_lots) {
+        if (l.liste == 0 || l.membres.empty() || !vue.voitBoite(l.bas, l.haut))
+            continue;
+        if (m_dessines == 0)
+            glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        l.texture->bind(false);
+        glBindBuffer(GL_ARRAY_BUFFER, l.liste);
+        glInterleavedArrays(GL_T2F_N3F_V3F, 0, nullptr);
+        const GLenum modes[3] = {GL_QUAD_STRIP, GL_TRIANGLE_FAN, GL_QUADS};
+        for (int m = 0; m < 3; ++m)
+            if (!l.premiers[m].empty())
+                glMultiDrawArrays(modes[m], l.premiers[m].data(), l.comptes[m].data(),
+                                  static_cast<GLsizei>(l.premiers[m].size()));
+        ++m_dessines;
+    }
+    if (m_dessines != 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glPopClientAttrib();
+    }
+}
+
+void SwitchLots::compiler(Lot& l)
+{
+    l.sale = false;
+    for (int m = 0; m < 3; ++m) {
+        l.premiers[m].clear();
+        l.comptes[m].clear();
+    }
+    if (l.membres.empty()) {
+        if (l.liste != 0)
+            glDeleteBuffers(1, &l.liste);
+        l.liste = 0;
+        return;
+    }
+    if (l.liste == 0)
+        glGenBuffers(1, &l.liste);
+    if (l.liste == 0) {
+        // No buffer to be had: these switches draw themselves.
+        for (Switch* s : l.membres)
+            s->m_lot.dedans = false;
+        l.membres.clear();
+        return;
+    }
+    // The primitives of each switch, by kind: side strips, lid fans, boxes.
+    m_sommets.clear();
+    const auto ajouter = [&l](int m, std::size_t premier, std::size_t n) {
+        l.premiers[m].push_back(static_cast<GLint>(premier));
+        l.comptes[m].push_back(static_cast<GLsizei>(n));
+    };
+    for (const Switch* s : l.membres) {
+        const std::size_t premier = m_sommets.size() / 8;
+        s->geometrieRepos(m_sommets);
+        if (s->getSkin() == 1) {
+            ajouter(2, premier, 24);
+        } else {
+            ajouter(0, premier, 2 * (Switch::kTranches + 1));
+            ajouter(1, premier + 2 * (Switch::kTranches + 1), Switch::kTranches + 2);
+        }
+    }
+    l.bas = Vector3D(1e300, 1e300, 1e300);
+    l.haut = Vector3D(-1e300, -1e300, -1e300);
+    for (std::size_t i = 0; i + 8 <= m_sommets.size(); i += 8) {
+        const Vector3D p(m_sommets[i + 5], m_sommets[i + 6], m_sommets[i + 7]);
+        l.bas = Vector3D(std::min(l.bas.X, p.X), std::min(l.bas.Y, p.Y), std::min(l.bas.Z, p.Z));
+        l.haut = Vector3D(std::max(l.haut.X, p.X), std::max(l.haut.Y, p.Y), std::max(l.haut.Z, p.Z));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, l.liste);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_sommets.size() * sizeof(float)), m_sommets.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}

@@ -1,0 +1,76 @@
+#ifndef ORVANE_MECHANISMS_SWITCHLOTS_H
+#define ORVANE_MECHANISMS_SWITCHLOTS_H
+
+#include <cstddef>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "engine/Vector3D.h"
+
+class Frustum;
+class Objet;
+class Switch;
+class Texture;
+
+// The game's switches at rest drawn in batches: one vertex buffer per square
+// chunk of the ground and texture, holding the finished geometry of every
+// switch of the chunk, drawn with one call per kind of primitive and no
+// matrix change, skipped when its box lies out of view. A switch is at rest while it is active, drawn, neither
+// flying nor selected, has no wait of its script pending, has a texture and
+// the push-button or box look; its batch is made again when one of its
+// switches is pressed, re-armed, moved, resized or leaves or joins it. Every
+// other switch is drawn on its own, by its display(), which also resumes its
+// pending wait. The picture is the one the switches draw one by one.
+//
+// Every frame the game hands the whole object list to dessiner (before it
+// draws the objects one by one) and asks tient() of each object it would
+// draw: a switch held in a batch is only bound, as an object out of view is.
+class SwitchLots
+{
+public:
+    SwitchLots() = default;
+    ~SwitchLots() = default;
+    SwitchLots(const SwitchLots&) = delete;
+    SwitchLots& operator=(const SwitchLots&) = delete;
+
+    // Sorts the switches of objets into batches, makes again the batches
+    // that changed and draws those vue may see. Needs a current GL context
+    // (without one nothing is batched: every switch draws itself).
+    void dessiner(const std::vector<Objet*>& objets, const Frustum& vue);
+    // Whether o is a switch the last dessiner drew in a batch.
+    static bool tient(const Objet* o);
+    // Deletes the buffers while a GL context is current, and forgets them.
+    void liberer();
+
+    // Batches holding switches, and those the last dessiner drew.
+    std::size_t lots() const;
+    unsigned lotsDessines() const { return m_dessines; }
+
+private:
+    using Cle = std::tuple<int, int, const Texture*>;
+    struct Lot
+    {
+        Cle cle;
+        // The buffer of its corners, and the first corner and count of its
+        // side strips, lid fans and boxes.
+        unsigned liste = 0;
+        std::vector<int> premiers[3];
+        std::vector<int> comptes[3];
+        std::vector<Switch*> membres;
+        std::size_t anciensMembres = 0;
+        bool sale = true;
+        Vector3D bas, haut;
+        Texture* texture = nullptr;
+    };
+    void compiler(Lot& lot);
+
+    std::vector<Lot> m_lots;
+    std::map<Cle, std::size_t> m_index;
+    unsigned m_generation = 0;
+    unsigned m_dessines = 0;
+    // Storage for the geometry of a batch being made, kept from one to the next.
+    std::vector<float> m_sommets;
+};
+
+#endif
