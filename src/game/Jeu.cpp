@@ -1682,8 +1682,11 @@ void Jeu::dessiner()
         for (Objet* o : objets)
             if (o->getGenre() != Objet::Genre::Eau && !o->getStatic() && o->getSprite() == nullptr &&
                 o->sculpture != "tir" && o->sculpture != "teleport" &&
-                !(o->getGenre() == Objet::Genre::LDC && o->specificBool(3)))
+                !(o->getGenre() == Objet::Genre::LDC && o->specificBool(3)) && !m_mobiles.ajouter(o, vue)) {
+                m_mobiles.vider();
                 dessinerSiVu(o, vue);
+            }
+        m_mobiles.vider();
     }
     marquer("Objets: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
 

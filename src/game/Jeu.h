@@ -20,6 +20,7 @@
 #include "game/Interface.h"
 #include "world/Camera.h"
 #include "world/DecorStatique.h"
+#include "world/LotsMobiles.h"
 #include "world/Grille.h"
 #include "world/Ids.h"
 
@@ -280,6 +281,7 @@ private:
 
     // The static scenery, compiled per map; drawn leaving out what is out of view.
     DecorStatique m_decor;
+    LotsMobiles m_mobiles;  // the moving boxes of a frame, drawn by texture
     // The GL state at the start of the play, given back at its end.
     EtatGL m_etatGL;
     bool m_sceneTracee = false;     // the scene trace of the map loaded last is written

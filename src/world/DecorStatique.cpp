@@ -11,6 +11,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "world/Objet.h"
+#include "world/QuadsMonde.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
         return;
     }
     unsigned prochaine = m_liste + 1;
+    std::vector<SommetMonde> quads;
+    std::vector<std::size_t> autres;
     for (const Texture* t : ordre)
         for (const Lot& l : lots) {
             if (l.texture != t)
@@ -121,8 +124,24 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
             e.objets = static_cast<unsigned>(l.membres.size());
             oublierLiaison(t);
             glNewList(e.liste, GL_COMPILE);
-            for (std::size_t i : l.membres)
+            // The members that tell their quads in the world go in one call
+            // (no matrix change between them); the others draw themselves
+            // after. Whichever member comes last leaves its normal and
+            // texture coordinates current.
+            quads.clear();
+            autres.clear();
+            SommetMonde reste{};
+            bool resteQuad = false;
+            for (std::size_t i : l.membres) {
+                resteQuad = objets[i]->quadsMonde(quads, reste);
+                if (!resteQuad)
+                    autres.push_back(i);
+            }
+            quadsmonde::dessiner(quads);
+            for (std::size_t i : autres)
                 objets[i]->display();
+            if (resteQuad)
+                quadsmonde::laisser(reste);
             glEndList();
             m_elements.push_back(e);
         }

@@ -22,6 +22,7 @@
 #include "support/GlTestWindow.h"
 #include "world/DecorStatique.h"
 #include "world/Grille.h"
+#include "world/LotsMobiles.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -138,11 +139,8 @@ bool keepFrame(const std::string& name, const Frame& f)
 
 // The frame matches the kept one: no channel off by more than 6 levels except
 // on at most 0.5% of the pixels, and no mean channel off by more than 1.
-void expectKept(const std::string& name, const Frame& f)
+void expectSame(const std::string& name, const Frame& f, const Frame& kept)
 {
-    if (keepFrame(name, f))
-        return;
-    const Frame kept = keptFrame(name);
     ASSERT_EQ(kept.w, f.w) << name;
     ASSERT_EQ(kept.h, f.h) << name;
     long long off = 0, sum = 0, keptSum = 0;
@@ -160,6 +158,13 @@ void expectKept(const std::string& name, const Frame& f)
     const long long pixels = static_cast<long long>(f.w) * f.h;
     EXPECT_LE(off, pixels / 200) << name << ": pixels off, worst by " << worst;
     EXPECT_NEAR(static_cast<double>(sum) / f.rgb.size(), static_cast<double>(keptSum) / f.rgb.size(), 1.0) << name;
+}
+
+void expectKept(const std::string& name, const Frame& f)
+{
+    if (keepFrame(name, f))
+        return;
+    expectSame(name, f, keptFrame(name));
 }
 
 // The lights, material and texture mode of a new context.
@@ -388,6 +393,67 @@ TEST_F(FrameReferenceGl, BlocksStillAndMovingKeepTheirPicture)
             o->display();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         expectKept(std::string("blocs_") + p.name, readFrame());
+    }
+}
+
+// Blocks turned about each axis, tiled, with hidden faces, in two textures
+// and without one, still and moving: drawn in batches (the scenery's lists,
+// the moving ones gathered by texture) they make the picture they make drawn
+// one after the other, the terrain after them included (its cells without a
+// texture take the binding the blocks leave).
+TEST_F(FrameReferenceGl, TurnedTiledAndBareBlocksBatchedAsDrawnOneByOne)
+{
+    chargerTerrain();
+    std::vector<Objet*> still;
+    std::vector<Objet*> moving;
+    unsigned seed = 3;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (int i = 0; i < 80; ++i) {
+        const int x = 2 + next(36), y = 2 + next(36);
+        std::ostringstream k;
+        k << "id: " << i + 2 << " x: " << x << " y: " << y << " z: " << (x >= 30 && y >= 30 ? 2.2 : 1.2)
+          << " t: " << (i % 4 == 0 ? 0.6 : 0.35);
+        if (i % 5 != 4)
+            k << " text: " << (i % 3 == 0 ? "data/textures/ref_bleu.png" : "data/textures/ref_caisse.png");
+        if (i % 3 == 1)
+            k << " rx: " << 15 * (i % 7) << " ry: " << 20 * (i % 5) << " rz: " << 35 * (i % 4);
+        if (i % 6 == 2)
+            k << " mosaic: 1";
+        if (i % 7 == 3)
+            k << " hideFace: 4 hideFace: " << i % 4;
+        if (i % 2 == 0)
+            k << " p: 1";
+        Block* b = bloc(k.str());
+        (i % 2 == 0 ? moving : still).push_back(b);
+    }
+    decor.compiler(still);
+    LotsMobiles lots;
+    for (const Point& p : kTerrainViews) {
+        vue(p.eye, p.at);
+        for (Objet* o : still)
+            o->display();
+        for (Objet* o : moving)
+            o->display();
+        dessinerTerrain();
+        const Frame unParUn = readFrame();
+
+        vue(p.eye, p.at);
+        Frustum f;
+        f.depuisGL();
+        decor.dessiner(f);
+        for (Objet* o : moving)
+            if (!lots.ajouter(o, f)) {
+                lots.vider();
+                o->display();
+            }
+        lots.vider();
+        EXPECT_LE(lots.appels(), 3u) << p.name;
+        dessinerTerrain();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        expectSame(std::string("lots_") + p.name, readFrame(), unParUn);
     }
 }
 
