@@ -508,4 +508,51 @@ TEST_F(FrameReferenceGl, SkySunMoonAndRainKeepTheirPicture)
     sky.clearMeteos();
 }
 
+// The glow's picture is left out only where it could only be black (the
+// sun out of view, the window cleared black): looking at the sun, beside it
+// and away from it, the frame is the one the full glow pass draws.
+TEST_F(FrameReferenceGl, GlowPictureLeftOutOnlyWhenItWouldBeBlack)
+{
+    for (const char* face : {"back", "bottom", "top"})
+        writePicture(std::string("data/skybox/Reference/") + face + ".png", ramp(60, 110, 240));
+    etatNeutre();
+    Skybox sky;
+    sky.active("Reference");
+    sky.addMeteo("sun");
+    testing::internal::CaptureStderr();
+    sky.setTime("day");
+    sky.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(sky.lueurActive());
+    const Vector3D sun = sky.getSoleil().getPos();
+    const Vector3D player(10, 10, 2);
+    const Vector3D vers = sun - player;
+    const struct
+    {
+        const char* name;
+        Vector3D regard;
+    } looks[] = {
+        {"face", vers},
+        {"beside", Vector3D(vers.Y, -vers.X, vers.Z * 0.6)},
+        {"away", Vector3D(-vers.X, -vers.Y, 5)},
+    };
+    for (const auto& l : looks) {
+        Frame frames[2];
+        for (int noir = 0; noir < 2; ++noir) {
+            etatNeutre();
+            const double eye[3] = {player.X, player.Y, player.Z};
+            const double at[3] = {player.X + l.regard.X, player.Y + l.regard.Y, player.Z + l.regard.Z};
+            presgl::beginFrame(0, 0, 0, eye, at);
+            sky.soleilRender(noir == 1);
+            glMatrixMode(GL_MODELVIEW);
+            sky.draw(player);
+            sky.soleilBlur();
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            frames[noir] = readFrame();
+        }
+        expectSame(std::string("lueur_") + l.name, frames[1], frames[0]);
+    }
+    sky.clearMeteos();
+}
+
 } // namespace
