@@ -1687,7 +1687,7 @@ void Jeu::dessiner()
     m_reference = GTemps::now();
     if (gl) {
         vue.depuisGL();
-        m_decor.dessiner(vue);
+        m_decor.dessiner(vue, camera.getPos());
         if (gtext != nullptr)
             gtext->setLastBind(nullptr);
         for (Objet* o : objets)

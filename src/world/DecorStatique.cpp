@@ -200,3 +200,48 @@ void DecorStatique::dessiner(const Frustum& vue) const
         ++m_appels;
     }
 }
+
+void DecorStatique::dessiner(const Frustum& vue, const Vector3D& oeil) const
+{
+    m_dessines = 0;
+    m_appels = 0;
+    if (m_liste == 0)
+        return;
+    const Texture* liee = nullptr;
+    bool premiere = true;
+    const std::size_t n = m_elements.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const Element& e = m_elements[i];
+        if (!e.lot) {
+            if (!e.evitable || vue.voitSphere(e.centre, e.rayon)) {
+                appeler(e, liee, premiere);
+                m_dessines += e.objets;
+                ++m_appels;
+            }
+            ++i;
+            continue;
+        }
+        // The batches of one binding are drawn in any order for the same
+        // picture (opaque, depth-tested): nearest first.
+        m_ordre.clear();
+        std::size_t j = i;
+        for (; j < n && m_elements[j].lot && m_elements[j].avant == e.avant; ++j) {
+            const Element& b = m_elements[j];
+            if (!vue.voitBoite(b.bas, b.haut))
+                continue;
+            const double dx = std::max({b.bas.X - oeil.X, 0.0, oeil.X - b.haut.X});
+            const double dy = std::max({b.bas.Y - oeil.Y, 0.0, oeil.Y - b.haut.Y});
+            const double dz = std::max({b.bas.Z - oeil.Z, 0.0, oeil.Z - b.haut.Z});
+            m_ordre.emplace_back(dx * dx + dy * dy + dz * dz, j);
+        }
+        std::sort(m_ordre.begin(), m_ordre.end());
+        for (const auto& o : m_ordre) {
+            const Element& b = m_elements[o.second];
+            appeler(b, liee, premiere);
+            m_dessines += b.objets;
+            ++m_appels;
+        }
+        i = j;
+    }
+}

@@ -443,7 +443,8 @@ TEST_F(FrameReferenceGl, TurnedTiledAndBareBlocksBatchedAsDrawnOneByOne)
         vue(p.eye, p.at);
         Frustum f;
         f.depuisGL();
-        decor.dessiner(f);
+        // The scenery's batches nearest the eye first.
+        decor.dessiner(f, Vector3D(p.eye[0], p.eye[1], p.eye[2]));
         for (Objet* o : moving)
             if (!lots.ajouter(o, f)) {
                 lots.vider();
