@@ -71,6 +71,30 @@ std::string referenceMap(bool ciel)
     return m.str();
 }
 
+// The last frame shown, kept as a BMP file (ORVANE_BENCH_PICTURES names the
+// folder), to look at what the figures are the cost of.
+void garderImage(const std::string& chemin)
+{
+    GLint vue[4] = {};
+    glGetIntegerv(GL_VIEWPORT, vue);
+    const int w = vue[2], h = vue[3];
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadBuffer(GL_BACK);
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
+    if (s == nullptr)
+        return;
+    SDL_LockSurface(s);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&rgb[static_cast<std::size_t>(h - 1 - y) * w * 3], w * 3,
+                    static_cast<unsigned char*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+    SDL_UnlockSurface(s);
+    SDL_SaveBMP(s, chemin.c_str());
+    SDL_FreeSurface(s);
+}
+
 } // namespace
 
 int main()
@@ -166,6 +190,8 @@ int main()
                 scene.logic.push_back(ms - jeu.dureeDessin);
                 timing.str("");
             }
+            if (const char* dossier = std::getenv("ORVANE_BENCH_PICTURES"))
+                garderImage(std::string(dossier) + "/" + fs::path(map).filename().string() + ".bmp");
             jeu.terminer();
         };
 

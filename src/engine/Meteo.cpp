@@ -129,12 +129,14 @@ void Meteo::dessiner(Vector3D position, const std::string& mom)
             if (!vue.voitBoite(Vector3D(std::min(g.x, bx), std::min(g.y, by), bz),
                                Vector3D(std::max(g.x, bx), std::max(g.y, by), g.z)))
                 continue;
-            m_traits.insert(m_traits.end(), {g.x, g.y, g.z, bx, by, bz});
+            // The renderer takes single precision either way.
+            m_traits.insert(m_traits.end(), {static_cast<float>(g.x), static_cast<float>(g.y), static_cast<float>(g.z),
+                                             static_cast<float>(bx), static_cast<float>(by), static_cast<float>(bz)});
         }
         if (!m_traits.empty()) {
             glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
             glEnableClientState(GL_VERTEX_ARRAY);
-            glVertexPointer(3, GL_DOUBLE, 0, m_traits.data());
+            glVertexPointer(3, GL_FLOAT, 0, m_traits.data());
             glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(m_traits.size() / 3));
             glPopClientAttrib();
         }

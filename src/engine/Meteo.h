@@ -54,7 +54,7 @@ private:
     unsigned int m_texture = 0;
     std::vector<goutte> gouttes;
     // The ends of the streaks in view, drawn in one call (kept from frame to frame).
-    std::vector<double> m_traits;
+    std::vector<float> m_traits;
     std::vector<Nuage> nuages;
     std::vector<Etoile> etoiles;
     unsigned int intensite = 0;

@@ -276,10 +276,10 @@ void Skybox::passerTemps()
         m.evoluer();
 }
 
-void Skybox::soleilRender()
+void Skybox::soleilRender(bool fondNoir)
 {
     if (m_solactive)
-        soleil.RenderToTexture();
+        soleil.RenderToTexture(fondNoir);
 }
 
 void Skybox::draw(Vector3D c)

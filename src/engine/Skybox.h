@@ -61,7 +61,12 @@ public:
     void initialiser(int larg, int haut, Lights* l);
     void updateTimes(double fonction_temps);
     void passerTemps();
-    void soleilRender();
+    // The glow's picture of the sun (see Soleil::RenderToTexture; fondNoir:
+    // the window was last cleared with a red of 0).
+    void soleilRender(bool fondNoir = false);
+    // Whether soleilRender draws and clears the whole window: what the
+    // window held before matters only in its lower-left glow corner.
+    bool lueurActive() const { return m_solactive && soleil.hasGlow(); }
     void draw(Vector3D position);
     void soleilBlur();
     void meteosDraw(Vector3D position);

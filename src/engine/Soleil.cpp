@@ -1,6 +1,7 @@
 #include "engine/Soleil.h"
 
 #include "engine/Aldisplay.h"
+#include "engine/Frustum.h"
 #include "engine/Texture.h"
 
 #include <GL/gl.h>
@@ -65,15 +66,21 @@ void Soleil::clean()
     if (hasGlow())
         glDeleteTextures(1, &BlurTexture);
     BlurTexture = 0;
+    lueurNoire = false;
+    if (listes != 0 && listesGeneration == Aldisplay::contextGeneration() && glContextReady())
+        glDeleteLists(listes, 2);
+    listes = 0;
 }
 
-void Soleil::sphere(int materiel)
+bool Soleil::materiau(unsigned char colour[3])
 {
     const GLfloat specular[] = {1, 1, 1, 1};
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
     GLfloat material[4] = {0, 0, 0, 0};
     bool known = true;
-    GLubyte colour[3] = {255, 245, 135};
+    colour[0] = 255;
+    colour[1] = 245;
+    colour[2] = 135;
     if (m_type == "sun") {
         material[0] = 0.8f;
         material[1] = 0.6f;
@@ -88,31 +95,70 @@ void Soleil::sphere(int materiel)
     }
     if (known)
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, material);
+    return known;
+}
+
+unsigned Soleil::listeSphere(int materiel)
+{
+    if (listes == 0 || listesGeneration != Aldisplay::contextGeneration()) {
+        listes = glGenLists(2);
+        listesGeneration = Aldisplay::contextGeneration();
+        if (listes == 0)
+            return 0;
+        glNewList(listes, GL_COMPILE);
+        drawSphere(15, 20, 20, true);
+        glEndList();
+        glNewList(listes + 1, GL_COMPILE);
+        drawSphere(18, 20, 20, false);
+        glEndList();
+    }
+    return listes + (materiel == 0 ? 0 : 1);
+}
+
+void Soleil::sphere(int materiel)
+{
+    GLubyte colour[3];
+    const bool known = materiau(colour);
 
     glPushMatrix();
     glTranslated(m_position.X, m_position.Y, m_position.Z);
     if (materiel == 0) {
         glBindTexture(GL_TEXTURE_2D, 0);
-        drawSphere(15, 20, 20, true);
+        if (const unsigned l = listeSphere(0))
+            glCallList(l);
     } else {
         glDisable(GL_LIGHTING);
         if (known)
             glColor3ub(colour[0], colour[1], colour[2]);
-        drawSphere(18, 20, 20, false);
+        if (const unsigned l = listeSphere(1))
+            glCallList(l);
         glColor3ub(255, 255, 255);
         glEnable(GL_LIGHTING);
     }
     glPopMatrix();
 }
 
-void Soleil::RenderToTexture()
+void Soleil::RenderToTexture(bool fondNoir)
 {
     if (!hasGlow())
         return;
     glViewport(0, 0, kGlowSize, kGlowSize);
-    sphere(0);
-    glBindTexture(GL_TEXTURE_2D, BlurTexture);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 0, 0, kGlowSize, kGlowSize, 0);
+    Frustum vue;
+    if (fondNoir)
+        vue.depuisGL();
+    if (fondNoir && !vue.voitSphere(m_position, 15)) {
+        // What the sphere would leave: its material and no texture, then the glow's.
+        GLubyte colour[3];
+        materiau(colour);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindTexture(GL_TEXTURE_2D, BlurTexture);
+        lueurNoire = true;
+    } else {
+        sphere(0);
+        glBindTexture(GL_TEXTURE_2D, BlurTexture);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 0, 0, kGlowSize, kGlowSize, 0);
+        lueurNoire = false;
+    }
     glClearColor(0, 0, 0, 0.5f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(0, 0, m_larg, m_haut);
@@ -198,7 +244,7 @@ void Soleil::DrawBlur(int times, float inc)
         return;
     blurFor(m_type, times, inc);
     int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
-    const bool allume = partieAllumee(BlurTexture, kGlowSize, i0, i1, j0, j1);
+    const bool allume = !lueurNoire && partieAllumee(BlurTexture, kGlowSize, i0, i1, j0, j1);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_DEPTH_TEST);

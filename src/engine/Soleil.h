@@ -34,7 +34,13 @@ public:
     void deplacer(double x, double y, double z);
 
     void sphere(int materiel);
-    void RenderToTexture();
+    // Draws the sphere into the window's lower-left 128 x 128 corner and
+    // copies that corner (its luminance) into the glow texture, then clears
+    // the window. fondNoir tells that the corner was cleared with a red of
+    // 0: with the sphere out of view the copy could only be black, and it is
+    // skipped (the renderer need not finish the frame's work first); the
+    // glow then draws nothing.
+    void RenderToTexture(bool fondNoir = false);
     void DrawBlur(int times, float inc);
     void ViewOrtho();
     void ViewPerspective();
@@ -42,7 +48,7 @@ public:
 
     // Whether a glow texture of the current GL context exists.
     bool hasGlow() const;
-    // Frees the glow texture (when its context still exists) so the next
+    // Frees the glow texture and the spheres' lists (when its context still exists) so the next
     // initialiser makes a new one.
     void clean();
 
@@ -52,7 +58,16 @@ public:
     static int blurQuads(int times);
 
 private:
+    // The material of the type (what sphere() sets before drawing).
+    bool materiau(unsigned char couleur[3]);
+    // The list drawing a sphere (0 textured, radius 15; 1 plain, radius 18),
+    // made once per GL context.
+    unsigned listeSphere(int materiel);
+
     double ft = 0;
+    unsigned listes = 0;  // two lists: the spheres
+    unsigned listesGeneration = 0;
+    bool lueurNoire = false;  // the last copy was skipped: the glow texture is black
     unsigned int BlurTexture = 0;
     unsigned blurGeneration = 0;
     Vector3D m_position{280, 280, 200};

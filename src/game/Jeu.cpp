@@ -1660,6 +1660,7 @@ void Jeu::dessiner()
     // The camera's view volume: the scenery, the objects and the terrain out
     // of it are not sent to the renderer.
     Frustum vue;
+    GLfloat fond[4] = {0, 0, 0, 0};  // the colour the window is cleared with
 
     if (gl) {
         glMatrixMode(GL_PROJECTION);
@@ -1667,7 +1668,17 @@ void Jeu::dessiner()
         gluPerspective(70, 1.3333333333333333, 0.01, 1000);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, fond);
+        if (skybox.lueurActive()) {
+            // The glow's picture clears the whole window after it: only its
+            // corner needs clearing now.
+            glScissor(0, 0, Soleil::kGlowSize, Soleil::kGlowSize);
+            glEnable(GL_SCISSOR_TEST);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glClearColor(0, 0, 0, 0.5f);
@@ -1685,7 +1696,7 @@ void Jeu::dessiner()
 
     m_reference = GTemps::now();
     if (gl) {
-        skybox.soleilRender();
+        skybox.soleilRender(fond[0] == 0);
         skybox.passerTemps();
         skybox.draw(ici);
         skybox.soleilBlur();
@@ -1698,15 +1709,18 @@ void Jeu::dessiner()
     m_reference = GTemps::now();
     if (gl) {
         vue.depuisGL();
-        m_decor.dessiner(vue);
+        m_decor.dessiner(vue, camera.getPos());
         m_lotsSwitch.dessiner(objets, vue);
         if (gtext != nullptr)
             gtext->setLastBind(nullptr);
         for (Objet* o : objets)
             if (o->getGenre() != Objet::Genre::Eau && !o->getStatic() && o->getSprite() == nullptr &&
                 o->sculpture != "tir" && o->sculpture != "teleport" &&
-                !(o->getGenre() == Objet::Genre::LDC && o->specificBool(3)))
+                !(o->getGenre() == Objet::Genre::LDC && o->specificBool(3)) && !m_mobiles.ajouter(o, vue)) {
+                m_mobiles.vider();
                 dessinerSiVu(o, vue);
+            }
+        m_mobiles.vider();
     }
     marquer("Objets: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
 

@@ -21,6 +21,7 @@
 #include "mechanisms/SwitchLots.h"
 #include "world/Camera.h"
 #include "world/DecorStatique.h"
+#include "world/LotsMobiles.h"
 #include "world/Grille.h"
 #include "world/Ids.h"
 
@@ -285,6 +286,7 @@ private:
     SwitchLots m_lotsSwitch;
     // What the camera's probe touches, kept from frame to frame.
     std::vector<Objet*> m_touchesSonde;
+    LotsMobiles m_mobiles;  // the moving boxes of a frame, drawn by texture
     // The GL state at the start of the play, given back at its end.
     EtatGL m_etatGL;
     bool m_sceneTracee = false;     // the scene trace of the map loaded last is written

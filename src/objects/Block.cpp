@@ -613,73 +613,114 @@ void Block::checkClicks(std::vector<Bouton>* v, unsigned int id)
 
 // ---- Drawing -------------------------------------------------------------------------------------------
 
-std::vector<Block::Sommet> Block::sommetsFace(int face, bool tiled) const
+bool Block::coinsFace(int face, bool tiled, Sommet (&s)[4]) const
 {
     const Vector3D t = tailleDessin();
     const double x = t.X, y = t.Y, z = t.Z;
     const double m = mosaic;
-    std::vector<Sommet> s;
     double S = 1, T = 1;
+    auto poser = [&s](Sommet a, Sommet b, Sommet c, Sommet d) {
+        s[0] = a;
+        s[1] = b;
+        s[2] = c;
+        s[3] = d;
+    };
     switch (face) {
     case 0:
-        s = {{x, y, z, 1, 0}, {x, y, -z, 1, 1}, {-x, y, -z, 0, 1}, {-x, y, z, 0, 0}};
+        poser({x, y, z, 1, 0}, {x, y, -z, 1, 1}, {-x, y, -z, 0, 1}, {-x, y, z, 0, 0});
         if (tiled) {
             S = 2 * x / m;
             T = 2 * z / m;
         }
         break;
     case 1:
-        s = {{x, -y, z, 1, 0}, {x, -y, -z, 1, 1}, {x, y, -z, 0, 1}, {x, y, z, 0, 0}};
+        poser({x, -y, z, 1, 0}, {x, -y, -z, 1, 1}, {x, y, -z, 0, 1}, {x, y, z, 0, 0});
         if (tiled) {
             S = 2 * y / m;
             T = 2 * z / m;
         }
         break;
     case 2:
-        s = {{-x, -y, z, 0, 1}, {-x, -y, -z, 0, 0}, {x, -y, -z, 1, 0}, {x, -y, z, 1, 1}};
+        poser({-x, -y, z, 0, 1}, {-x, -y, -z, 0, 0}, {x, -y, -z, 1, 0}, {x, -y, z, 1, 1});
         if (tiled) {
             S = 2 * x / m;
             T = 2 * z / m;
         }
         break;
     case 3:
-        s = {{-x, y, z, 0, 1}, {-x, y, -z, 0, 0}, {-x, -y, -z, 1, 0}, {-x, -y, z, 1, 1}};
+        poser({-x, y, z, 0, 1}, {-x, y, -z, 0, 0}, {-x, -y, -z, 1, 0}, {-x, -y, z, 1, 1});
         if (tiled) {
             S = 2 * y / m;
             T = 2 * z / m;
         }
         break;
     case 4:
-        s = {{x, y, z, 0, 1}, {-x, y, z, 0, 0}, {-x, -y, z, 1, 0}, {x, -y, z, 1, 1}};
+        poser({x, y, z, 0, 1}, {-x, y, z, 0, 0}, {-x, -y, z, 1, 0}, {x, -y, z, 1, 1});
         if (tiled) {
             S = 2 * y / m;
             T = 2 * x / m;
         }
         break;
     case 5:
-        s = {{x, y, -z, 0, 1}, {x, -y, -z, 1, 1}, {-x, -y, -z, 1, 0}, {-x, y, -z, 0, 0}};
+        poser({x, y, -z, 0, 1}, {x, -y, -z, 1, 1}, {-x, -y, -z, 1, 0}, {-x, y, -z, 0, 0});
         if (tiled) {
             S = 2 * y / m;
             T = 2 * x / m;
         }
         break;
     default:
-        return s;
+        return false;
     }
     for (Sommet& v : s) {
         v.s *= S;
         v.t *= T;
     }
-    return s;
+    return true;
 }
+
+std::vector<Block::Sommet> Block::sommetsFace(int face, bool tiled) const
+{
+    Sommet s[4];
+    if (!coinsFace(face, tiled, s))
+        return {};
+    return {s[0], s[1], s[2], s[3]};
+}
+
+namespace {
+
+const double kNormales[6][3] = {{0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+
+// A turn of glRotated(degres, axis) for a unit axis along x (0), y (1) or z (2).
+void tourner(double m[3][3], double degres, int axe)
+{
+    if (degres == 0)
+        return;
+    const double a = degres * M_PI / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const int i = (axe + 1) % 3, j = (axe + 2) % 3;
+    r[i][i] = c;
+    r[i][j] = -s;
+    r[j][i] = s;
+    r[j][j] = c;
+    double p[3][3];
+    for (int l = 0; l < 3; ++l)
+        for (int k = 0; k < 3; ++k)
+            p[l][k] = m[l][0] * r[0][k] + m[l][1] * r[1][k] + m[l][2] * r[2][k];
+    for (int l = 0; l < 3; ++l)
+        for (int k = 0; k < 3; ++k)
+            m[l][k] = p[l][k];
+}
+
+} // namespace
 
 void Block::drawFace(int face, bool tiled)
 {
-    static const double normales[6][3] = {{0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-    if (face < 0 || face > 5)
+    Sommet coins[4];
+    if (!coinsFace(face, tiled && mosaic != 0, coins))
         return;
-    glNormal3d(normales[face][0], normales[face][1], normales[face][2]);
-    for (const Sommet& v : sommetsFace(face, tiled && mosaic != 0)) {
+    glNormal3d(kNormales[face][0], kNormales[face][1], kNormales[face][2]);
+    for (const Sommet& v : coins) {
         glTexCoord2d(v.s, v.t);
         glVertex3d(v.x, v.y, v.z);
     }
@@ -820,6 +861,59 @@ void Block::display()
         glDisable(GL_BLEND);
     if (alpha)
         glDisable(GL_ALPHA_TEST);
+}
+
+// Keep in step with display(): the plain box, turned about its centre by
+// the three turns in display()'s order, then placed.
+bool Block::quadsMonde(std::vector<SommetMonde>& quads, SommetMonde& reste) const
+{
+    Vector3D centre;
+    double rayon = 0;
+    if (!sphereDessin(centre, rayon) || (aggrip && m_fly))
+        return false;
+    int derniere = -1;
+    for (int i = 0; i < 6; ++i)
+        if (!hideFace[i])
+            derniere = i;
+    if (derniere < 0)
+        return false;
+    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    tourner(m, m_rotation.X, 0);
+    tourner(m, m_rotation.Y, 1);
+    tourner(m, m_rotation.Z, 2);
+    auto appliquer = [&m](double x, double y, double z, double out[3]) {
+        for (int l = 0; l < 3; ++l)
+            out[l] = m[l][0] * x + m[l][1] * y + m[l][2] * z;
+    };
+    const bool tiled = mosaic != 0;
+    Sommet coins[4];
+    for (int f = 0; f < 6; ++f) {
+        if (hideFace[f] || !coinsFace(f, tiled, coins))
+            continue;
+        SommetMonde v{};
+        double n[3];
+        appliquer(kNormales[f][0], kNormales[f][1], kNormales[f][2], n);
+        for (const Sommet& c : coins) {
+            v.s = static_cast<float>(c.s);
+            v.t = static_cast<float>(c.t);
+            v.nx = static_cast<float>(n[0]);
+            v.ny = static_cast<float>(n[1]);
+            v.nz = static_cast<float>(n[2]);
+            double p[3];
+            appliquer(c.x, c.y, c.z, p);
+            v.x = static_cast<float>(centre.X + p[0]);
+            v.y = static_cast<float>(centre.Y + p[1]);
+            v.z = static_cast<float>(centre.Z + p[2]);
+            quads.push_back(v);
+        }
+        if (f == derniere) {
+            reste = v;
+            reste.nx = static_cast<float>(kNormales[f][0]);
+            reste.ny = static_cast<float>(kNormales[f][1]);
+            reste.nz = static_cast<float>(kNormales[f][2]);
+        }
+    }
+    return true;
 }
 
 // Keep in step with display(): the box is drawn around its centre, turned

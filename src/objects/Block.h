@@ -51,6 +51,9 @@ public:
     // The plain box only (no sprite, sculpture, selection box, ghost look or
     // see-through picture): the sphere around the turned box and the grab line.
     bool sphereDessin(Vector3D& centre, double& rayon) const override;
+    // The plain box without grab line, with some face shown: its faces
+    // turned and placed in the world.
+    bool quadsMonde(std::vector<SommetMonde>& quads, SommetMonde& reste) const override;
     // Takes the life only from a destructible block.
     void perdreVie(int valeur) override;
     // 0 ledge test for a touching hero, 1 the sprite faces o (the camera
@@ -91,6 +94,8 @@ public:
         double x, y, z, s, t;
     };
     std::vector<Sommet> sommetsFace(int face, bool tiled) const;
+    // The same into four places; false for a face index out of 0-5.
+    bool coinsFace(int face, bool tiled, Sommet (&coins)[4]) const;
     // The half-size the block is drawn with.
     Vector3D tailleDessin() const;
 

@@ -11,6 +11,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "world/Objet.h"
+#include "world/QuadsMonde.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
         return;
     }
     unsigned prochaine = m_liste + 1;
+    std::vector<SommetMonde> quads;
+    std::vector<std::size_t> autres;
     for (const Texture* t : ordre)
         for (const Lot& l : lots) {
             if (l.texture != t)
@@ -121,8 +124,24 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
             e.objets = static_cast<unsigned>(l.membres.size());
             oublierLiaison(t);
             glNewList(e.liste, GL_COMPILE);
-            for (std::size_t i : l.membres)
+            // The members that tell their quads in the world go in one call
+            // (no matrix change between them); the others draw themselves
+            // after. Whichever member comes last leaves its normal and
+            // texture coordinates current.
+            quads.clear();
+            autres.clear();
+            SommetMonde reste{};
+            bool resteQuad = false;
+            for (std::size_t i : l.membres) {
+                resteQuad = objets[i]->quadsMonde(quads, reste);
+                if (!resteQuad)
+                    autres.push_back(i);
+            }
+            quadsmonde::dessiner(quads);
+            for (std::size_t i : autres)
                 objets[i]->display();
+            if (resteQuad)
+                quadsmonde::laisser(reste);
             glEndList();
             m_elements.push_back(e);
         }
@@ -179,5 +198,50 @@ void DecorStatique::dessiner(const Frustum& vue) const
         appeler(e, liee, premiere);
         m_dessines += e.objets;
         ++m_appels;
+    }
+}
+
+void DecorStatique::dessiner(const Frustum& vue, const Vector3D& oeil) const
+{
+    m_dessines = 0;
+    m_appels = 0;
+    if (m_liste == 0)
+        return;
+    const Texture* liee = nullptr;
+    bool premiere = true;
+    const std::size_t n = m_elements.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const Element& e = m_elements[i];
+        if (!e.lot) {
+            if (!e.evitable || vue.voitSphere(e.centre, e.rayon)) {
+                appeler(e, liee, premiere);
+                m_dessines += e.objets;
+                ++m_appels;
+            }
+            ++i;
+            continue;
+        }
+        // The batches of one binding are drawn in any order for the same
+        // picture (opaque, depth-tested): nearest first.
+        m_ordre.clear();
+        std::size_t j = i;
+        for (; j < n && m_elements[j].lot && m_elements[j].avant == e.avant; ++j) {
+            const Element& b = m_elements[j];
+            if (!vue.voitBoite(b.bas, b.haut))
+                continue;
+            const double dx = std::max({b.bas.X - oeil.X, 0.0, oeil.X - b.haut.X});
+            const double dy = std::max({b.bas.Y - oeil.Y, 0.0, oeil.Y - b.haut.Y});
+            const double dz = std::max({b.bas.Z - oeil.Z, 0.0, oeil.Z - b.haut.Z});
+            m_ordre.emplace_back(dx * dx + dy * dy + dz * dz, j);
+        }
+        std::sort(m_ordre.begin(), m_ordre.end());
+        for (const auto& o : m_ordre) {
+            const Element& b = m_elements[o.second];
+            appeler(b, liee, premiere);
+            m_dessines += b.objets;
+            ++m_appels;
+        }
+        i = j;
     }
 }

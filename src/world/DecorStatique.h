@@ -1,6 +1,7 @@
 #ifndef ORVANE_WORLD_DECORSTATIQUE_H
 #define ORVANE_WORLD_DECORSTATIQUE_H
 
+#include <utility>
 #include <vector>
 
 #include "engine/Vector3D.h"
@@ -34,6 +35,9 @@ public:
     unsigned liste() const { return m_liste; }
     // Draws what vue may see of the scenery.
     void dessiner(const Frustum& vue) const;
+    // The same picture, each run of batches with one binding drawn nearest
+    // oeil first, so that what they hide costs the renderer little.
+    void dessiner(const Frustum& vue, const Vector3D& oeil) const;
     // Objects the last dessiner drew.
     unsigned dessines() const { return m_dessines; }
     // Display lists the last dessiner called.
@@ -60,6 +64,7 @@ private:
     std::vector<Element> m_elements;
     mutable unsigned m_dessines = 0;
     mutable unsigned m_appels = 0;
+    mutable std::vector<std::pair<double, std::size_t>> m_ordre;  // (distance², element) of a run
 };
 
 #endif

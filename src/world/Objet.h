@@ -9,6 +9,7 @@
 #include "engine/EnsembleMD2.h"
 #include "engine/GTemps.h"
 #include "engine/Vector3D.h"
+#include "world/QuadsMonde.h"
 #include "world/Solide.h"
 #include "world/TypeObjet.h"
 #include "world/slot.h"
@@ -65,6 +66,20 @@ public:
     // drawing state behind. False (the base answer) when the kind cannot
     // tell; such an object is always drawn.
     virtual bool sphereDessin(Vector3D& centre, double& rayon) const;
+    // For drawing many objects in one call: appends what display() draws as
+    // world-space quads when all it draws is lit quads with getTexture()
+    // bound (or the binding found, without one) and it leaves no other
+    // state behind but that binding and the normal and texture coordinates
+    // of its last vertex, which it puts in reste (as display() leaves them,
+    // in the object's own frame). False (the base answer), appending
+    // nothing, when the kind or the object cannot; sphereDessin() then
+    // answers yes whenever this does.
+    virtual bool quadsMonde(std::vector<SommetMonde>& quads, SommetMonde& reste) const
+    {
+        (void)quads;
+        (void)reste;
+        return false;
+    }
     // Whether this object and o overlap (the collision code asks it).
     virtual bool collision(Objet* o);
     // Whether collision() is the plain test of the two collision boxes (after

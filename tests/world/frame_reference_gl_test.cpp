@@ -22,6 +22,7 @@
 #include "support/GlTestWindow.h"
 #include "world/DecorStatique.h"
 #include "world/Grille.h"
+#include "world/LotsMobiles.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -138,11 +139,8 @@ bool keepFrame(const std::string& name, const Frame& f)
 
 // The frame matches the kept one: no channel off by more than 6 levels except
 // on at most 0.5% of the pixels, and no mean channel off by more than 1.
-void expectKept(const std::string& name, const Frame& f)
+void expectSame(const std::string& name, const Frame& f, const Frame& kept)
 {
-    if (keepFrame(name, f))
-        return;
-    const Frame kept = keptFrame(name);
     ASSERT_EQ(kept.w, f.w) << name;
     ASSERT_EQ(kept.h, f.h) << name;
     long long off = 0, sum = 0, keptSum = 0;
@@ -160,6 +158,13 @@ void expectKept(const std::string& name, const Frame& f)
     const long long pixels = static_cast<long long>(f.w) * f.h;
     EXPECT_LE(off, pixels / 200) << name << ": pixels off, worst by " << worst;
     EXPECT_NEAR(static_cast<double>(sum) / f.rgb.size(), static_cast<double>(keptSum) / f.rgb.size(), 1.0) << name;
+}
+
+void expectKept(const std::string& name, const Frame& f)
+{
+    if (keepFrame(name, f))
+        return;
+    expectSame(name, f, keptFrame(name));
 }
 
 // The lights, material and texture mode of a new context.
@@ -391,6 +396,68 @@ TEST_F(FrameReferenceGl, BlocksStillAndMovingKeepTheirPicture)
     }
 }
 
+// Blocks turned about each axis, tiled, with hidden faces, in two textures
+// and without one, still and moving: drawn in batches (the scenery's lists,
+// the moving ones gathered by texture) they make the picture they make drawn
+// one after the other, the terrain after them included (its cells without a
+// texture take the binding the blocks leave).
+TEST_F(FrameReferenceGl, TurnedTiledAndBareBlocksBatchedAsDrawnOneByOne)
+{
+    chargerTerrain();
+    std::vector<Objet*> still;
+    std::vector<Objet*> moving;
+    unsigned seed = 3;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (int i = 0; i < 80; ++i) {
+        const int x = 2 + next(36), y = 2 + next(36);
+        std::ostringstream k;
+        k << "id: " << i + 2 << " x: " << x << " y: " << y << " z: " << (x >= 30 && y >= 30 ? 2.2 : 1.2)
+          << " t: " << (i % 4 == 0 ? 0.6 : 0.35);
+        if (i % 5 != 4)
+            k << " text: " << (i % 3 == 0 ? "data/textures/ref_bleu.png" : "data/textures/ref_caisse.png");
+        if (i % 3 == 1)
+            k << " rx: " << 15 * (i % 7) << " ry: " << 20 * (i % 5) << " rz: " << 35 * (i % 4);
+        if (i % 6 == 2)
+            k << " mosaic: 1";
+        if (i % 7 == 3)
+            k << " hideFace: 4 hideFace: " << i % 4;
+        if (i % 2 == 0)
+            k << " p: 1";
+        Block* b = bloc(k.str());
+        (i % 2 == 0 ? moving : still).push_back(b);
+    }
+    decor.compiler(still);
+    LotsMobiles lots;
+    for (const Point& p : kTerrainViews) {
+        vue(p.eye, p.at);
+        for (Objet* o : still)
+            o->display();
+        for (Objet* o : moving)
+            o->display();
+        dessinerTerrain();
+        const Frame unParUn = readFrame();
+
+        vue(p.eye, p.at);
+        Frustum f;
+        f.depuisGL();
+        // The scenery's batches nearest the eye first.
+        decor.dessiner(f, Vector3D(p.eye[0], p.eye[1], p.eye[2]));
+        for (Objet* o : moving)
+            if (!lots.ajouter(o, f)) {
+                lots.vider();
+                o->display();
+            }
+        lots.vider();
+        EXPECT_LE(lots.appels(), 3u) << p.name;
+        dessinerTerrain();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        expectSame(std::string("lots_") + p.name, readFrame(), unParUn);
+    }
+}
+
 TEST_F(FrameReferenceGl, SkySunMoonAndRainKeepTheirPicture)
 {
     for (const char* face : {"back", "bottom", "top"}) {
@@ -438,6 +505,53 @@ TEST_F(FrameReferenceGl, SkySunMoonAndRainKeepTheirPicture)
         sky.meteosDraw(player);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         expectKept(l.name, readFrame());
+    }
+    sky.clearMeteos();
+}
+
+// The glow's picture is left out only where it could only be black (the
+// sun out of view, the window cleared black): looking at the sun, beside it
+// and away from it, the frame is the one the full glow pass draws.
+TEST_F(FrameReferenceGl, GlowPictureLeftOutOnlyWhenItWouldBeBlack)
+{
+    for (const char* face : {"back", "bottom", "top"})
+        writePicture(std::string("data/skybox/Reference/") + face + ".png", ramp(60, 110, 240));
+    etatNeutre();
+    Skybox sky;
+    sky.active("Reference");
+    sky.addMeteo("sun");
+    testing::internal::CaptureStderr();
+    sky.setTime("day");
+    sky.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(sky.lueurActive());
+    const Vector3D sun = sky.getSoleil().getPos();
+    const Vector3D player(10, 10, 2);
+    const Vector3D vers = sun - player;
+    const struct
+    {
+        const char* name;
+        Vector3D regard;
+    } looks[] = {
+        {"face", vers},
+        {"beside", Vector3D(vers.Y, -vers.X, vers.Z * 0.6)},
+        {"away", Vector3D(-vers.X, -vers.Y, 5)},
+    };
+    for (const auto& l : looks) {
+        Frame frames[2];
+        for (int noir = 0; noir < 2; ++noir) {
+            etatNeutre();
+            const double eye[3] = {player.X, player.Y, player.Z};
+            const double at[3] = {player.X + l.regard.X, player.Y + l.regard.Y, player.Z + l.regard.Z};
+            presgl::beginFrame(0, 0, 0, eye, at);
+            sky.soleilRender(noir == 1);
+            glMatrixMode(GL_MODELVIEW);
+            sky.draw(player);
+            sky.soleilBlur();
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            frames[noir] = readFrame();
+        }
+        expectSame(std::string("lueur_") + l.name, frames[1], frames[0]);
     }
     sky.clearMeteos();
 }
