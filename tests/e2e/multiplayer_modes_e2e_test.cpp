@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,8 +70,12 @@ TEST_P(ModeE2E, TheMapStartsItsModeAndLoadsCleanly)
     ASSERT_TRUE(clickFor(hote, size, 0.1, 0.35, "menu: command \"jouer\", map \"" + chemin + "\", mode \"host\""));
     ASSERT_TRUE(hote.waitForLine(Stream::Err, "Chargement de la map " + chemin + ".txt", kSlow));
     ASSERT_TRUE(hote.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
-    // Let the spawners and the monsters start.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Let the spawners and the monsters start: a spawner's first monster comes
+    // after its cooldown of play time, which a loaded machine stretches.
+    if (c.monstres)
+        EXPECT_TRUE(hote.waitForLine(Stream::Err, std::regex("^monster: "), kSlow));
+    else
+        std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_TRUE(hote.waitForScreen(frameDrawn, kSlow)) << hote.saveScreenshot(std::string("map-") + c.nom);
     int plaintes = 0, monstres = 0;
     for (const std::string& l : depuis(hote, debut)) {
