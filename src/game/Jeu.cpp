@@ -277,6 +277,7 @@ void Jeu::terminer()
     }
     m_decor.liberer();
     m_lotsSwitch.liberer();
+    Switch::libererListes();
     static_list = 0;
     if (gsounds != nullptr)
         gsounds->freeAll();

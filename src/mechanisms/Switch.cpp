@@ -69,10 +69,22 @@ void marcherVers(Objet* cible, const Vector3D& p)
 
 // The push button's geometry, one display list per size in the current GL
 // context: ten thousand buttons cost ten thousand list calls.
+struct ListesBouton
+{
+    unsigned generation = 0;
+    std::map<std::pair<double, double>, GLuint> listes;
+};
+
+ListesBouton& listesBouton()
+{
+    static ListesBouton l;
+    return l;
+}
+
 GLuint listeBouton(double rayon, double hauteur)
 {
-    static unsigned generation = 0;
-    static std::map<std::pair<double, double>, GLuint> listes;
+    unsigned& generation = listesBouton().generation;
+    std::map<std::pair<double, double>, GLuint>& listes = listesBouton().listes;
     if (generation != Aldisplay::contextGeneration()) {
         // The names of an earlier context are gone with it.
         listes.clear();
@@ -105,6 +117,15 @@ GLuint listeBouton(double rayon, double hauteur)
 }
 
 } // namespace
+
+void Switch::libererListes()
+{
+    ListesBouton& l = listesBouton();
+    if (l.generation == Aldisplay::contextGeneration() && glContextReady())
+        for (const auto& e : l.listes)
+            glDeleteLists(e.second, 1);
+    l.listes.clear();
+}
 
 Switch::Switch()
 {

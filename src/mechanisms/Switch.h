@@ -89,6 +89,10 @@ public:
     // The game's name of the music playing, which "start_music:" and
     // "stop_music" keep in step (null: none to keep).
     static void suivreMusique(std::string* nom) { s_musique = nom; }
+    // Deletes the push buttons' shared display lists (made per size on
+    // first use) while their GL context is current; a play gives them back
+    // at its end like the rest of its scene.
+    static void libererListes();
 
 private:
     friend class SwitchLots;
