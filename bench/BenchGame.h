@@ -6,6 +6,7 @@
 // game gives them.
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,17 +50,50 @@ inline double percentile(std::vector<double> v, double p)
     return v[i];
 }
 
-// Gives the game loop the window, the caches and the world record; the
-// mouse is left free.
-inline void wire(Jeu& jeu, Aldisplay& display, Gtexture& textures, Gmodel& models, Gsounds& sounds, World& world)
+// The window and the caches a benchmark's plays share.
+struct Services
 {
-    jeu.aldisplay = &display;
-    jeu.gtext = &textures;
-    jeu.models = &models;
-    jeu.gsounds = &sounds;
-    jeu.world = &world;
-    jeu.grab = false;
-}
+    Aldisplay display;
+    Gtexture textures;
+    Gmodel models;
+    Gsounds sounds;
+
+    // Opens the window and readies the caches, the sound library too when
+    // sons is set; false, with a line, when no window opens.
+    bool ouvrir(bool sons = true)
+    {
+        if (!display.initialisation()) {
+            std::fprintf(stderr, "no window\n");
+            return false;
+        }
+        models.setGtext(&textures);
+        models.initialiser();
+        if (sons)
+            sounds.initialiser();
+        return true;
+    }
+
+    // Empties the caches and closes the sound library, while the window's
+    // GL context is still current.
+    void fermer()
+    {
+        textures.delAll();
+        models.delAll();
+        sounds.fermer();
+    }
+
+    // Gives the game loop the window, the caches and the world record; the
+    // mouse is left free.
+    void wire(Jeu& jeu, World& world)
+    {
+        jeu.aldisplay = &display;
+        jeu.gtext = &textures;
+        jeu.models = &models;
+        jeu.gsounds = &sounds;
+        jeu.world = &world;
+        jeu.grab = false;
+    }
+};
 
 } // namespace bench
 

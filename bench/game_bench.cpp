@@ -117,17 +117,9 @@ int main()
     registerCharacterTypes();
     int status = 0;
     {
-        Aldisplay display;
-        if (!display.initialisation()) {
-            std::fprintf(stderr, "no window\n");
+        bench::Services services;
+        if (!services.ouvrir())
             return 1;
-        }
-        Gtexture textures;
-        Gmodel models;
-        models.setGtext(&textures);
-        models.initialiser();
-        Gsounds sounds;
-        sounds.initialiser();
 
         // The bare frame: the window cleared and shown, nothing drawn.
         const auto bare = [] {
@@ -151,7 +143,7 @@ int main()
             World world;
             std::ostringstream timing;
             Jeu jeu;
-            bench::wire(jeu, display, textures, models, sounds, world);
+            services.wire(jeu, world);
             jeu.sortieTemps = &timing;
             jeu.map = map;
             jeu.commencer();
@@ -201,9 +193,7 @@ int main()
         play("data/maps/bench/sky", sky);
         const double bareAfter = bare();
         const double bareMs = (bareBefore + bareAfter) / 2;
-        textures.delAll();
-        models.delAll();
-        sounds.fermer();
+        services.fermer();
         if (reference.frames.empty() || sky.frames.empty()) {
             status = 1;
         } else {

@@ -79,21 +79,13 @@ int main()
     registerMechanismTypes();
     int status = 0;
     {
-        Aldisplay display;
-        if (!display.initialisation()) {
-            std::fprintf(stderr, "no window\n");
+        bench::Services services;
+        if (!services.ouvrir())
             return 1;
-        }
-        Gtexture textures;
-        Gmodel models;
-        models.setGtext(&textures);
-        models.initialiser();
-        Gsounds sounds;
-        sounds.initialiser();
         World world;
         std::ostringstream timing;
         Jeu jeu;
-        bench::wire(jeu, display, textures, models, sounds, world);
+        services.wire(jeu, world);
         jeu.sortieTemps = &timing;
         jeu.map = "data/maps/bench/blocks";
         jeu.commencer();
@@ -124,9 +116,7 @@ int main()
                         bench::percentile(logic, 0.5), frames.size());
         }
         jeu.terminer();
-        textures.delAll();
-        models.delAll();
-        sounds.fermer();
+        services.fermer();
     }
     SDL_Quit();
     fs::remove_all(dir, ec);

@@ -108,20 +108,13 @@ int main()
     registerCharacterTypes();
     int status = 0;
     {
-        Aldisplay display;
-        if (!display.initialisation()) {
-            std::fprintf(stderr, "no window\n");
+        bench::Services services;
+        if (!services.ouvrir(false))
             return 1;
-        }
-        Gtexture textures;
-        Gmodel models;
-        models.setGtext(&textures);
-        models.initialiser();
-        Gsounds sounds;
         World world;
         world.fichier_save = "data/save/bench.txt";
         Jeu jeu;
-        bench::wire(jeu, display, textures, models, sounds, world);
+        services.wire(jeu, world);
 
         std::vector<Play> firsts;
         for (int round = 0; round < 3; ++round) {
@@ -143,9 +136,7 @@ int main()
                         "(about 1: nothing of a play outlives it)\n",
                         firsts.back().frameMs / firsts.front().frameMs);
         }
-        textures.delAll();
-        models.delAll();
-        sounds.fermer();
+        services.fermer();
     }
     SDL_Quit();
     fs::remove_all(dir, ec);
