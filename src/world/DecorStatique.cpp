@@ -1,6 +1,8 @@
 #include "world/DecorStatique.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,11 +39,20 @@ void oublierLiaison(const Texture* t)
 
 void DecorStatique::liberer()
 {
-    if (m_liste != 0 && glContextReady())
-        glDeleteLists(m_liste, static_cast<GLsizei>(m_nombre));
+    if (glContextReady()) {
+        if (m_liste != 0)
+            glDeleteLists(m_liste, static_cast<GLsizei>(m_nombre));
+        if (m_tampon != 0)
+            glDeleteBuffers(1, &m_tampon);
+    }
     m_liste = 0;
     m_nombre = 0;
+    m_tampon = 0;
     m_elements.clear();
+    m_membres.clear();
+    m_faces.clear();
+    m_sommets.clear();
+    m_sommets.shrink_to_fit();
 }
 
 void DecorStatique::compiler(const std::vector<Objet*>& objets)
@@ -108,41 +119,73 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
         return;
     }
     unsigned prochaine = m_liste + 1;
-    std::vector<SommetMonde> quads;
+    // Each batch's quads, one after the other; the members that draw
+    // themselves go into the batch's list, drawn after its quads. Whichever
+    // member comes last leaves its normal and texture coordinates current.
+    std::vector<std::pair<std::size_t, std::size_t>> plages;  // (first vertex, vertices) of each batch
     std::vector<std::size_t> autres;
     for (const Texture* t : ordre)
         for (const Lot& l : lots) {
             if (l.texture != t)
                 continue;
             Element e;
-            e.liste = prochaine++;
             e.lot = true;
             e.evitable = true;
             e.bas = l.bas;
             e.haut = l.haut;
             e.avant = e.apres = t;
             e.objets = static_cast<unsigned>(l.membres.size());
-            oublierLiaison(t);
-            glNewList(e.liste, GL_COMPILE);
-            // The members that tell their quads in the world go in one call
-            // (no matrix change between them); the others draw themselves
-            // after. Whichever member comes last leaves its normal and
-            // texture coordinates current.
-            quads.clear();
+            e.premierMembre = static_cast<unsigned>(m_membres.size());
+            const std::size_t debut = m_sommets.size();
             autres.clear();
-            SommetMonde reste{};
-            bool resteQuad = false;
             for (std::size_t i : l.membres) {
-                resteQuad = objets[i]->quadsMonde(quads, reste);
-                if (!resteQuad)
+                const std::size_t avantObjet = m_sommets.size();
+                e.resteQuad = objets[i]->quadsMonde(m_sommets, e.reste);
+                if (!e.resteQuad) {
                     autres.push_back(i);
+                    continue;
+                }
+                Membre m;
+                m.centre = centres[i];
+                m.rayon = rayons[i];
+                m.premiereFace = static_cast<unsigned>(m_faces.size());
+                for (std::size_t q = avantObjet; q + 4 <= m_sommets.size(); q += 4) {
+                    // The plane of the quad's first triangle (0, 1, 3), the
+                    // way the renderer splits it, normal by its winding.
+                    const SommetMonde& a = m_sommets[q];
+                    const SommetMonde& b = m_sommets[q + 1];
+                    const SommetMonde& c = m_sommets[q + 3];
+                    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+                    const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+                    double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+                    const double longueur = std::sqrt(nx * nx + ny * ny + nz * nz);
+                    Face f;
+                    f.premier = static_cast<unsigned>(q);
+                    if (longueur > 0) {
+                        nx /= longueur;
+                        ny /= longueur;
+                        nz /= longueur;
+                        f.nx = static_cast<float>(nx);
+                        f.ny = static_cast<float>(ny);
+                        f.nz = static_cast<float>(nz);
+                        f.d = static_cast<float>(nx * a.x + ny * a.y + nz * a.z);
+                    }
+                    m_faces.push_back(f);
+                }
+                m.faces = static_cast<unsigned>(m_faces.size()) - m.premiereFace;
+                m_membres.push_back(m);
             }
-            quadsmonde::dessiner(quads);
-            for (std::size_t i : autres)
-                objets[i]->display();
-            if (resteQuad)
-                quadsmonde::laisser(reste);
-            glEndList();
+            e.membres = static_cast<unsigned>(m_membres.size()) - e.premierMembre;
+            plages.emplace_back(debut, m_sommets.size() - debut);
+            if (!autres.empty()) {
+                e.liste = prochaine;
+                oublierLiaison(t);
+                glNewList(e.liste, GL_COMPILE);
+                for (std::size_t i : autres)
+                    objets[i]->display();
+                glEndList();
+            }
+            ++prochaine;
             m_elements.push_back(e);
         }
     for (std::size_t i : seuls) {
@@ -161,18 +204,61 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
         glEndList();
         m_elements.push_back(e);
     }
+    // The whole scenery in one list, the batches' quads in it.
     glNewList(m_liste, GL_COMPILE);
     const Texture* courante = nullptr;
     bool premiere = true;
-    for (const Element& e : m_elements)
-        appeler(e, courante, premiere);
+    std::size_t lot = 0;
+    for (const Element& e : m_elements) {
+        if (!e.lot) {
+            appeler(e, courante, premiere);
+            continue;
+        }
+        lier(e, courante, premiere);
+        const auto& plage = plages[lot++];
+        if (plage.second != 0) {
+            glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+            glInterleavedArrays(GL_T2F_N3F_V3F, 0, m_sommets.data());
+            glDrawArrays(GL_QUADS, static_cast<GLint>(plage.first), static_cast<GLsizei>(plage.second));
+            glPopClientAttrib();
+        }
+        if (e.liste != 0)
+            glCallList(e.liste);
+        if (e.resteQuad)
+            quadsmonde::laisser(e.reste);
+    }
     glEndList();
+
+    // The quads again in a buffer, for the frames to pick from.
+    if (!m_sommets.empty()) {
+        glGenBuffers(1, &m_tampon);
+        if (m_tampon != 0) {
+            glBindBuffer(GL_ARRAY_BUFFER, m_tampon);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_sommets.size() * sizeof(SommetMonde)),
+                         m_sommets.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            m_sommets.clear();
+            m_sommets.shrink_to_fit();
+        }
+    }
+}
+
+void DecorStatique::lier(const Element& e, const Texture*& liee, bool& premiere) const
+{
+    // The binding is made directly: the texture cache's last-bound shortcut
+    // knows nothing of lists.
+    if (e.avant != nullptr && (premiere || e.avant != liee)) {
+        glBindTexture(GL_TEXTURE_2D, e.avant->getId());
+        premiere = false;
+    }
+    if (e.apres != nullptr) {
+        liee = e.apres;
+        premiere = false;
+    }
 }
 
 void DecorStatique::appeler(const Element& e, const Texture*& liee, bool& premiere) const
 {
-    // The binding is made directly: the texture cache's last-bound shortcut
-    // knows nothing of lists.
     if (e.avant != nullptr && (premiere || e.avant != liee)) {
         glBindTexture(GL_TEXTURE_2D, e.avant->getId());
         premiere = false;
@@ -184,29 +270,129 @@ void DecorStatique::appeler(const Element& e, const Texture*& liee, bool& premie
     }
 }
 
-void DecorStatique::dessiner(const Frustum& vue) const
+namespace {
+
+// Determinant of the 3 x 3 matrix of rows r0, r1, r2 without column k.
+double mineur(const double r0[4], const double r1[4], const double r2[4], int k)
 {
-    m_dessines = 0;
-    m_appels = 0;
-    if (m_liste == 0)
-        return;
-    const Texture* liee = nullptr;
-    bool premiere = true;
-    for (const Element& e : m_elements) {
-        if (e.evitable && !(e.lot ? vue.voitBoite(e.bas, e.haut) : vue.voitSphere(e.centre, e.rayon)))
-            continue;
-        appeler(e, liee, premiere);
-        m_dessines += e.objets;
-        ++m_appels;
-    }
+    int c[3];
+    for (int i = 0, j = 0; i < 4; ++i)
+        if (i != k)
+            c[j++] = i;
+    return r0[c[0]] * (r1[c[1]] * r2[c[2]] - r1[c[2]] * r2[c[1]]) -
+           r0[c[1]] * (r1[c[0]] * r2[c[2]] - r1[c[2]] * r2[c[0]]) +
+           r0[c[2]] * (r1[c[0]] * r2[c[1]] - r1[c[1]] * r2[c[0]]);
 }
 
-void DecorStatique::dessiner(const Frustum& vue, const Vector3D& oeil) const
+} // namespace
+
+void DecorStatique::envoyer() const
+{
+    if (m_indices.empty())
+        return;
+    if (m_tampon != 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_tampon);
+        glInterleavedArrays(GL_T2F_N3F_V3F, 0, nullptr);
+    } else {
+        glInterleavedArrays(GL_T2F_N3F_V3F, 0, m_sommets.data());
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT, m_indices.data());
+    if (m_tampon != 0)
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_facesEnvoyees += static_cast<unsigned>(m_indices.size() / 6);
+    ++m_appels;
+    m_indices.clear();
+}
+
+void DecorStatique::dessinerLots(const Frustum& vue, const std::vector<std::size_t>& ordre, const Texture*& liee,
+                                 bool& premiere) const
+{
+    if (ordre.empty())
+        return;
+    lier(m_elements[ordre.front()], liee, premiere);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    const SommetMonde* reste = nullptr;
+    for (std::size_t k : ordre) {
+        const Element& e = m_elements[k];
+        for (unsigned m = e.premierMembre; m < e.premierMembre + e.membres; ++m) {
+            const Membre& membre = m_membres[m];
+            if (!vue.voitSphere(membre.centre, membre.rayon))
+                continue;
+            ++m_dessines;
+            for (unsigned f = membre.premiereFace; f < membre.premiereFace + membre.faces; ++f) {
+                const Face& face = m_faces[f];
+                if (m_sansDos) {
+                    // Turned away from the eye (beyond a margin): the renderer
+                    // would cull it.
+                    const double s = m_oeil[0] * face.nx + m_oeil[1] * face.ny + m_oeil[2] * face.nz - m_oeilW * face.d;
+                    const double echelle = std::fabs(m_oeil[0] * face.nx) + std::fabs(m_oeil[1] * face.ny) +
+                                           std::fabs(m_oeil[2] * face.nz) + std::fabs(m_oeilW * face.d);
+                    if (s < -1e-6 * echelle)
+                        continue;
+                }
+                const unsigned p = face.premier;
+                m_indices.insert(m_indices.end(), {p, p + 1, p + 3, p + 1, p + 2, p + 3});
+            }
+        }
+        m_dessines += e.objets - e.membres;
+        if (e.liste != 0) {
+            // Its members that draw themselves come after its quads.
+            envoyer();
+            if (reste != nullptr)
+                quadsmonde::laisser(*reste);
+            reste = nullptr;
+            glCallList(e.liste);
+            ++m_appels;
+        }
+        if (e.resteQuad)
+            reste = &e.reste;
+    }
+    envoyer();
+    glPopClientAttrib();
+    if (reste != nullptr)
+        quadsmonde::laisser(*reste);
+}
+
+void DecorStatique::dessinerTout(const Frustum& vue, const Vector3D* oeil) const
 {
     m_dessines = 0;
     m_appels = 0;
+    m_facesEnvoyees = 0;
     if (m_liste == 0)
         return;
+    // Where the renderer culls back faces, the faces turned away are left
+    // out here. Which way a face turns in the window is the sign of
+    // c . (n, -d) for its plane (n, d), where c holds the minors of the
+    // rows x, y and w of projection x model-view: the centre of projection,
+    // a point or a direction.
+    GLint mode = GL_BACK, devant = GL_CCW;
+    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
+    glGetIntegerv(GL_FRONT_FACE, &devant);
+    m_sansDos = glIsEnabled(GL_CULL_FACE) == GL_TRUE && mode == GL_BACK;
+    if (m_sansDos) {
+        double p[16], mv[16], c[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, p);
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                double v = 0;
+                for (int k = 0; k < 4; ++k)
+                    v += p[k * 4 + i] * mv[j * 4 + k];
+                c[j * 4 + i] = v;  // column-major, like GL's
+            }
+        double lignes[3][4];
+        const int rangs[3] = {0, 1, 3};
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 4; ++j)
+                lignes[r][j] = c[j * 4 + rangs[r]];
+        // A counter-clockwise triangle (a, b, c) has det(rows x, y, w of its
+        // clip coordinates) > 0, which is c0 nx - c1 ny + c2 nz + c3 d.
+        const double signe = devant == GL_CW ? -1 : 1;
+        m_oeil[0] = signe * mineur(lignes[0], lignes[1], lignes[2], 0);
+        m_oeil[1] = -signe * mineur(lignes[0], lignes[1], lignes[2], 1);
+        m_oeil[2] = signe * mineur(lignes[0], lignes[1], lignes[2], 2);
+        m_oeilW = -signe * mineur(lignes[0], lignes[1], lignes[2], 3);
+    }
     const Texture* liee = nullptr;
     bool premiere = true;
     const std::size_t n = m_elements.size();
@@ -222,26 +408,32 @@ void DecorStatique::dessiner(const Frustum& vue, const Vector3D& oeil) const
             ++i;
             continue;
         }
-        // The batches of one binding are drawn in any order for the same
-        // picture (opaque, depth-tested): nearest first.
+        // The batches of one binding are drawn in one call, in any order for
+        // the same picture (opaque, depth-tested): nearest first.
         m_ordre.clear();
         std::size_t j = i;
         for (; j < n && m_elements[j].lot && m_elements[j].avant == e.avant; ++j) {
             const Element& b = m_elements[j];
             if (!vue.voitBoite(b.bas, b.haut))
                 continue;
-            const double dx = std::max({b.bas.X - oeil.X, 0.0, oeil.X - b.haut.X});
-            const double dy = std::max({b.bas.Y - oeil.Y, 0.0, oeil.Y - b.haut.Y});
-            const double dz = std::max({b.bas.Z - oeil.Z, 0.0, oeil.Z - b.haut.Z});
-            m_ordre.emplace_back(dx * dx + dy * dy + dz * dz, j);
+            double distance = static_cast<double>(j);
+            if (oeil != nullptr) {
+                const double dx = std::max({b.bas.X - oeil->X, 0.0, oeil->X - b.haut.X});
+                const double dy = std::max({b.bas.Y - oeil->Y, 0.0, oeil->Y - b.haut.Y});
+                const double dz = std::max({b.bas.Z - oeil->Z, 0.0, oeil->Z - b.haut.Z});
+                distance = dx * dx + dy * dy + dz * dz;
+            }
+            m_ordre.emplace_back(distance, j);
         }
         std::sort(m_ordre.begin(), m_ordre.end());
-        for (const auto& o : m_ordre) {
-            const Element& b = m_elements[o.second];
-            appeler(b, liee, premiere);
-            m_dessines += b.objets;
-            ++m_appels;
-        }
+        m_run.clear();
+        for (const auto& o : m_ordre)
+            m_run.push_back(o.second);
+        dessinerLots(vue, m_run, liee, premiere);
         i = j;
     }
 }
+
+void DecorStatique::dessiner(const Frustum& vue) const { dessinerTout(vue, nullptr); }
+
+void DecorStatique::dessiner(const Frustum& vue, const Vector3D& oeil) const { dessinerTout(vue, &oeil); }

@@ -5,20 +5,26 @@
 #include <vector>
 
 #include "engine/Vector3D.h"
+#include "world/QuadsMonde.h"
 
 class Frustum;
 class Objet;
 class Texture;
 
-// The scenery that never moves, compiled once per map into display lists.
-// The objects that tell their drawing's extent (Objet::sphereDessin) are
-// batched: one list per square chunk of the ground and texture they draw
-// with, skipped when its box lies out of view. The others, and the last
-// object, keep a list each and run after the batches in their order, each
-// given the texture binding the objects before it would have left. liste()
-// calls all of it: the picture is the one the objects draw one after the
-// other. The owner frees the lists with liberer (the lists belong to the
-// context they were made in, which may be gone by destruction).
+// The scenery that never moves, compiled once per map. The objects that tell
+// their drawing's extent (Objet::sphereDessin) are batched by square chunk of
+// the ground and texture they draw with; the others, and the last object,
+// keep a display list each and run after the batches in their order, each
+// given the texture binding the objects before it would have left.
+//
+// liste() is one display list drawing all of it: the picture the objects
+// draw one after the other. dessiner() draws the same picture for a frame
+// from a vertex buffer holding the quads of every batch: only the objects
+// that may be in view, and of them only the faces turned towards the eye
+// when the renderer culls back faces anyway, each run of batches with one
+// binding in one call. The owner frees the lists and the buffer with liberer
+// (they belong to the context they were made in, which may be gone by
+// destruction).
 class DecorStatique
 {
 public:
@@ -29,25 +35,43 @@ public:
     // Frees the previous lists, then compiles objets (drawn with display()).
     // Needs a current GL context.
     void compiler(const std::vector<Objet*>& objets);
-    // Deletes the lists while a GL context is current, and forgets them.
+    // Deletes the lists and the buffer while a GL context is current, and
+    // forgets them.
     void liberer();
     // The list drawing the whole scenery; 0 when none is compiled.
     unsigned liste() const { return m_liste; }
-    // Draws what vue may see of the scenery.
+    // Draws what vue may see of the scenery, batches in their order.
     void dessiner(const Frustum& vue) const;
     // The same picture, each run of batches with one binding drawn nearest
     // oeil first, so that what they hide costs the renderer little.
     void dessiner(const Frustum& vue, const Vector3D& oeil) const;
     // Objects the last dessiner drew.
     unsigned dessines() const { return m_dessines; }
-    // Display lists the last dessiner called.
+    // Draw calls and display lists the last dessiner made.
     unsigned appels() const { return m_appels; }
+    // Quads the last dessiner sent (faces turned away from the eye left out).
+    unsigned faces() const { return m_facesEnvoyees; }
 
 private:
-    // A list of the scenery: a batch of objects or one object.
+    // A quad of a batch: its four vertices from premier on, and its plane
+    // (normal by its winding, offset): turned towards points p where
+    // n . p > d.
+    struct Face
+    {
+        unsigned premier = 0;
+        float nx = 0, ny = 0, nz = 0, d = 0;
+    };
+    // A batched object that told its quads, with its sphere.
+    struct Membre
+    {
+        Vector3D centre;
+        double rayon = 0;
+        unsigned premiereFace = 0, faces = 0;
+    };
+    // A batch, or one object with a list of its own.
     struct Element
     {
-        unsigned liste = 0;
+        unsigned liste = 0;        // one object's list; a batch's members that draw themselves
         Vector3D bas, haut;        // box around what it draws (batches)
         Vector3D centre;           // sphere around what it draws (one object)
         double rayon = 0;
@@ -56,15 +80,35 @@ private:
         const Texture* avant = nullptr;  // binding it is drawn with (null: the one found)
         const Texture* apres = nullptr;  // binding it leaves
         unsigned objets = 0;
+        unsigned premierMembre = 0, membres = 0;  // its members that told their quads
+        bool resteQuad = false;    // its last object told quads: reste is the state it leaves
+        SommetMonde reste{};
     };
     void appeler(const Element& e, const Texture*& liee, bool& premiere) const;
+    void lier(const Element& e, const Texture*& liee, bool& premiere) const;
+    // Draws the batches of one binding, in the given order.
+    void dessinerLots(const Frustum& vue, const std::vector<std::size_t>& ordre, const Texture*& liee,
+                      bool& premiere) const;
+    void envoyer() const;
+    void dessinerTout(const Frustum& vue, const Vector3D* oeil) const;
 
     unsigned m_liste = 0;
     unsigned m_nombre = 0;  // lists made, m_liste included
+    unsigned m_tampon = 0;  // vertex buffer of the batches' quads
+    std::vector<SommetMonde> m_sommets;  // the same quads, kept only when no buffer could be made
     std::vector<Element> m_elements;
+    std::vector<Membre> m_membres;
+    std::vector<Face> m_faces;
     mutable unsigned m_dessines = 0;
     mutable unsigned m_appels = 0;
+    mutable unsigned m_facesEnvoyees = 0;
     mutable std::vector<std::pair<double, std::size_t>> m_ordre;  // (distance², element) of a run
+    mutable std::vector<std::size_t> m_run;
+    mutable std::vector<unsigned> m_indices;  // the triangles of the quads to send
+    // Back faces are left out this frame (the renderer culls them).
+    mutable bool m_sansDos = false;
+    mutable double m_oeil[3] = {0, 0, 0};  // the centre of projection, signed for the front face
+    mutable double m_oeilW = 0;
 };
 
 #endif

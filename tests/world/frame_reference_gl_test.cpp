@@ -458,6 +458,101 @@ TEST_F(FrameReferenceGl, TurnedTiledAndBareBlocksBatchedAsDrawnOneByOne)
     }
 }
 
+// The scenery leaves out the faces turned away from the eye only where the
+// renderer culls them anyway: under a perspective or a parallel projection,
+// with either winding in front, and not at all when culling is off or turned
+// on the front faces. Whatever it leaves out, the frame is the one its whole
+// list draws.
+TEST_F(FrameReferenceGl, SceneryLeavesOutOnlyTheFacesTheRendererCulls)
+{
+    std::vector<Objet*> still;
+    unsigned seed = 5;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (int i = 0; i < 40; ++i) {
+        std::ostringstream k;
+        k << "id: " << i + 2 << " x: " << 2 + next(30) << " y: " << 2 + next(30) << " z: " << 1 + next(3)
+          << " t: " << (i % 3 == 0 ? 0.7 : 0.4) << " text: data/textures/ref_caisse.png";
+        if (i % 4 == 1)
+            k << " rx: " << 25 * (i % 5) << " rz: " << 40 * (i % 3);
+        still.push_back(bloc(k.str()));
+    }
+    decor.compiler(still);
+    unsigned toutes = 0;
+    {
+        // Every face, counted with nothing culled.
+        const double eye[3] = {16, -10, 12}, at[3] = {16, 16, 1};
+        vue(eye, at);
+        glDisable(GL_CULL_FACE);
+        Frustum f;
+        decor.dessiner(f);
+        toutes = decor.faces();
+    }
+    ASSERT_GT(toutes, 100u);
+
+    struct Cas
+    {
+        const char* nom;
+        bool parallele;       // orthographic from above and aside
+        bool culling;
+        GLenum cote, devant;  // culled side, front winding
+        bool moinsDeFaces;    // faces are left out
+    };
+    const Cas cas[] = {
+        {"perspective", false, true, GL_BACK, GL_CCW, true},
+        {"perspective, clockwise in front", false, true, GL_BACK, GL_CW, true},
+        {"parallel", true, true, GL_BACK, GL_CCW, true},
+        {"no culling", false, false, GL_BACK, GL_CCW, false},
+        {"front faces culled", false, true, GL_FRONT, GL_CCW, false},
+    };
+    const double eye[3] = {16, -10, 12}, at[3] = {16, 16, 1};
+    for (const Cas& c : cas) {
+        const auto poser = [&] {
+            vue(eye, at);
+            if (c.parallele) {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glOrtho(-20, 20, -15, 15, -100, 100);
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                gluLookAt(20, 0, 30, 16, 16, 0, 0, 0, 1);
+            }
+            if (c.culling)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+            glCullFace(c.cote);
+            glFrontFace(c.devant);
+        };
+        poser();
+        glCallList(decor.liste());
+        const Frame entiere = readFrame();
+
+        poser();
+        Frustum f;
+        f.depuisGL();
+        decor.dessiner(f, Vector3D(eye[0], eye[1], eye[2]));
+        const unsigned envoyees = decor.faces();
+        const Frame vue = readFrame();
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.nom;
+        if (c.moinsDeFaces) {
+            EXPECT_LT(envoyees, toutes * 2 / 3) << c.nom;
+        } else {
+            EXPECT_EQ(envoyees, toutes) << c.nom;
+        }
+        expectSame(std::string("faces ") + c.nom, vue, entiere);
+        // The blocks are on the picture, not only the clear colour.
+        long long autres = 0;
+        for (std::size_t i = 0; i + 2 < vue.rgb.size(); i += 3)
+            autres += vue.rgb[i] != entiere.rgb[0] || vue.rgb[i + 2] != entiere.rgb[2] ? 1 : 0;
+        EXPECT_GT(autres, static_cast<long long>(vue.rgb.size() / 3 / 50)) << c.nom;
+    }
+}
+
 TEST_F(FrameReferenceGl, SkySunMoonAndRainKeepTheirPicture)
 {
     for (const char* face : {"back", "bottom", "top"}) {
