@@ -149,29 +149,8 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
                 m.centre = centres[i];
                 m.rayon = rayons[i];
                 m.premiereFace = static_cast<unsigned>(m_faces.size());
-                for (std::size_t q = avantObjet; q + 4 <= m_sommets.size(); q += 4) {
-                    // The plane of the quad's first triangle (0, 1, 3), the
-                    // way the renderer splits it, normal by its winding.
-                    const SommetMonde& a = m_sommets[q];
-                    const SommetMonde& b = m_sommets[q + 1];
-                    const SommetMonde& c = m_sommets[q + 3];
-                    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-                    const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
-                    double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-                    const double longueur = std::sqrt(nx * nx + ny * ny + nz * nz);
-                    Face f;
-                    f.premier = static_cast<unsigned>(q);
-                    if (longueur > 0) {
-                        nx /= longueur;
-                        ny /= longueur;
-                        nz /= longueur;
-                        f.nx = static_cast<float>(nx);
-                        f.ny = static_cast<float>(ny);
-                        f.nz = static_cast<float>(nz);
-                        f.d = static_cast<float>(nx * a.x + ny * a.y + nz * a.z);
-                    }
-                    m_faces.push_back(f);
-                }
+                for (std::size_t q = avantObjet; q + 4 <= m_sommets.size(); q += 4)
+                    m_faces.push_back(Face{static_cast<unsigned>(q), quadsmonde::plan(&m_sommets[q])});
                 m.faces = static_cast<unsigned>(m_faces.size()) - m.premiereFace;
                 m_membres.push_back(m);
             }
@@ -270,22 +249,6 @@ void DecorStatique::appeler(const Element& e, const Texture*& liee, bool& premie
     }
 }
 
-namespace {
-
-// Determinant of the 3 x 3 matrix of rows r0, r1, r2 without column k.
-double mineur(const double r0[4], const double r1[4], const double r2[4], int k)
-{
-    int c[3];
-    for (int i = 0, j = 0; i < 4; ++i)
-        if (i != k)
-            c[j++] = i;
-    return r0[c[0]] * (r1[c[1]] * r2[c[2]] - r1[c[2]] * r2[c[1]]) -
-           r0[c[1]] * (r1[c[0]] * r2[c[2]] - r1[c[2]] * r2[c[0]]) +
-           r0[c[2]] * (r1[c[0]] * r2[c[1]] - r1[c[1]] * r2[c[0]]);
-}
-
-} // namespace
-
 void DecorStatique::envoyer() const
 {
     if (m_indices.empty())
@@ -321,15 +284,8 @@ void DecorStatique::dessinerLots(const Frustum& vue, const std::vector<std::size
             ++m_dessines;
             for (unsigned f = membre.premiereFace; f < membre.premiereFace + membre.faces; ++f) {
                 const Face& face = m_faces[f];
-                if (m_sansDos) {
-                    // Turned away from the eye (beyond a margin): the renderer
-                    // would cull it.
-                    const double s = m_oeil[0] * face.nx + m_oeil[1] * face.ny + m_oeil[2] * face.nz - m_oeilW * face.d;
-                    const double echelle = std::fabs(m_oeil[0] * face.nx) + std::fabs(m_oeil[1] * face.ny) +
-                                           std::fabs(m_oeil[2] * face.nz) + std::fabs(m_oeilW * face.d);
-                    if (s < -1e-6 * echelle)
-                        continue;
-                }
+                if (m_orientation.cachee(face.plan))
+                    continue;
                 const unsigned p = face.premier;
                 m_indices.insert(m_indices.end(), {p, p + 1, p + 3, p + 1, p + 2, p + 3});
             }
@@ -360,39 +316,8 @@ void DecorStatique::dessinerTout(const Frustum& vue, const Vector3D* oeil) const
     m_facesEnvoyees = 0;
     if (m_liste == 0)
         return;
-    // Where the renderer culls back faces, the faces turned away are left
-    // out here. Which way a face turns in the window is the sign of
-    // c . (n, -d) for its plane (n, d), where c holds the minors of the
-    // rows x, y and w of projection x model-view: the centre of projection,
-    // a point or a direction.
-    GLint mode = GL_BACK, devant = GL_CCW;
-    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
-    glGetIntegerv(GL_FRONT_FACE, &devant);
-    m_sansDos = glIsEnabled(GL_CULL_FACE) == GL_TRUE && mode == GL_BACK;
-    if (m_sansDos) {
-        double p[16], mv[16], c[16];
-        glGetDoublev(GL_PROJECTION_MATRIX, p);
-        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) {
-                double v = 0;
-                for (int k = 0; k < 4; ++k)
-                    v += p[k * 4 + i] * mv[j * 4 + k];
-                c[j * 4 + i] = v;  // column-major, like GL's
-            }
-        double lignes[3][4];
-        const int rangs[3] = {0, 1, 3};
-        for (int r = 0; r < 3; ++r)
-            for (int j = 0; j < 4; ++j)
-                lignes[r][j] = c[j * 4 + rangs[r]];
-        // A counter-clockwise triangle (a, b, c) has det(rows x, y, w of its
-        // clip coordinates) > 0, which is c0 nx - c1 ny + c2 nz + c3 d.
-        const double signe = devant == GL_CW ? -1 : 1;
-        m_oeil[0] = signe * mineur(lignes[0], lignes[1], lignes[2], 0);
-        m_oeil[1] = -signe * mineur(lignes[0], lignes[1], lignes[2], 1);
-        m_oeil[2] = signe * mineur(lignes[0], lignes[1], lignes[2], 2);
-        m_oeilW = -signe * mineur(lignes[0], lignes[1], lignes[2], 3);
-    }
+    // Where the renderer culls back faces, the faces turned away are left out.
+    m_orientation.depuisGL();
     const Texture* liee = nullptr;
     bool premiere = true;
     const std::size_t n = m_elements.size();

@@ -53,13 +53,11 @@ public:
     unsigned faces() const { return m_facesEnvoyees; }
 
 private:
-    // A quad of a batch: its four vertices from premier on, and its plane
-    // (normal by its winding, offset): turned towards points p where
-    // n . p > d.
+    // A quad of a batch: its four vertices from premier on, and its plane.
     struct Face
     {
         unsigned premier = 0;
-        float nx = 0, ny = 0, nz = 0, d = 0;
+        PlanQuad plan;
     };
     // A batched object that told its quads, with its sphere.
     struct Membre
@@ -105,10 +103,7 @@ private:
     mutable std::vector<std::pair<double, std::size_t>> m_ordre;  // (distance², element) of a run
     mutable std::vector<std::size_t> m_run;
     mutable std::vector<unsigned> m_indices;  // the triangles of the quads to send
-    // Back faces are left out this frame (the renderer culls them).
-    mutable bool m_sansDos = false;
-    mutable double m_oeil[3] = {0, 0, 0};  // the centre of projection, signed for the front face
-    mutable double m_oeilW = 0;
+    mutable OrientationQuads m_orientation;  // this frame's: which faces the renderer culls
 };
 
 #endif

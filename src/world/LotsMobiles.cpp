@@ -1,5 +1,7 @@
 #include "world/LotsMobiles.h"
 
+#include <algorithm>
+
 #include "engine/Frustum.h"
 #include "engine/Texture.h"
 #include "world/Objet.h"
@@ -49,6 +51,24 @@ bool LotsMobiles::ajouter(Objet* o, const Frustum& vue)
             --m_utilises;
         return false;
     }
+    // The faces turned away from the eye, which the renderer would cull, are
+    // not sent.
+    if (!m_orientationLue) {
+        m_orientation.depuisGL();
+        m_orientationLue = true;
+    }
+    if (m_orientation.actif()) {
+        std::size_t garde = avant;
+        for (std::size_t q = avant; q + 4 <= g->quads.size(); q += 4) {
+            if (m_orientation.cachee(quadsmonde::plan(&g->quads[q])))
+                continue;
+            if (garde != q)
+                std::copy_n(g->quads.begin() + static_cast<std::ptrdiff_t>(q), 4,
+                            g->quads.begin() + static_cast<std::ptrdiff_t>(garde));
+            garde += 4;
+        }
+        g->quads.resize(garde);
+    }
     if (t != nullptr) {
         m_liee = t;
         m_lie = true;
@@ -85,4 +105,5 @@ void LotsMobiles::vider()
     m_liee = nullptr;
     m_lie = false;
     m_avecReste = false;
+    m_orientationLue = false;
 }

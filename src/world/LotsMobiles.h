@@ -16,8 +16,9 @@ class Texture;
 // objects draw one after the other (they are opaque and depth-tested), and
 // the state left is theirs: the binding, normal and texture coordinates the
 // last of them would leave. An object out of view draws nothing but still
-// makes its texture the binding, as it does when drawn on its own. The
-// arrays are kept from frame to frame.
+// makes its texture the binding, as it does when drawn on its own. Where the
+// renderer culls back faces, the faces turned away from the eye are not sent.
+// The arrays are kept from frame to frame.
 class LotsMobiles
 {
 public:
@@ -42,6 +43,8 @@ private:
     SommetMonde m_reste{};
     bool m_avecReste = false;
     unsigned m_appels = 0;
+    OrientationQuads m_orientation;  // read at the first object of a round
+    bool m_orientationLue = false;
 };
 
 #endif

@@ -458,8 +458,8 @@ TEST_F(FrameReferenceGl, TurnedTiledAndBareBlocksBatchedAsDrawnOneByOne)
     }
 }
 
-// The scenery leaves out the faces turned away from the eye only where the
-// renderer culls them anyway: under a perspective or a parallel projection,
+// The scenery and the moving blocks leave out the faces turned away from the
+// eye only where the renderer culls them anyway: under a perspective or a parallel projection,
 // with either winding in front, and not at all when culling is off or turned
 // on the front faces. Whatever it leaves out, the frame is the one its whole
 // list draws.
@@ -545,6 +545,16 @@ TEST_F(FrameReferenceGl, SceneryLeavesOutOnlyTheFacesTheRendererCulls)
             EXPECT_EQ(envoyees, toutes) << c.nom;
         }
         expectSame(std::string("faces ") + c.nom, vue, entiere);
+        // The same blocks gathered as moving ones.
+        poser();
+        LotsMobiles lots;
+        for (Objet* o : still)
+            EXPECT_TRUE(lots.ajouter(o, f)) << c.nom;
+        lots.vider();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.nom;
+        expectSame(std::string("moving faces ") + c.nom, readFrame(), entiere);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
         // The blocks are on the picture, not only the clear colour.
         long long autres = 0;
         for (std::size_t i = 0; i + 2 < vue.rgb.size(); i += 3)
