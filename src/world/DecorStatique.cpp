@@ -112,7 +112,7 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
             ordre.push_back(l.texture);
     std::stable_partition(ordre.begin(), ordre.end(), [](const Texture* t) { return t == nullptr; });
 
-    m_nombre = static_cast<unsigned>(lots.size() + seuls.size() + 1);
+    m_nombre = static_cast<unsigned>(2 * lots.size() + seuls.size() + 1);
     m_liste = glGenLists(static_cast<GLsizei>(m_nombre));
     if (m_liste == 0) {
         m_nombre = 0;
@@ -122,8 +122,14 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
     // Each batch's quads, one after the other; the members that draw
     // themselves go into the batch's list, drawn after its quads. Whichever
     // member comes last leaves its normal and texture coordinates current.
+    // The quads are made twice, for their planes and count here and for the
+    // lists and the buffer below, so that the whole scenery's vertices are
+    // never held on this side at once.
+    std::vector<const Lot*> parOrdre;
     std::vector<std::pair<std::size_t, std::size_t>> plages;  // (first vertex, vertices) of each batch
+    std::vector<SommetMonde> quads;
     std::vector<std::size_t> autres;
+    std::size_t sommets = 0;
     for (const Texture* t : ordre)
         for (const Lot& l : lots) {
             if (l.texture != t)
@@ -136,11 +142,11 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
             e.avant = e.apres = t;
             e.objets = static_cast<unsigned>(l.membres.size());
             e.premierMembre = static_cast<unsigned>(m_membres.size());
-            const std::size_t debut = m_sommets.size();
+            const std::size_t debut = sommets;
             autres.clear();
             for (std::size_t i : l.membres) {
-                const std::size_t avantObjet = m_sommets.size();
-                e.resteQuad = objets[i]->quadsMonde(m_sommets, e.reste);
+                quads.clear();
+                e.resteQuad = objets[i]->quadsMonde(quads, e.reste);
                 if (!e.resteQuad) {
                     autres.push_back(i);
                     continue;
@@ -149,13 +155,15 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
                 m.centre = centres[i];
                 m.rayon = rayons[i];
                 m.premiereFace = static_cast<unsigned>(m_faces.size());
-                for (std::size_t q = avantObjet; q + 4 <= m_sommets.size(); q += 4)
-                    m_faces.push_back(Face{static_cast<unsigned>(q), quadsmonde::plan(&m_sommets[q])});
+                for (std::size_t q = 0; q + 4 <= quads.size(); q += 4)
+                    m_faces.push_back(Face{static_cast<unsigned>(sommets + q), quadsmonde::plan(&quads[q])});
                 m.faces = static_cast<unsigned>(m_faces.size()) - m.premiereFace;
                 m_membres.push_back(m);
+                sommets += quads.size();
             }
             e.membres = static_cast<unsigned>(m_membres.size()) - e.premierMembre;
-            plages.emplace_back(debut, m_sommets.size() - debut);
+            plages.emplace_back(debut, sommets - debut);
+            parOrdre.push_back(&l);
             if (!autres.empty()) {
                 e.liste = prochaine;
                 oublierLiaison(t);
@@ -183,43 +191,65 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
         glEndList();
         m_elements.push_back(e);
     }
-    // The whole scenery in one list, the batches' quads in it.
+    // The buffer the frames pick the quads from; without one they are kept
+    // here.
+    if (sommets != 0) {
+        glGenBuffers(1, &m_tampon);
+        if (m_tampon != 0) {
+            glBindBuffer(GL_ARRAY_BUFFER, m_tampon);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sommets * sizeof(SommetMonde)), nullptr,
+                         GL_STATIC_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+        } else {
+            m_sommets.reserve(sommets);
+        }
+    }
+    // Each batch's whole drawing in a list of its own (its quads, then its
+    // members that draw themselves), and the whole scenery in one list
+    // calling them in order.
+    std::size_t lot = 0;
+    for (Element& e : m_elements) {
+        if (!e.lot)
+            continue;
+        quads.clear();
+        SommetMonde reste{};
+        for (std::size_t i : parOrdre[lot]->membres)
+            objets[i]->quadsMonde(quads, reste);
+        const auto& plage = plages[lot++];
+        e.entiere = prochaine++;
+        glNewList(e.entiere, GL_COMPILE);
+        if (!quads.empty() && quads.size() == plage.second) {
+            glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+            glInterleavedArrays(GL_T2F_N3F_V3F, 0, quads.data());
+            glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
+            glPopClientAttrib();
+            if (m_tampon != 0) {
+                glBindBuffer(GL_ARRAY_BUFFER, m_tampon);
+                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(plage.first * sizeof(SommetMonde)),
+                                static_cast<GLsizeiptr>(quads.size() * sizeof(SommetMonde)), quads.data());
+                glBindBuffer(GL_ARRAY_BUFFER, 0);
+            } else {
+                m_sommets.insert(m_sommets.end(), quads.begin(), quads.end());
+            }
+        }
+        if (e.liste != 0)
+            glCallList(e.liste);
+        if (e.resteQuad)
+            quadsmonde::laisser(e.reste);
+        glEndList();
+    }
     glNewList(m_liste, GL_COMPILE);
     const Texture* courante = nullptr;
     bool premiere = true;
-    std::size_t lot = 0;
     for (const Element& e : m_elements) {
         if (!e.lot) {
             appeler(e, courante, premiere);
             continue;
         }
         lier(e, courante, premiere);
-        const auto& plage = plages[lot++];
-        if (plage.second != 0) {
-            glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-            glInterleavedArrays(GL_T2F_N3F_V3F, 0, m_sommets.data());
-            glDrawArrays(GL_QUADS, static_cast<GLint>(plage.first), static_cast<GLsizei>(plage.second));
-            glPopClientAttrib();
-        }
-        if (e.liste != 0)
-            glCallList(e.liste);
-        if (e.resteQuad)
-            quadsmonde::laisser(e.reste);
+        glCallList(e.entiere);
     }
     glEndList();
-
-    // The quads again in a buffer, for the frames to pick from.
-    if (!m_sommets.empty()) {
-        glGenBuffers(1, &m_tampon);
-        if (m_tampon != 0) {
-            glBindBuffer(GL_ARRAY_BUFFER, m_tampon);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_sommets.size() * sizeof(SommetMonde)),
-                         m_sommets.data(), GL_STATIC_DRAW);
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-            m_sommets.clear();
-            m_sommets.shrink_to_fit();
-        }
-    }
 }
 
 void DecorStatique::lier(const Element& e, const Texture*& liee, bool& premiere) const

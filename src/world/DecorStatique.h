@@ -70,6 +70,7 @@ private:
     struct Element
     {
         unsigned liste = 0;        // one object's list; a batch's members that draw themselves
+        unsigned entiere = 0;      // a batch's whole drawing, for the scenery's list
         Vector3D bas, haut;        // box around what it draws (batches)
         Vector3D centre;           // sphere around what it draws (one object)
         double rayon = 0;
