@@ -82,6 +82,8 @@ Jeu::~Jeu()
         delete h;
     orvane.clear();
     grille.delAll();
+    // The play's texts' glyphs go with the game loop that loaded them.
+    m_font.clean();
 }
 
 bool Jeu::multijoueur() const { return online != nullptr && online->active(); }
@@ -2015,9 +2017,9 @@ void Jeu::loadMap(const std::string& path)
         cablerScene(vide);
     } else {
         lireMap(in);
-        TokenReader terrain;
-        terrain.open(fichier);
-        cablerScene(terrain);
+        // The terrain lines are read from the same text: one copy of the file at a time.
+        in.rewind();
+        cablerScene(in);
     }
     std::cerr << "Chargement de la map terminé (" << (GTemps::now() - debut) << "ms)." << std::endl;
 }
