@@ -1958,6 +1958,10 @@ void Jeu::viderScene()
     for (Objet* o : objets)
         delete o;
     objets.clear();
+    // The scenery lists of the map before go with its objects, before the
+    // next map is built rather than once it is.
+    m_decor.liberer();
+    static_list = 0;
     if (camera.getCible() != heros())
         camera.setCible(heros());
     skybox.clearMeteos();
