@@ -34,10 +34,12 @@ struct GlyphesPartages
     int detenteurs = 0;
 };
 
+// Never destroyed: a record may let go of its glyphs from a destructor run
+// at exit, after the statics made later than it are gone.
 std::vector<GlyphesPartages>& glyphesPartages()
 {
-    static std::vector<GlyphesPartages> sets;
-    return sets;
+    static auto* sets = new std::vector<GlyphesPartages>;
+    return *sets;
 }
 
 // Builds the texture and the display list of one character.
