@@ -10,6 +10,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 
@@ -19,6 +20,27 @@ namespace {
 
 constexpr int kGlyphs = 128;
 constexpr size_t kMaxPrinted = 255;
+
+// The glyph sets loaded, with the number of records holding each: the HUD,
+// the dialogue box and the play's own texts all use the same font at the same
+// height, and one set of 128 textures and lists serves them all.
+struct GlyphesPartages
+{
+    std::string fichier;
+    unsigned hauteur = 0;
+    unsigned generation = 0;
+    GLuint list_base = 0;
+    std::vector<GLuint> textures;
+    int detenteurs = 0;
+};
+
+// Never destroyed: a record may let go of its glyphs from a destructor run
+// at exit, after the statics made later than it are gone.
+std::vector<GlyphesPartages>& glyphesPartages()
+{
+    static auto* sets = new std::vector<GlyphesPartages>;
+    return *sets;
+}
 
 // Builds the texture and the display list of one character.
 void make_dlist(FT_Face face, char ch, GLuint list_base, GLuint* tex_base)
@@ -91,6 +113,21 @@ int next_p2(int a)
 
 void font_data::clean()
 {
+    if (list_base != 0) {
+        auto& sets = glyphesPartages();
+        const auto set = std::find_if(sets.begin(), sets.end(), [this](const GlyphesPartages& g) {
+            return g.list_base == list_base && g.generation == generation;
+        });
+        if (set != sets.end()) {
+            if (--set->detenteurs > 0) {
+                // Other records still draw with these glyphs.
+                list_base = 0;
+                textures.clear();
+                return;
+            }
+            sets.erase(set);
+        }
+    }
     // Names of a GL context that no longer exists must not be deleted: the
     // new context may have given the same numbers to something else.
     if (list_base != 0 && generation == Aldisplay::contextGeneration() && glContextReady()) {
@@ -106,6 +143,16 @@ void font_data::init(const char* file, unsigned int height)
 {
     clean();
     h = static_cast<float>(height);
+
+    auto& sets = glyphesPartages();
+    for (GlyphesPartages& g : sets)
+        if (g.fichier == file && g.hauteur == height && g.generation == Aldisplay::contextGeneration()) {
+            list_base = g.list_base;
+            textures = g.textures;
+            generation = g.generation;
+            ++g.detenteurs;
+            return;
+        }
 
     FT_Library library;
     if (FT_Init_FreeType(&library))
@@ -132,6 +179,15 @@ void font_data::init(const char* file, unsigned int height)
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+
+    GlyphesPartages set;
+    set.fichier = file;
+    set.hauteur = height;
+    set.generation = generation;
+    set.list_base = list_base;
+    set.textures = textures;
+    set.detenteurs = 1;
+    sets.push_back(std::move(set));
 }
 
 bool font_data::load(const std::string& file, unsigned int height)

@@ -7,11 +7,18 @@
 #include <GL/gl.h>
 
 // Text renderer: a TrueType font turned into one texture and one display list
-// per character code 0 to 127.
+// per character code 0 to 127. Records loading the same file at the same
+// height in the same GL context share one set of glyphs, freed with the last
+// record that holds it.
 namespace freetype {
 
 struct font_data
 {
+    font_data() = default;
+    // A record is the one holder of its share of the glyphs.
+    font_data(const font_data&) = delete;
+    font_data& operator=(const font_data&) = delete;
+
     float h = 0;                  // height the font was loaded at
     std::vector<GLuint> textures; // one texture per character code, owned
     GLuint list_base = 0;         // first of 128 display lists, 0 when not loaded
@@ -23,7 +30,8 @@ struct font_data
     // stream ("can't load font <file>: <reason>") and the record stays empty,
     // so the screen goes on without text.
     bool load(const std::string& file, unsigned int h);
-    // Frees the lists and textures made in the current GL context.
+    // Lets go of the glyphs; the last record holding them frees their lists
+    // and textures when they were made in the current GL context.
     void clean();
     bool loaded() const { return list_base != 0; }
 

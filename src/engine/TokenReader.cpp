@@ -67,6 +67,14 @@ bool TokenReader::open(const std::string& path)
     return true;
 }
 
+void TokenReader::rewind()
+{
+    m_pos = 0;
+    m_line = 1;
+    m_tokenLine = 1;
+    m_reports = 0;
+}
+
 void TokenReader::skipBlanks()
 {
     while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos]))) {

@@ -34,6 +34,10 @@ public:
     // is then empty.
     bool open(const std::string& path);
 
+    // Reads the same text again from its start, the line count and the
+    // diagnostics cap started afresh, as a new reader of the text would.
+    void rewind();
+
     bool atEnd();
     // The next token, or false at the end.
     bool next(std::string& token);

@@ -82,6 +82,8 @@ Jeu::~Jeu()
         delete h;
     orvane.clear();
     grille.delAll();
+    // The play's texts' glyphs go with the game loop that loaded them.
+    m_font.clean();
 }
 
 bool Jeu::multijoueur() const { return online != nullptr && online->active(); }
@@ -1956,6 +1958,10 @@ void Jeu::viderScene()
     for (Objet* o : objets)
         delete o;
     objets.clear();
+    // The scenery lists of the map before go with its objects, before the
+    // next map is built rather than once it is.
+    m_decor.liberer();
+    static_list = 0;
     if (camera.getCible() != heros())
         camera.setCible(heros());
     skybox.clearMeteos();
@@ -2015,9 +2021,9 @@ void Jeu::loadMap(const std::string& path)
         cablerScene(vide);
     } else {
         lireMap(in);
-        TokenReader terrain;
-        terrain.open(fichier);
-        cablerScene(terrain);
+        // The terrain lines are read from the same text: one copy of the file at a time.
+        in.rewind();
+        cablerScene(in);
     }
     std::cerr << "Chargement de la map terminé (" << (GTemps::now() - debut) << "ms)." << std::endl;
 }

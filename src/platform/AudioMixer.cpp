@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -104,7 +105,9 @@ bool AudioMixer::open(int voices, bool quiet)
     }
     if (!m_device)
         return false;
-    const ALCint attributes[] = {ALC_MONO_SOURCES, voices, ALC_STEREO_SOURCES, 1, 0};
+    // No effect slot is ever made, so the voices need no auxiliary sends:
+    // the library would otherwise keep mixing state for two per voice.
+    const ALCint attributes[] = {ALC_MONO_SOURCES, voices, ALC_STEREO_SOURCES, 1, ALC_MAX_AUXILIARY_SENDS, 0, 0};
     m_context = alcCreateContext(m_device, attributes);
     if (!m_context || alcMakeContextCurrent(m_context) != ALC_TRUE) {
         if (m_context)

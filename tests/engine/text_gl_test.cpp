@@ -113,6 +113,39 @@ TEST_F(TextGl, ReloadingAFontFreesTheOldGlyphs)
     EXPECT_GT(lit(gltest::readPixels(), 78, 118, 150, 140), 20);
 }
 
+TEST_F(TextGl, RecordsOfOneFontAtOneHeightShareTheirGlyphsUntilTheLastLetsGo)
+{
+    freetype::font_data meme, plusGrand;
+    ASSERT_TRUE(meme.load(kFont, 16));
+    ASSERT_TRUE(plusGrand.load(kFont, 24));
+    EXPECT_EQ(meme.list_base, font.list_base);
+    EXPECT_EQ(meme.textures, font.textures);
+    EXPECT_NE(plusGrand.list_base, font.list_base);
+
+    const GLuint base = font.list_base;
+    const GLuint lettre = font.textures.at(65);
+    font.clean();
+    EXPECT_FALSE(font.loaded());
+    // The other record still draws with them.
+    ASSERT_TRUE(glIsList(base));
+    ASSERT_TRUE(glIsTexture(lettre));
+    dessiner("HELLO", &meme);
+    EXPECT_GT(lit(gltest::readPixels(), 78, 118, 150, 140), 20);
+
+    meme.clean();
+    EXPECT_FALSE(glIsList(base));
+    EXPECT_FALSE(glIsTexture(lettre));
+    const GLuint autreBase = plusGrand.list_base;
+    EXPECT_TRUE(glIsList(autreBase));
+    plusGrand.clean();
+    EXPECT_FALSE(glIsList(autreBase));
+
+    // Loaded again, the font is made afresh.
+    ASSERT_TRUE(font.load(kFont, 16));
+    dessiner("HELLO");
+    EXPECT_GT(lit(gltest::readPixels(), 78, 118, 150, 140), 20);
+}
+
 TEST_F(TextGl, ButtonShowsItsHoverColourAndKeepsAUsableProjection)
 {
     ASSERT_TRUE(presgl::writePicture("data/textures/icon.png", 255, 0, 0));

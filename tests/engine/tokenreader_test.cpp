@@ -159,3 +159,26 @@ TEST(TokenReader, DiagnosticsAreShortPrintableAndSummedUp)
         EXPECT_NE(err.find("many.txt:1: more problems in this file not reported"), std::string::npos);
     }
 }
+
+TEST(TokenReader, RewindReadsTheTextAgainAsANewReaderWould)
+{
+    testsupport::CapturedErrors errors;
+    TokenReader in("a b\nc\n", "r.txt");
+    std::string t;
+    while (in.next(t)) {
+    }
+    for (int i = 0; i < TokenReader::kMaxReports + 5; ++i)
+        in.report("first pass");
+    in.rewind();
+    EXPECT_FALSE(in.atEnd());
+    ASSERT_TRUE(in.next(t));
+    EXPECT_EQ(t, "a");
+    EXPECT_EQ(in.where(), "r.txt:1");
+    ASSERT_TRUE(in.next(t));
+    ASSERT_TRUE(in.next(t));
+    EXPECT_EQ(t, "c");
+    EXPECT_EQ(in.line(), 2);
+    // The second pass has its own diagnostics cap.
+    in.report("second pass");
+    EXPECT_NE(errors.log().find("r.txt:2: second pass"), std::string::npos);
+}

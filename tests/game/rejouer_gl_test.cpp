@@ -5,6 +5,7 @@
 #include "game/Jeu.h"
 
 #include "engine/EtatGL.h"
+#include "engine/FreeType.h"
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/PresentationGl.h"
@@ -253,6 +254,57 @@ TEST_F(RejouerGl, EveryPlayOfAMapStartsAndEndsLikeTheFirst)
         EXPECT_EQ(reste(), apresPremiere) << "after play " << tour + 2 << " of the first map";
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RejouerGl, TheGlyphsOfAPlayGoWithItsGameLoop)
+{
+    // The play's font, for this test only when the run has none.
+    namespace fs = std::filesystem;
+    const fs::path police = "data/fonts/estre.TTF";
+    struct Retirer
+    {
+        fs::path p;
+        ~Retirer()
+        {
+            if (!p.empty())
+                fs::remove(p);
+        }
+    } retirer;
+    if (!fs::exists(police)) {
+        fs::create_directories(police.parent_path());
+        fs::copy_file(fs::path(ORVANE_RUNTIME_DIR) / police, police);
+        retirer.p = police;
+    }
+    // Nothing else holds it, so that its glyphs are the play's own.
+    {
+        freetype::font_data sonde;
+        ASSERT_TRUE(sonde.load("data/fonts/estre.TTF", 16));
+        const GLuint base = sonde.list_base;
+        sonde.clean();
+        if (glIsList(base))
+            GTEST_SKIP() << "the play's font is held by another record of this run";
+    }
+    GLuint base = 0, lettre = 0;
+    {
+        Jeu autre;
+        autre.aldisplay = &gltest::display();
+        autre.gtext = &textures;
+        autre.world = &world;
+        autre.sortieTemps = &lignes;
+        autre.grab = false;
+        autre.map = kPremiere;
+        autre.m_mode = "perso";
+        autre.commencer();
+        g_now += 15;
+        EXPECT_TRUE(autre.frame());
+        autre.terminer();
+        base = autre.m_font.list_base;
+        ASSERT_NE(base, 0u);
+        lettre = autre.m_font.textures.at(65);
+        ASSERT_TRUE(glIsList(base));
+    }
+    EXPECT_FALSE(glIsList(base));
+    EXPECT_FALSE(glIsTexture(lettre));
 }
 
 TEST_F(RejouerGl, AMapChangeInsideAPlayLeavesNothingOfTheMapBefore)
