@@ -69,7 +69,8 @@ unsigned levelPlates(double tz, unsigned limit)
 
 // ---- Construction ------------------------------------------------------------------
 
-Block::Block() = default;
+// A block answers collisionEnBoite() by its collision shape.
+Block::Block() { m_reponseDeClasse.oui = true; }
 
 Block::Block(const Block& o)
     : Objet(o),
@@ -88,6 +89,7 @@ Block::Block(const Block& o)
       m_tailleConstruite(o.m_tailleConstruite),
       m_dessinConstruit(o.m_dessinConstruit)
 {
+    m_reponseDeClasse.oui = true;
     std::copy(o.hideFace, o.hideFace + 6, hideFace);
     if (o.rotatedCollision) {
         m_taille = o.m_taille_dessin;

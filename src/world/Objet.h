@@ -44,6 +44,8 @@ struct Info;
 class Objet : public Solide
 {
 public:
+    using Genre = TypeObjet::Genre;
+
     Objet();
     Objet(const Objet& o);
     Objet& operator=(const Objet& o);
@@ -84,7 +86,8 @@ public:
     virtual bool collision(Objet* o);
     // Whether collision() is the plain test of the two collision boxes (after
     // the rules by kind, which only ever answer no): false for the kinds that
-    // collide by their own shape (composite objects, slopes, rocks).
+    // collide by their own shape (composite objects, slopes, rocks). A class
+    // that overrides it says so in m_reponseDeClasse.
     virtual bool collisionEnBoite() const;
     // A cheap test before collision(o): false only when both take the plain
     // box test and the boxes lie apart, so that collision(o) is false too.
@@ -98,8 +101,20 @@ public:
         const Vector3D& tb = o->m_taille_col;
         const bool boites = a.X - ta.X < b.X + tb.X && b.X - tb.X < a.X + ta.X && a.Y - ta.Y < b.Y + tb.Y &&
                             b.Y - tb.Y < a.Y + ta.Y && b.Z < a.Z + 2 * ta.Z && a.Z < b.Z + 2 * tb.Z;
-        return boites || !collisionEnBoite() || !o->collisionEnBoite();
+        return boites || !enBoite() || !o->enBoite();
     }
+    // collisionEnBoite() as the scans ask it: the rule by kind read in
+    // place, the class asked only when it answers for itself.
+    bool enBoite() const { return m_reponseDeClasse.oui ? collisionEnBoite() : genreEnBoite(m_type.genre()); }
+    // Asks the processor for what peutToucher reads of this object, ahead of
+    // a scan reaching it (a hint: it changes nothing).
+    void prechargerBoite() const
+    {
+        __builtin_prefetch(&m_position);
+        __builtin_prefetch(&m_type);
+    }
+    // The answer of collisionEnBoite() for the kinds that keep the rule by kind.
+    static bool genreEnBoite(Genre g) { return g != Genre::LDC && g != Genre::Pente && g != Genre::Rock; }
     // What a hero touching the object walks on (for its footsteps): its
     // texture; a composite object answers with the part touched last.
     virtual Texture* getTextureSol() const { return m_texture; }
@@ -199,7 +214,6 @@ public:
 
     // Tag of the type names the movement, collision, rules and drawing passes
     // tell apart every frame; any other name is Autre.
-    using Genre = TypeObjet::Genre;
     Genre getGenre() const { return m_type.genre(); }
 
     bool getPhysik() const { return m_physik; }
@@ -297,6 +311,25 @@ public:
     // The slope surface of a "pente" piece, null for every other kind.
     Triangles* getTriangles() const { return tr.get(); }
 
+protected:
+    // Whether the class answers collisionEnBoite() itself instead of keeping
+    // the rule by kind: every class overriding it sets this in each of its
+    // constructors. An assignment leaves it alone (it belongs to the class,
+    // not to the state); a copy made as a plain object keeps it and asks.
+    struct ReponseDeClasse
+    {
+        bool oui = false;
+        ReponseDeClasse() = default;
+        ReponseDeClasse(const ReponseDeClasse&) = default;
+        ReponseDeClasse& operator=(const ReponseDeClasse&) { return *this; }
+    };
+    // Kept next to the collision boxes, which lie at the start of the object:
+    // the scans over many objects read them together.
+    ReponseDeClasse m_reponseDeClasse;
+    // Assigning a name here also sets its tag.
+    TypeObjet m_type{"objet"};
+
+public:
     // ---- Public state --------------------------------------------------------
 
     // Arrival point and map of a teleporter.
@@ -396,8 +429,6 @@ protected:
     Vector3D m_rotation;
     Vector3D m_velocity;
     double m_rz = 0;
-    // Assigning a name here also sets its tag.
-    TypeObjet m_type{"objet"};
     bool m_active = true;
     bool m_block = true;
     Objet* m_cible = nullptr;
