@@ -193,14 +193,7 @@ bool FieldCollision::move_okay(Objet* o)
     const bool moverRemote = isRemoteHero(o);
     bool water = false;
     // By index: a receiver's answer never invalidates the walk.
-    // The objects lie all over memory: each is fetched a few entries ahead.
-    constexpr std::size_t kAvance = 4;
-    for (std::size_t i = 0; i < std::min(kAvance, m_inst.size()); ++i)
-        if (m_inst[i] != nullptr)
-            m_inst[i]->prechargerBoite();
     for (std::size_t i = 0; i < m_inst.size(); ++i) {
-        if (i + kAvance < m_inst.size() && m_inst[i + kAvance] != nullptr)
-            m_inst[i + kAvance]->prechargerBoite();
         Objet* e = m_inst[i];
         if (e == nullptr || !o->peutToucher(e) || !e->getActive() || !o->getActive() || !o->collision(e))
             continue;

@@ -1,6 +1,7 @@
 #ifndef ORVANE_WORLD_OBJET_H
 #define ORVANE_WORLD_OBJET_H
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -87,7 +88,7 @@ public:
     // Whether collision() is the plain test of the two collision boxes (after
     // the rules by kind, which only ever answer no): false for the kinds that
     // collide by their own shape (composite objects, slopes, rocks). A class
-    // that overrides it says so in m_reponseDeClasse.
+    // that overrides it keeps its answer in m_reponseDeClasse.
     virtual bool collisionEnBoite() const;
     // A cheap test before collision(o): false only when both take the plain
     // box test and the boxes lie apart, so that collision(o) is false too.
@@ -103,15 +104,11 @@ public:
                             b.Y - tb.Y < a.Y + ta.Y && b.Z < a.Z + 2 * ta.Z && a.Z < b.Z + 2 * tb.Z;
         return boites || !enBoite() || !o->enBoite();
     }
-    // collisionEnBoite() as the scans ask it: the rule by kind read in
-    // place, the class asked only when it answers for itself.
-    bool enBoite() const { return m_reponseDeClasse.oui ? collisionEnBoite() : genreEnBoite(m_type.genre()); }
-    // Asks the processor for what peutToucher reads of this object, ahead of
-    // a scan reaching it (a hint: it changes nothing).
-    void prechargerBoite() const
+    // collisionEnBoite() as the scans ask it, without a call: the rule by
+    // kind, or the answer a class that overrides it keeps in step.
+    bool enBoite() const
     {
-        __builtin_prefetch(&m_position);
-        __builtin_prefetch(&m_type);
+        return m_reponseDeClasse.valeur < 0 ? genreEnBoite(m_type.genre()) : m_reponseDeClasse.valeur != 0;
     }
     // The answer of collisionEnBoite() for the kinds that keep the rule by kind.
     static bool genreEnBoite(Genre g) { return g != Genre::LDC && g != Genre::Pente && g != Genre::Rock; }
@@ -312,15 +309,16 @@ public:
     Triangles* getTriangles() const { return tr.get(); }
 
 protected:
-    // Whether the class answers collisionEnBoite() itself instead of keeping
-    // the rule by kind: every class overriding it sets this in each of its
-    // constructors. An assignment leaves it alone (it belongs to the class,
-    // not to the state); a copy made as a plain object keeps it and asks.
+    // The answer of collisionEnBoite() for a class that overrides it (1 yes,
+    // 0 no), which the class keeps in step with its state from each of its
+    // constructors on; -1 (the rule by kind) for the others. It belongs to
+    // the object's class: a copy starts from the rule by kind (a class that
+    // overrides sets it again), an assignment leaves it alone.
     struct ReponseDeClasse
     {
-        bool oui = false;
+        std::int8_t valeur = -1;
         ReponseDeClasse() = default;
-        ReponseDeClasse(const ReponseDeClasse&) = default;
+        ReponseDeClasse(const ReponseDeClasse&) {}
         ReponseDeClasse& operator=(const ReponseDeClasse&) { return *this; }
     };
     // Kept next to the collision boxes, which lie at the start of the object:

@@ -436,6 +436,10 @@ TEST(BlockSlopes, ARotatedBlockIsMetByTheScansOutsideItsBox)
     loin.setPos(Vector3D(40, 40, 1));
     EXPECT_TRUE(b->peutToucher(&loin));
     EXPECT_TRUE(loin.peutToucher(b.get()));
+    // A plain copy collides as a plain object: by its box.
+    const Objet copie(*b);
+    EXPECT_TRUE(copie.collisionEnBoite());
+    EXPECT_FALSE(loin.peutToucher(&copie));
     static_cast<Objet&>(*b) = Objet();
     b->setPos(Vector3D(5, 5, 1));
     EXPECT_TRUE(loin.peutToucher(b.get()));
