@@ -104,7 +104,9 @@ void FieldCollision::rangerCases()
     m_debuts = compte;
     m_indices.resize(m_debuts[nCarres]);
     // Cells in increasing order, so each square lists its cells in order.
-    parcourir([&](std::size_t q, std::size_t i) { m_indices[compte[q]++] = static_cast<std::uint16_t>(i); });
+    parcourir([&](std::size_t q, std::size_t i) {
+        m_indices[compte[q]++] = Rangee{m_cotes[i], cases[i]};
+    });
 }
 
 void FieldCollision::addInstance(Objet* o)
@@ -250,26 +252,26 @@ bool FieldCollision::move_okay(Objet* o)
             const int y = std::min(m_ny - 1, std::max(0, carre(base.Y, m_oy)));
             const std::size_t q = static_cast<std::size_t>(x) * m_ny + y;
             for (std::uint32_t k = m_debuts[q]; k < m_debuts[q + 1]; ++k)
-                if (!caseOkay(m_indices[k], o, base, moverHero, water))
+                if (!caseOkay(m_indices[k].cote, m_indices[k].cellule, o, base, moverHero, water))
                     return false;
             return true;
         }
         for (std::uint16_t i : m_partout)
-            if (!caseOkay(i, o, base, moverHero, water))
+            if (!caseOkay(m_cotes[i], cases[i], o, base, moverHero, water))
                 return false;
         return true;
     }
     for (std::size_t i = 0; i < cases.size(); ++i)
-        if (!caseOkay(i, o, base, moverHero, water))
+        if (!caseOkay(m_cotes[i], cases[i], o, base, moverHero, water))
             return false;
     return true;
 }
 
-bool FieldCollision::caseOkay(std::size_t i, Objet* o, const Vector3D& base, bool moverHero, bool water)
+bool FieldCollision::caseOkay(const Cote& cote, Case* c, Objet* o, const Vector3D& base, bool moverHero,
+                              bool water)
 {
-    if (m_cotes[i].dehors(base))
+    if (cote.dehors(base))
         return true;
-    Case* c = cases[i];
     if (c == nullptr || c->aCote(base) || c->move_okay(o))
         return true;
     if (moverHero && !water)

@@ -76,7 +76,9 @@ private:
     // The cells by the unit squares of the plane the bucket's cells cover
     // (from m_ox, m_oy, m_nx by m_ny squares): the indices of the cells
     // whose square (as in m_cotes) meets square q are m_indices[m_debuts[q]]
-    // up to m_indices[m_debuts[q + 1]], in the order of the cells, together
+    // up to m_indices[m_debuts[q + 1]] (each with a copy of its square and
+    // the cell, so that a square's list is read in one go), in the order of
+    // the cells, together
     // with the free-form cells, listed in every square. A mover's base within
     // the squares is asked only of the cells of its square; one outside them
     // only of the free-form cells (m_partout), one that is no number of every
@@ -89,12 +91,18 @@ private:
     double m_x0 = 0, m_y0 = 0, m_x1 = -1, m_y1 = -1;
     double m_ox = 0, m_oy = 0;
     std::vector<std::uint32_t> m_debuts;
-    std::vector<std::uint16_t> m_indices;
+    struct Rangee
+    {
+        Cote cote;
+        Case* cellule;
+    };
+    std::vector<Rangee> m_indices;
     std::vector<std::uint16_t> m_partout;
     // The square holding v on one axis (from the origin o), for v within the squares.
     static int carre(double v, double o) { return static_cast<int>(std::floor(v - o)); }
-    // Runs the cell part of the contact test on cell i; false when it refuses o.
-    bool caseOkay(std::size_t i, Objet* o, const Vector3D& base, bool moverHero, bool water);
+    // Runs the cell part of the contact test on cell c, whose square is
+    // cote; false when it refuses o.
+    bool caseOkay(const Cote& cote, Case* c, Objet* o, const Vector3D& base, bool moverHero, bool water);
 
     Vector3D m_position;
     Vector3D m_taille;
