@@ -92,8 +92,9 @@ public:
     virtual bool collisionEnBoite() const;
     // A cheap test before collision(o): false only when both take the plain
     // box test and the boxes lie apart, so that collision(o) is false too.
-    // The boxes are compared first: they lie at the start of both objects,
-    // where a scan of many objects finds them cheaply, and most lie apart.
+    // The boxes are compared first: each, with the object's collision kind,
+    // fills one cache line, which a scan of many objects reads cheaply, and
+    // most lie apart.
     bool peutToucher(const Objet* o) const
     {
         const Vector3D& a = m_position;
@@ -321,8 +322,8 @@ protected:
         ReponseDeClasse(const ReponseDeClasse&) {}
         ReponseDeClasse& operator=(const ReponseDeClasse&) { return *this; }
     };
-    // Kept next to the collision boxes, which lie at the start of the object:
-    // the scans over many objects read them together.
+    // Kept right after the collision box, in the cache line it starts: the
+    // scans over many objects read them together.
     ReponseDeClasse m_reponseDeClasse;
     // Assigning a name here also sets its tag.
     TypeObjet m_type{"objet"};
