@@ -69,7 +69,7 @@ unsigned levelPlates(double tz, unsigned limit)
 
 // ---- Construction ------------------------------------------------------------------
 
-Block::Block() = default;
+Block::Block() { setRotatedCollision(false); }
 
 Block::Block(const Block& o)
     : Objet(o),
@@ -88,6 +88,7 @@ Block::Block(const Block& o)
       m_tailleConstruite(o.m_tailleConstruite),
       m_dessinConstruit(o.m_dessinConstruit)
 {
+    setRotatedCollision(false);
     std::copy(o.hideFace, o.hideFace + 6, hideFace);
     if (o.rotatedCollision) {
         m_taille = o.m_taille_dessin;
@@ -125,7 +126,7 @@ void Block::clearSlopes()
     triangles.clear();
     if (rotatedCollision)
         m_taille = m_taille_dessin;
-    rotatedCollision = false;
+    setRotatedCollision(false);
 }
 
 Objet* Block::addSlope(const Vector3D corners[4])
@@ -275,7 +276,7 @@ void Block::buildSlopes(bool log)
     // The collision half-sizes keep their value.
     m_taille = bounding;
     m_tailleConstruite = bounding;
-    rotatedCollision = true;
+    setRotatedCollision(true);
 }
 
 void Block::followChanges()

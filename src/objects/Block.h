@@ -137,7 +137,14 @@ private:
     bool aggrip = false;
     int angle_aggrip = 0;
     bool hideFace[6] = {false, false, false, false, false, false};
+    // Set through setRotatedCollision only, which keeps the answer of
+    // collisionEnBoite() in step for the collision scans.
     bool rotatedCollision = false;
+    void setRotatedCollision(bool r)
+    {
+        rotatedCollision = r;
+        m_reponseDeClasse.valeur = r ? 0 : 1;
+    }
     std::vector<Objet*> triangles;
     Vector3D m_taille_dessin;
     bool spawn = false;

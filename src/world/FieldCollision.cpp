@@ -38,6 +38,75 @@ void FieldCollision::addCase(Case* c)
         cote = Cote{bas(p.X - h), haut(p.X + h), bas(p.Y - h), haut(p.Y + h)};
     }
     m_cotes.push_back(cote);
+    m_casier = Casier::AFaire;
+}
+
+void FieldCollision::rangerCases()
+{
+    m_casier = Casier::Aucun;
+    m_debuts.clear();
+    m_indices.clear();
+    m_partout.clear();
+    m_nx = m_ny = 0;
+    m_x0 = m_y0 = m_ox = m_oy = 0;
+    m_x1 = m_y1 = -1;
+    // Indices must fit; beyond that every cell is asked.
+    if (m_cotes.empty() || m_cotes.size() > 0xFFFF)
+        return;
+    bool bornee = false;
+    for (std::size_t i = 0; i < m_cotes.size(); ++i) {
+        const Cote& c = m_cotes[i];
+        if (!std::isfinite(c.x0) || !std::isfinite(c.x1) || !std::isfinite(c.y0) || !std::isfinite(c.y1)) {
+            m_partout.push_back(static_cast<std::uint16_t>(i));
+            continue;
+        }
+        if (!bornee) {
+            m_x0 = c.x0, m_x1 = c.x1, m_y0 = c.y0, m_y1 = c.y1;
+            bornee = true;
+        }
+        m_x0 = std::min<double>(m_x0, c.x0);
+        m_x1 = std::max<double>(m_x1, c.x1);
+        m_y0 = std::min<double>(m_y0, c.y0);
+        m_y1 = std::max<double>(m_y1, c.y1);
+    }
+    // Cells far apart (never in one bucket of the grid) are all asked.
+    constexpr double kMaxCarres = 64;
+    if (!bornee || m_x1 - m_x0 >= kMaxCarres || m_y1 - m_y0 >= kMaxCarres)
+        return;
+    m_casier = Casier::Pret;
+    m_ox = m_x0 - 0.5;
+    m_oy = m_y0 - 0.5;
+    m_nx = carre(m_x1, m_ox) + 1;
+    m_ny = carre(m_y1, m_oy) + 1;
+    // Squares a cell meets, on each axis: those of its edges and between.
+    // The square of a point is a non-decreasing function of the point, so
+    // a base within a cell's square lies in one of these.
+    const std::size_t nCarres = static_cast<std::size_t>(m_nx) * m_ny;
+    std::vector<std::uint32_t> compte(nCarres + 1, 0);
+    auto parcourir = [&](auto&& f) {
+        for (std::size_t i = 0; i < m_cotes.size(); ++i) {
+            const Cote& c = m_cotes[i];
+            if (std::isfinite(c.x0) && std::isfinite(c.x1) && std::isfinite(c.y0) && std::isfinite(c.y1)) {
+                const int ax = std::max(0, carre(c.x0, m_ox)), bx = std::min(m_nx - 1, carre(c.x1, m_ox));
+                const int ay = std::max(0, carre(c.y0, m_oy)), by = std::min(m_ny - 1, carre(c.y1, m_oy));
+                for (int x = ax; x <= bx; ++x)
+                    for (int y = ay; y <= by; ++y)
+                        f(static_cast<std::size_t>(x) * m_ny + y, i);
+            } else {
+                for (std::size_t q = 0; q < nCarres; ++q)
+                    f(q, i);
+            }
+        }
+    };
+    parcourir([&](std::size_t q, std::size_t) { ++compte[q + 1]; });
+    for (std::size_t q = 0; q < nCarres; ++q)
+        compte[q + 1] += compte[q];
+    m_debuts = compte;
+    m_indices.resize(m_debuts[nCarres]);
+    // Cells in increasing order, so each square lists its cells in order.
+    parcourir([&](std::size_t q, std::size_t i) {
+        m_indices[compte[q]++] = Rangee{m_cotes[i], cases[i]};
+    });
 }
 
 void FieldCollision::addInstance(Objet* o)
@@ -171,19 +240,43 @@ bool FieldCollision::move_okay(Objet* o)
             return false;
         }
     }
-    // Most cells of the bucket lie beside the mover's base: they need no asking.
+    // Most cells of the bucket lie beside the mover's base: they need no
+    // asking. Within the squares, only the cells of the base's square can
+    // hold it, met in the same order.
     const Vector3D base = o->getPos();
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        if (m_cotes[i].dehors(base))
-            continue;
-        Case* c = cases[i];
-        if (c == nullptr || c->aCote(base) || c->move_okay(o))
-            continue;
-        if (moverHero && !water)
-            sendGround(o, c->getTexture());
-        if (o->getDestroyCol())
-            o->setVie(0);
-        return false;
+    if (m_casier == Casier::AFaire)
+        rangerCases();
+    if (m_casier == Casier::Pret && !std::isnan(base.X) && !std::isnan(base.Y)) {
+        if (base.X >= m_x0 && base.X <= m_x1 && base.Y >= m_y0 && base.Y <= m_y1) {
+            const int x = std::min(m_nx - 1, std::max(0, carre(base.X, m_ox)));
+            const int y = std::min(m_ny - 1, std::max(0, carre(base.Y, m_oy)));
+            const std::size_t q = static_cast<std::size_t>(x) * m_ny + y;
+            for (std::uint32_t k = m_debuts[q]; k < m_debuts[q + 1]; ++k)
+                if (!caseOkay(m_indices[k].cote, m_indices[k].cellule, o, base, moverHero, water))
+                    return false;
+            return true;
+        }
+        for (std::uint16_t i : m_partout)
+            if (!caseOkay(m_cotes[i], cases[i], o, base, moverHero, water))
+                return false;
+        return true;
     }
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (!caseOkay(m_cotes[i], cases[i], o, base, moverHero, water))
+            return false;
     return true;
+}
+
+bool FieldCollision::caseOkay(const Cote& cote, Case* c, Objet* o, const Vector3D& base, bool moverHero,
+                              bool water)
+{
+    if (cote.dehors(base))
+        return true;
+    if (c == nullptr || c->aCote(base) || c->move_okay(o))
+        return true;
+    if (moverHero && !water)
+        sendGround(o, c->getTexture());
+    if (o->getDestroyCol())
+        o->setVie(0);
+    return false;
 }

@@ -1,6 +1,8 @@
 #ifndef ORVANE_WORLD_FIELDCOLLISION_H
 #define ORVANE_WORLD_FIELDCOLLISION_H
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Vector3D.h"
@@ -31,7 +33,11 @@ public:
     {
         cases.clear();
         m_cotes.clear();
+        m_casier = Casier::AFaire;
     }
+    // Sorts the cells into the squares of the bucket's plane (the grid calls
+    // it once its cells are in; the contact test does it itself otherwise).
+    void rangerCases();
     void clearInsts() { m_inst.clear(); }
     // Appends o unless it is listed already.
     void addInstance(Objet* o);
@@ -53,8 +59,8 @@ public:
     bool move_okay(Objet* o);
 
 private:
-    Vector3D m_position;
-    Vector3D m_taille;
+    // What the contact test reads comes first, together.
+    std::vector<Objet*> m_inst;
     std::vector<Case*> cases;
     // For each cell, the square beside which it cannot refuse a mover
     // (Triangles::aCote), widened to the next float outwards and kept next to
@@ -67,7 +73,39 @@ private:
         bool dehors(const Vector3D& p) const { return p.X < x0 || p.X > x1 || p.Y < y0 || p.Y > y1; }
     };
     std::vector<Cote> m_cotes;
-    std::vector<Objet*> m_inst;
+    // The cells by the unit squares of the plane the bucket's cells cover
+    // (from m_ox, m_oy, m_nx by m_ny squares): the indices of the cells
+    // whose square (as in m_cotes) meets square q are m_indices[m_debuts[q]]
+    // up to m_indices[m_debuts[q + 1]] (each with a copy of its square and
+    // the cell, so that a square's list is read in one go), in the order of
+    // the cells, together
+    // with the free-form cells, listed in every square. A mover's base within
+    // the squares is asked only of the cells of its square; one outside them
+    // only of the free-form cells (m_partout), one that is no number of every
+    // cell.
+    enum class Casier : std::uint8_t { AFaire, Pret, Aucun };
+    Casier m_casier = Casier::AFaire;
+    int m_nx = 0, m_ny = 0;
+    // The bounds of the cells' squares, and the origin of the squares of the
+    // plane: half a square below, so that a cell meets two squares a side.
+    double m_x0 = 0, m_y0 = 0, m_x1 = -1, m_y1 = -1;
+    double m_ox = 0, m_oy = 0;
+    std::vector<std::uint32_t> m_debuts;
+    struct Rangee
+    {
+        Cote cote;
+        Case* cellule;
+    };
+    std::vector<Rangee> m_indices;
+    std::vector<std::uint16_t> m_partout;
+    // The square holding v on one axis (from the origin o), for v within the squares.
+    static int carre(double v, double o) { return static_cast<int>(std::floor(v - o)); }
+    // Runs the cell part of the contact test on cell c, whose square is
+    // cote; false when it refuses o.
+    bool caseOkay(const Cote& cote, Case* c, Objet* o, const Vector3D& base, bool moverHero, bool water);
+
+    Vector3D m_position;
+    Vector3D m_taille;
     int m_cote = 1;
     Info m_info;
 };

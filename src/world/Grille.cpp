@@ -427,6 +427,9 @@ void Grille::loadFields()
         if (field != nullptr && cell != nullptr)
             field->addCase(cell);
     }
+    for (FieldCollision* f : m_field_collision)
+        if (f != nullptr)
+            f->rangerCases();
     if (mode == "jeu" && glContextReady()) {
         compilerTerrain();
         std::cerr << indl.size() << " petites cases" << std::endl;

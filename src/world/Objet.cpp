@@ -390,11 +390,7 @@ void Objet::rotate()
     m_rotation += Vector3D(pas, pas, pas);
 }
 
-bool Objet::collisionEnBoite() const
-{
-    const Genre g = m_type.genre();
-    return g != Genre::LDC && g != Genre::Pente && g != Genre::Rock;
-}
+bool Objet::collisionEnBoite() const { return genreEnBoite(m_type.genre()); }
 
 bool Objet::collision(Objet* o)
 {

@@ -1,6 +1,7 @@
 #ifndef ORVANE_WORLD_OBJET_H
 #define ORVANE_WORLD_OBJET_H
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -44,6 +45,8 @@ struct Info;
 class Objet : public Solide
 {
 public:
+    using Genre = TypeObjet::Genre;
+
     Objet();
     Objet(const Objet& o);
     Objet& operator=(const Objet& o);
@@ -84,12 +87,14 @@ public:
     virtual bool collision(Objet* o);
     // Whether collision() is the plain test of the two collision boxes (after
     // the rules by kind, which only ever answer no): false for the kinds that
-    // collide by their own shape (composite objects, slopes, rocks).
+    // collide by their own shape (composite objects, slopes, rocks). A class
+    // that overrides it keeps its answer in m_reponseDeClasse.
     virtual bool collisionEnBoite() const;
     // A cheap test before collision(o): false only when both take the plain
     // box test and the boxes lie apart, so that collision(o) is false too.
-    // The boxes are compared first: they lie at the start of both objects,
-    // where a scan of many objects finds them cheaply, and most lie apart.
+    // The boxes are compared first: each, with the object's collision kind,
+    // fills one cache line, which a scan of many objects reads cheaply, and
+    // most lie apart.
     bool peutToucher(const Objet* o) const
     {
         const Vector3D& a = m_position;
@@ -98,8 +103,16 @@ public:
         const Vector3D& tb = o->m_taille_col;
         const bool boites = a.X - ta.X < b.X + tb.X && b.X - tb.X < a.X + ta.X && a.Y - ta.Y < b.Y + tb.Y &&
                             b.Y - tb.Y < a.Y + ta.Y && b.Z < a.Z + 2 * ta.Z && a.Z < b.Z + 2 * tb.Z;
-        return boites || !collisionEnBoite() || !o->collisionEnBoite();
+        return boites || !enBoite() || !o->enBoite();
     }
+    // collisionEnBoite() as the scans ask it, without a call: the rule by
+    // kind, or the answer a class that overrides it keeps in step.
+    bool enBoite() const
+    {
+        return m_reponseDeClasse.valeur < 0 ? genreEnBoite(m_type.genre()) : m_reponseDeClasse.valeur != 0;
+    }
+    // The answer of collisionEnBoite() for the kinds that keep the rule by kind.
+    static bool genreEnBoite(Genre g) { return g != Genre::LDC && g != Genre::Pente && g != Genre::Rock; }
     // What a hero touching the object walks on (for its footsteps): its
     // texture; a composite object answers with the part touched last.
     virtual Texture* getTextureSol() const { return m_texture; }
@@ -199,7 +212,6 @@ public:
 
     // Tag of the type names the movement, collision, rules and drawing passes
     // tell apart every frame; any other name is Autre.
-    using Genre = TypeObjet::Genre;
     Genre getGenre() const { return m_type.genre(); }
 
     bool getPhysik() const { return m_physik; }
@@ -297,6 +309,26 @@ public:
     // The slope surface of a "pente" piece, null for every other kind.
     Triangles* getTriangles() const { return tr.get(); }
 
+protected:
+    // The answer of collisionEnBoite() for a class that overrides it (1 yes,
+    // 0 no), which the class keeps in step with its state from each of its
+    // constructors on; -1 (the rule by kind) for the others. It belongs to
+    // the object's class: a copy starts from the rule by kind (a class that
+    // overrides sets it again), an assignment leaves it alone.
+    struct ReponseDeClasse
+    {
+        std::int8_t valeur = -1;
+        ReponseDeClasse() = default;
+        ReponseDeClasse(const ReponseDeClasse&) {}
+        ReponseDeClasse& operator=(const ReponseDeClasse&) { return *this; }
+    };
+    // Kept right after the collision box, in the cache line it starts: the
+    // scans over many objects read them together.
+    ReponseDeClasse m_reponseDeClasse;
+    // Assigning a name here also sets its tag.
+    TypeObjet m_type{"objet"};
+
+public:
     // ---- Public state --------------------------------------------------------
 
     // Arrival point and map of a teleporter.
@@ -396,8 +428,6 @@ protected:
     Vector3D m_rotation;
     Vector3D m_velocity;
     double m_rz = 0;
-    // Assigning a name here also sets its tag.
-    TypeObjet m_type{"objet"};
     bool m_active = true;
     bool m_block = true;
     Objet* m_cible = nullptr;

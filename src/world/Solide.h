@@ -31,9 +31,13 @@ public:
     Vector3D getTailleCol() const { return m_taille_col; }
 
 protected:
-    Vector3D m_position;
     // Half-extents used for drawing and for the editor box.
     Vector3D m_taille;
+    // The collision box starts a cache line of its own, with room after it
+    // for the first members of a class built on this one (an object keeps
+    // its collision kind there): a scan over many objects reads one line of
+    // each.
+    alignas(64) Vector3D m_position;
     // Half-extents used by the collision code.
     Vector3D m_taille_col;
 };

@@ -83,13 +83,15 @@ protected:
     void setVertex(int i, const Vector3D& v);
     void computeNormals();
 
+    // What the contact test reads first (the place, the size, the shape),
+    // then the corners: together at the start.
     Vector3D m_position;
-    Texture* m_texture = nullptr;
-    double m_vertexes[6][3] = {};
-    double m_normales[2][3] = {{0, 0, 1}, {0, 0, 1}};
     double m_taille = 0.5;
     int m_pente = -1;
     unsigned nb_coords = 0;
+    double m_vertexes[6][3] = {};
+    Texture* m_texture = nullptr;
+    double m_normales[2][3] = {{0, 0, 1}, {0, 0, 1}};
     double m_x = 0, m_xh = 0;
     double m_y = 0, m_yh = 0;
 };

@@ -39,7 +39,7 @@ public:
         Well,
     };
 
-    explicit TypeObjet(const std::string& nom) : m_nom(nom), m_genre(genreDe(nom)) {}
+    explicit TypeObjet(const std::string& nom) : m_genre(genreDe(nom)), m_nom(nom) {}
     TypeObjet& operator=(const std::string& nom)
     {
         m_nom = nom;
@@ -62,8 +62,9 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const TypeObjet& t);
 
 private:
-    std::string m_nom;
+    // The tag first: the collision scans read it next to the boxes before them.
     Genre m_genre;
+    std::string m_nom;
 };
 
 #endif

@@ -423,6 +423,33 @@ TEST(BlockSlopes, CountsAndBoundingSizes)
     EXPECT_NE(log.find("tr size 10\n"), std::string::npos) << log;
 }
 
+// A block colliding through its pieces is no box: the collision scans keep
+// it, wherever its box lies, and keep it still after the object has been
+// assigned a plain object's state (the answer belongs to the block's class).
+TEST(BlockSlopes, ARotatedBlockIsMetByTheScansOutsideItsBox)
+{
+    auto b = lire("rz: 30 tz: 1.2");
+    ASSERT_TRUE(b->getRotatedCollision());
+    b->setPos(Vector3D(5, 5, 1));
+    Objet loin;
+    loin.setTaille(Vector3D(0.3, 0.3, 0.3));
+    loin.setPos(Vector3D(40, 40, 1));
+    EXPECT_TRUE(b->peutToucher(&loin));
+    EXPECT_TRUE(loin.peutToucher(b.get()));
+    // A plain copy collides as a plain object: by its box.
+    const Objet copie(*b);
+    EXPECT_TRUE(copie.collisionEnBoite());
+    EXPECT_FALSE(loin.peutToucher(&copie));
+    static_cast<Objet&>(*b) = Objet();
+    b->setPos(Vector3D(5, 5, 1));
+    EXPECT_TRUE(loin.peutToucher(b.get()));
+    // A block keeping its box is left out there, as a plain object is.
+    auto plat = lire("");
+    plat->setPos(Vector3D(5, 5, 1));
+    EXPECT_FALSE(loin.peutToucher(plat.get()));
+    EXPECT_FALSE(plat->peutToucher(&loin));
+}
+
 TEST(BlockSlopes, BlocksThatKeepTheirBox)
 {
     for (const char* keys : {"", "block: 0 rx: 30", "rx: 0 ry: 0 rz: 0"}) {

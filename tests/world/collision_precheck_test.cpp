@@ -1,5 +1,6 @@
 // The cheap box test the collision scan makes before the exact one: it may
 // only leave out pairs the exact test finds apart, whatever their kinds.
+#include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "world/Case.h"
 #include "world/FieldCollision.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -160,4 +163,120 @@ TEST(CollisionPrecheck, CellsBesideTheMoverAreSkippedOnlyWhereTheyCannotRefuse)
             }
     EXPECT_GT(refus, essais / 20) << "the terrain does refuse the mover in places";
     EXPECT_LT(refus, essais) << "and lets it be elsewhere";
+}
+
+namespace {
+
+// A hero that records the ground it is told it walks on.
+class Marcheur : public Objet
+{
+public:
+    Marcheur()
+    {
+        setType("heros");
+        setID(1);
+        setTaille(Vector3D(0.3, 0.3, 0.6));
+    }
+    void specific(Objet* o, int lequel) override
+    {
+        if (lequel == 2)
+            sols.push_back(o != nullptr ? o->getType() : "");
+    }
+    std::vector<std::string> sols;
+};
+
+// What the contact test must answer for the cells of a bucket: the first
+// cell, in the bucket's order, that refuses o, and the ground it gives.
+bool premierRefus(const FieldCollision& field, Objet& o, std::string& sol)
+{
+    for (Case* c : field.casesRef())
+        if (c != nullptr && !c->move_okay(&o)) {
+            sol = c->getTexture() != nullptr ? c->getTexture()->getChemin() : "objet";
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// Where several cells of a bucket refuse the mover (layers over one another,
+// a free-form piece across them), the one met first in the bucket's order
+// answers, at every place (on the edges of cells, outside them all, nowhere),
+// also once more cells have joined the bucket.
+TEST(CollisionPrecheck, TheFirstRefusingCellOfTheBucketAnswers)
+{
+    testing::internal::CaptureStderr();
+    Texture bas, haut, libre;
+    bas.load("tests/bas");
+    haut.load("tests/haut");
+    libre.load("tests/libre");
+    testing::internal::GetCapturedStderr();
+    std::vector<std::unique_ptr<Case>> cells;
+    auto cellule = [&](Vector3D pos, int forme, Texture* t) {
+        cells.push_back(std::make_unique<Case>(1));
+        cells.back()->adjPos(pos);
+        cells.back()->pente(forme);
+        cells.back()->setTexture(t);
+        return cells.back().get();
+    };
+    // Two layers of 7 x 7 cells: flat ones at 1, shaped ones at 0.8; the
+    // order mixes the layers and the places.
+    std::vector<Case*> ordre;
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 7; ++y) {
+            ordre.push_back(cellule(Vector3D(x, y, 1), -1, &bas));
+            ordre.push_back(cellule(Vector3D(x, y, 0.8), (x + 2 * y) % 12 - 1, (x + y) % 3 ? &haut : nullptr));
+        }
+    for (std::size_t i = 0; i < ordre.size(); ++i)
+        std::swap(ordre[i], ordre[(i * 37 + 11) % ordre.size()]);
+    FieldCollision field;
+    for (std::size_t i = 0; i < ordre.size(); ++i) {
+        field.addCase(ordre[i]);
+        if (i == ordre.size() / 2) {
+            field.addCase(nullptr);
+            // A free-form piece across several cells.
+            cells.push_back(std::make_unique<Case>(1));
+            Case* piece = cells.back().get();
+            for (const Vector3D& c : {Vector3D(1.2, 1.1, 0.9), Vector3D(4.7, 1.3, 1.1), Vector3D(4.6, 4.4, 1.2),
+                                      Vector3D(1.3, 4.2, 0.9)})
+                piece->addCoord(c);
+            piece->setTexture(&libre);
+            field.addCase(piece);
+        }
+    }
+    Marcheur o;
+    int refus = 0, essais = 0;
+    std::vector<std::string> solsVus;
+    auto essayer = [&](double x, double y, double z) {
+        o.setPos(Vector3D(x, y, z));
+        o.sols.clear();
+        std::string attendu;
+        const bool refuse = premierRefus(field, o, attendu);
+        EXPECT_EQ(field.move_okay(&o), !refuse) << x << " " << y << " " << z;
+        if (refuse) {
+            ASSERT_EQ(o.sols.size(), 1u) << x << " " << y << " " << z;
+            EXPECT_EQ(o.sols[0], attendu) << x << " " << y << " " << z;
+            if (std::find(solsVus.begin(), solsVus.end(), attendu) == solsVus.end())
+                solsVus.push_back(attendu);
+        } else {
+            EXPECT_TRUE(o.sols.empty());
+        }
+        refus += refuse ? 1 : 0;
+        ++essais;
+    };
+    const double nan = std::nan("");
+    for (int pass = 0; pass < 2; ++pass) {
+        for (double x = -1.5; x <= 8; x += 0.25)
+            for (double y = -1.5; y <= 8; y += 0.3125)
+                for (double z : {0.1, 0.5, 0.85, 1.5})
+                    essayer(x, y, z);
+        essayer(nan, 2, 0.5);
+        essayer(2, nan, 0.5);
+        // More cells join: a third layer, beside and over the others.
+        for (int x = 3; x < 10 && pass == 0; ++x)
+            field.addCase(cellule(Vector3D(x, 2, 0.6), 2, &libre));
+    }
+    EXPECT_GT(refus, essais / 10);
+    EXPECT_LT(refus, essais);
+    EXPECT_EQ(solsVus.size(), 4u) << "each texture, and none, is met first somewhere";
 }
