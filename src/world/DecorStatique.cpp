@@ -268,15 +268,8 @@ void DecorStatique::lier(const Element& e, const Texture*& liee, bool& premiere)
 
 void DecorStatique::appeler(const Element& e, const Texture*& liee, bool& premiere) const
 {
-    if (e.avant != nullptr && (premiere || e.avant != liee)) {
-        glBindTexture(GL_TEXTURE_2D, e.avant->getId());
-        premiere = false;
-    }
+    lier(e, liee, premiere);
     glCallList(e.liste);
-    if (e.apres != nullptr) {
-        liee = e.apres;
-        premiere = false;
-    }
 }
 
 void DecorStatique::envoyer() const

@@ -74,15 +74,13 @@ private:
     };
     std::vector<Cote> m_cotes;
     // The cells by the unit squares of the plane the bucket's cells cover
-    // (from m_ox, m_oy, m_nx by m_ny squares): the indices of the cells
-    // whose square (as in m_cotes) meets square q are m_indices[m_debuts[q]]
-    // up to m_indices[m_debuts[q + 1]] (each with a copy of its square and
-    // the cell, so that a square's list is read in one go), in the order of
-    // the cells, together
-    // with the free-form cells, listed in every square. A mover's base within
-    // the squares is asked only of the cells of its square; one outside them
-    // only of the free-form cells (m_partout), one that is no number of every
-    // cell.
+    // (from m_ox, m_oy, m_nx by m_ny squares): the cells whose square (as in
+    // m_cotes) meets square q are m_indices[m_debuts[q]] up to
+    // m_indices[m_debuts[q + 1]], in the order of the cells, each with a copy
+    // of its square so that a square's list is read in one go; the free-form
+    // cells are listed in every square. A mover's base within the squares is
+    // asked only of the cells of its square; one outside them only of the
+    // free-form cells (m_partout), one that is no number of every cell.
     enum class Casier : std::uint8_t { AFaire, Pret, Aucun };
     Casier m_casier = Casier::AFaire;
     int m_nx = 0, m_ny = 0;
