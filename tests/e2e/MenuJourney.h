@@ -56,7 +56,9 @@ inline bool clickFor(GameProcess& game, WindowSize size, double fx, double fy, c
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!clickButton(game, size, fx, fy))
             return false;
-        if (waitForCount(game, text, n + 1, 400))
+        // A click is tried again only when plainly lost: one that was taken
+        // but answered late must not be followed by another on what it opened.
+        if (waitForCount(game, text, n + 1, 1500))
             return true;
     }
     return false;

@@ -43,7 +43,9 @@ TEST(HudE2E, TitleHeartsAndPauseCountersInViewAt1024x768)
         return frameDrawn(i) && count(i, 0, 0, 1, 0.22, gold) > 2000 && count(i, 0, 0.3, 0.5, 0.8, buttonGreen) > 500;
     };
     EXPECT_TRUE(game.waitForScreen(menuShown, kSlow, &menu)) << game.saveScreenshot("menu");
-    EXPECT_EQ(count(menu, 0, 0.23, 1, 1, gold), 0) << game.saveScreenshot("menu");
+    // Under the band, where a title too tall would run over (the scene's
+    // flag, further aside and down, may show gold of its own).
+    EXPECT_EQ(count(menu, 0.2, 0.23, 0.7, 0.3, gold), 0) << game.saveScreenshot("menu");
 
     // Adventure, the first save slot, Play.
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));
