@@ -127,7 +127,7 @@ int main()
             for (int i = 0; i < kFrames / 2; ++i) {
                 const auto a = std::chrono::steady_clock::now();
                 glClearColor(0, 0, 0, 1);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glClear(Aldisplay::kEffacement);
                 SDL_GL_SwapBuffers();
                 v.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
             }

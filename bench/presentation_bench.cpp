@@ -126,14 +126,14 @@ int main()
         std::cerr.rdbuf(quiet);
 
         floorMs = msPerFrame([] {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(Aldisplay::kEffacement);
             SDL_GL_SwapBuffers();
         });
 
         double yaw = 0;
         const Vector3D hero(0, 0, 0);
         fullMs = msPerFrame([&] {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(Aldisplay::kEffacement);
             sky.updateTimes(1.0);
             glMatrixMode(GL_MODELVIEW);
             glLoadIdentity();

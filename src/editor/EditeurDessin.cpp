@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Aldisplay.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "world/Objet.h"
@@ -64,7 +65,7 @@ void axes(const Vector3D& coin, double longueur)
 void Editeur::draw()
 {
     projection();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(Aldisplay::kEffacement);
     glLoadIdentity();
     if (m_mode_edit == "ldc")
         glClearColor(0.5f, 0.5f, 0.5f, 0.5f);

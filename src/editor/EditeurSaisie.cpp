@@ -287,7 +287,7 @@ std::string Editeur::entrerString(std::string* s)
         SDL_Event e;
         while (SDL_PollEvent(&e))
             chat->handleEvent(e);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(Aldisplay::kEffacement);
         glLoadIdentity();
         updateTimes();
         draw();

@@ -140,6 +140,7 @@ bool Aldisplay::setMode(bool cullFaces)
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 16);
     }
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_OPENGL;
     if (fullscr != 0)
         flags |= SDL_FULLSCREEN;
@@ -151,6 +152,7 @@ bool Aldisplay::setMode(bool cullFaces)
         // A plain window of the default size is the last resort.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         largeur = Settings::kDefaultWidth;
         hauteur = Settings::kDefaultHeight;
         fullscr = 0;

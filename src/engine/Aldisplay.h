@@ -1,6 +1,8 @@
 #ifndef ORVANE_ENGINE_ALDISPLAY_H
 #define ORVANE_ENGINE_ALDISPLAY_H
 
+#include <GL/gl.h>
+
 // The program's one window with its OpenGL context, its projection and the
 // fixed GL state every screen relies on; keeper of the video part of
 // "settings.txt".
@@ -9,6 +11,11 @@ class Aldisplay
 public:
     static constexpr const char* kCaption = "Orvane Keep";
     static constexpr const char* kIcon = "data/orvane.png";
+    // What a screen clears before drawing. The window has an 8-bit stencil
+    // beside its 24-bit depth, which nothing draws with: clearing both fills
+    // whole 32-bit words, where clearing the depth alone has to keep the
+    // other 8 bits of each.
+    static constexpr GLbitfield kEffacement = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
 
     int largeur = 640;  // window width in pixels
     int hauteur = 480;  // window height in pixels

@@ -160,7 +160,7 @@ void Soleil::RenderToTexture(bool fondNoir)
         lueurNoire = false;
     }
     glClearColor(0, 0, 0, 0.5f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(Aldisplay::kEffacement);
     glViewport(0, 0, m_larg, m_haut);
 }
 

@@ -255,14 +255,17 @@ bool Jeu::frame()
     mouvements();
     notices();
     marquer("ApplyMove: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
+    // The last frame's picture is shown only now: the renderer filled it in
+    // while this frame's rules and moves ran.
     const auto avantDessin = std::chrono::steady_clock::now();
+    montrerImage();
     dessiner();
     const auto apresDessin = std::chrono::steady_clock::now();
     butsFade();
-    const auto avantEchange = std::chrono::steady_clock::now();
-    echangerTampons();
+    const auto avantEnvoi = std::chrono::steady_clock::now();
+    envoyerImage();
     dureeDessin = std::chrono::duration<double, std::milli>(apresDessin - avantDessin +
-                                                            (std::chrono::steady_clock::now() - avantEchange))
+                                                            (std::chrono::steady_clock::now() - avantEnvoi))
                       .count();
     autosave();
     vieillirDommages();
@@ -272,6 +275,7 @@ bool Jeu::frame()
 
 void Jeu::terminer()
 {
+    montrerImage();
     camera.rezCam();
     if (world != nullptr) {
         world->clearBonuspris();
@@ -1677,10 +1681,10 @@ void Jeu::dessiner()
             // corner needs clearing now.
             glScissor(0, 0, Soleil::kGlowSize, Soleil::kGlowSize);
             glEnable(GL_SCISSOR_TEST);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(Aldisplay::kEffacement);
             glDisable(GL_SCISSOR_TEST);
         } else {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(Aldisplay::kEffacement);
         }
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
@@ -1892,11 +1896,26 @@ void Jeu::butsFade()
 
 void Jeu::echangerTampons()
 {
+    envoyerImage();
+    montrerImage();
+}
+
+void Jeu::envoyerImage()
+{
     if (!videoPrete())
         return;
     glEnable(GL_CULL_FACE);
     glFlush();
-    SDL_GL_SwapBuffers();
+    m_imageEnvoyee = true;
+}
+
+void Jeu::montrerImage()
+{
+    if (!m_imageEnvoyee)
+        return;
+    m_imageEnvoyee = false;
+    if (videoPrete())
+        SDL_GL_SwapBuffers();
 }
 
 bool Jeu::garderSlots()

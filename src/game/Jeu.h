@@ -209,7 +209,13 @@ private:
     // The camera during a "remap" fade: held from 100 to 399 ms when the fade
     // asks for it, let go after `reprise` ms and at the end of the fade.
     void suivreRemap(int reprise);
+    // A frame's picture is sent to the renderer as soon as it is drawn
+    // (`envoyerImage`) and shown after the next frame's logic (`montrerImage`),
+    // so that a renderer working on its own threads fills it in meanwhile.
+    // `echangerTampons` does both at once.
     void echangerTampons();
+    void envoyerImage();
+    void montrerImage();
     void autosave();
     void vieillirDommages();
     void finLigneTemps();
@@ -294,6 +300,7 @@ private:
     bool m_changementCarte = false;      // inside rq: the record in memory is the newest
     GTemps m_herosMort;              // since the local hero died
     bool m_herosMortVu = false;
+    bool m_imageEnvoyee = false;  // a drawn frame waits to be shown
     unsigned m_reference = 0;        // reference tick of the timing line
     unsigned m_fpsDepuis = 0;
     int m_fps = 0;

@@ -110,6 +110,7 @@ void Jeu::figer(bool oui)
 // pending map-change fade ends.
 void Jeu::dessinerFige(std::vector<Bouton>& boutons)
 {
+    montrerImage();  // the play's last frame, before the screen draws over it
     const bool gl = glContextReady();
     Objet* hero = heros();
     const Vector3D ici = hero != nullptr ? hero->getPos() : Vector3D();
@@ -120,7 +121,7 @@ void Jeu::dessinerFige(std::vector<Bouton>& boutons)
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glClearColor(0, 0, 0, 0.5f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(Aldisplay::kEffacement);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         camera.look();

@@ -539,7 +539,7 @@ void Menu::displayALL()
 
 void Menu::dessinerImage()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(Aldisplay::kEffacement);
     glLoadIdentity();
     glClearColor(0, 0, 0, 0.5f);
     placerCamera();
@@ -1685,7 +1685,7 @@ int Menu::entrerNombre(int erg, int limit)
         }
         for (std::size_t i = 1; i < bout.size(); ++i)
             bout[i].selec = bout[i].click(mx, my, "gauche");
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(Aldisplay::kEffacement);
         glLoadIdentity();
         glClearColor(0, 0, 0, 0.5f);
         imageDialogue(reference, [&bout] {
@@ -1712,7 +1712,7 @@ std::string Menu::entrerString(const std::string& s)
                 m_entreeAnnulee = true;
             chat->handleEvent(e);
         }
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(Aldisplay::kEffacement);
         glLoadIdentity();
         glClearColor(0, 0, 0, 0.5f);
         imageDialogue(reference, [this, &prompt] {
@@ -1752,7 +1752,7 @@ bool Menu::confirmer(const std::string& question)
         }
         for (std::size_t i = 1; i < bout.size(); ++i)
             bout[i].selec = bout[i].click(mx, my, "gauche");
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(Aldisplay::kEffacement);
         glLoadIdentity();
         imageDialogue(reference, [&bout] {
             for (Bouton& b : bout)
