@@ -1708,6 +1708,10 @@ void Jeu::dessiner()
         skybox.draw(ici);
         skybox.soleilBlur();
         skybox.meteosDraw(ici);
+        // A cube or weather fills much of the window: the renderer may start
+        // on it while the scene is sent (see envoyerImage).
+        if ((skybox.getActive() && skybox.isLoaded()) || !skybox.getMeteos().empty())
+            glFlush();
     }
     marquer("Sky: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
     if (gl)
@@ -1717,6 +1721,9 @@ void Jeu::dessiner()
     if (gl) {
         vue.depuisGL();
         m_decor.dessiner(vue, camera.getPos());
+        // Likewise the scenery, while the objects and the terrain are sent.
+        if (m_decor.faces() > 0 || m_decor.appels() > 0)
+            glFlush();
         m_lotsSwitch.dessiner(objets, vue);
         if (gtext != nullptr)
             gtext->setLastBind(nullptr);

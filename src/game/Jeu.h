@@ -211,8 +211,11 @@ private:
     void suivreRemap(int reprise);
     // A frame's picture is sent to the renderer as soon as it is drawn
     // (`envoyerImage`) and shown after the next frame's logic (`montrerImage`),
-    // so that a renderer working on its own threads fills it in meanwhile.
-    // `echangerTampons` does both at once.
+    // so that a renderer working on its own threads (a software one) fills it
+    // in meanwhile. For the same reason the drawing hands over what it has
+    // queued after the steps that queue much (the sky when it has a cube or
+    // weather, the still scenery); a hand-over of little costs more than it
+    // saves. `echangerTampons` sends and shows at once.
     void echangerTampons();
     void envoyerImage();
     void montrerImage();

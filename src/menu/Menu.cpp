@@ -180,7 +180,11 @@ void Menu::handleEvent(const SDL_Event& e)
         break;
     case SDL_KEYUP:
         if (e.key.keysym.sym == SDLK_RETURN) {
-            if (mactu == kLobby && online != nullptr && online->active() && chat != nullptr && chat->active())
+            // Every release is reported, not only the lobby's: the text entries
+            // share the chat's box, and the release of the Return that confirmed
+            // one often comes after it closed, here. Unreported, it would cost the
+            // next entry its first Return.
+            if (chat != nullptr)
                 chat->enterUp();
         } else if (e.key.keysym.sym == SDLK_ESCAPE) {
             if (mactu != kMain) {

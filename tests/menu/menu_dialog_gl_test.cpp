@@ -203,6 +203,28 @@ TEST_F(MenuDialogGl, TextDialogTypesEditsAndConfirmsWithReturn)
     EXPECT_TRUE(menu.continuer());
 }
 
+TEST_F(MenuDialogGl, ASecondTextDialogConfirmsWithItsFirstReturnWhenTheMenuSawTheRelease)
+{
+    // The release of the first entry's Return reaches the menu, once the box
+    // is closed, as it does when it comes a frame after the press; the chat's
+    // own dialog holds none. The page is not the lobby.
+    push({keyDown(SDLK_RETURN)});
+    EXPECT_EQ(menu.entrerString("Orvane"), "Orvane");
+    ASSERT_FALSE(chat.boxOpened());
+    menu.handleEvent(keyUp(SDLK_RETURN));
+
+    push({keyDown(SDLK_2, '2'), keyDown(SDLK_RETURN)});
+    // Should the Return be ignored, a close request ends the entry a while later.
+    std::thread secours([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        SDL_Event e = quit();
+        SDL_PushEvent(&e);
+    });
+    EXPECT_EQ(menu.entrerString("127.0.0."), "127.0.0.2");
+    EXPECT_FALSE(menu.entreeAnnulee()) << "the first Return did not confirm";
+    secours.join();
+}
+
 TEST_F(MenuDialogGl, TextDialogCloseRequestCancelsTheEntryAndTheMenuGoesOn)
 {
     push({keyDown(SDLK_z, 'z'), quit()});
