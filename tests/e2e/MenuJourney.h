@@ -56,9 +56,11 @@ inline bool clickFor(GameProcess& game, WindowSize size, double fx, double fy, c
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!clickButton(game, size, fx, fy))
             return false;
-        // A click is tried again only when plainly lost: one that was taken
-        // but answered late must not be followed by another on what it opened.
-        if (waitForCount(game, text, n + 1, 1500))
+        // A click is tried again only when plainly lost, after 20 s without
+        // answer: one that was taken but answered late must not be followed by
+        // another on what it opened, and a lost one must leave time for two more
+        // within the test's limit.
+        if (waitForCount(game, text, n + 1, 400))
             return true;
     }
     return false;
