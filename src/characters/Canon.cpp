@@ -15,6 +15,7 @@ Canon::Canon()
 {
     m_type = "canon";
     name = "canon";
+    m_rotation.X = kInclinaison;
 }
 
 // ---- Message codes ------------------------------------------------------------------------
@@ -122,6 +123,9 @@ void Canon::readObj(TokenReader& in)
     alivesince.reset();
     m_block = true;
     m_type = "canon";
+    // The barrel's tilt is the drawing's, whatever the line says: a turret
+    // read and drawn writes back the line it was read from.
+    m_rotation.X = kInclinaison;
 }
 
 std::string Canon::ecrireObj()
@@ -234,7 +238,7 @@ void Canon::display()
 
         // The barrel, tilted up from the body's front.
         glRotated(90, 1, 0, 0);
-        m_rotation.X = 45;
+        m_rotation.X = kInclinaison;
         glTranslated(0, 1, -0.5);
         glRotated(m_rotation.X, 1, 0, 0);
         glDisable(GL_TEXTURE_2D);

@@ -15,6 +15,9 @@
 class Canon : public Monster
 {
 public:
+    // The barrel's tilt up from the body's front, in degrees (the x of m_rotation).
+    static constexpr double kInclinaison = 45;
+
     Canon();
 
     // The box and its barrel, only with the sculpture "canon" and while alive.
