@@ -26,6 +26,9 @@ void Editeur::jouer()
     int fps = 0;
     while (m_continuer) {
         evenements();
+        // Told to end: unsaved work is not dropped without the user's word.
+        if (!m_continuer)
+            confirmerSortie();
         frame();
 
         ++fps;
@@ -64,6 +67,8 @@ void Editeur::ouvrir()
 
     delete orvane;
     orvane = new Objet();
+    m_paraEntree = para;
+    m_avis.clear();
     loadMap();
     if (m_gl && aldisplay != nullptr)
         skybox.initialiser(aldisplay->largeur, aldisplay->hauteur, &lights);
@@ -97,6 +102,7 @@ void Editeur::ouvrir()
     justgrab = false;
     touchebouton = false;
     m_continuer = true;
+    m_contenuSauve = contenuFichier();
     std::cerr << "editeur: " << printable(m_chemin) << ".txt, mode " << m_mode_edit << ", " << objets.size()
               << " objects" << std::endl;
 }
@@ -135,6 +141,7 @@ void Editeur::frame()
     if (dessinerInterface)
         for (Bouton& b : interf_editor)
             b.display();
+    dessinerAvis();
     glFlush();
     SDL_GL_SwapBuffers();
 }
@@ -286,7 +293,10 @@ void Editeur::toucheRelachee(int sym)
         follow.setCoteCase(static_cast<int>(curcote));
         break;
     case SDLK_n:
-        ++curcote;
+        if (curcote < kCoteMax)
+            ++curcote;
+        else
+            avertir("The brush is at its largest size, " + std::to_string(2 * kCoteMax - 1) + " cells a side.");
         follow.setCoteCase(static_cast<int>(curcote));
         break;
     case SDLK_c:
@@ -346,4 +356,81 @@ void Editeur::toucheRelachee(int sym)
     case SDLK_DOWN: cur_incr /= 2; break;
     default: break;
     }
+}
+
+bool Editeur::confirmerSortie()
+{
+    if (!modifie())
+        return true;
+    std::cerr << "editeur: unsaved changes; save, drop or stay?" << std::endl;
+    const ChoixSortie c = demanderSortie ? demanderSortie() : questionSortie();
+    if (c == ChoixSortie::Jeter) {
+        std::cerr << "editeur: changes dropped" << std::endl;
+        return true;
+    }
+    if (c == ChoixSortie::Sauver && save())
+        return true;
+    if (c == ChoixSortie::Sauver)
+        avertir("The file could not be written; the editor stays open.");
+    else
+        std::cerr << "editeur: stays open" << std::endl;
+    m_continuer = true;
+    para = m_paraEntree;
+    return false;
+}
+
+void Editeur::avertir(const std::string& texte)
+{
+    // Said once while it is on screen: a key held or a placement per frame
+    // does not flood the error stream.
+    if (texte != avis())
+        std::cerr << "editeur: " << texte << std::endl;
+    m_avis = texte;
+    m_avisTemps.reset();
+    // Cut into lines at blanks, short enough for the smallest window.
+    std::string lignes, ligne;
+    std::size_t pos = 0;
+    while (pos < texte.size()) {
+        std::size_t fin = texte.find(' ', pos);
+        if (fin == std::string::npos)
+            fin = texte.size();
+        const std::string mot = texte.substr(pos, fin - pos);
+        if (!ligne.empty() && ligne.size() + 1 + mot.size() > 36) {
+            lignes += ligne + "#";
+            ligne.clear();
+        }
+        ligne += (ligne.empty() ? "" : " ") + mot;
+        pos = fin + 1;
+    }
+    lignes += ligne;
+    m_boutonAvis = Bouton();
+    m_boutonAvis.texte = m_boutonAvis.textefinal = lignes;
+    m_boutonAvis.m_x = 0.01;
+    m_boutonAvis.m_y = 0.3;
+    m_boutonAvis.clicable = false;
+    m_boutonAvis.contour = true;
+    m_boutonAvis.m_color = Vector3D(255, 170, 40);
+}
+
+std::string Editeur::avis()
+{
+    if (m_avis.empty())
+        return m_avis;
+    m_avisTemps.couler();
+    if (m_avisTemps.ecouler(static_cast<int>(kAvisMs)))
+        m_avis.clear();
+    return m_avis;
+}
+
+void Editeur::dessinerAvis()
+{
+    if (!m_gl || avis().empty())
+        return;
+    // Laid out at each drawing: a message given while the file loads comes
+    // before the panel's font.
+    if (!m_font.loaded())
+        m_font.load("data/fonts/estre.TTF", 16);
+    m_boutonAvis.ini(aldisplay != nullptr ? aldisplay->largeur : 640, aldisplay != nullptr ? aldisplay->hauteur : 480,
+                     &m_font);
+    m_boutonAvis.display();
 }

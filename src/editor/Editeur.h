@@ -92,6 +92,37 @@ public:
     // Writes the scene to m_chemin + ".txt" whole or not at all; false (and
     // reported) when the file could not be written.
     bool save();
+    // The text save() writes for the scene as it is now.
+    std::string contenuFichier() const;
+    // The scene differs from the file as loaded or last saved.
+    bool modifie() const;
+    // What opening chemin + ".txt" in the edit mode and saving it unchanged
+    // writes, without a window (textures and models keep their paths in the
+    // caches given). Empty when the file can't be read.
+    static std::string texteReecrit(const std::string& chemin, const std::string& mode, Gtexture* textures,
+                                    Gmodel* models);
+
+    // --- Leaving ---
+    // What the user answers when leaving with unsaved changes.
+    enum class ChoixSortie { Sauver, Jeter, Rester };
+    // Called once the frame loop was told to end (Escape, "Quitter", a window
+    // close): with unsaved changes it asks whether to save, drop them or stay.
+    // True when the editor may end; on "stay", or when the save fails, the
+    // loop goes on and para is what it was before.
+    bool confirmerSortie();
+    // The question as a modal dialog over the scene (without a window: stay).
+    ChoixSortie questionSortie();
+    // Answers in place of the dialog (tests).
+    std::function<ChoixSortie()> demanderSortie;
+
+    // --- Messages to the user ---
+    // Shows text on the editor's screen for a few seconds (and on the error stream).
+    void avertir(const std::string& texte);
+    // The message shown, empty once it has gone.
+    std::string avis();
+    // Draws the message, if any, over what is drawn.
+    void dessinerAvis();
+    static constexpr unsigned kAvisMs = 6000;
 
     // --- Side panel ---
     void iniInterf();
@@ -102,6 +133,9 @@ public:
     // Handles a click on the property dialog's button i: the object's own
     // reaction, then the entry its binding asks for. True when the dialog ends.
     bool actionDialogue(std::size_t i);
+    // After a map was typed for a teleporter: a bare name of a map under
+    // data/maps/ becomes its path; a map that does not exist is told.
+    void verifierCarte(Bouton& b);
     // The key c in the property dialog: o's look and kind become the template's.
     void copierVersModele(const Objet* o);
 
@@ -116,9 +150,11 @@ public:
     std::string choisirFichierDialogue(const std::string& quoi, const std::string& dossier, bool complet,
                                        const std::vector<std::string>& filtres);
     // Number and text entry as the property dialog asks them: through the
-    // hooks below when set (tests), else through the dialogs.
+    // hooks below when set (tests), else through the dialogs. A text is one
+    // word unless plusieursMots (a switch script, a boss's id list); a typed
+    // text that can't be kept is refused with a message and the value stays.
     int nombre(int depart);
-    std::string texte(const std::string& depart);
+    std::string texte(const std::string& depart, bool plusieursMots = false);
     std::function<int(int depart)> demanderNombre;
     std::function<std::string(const std::string& depart)> demanderTexte;
     // One frame of a modal dialog: the editor's scene, the dialog's buttons, paced.
@@ -141,6 +177,8 @@ public:
 
     // Smallest half-size the size keys leave on an axis.
     static constexpr double kTailleMin = 1.0 / 64;
+    // Largest brush size: a square of 2n-1 = 31 cells a side.
+    static constexpr unsigned kCoteMax = 16;
 
     // Services, owned by the start-up.
     Gmodel* models = nullptr;
@@ -188,6 +226,17 @@ public:
     int sourisX = 0, sourisY = 0;
 
 private:
+    // Objects of the scene other than heroes (what the game's cap counts).
+    std::size_t objetsHorsHeros() const;
+    // o's box meets the box of the hero where he starts.
+    bool surDepartHeros(const Objet* o) const;
+
+    std::string m_contenuSauve;  // the file as loaded or last saved
+    bool m_lu = false;           // the file could be read
+    std::string m_paraEntree;    // para when the session started
+    std::string m_avis;
+    GTemps m_avisTemps;
+    Bouton m_boutonAvis;
     void evenements();
     // The template's half-size plus d on each axis, never below kTailleMin.
     void tailleModele(Vector3D d);

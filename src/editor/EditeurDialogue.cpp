@@ -7,17 +7,26 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <fstream>
 #include <iostream>
 
 #include "engine/CMesh.h"
+#include "engine/DataPath.h"
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
+#include "world/MapFile.h"
 #include "world/Objet.h"
 
 namespace {
 
 bool contient(const std::string& t, const std::string& s) { return t.find(s) != std::string::npos; }
+
+bool fichierExiste(const std::string& chemin)
+{
+    std::ifstream f(chemin);
+    return f.good();
+}
 
 } // namespace
 
@@ -26,14 +35,18 @@ int Editeur::nombre(int depart)
     return demanderNombre ? demanderNombre(depart) : entrerNombre(depart);
 }
 
-std::string Editeur::texte(const std::string& depart)
+std::string Editeur::texte(const std::string& depart, bool plusieursMots)
 {
     std::string s = depart;
     if (demanderTexte)
-        s = texteUnMot(demanderTexte(depart), depart);
+        s = demanderTexte(depart);
     else
         entrerString(&s);
-    return s;
+    const std::string refus = refusTexte(s, plusieursMots);
+    if (refus.empty())
+        return s;
+    avertir(refus + " The value was not changed.");
+    return depart;
 }
 
 bool Editeur::actionDialogue(std::size_t i)
@@ -50,6 +63,10 @@ bool Editeur::actionDialogue(std::size_t i)
         b.applyChangesVariable(nombre(*b.int_change));
         if (o->getType() == "porte")
             o->specific(nullptr, 2);
+        if (b.texte == "cible: " && *b.int_change > 0 &&
+            repertoire.getObj(static_cast<unsigned>(*b.int_change)) == nullptr)
+            avertir("No object has the id " + std::to_string(*b.int_change) +
+                    ": the id of an object is at the top of its own dialog.");
     } else if (b.needwhat == "double" && b.dou_change != nullptr) {
         // Edited in tenths; a value confirmed unchanged keeps its other digits.
         const int depart = static_cast<int>(*b.dou_change * 10);
@@ -57,8 +74,12 @@ bool Editeur::actionDialogue(std::size_t i)
         if (r != depart)
             b.applyChangesVariable(r / 10.0);
     } else if (b.needwhat == "string" && b.str_change != nullptr) {
+        // The switch's script and the boss's id list keep their blanks.
+        const std::string avant = *b.str_change;
         if (o->getType() != "bonus")
-            b.applyChangesVariable(texte(*b.str_change));
+            b.applyChangesVariable(texte(*b.str_change, b.texte == "params: "));
+        if (b.texte == "destimap: " && *b.str_change != avant)
+            verifierCarte(b);
     } else if (b.needwhat == "vector" && b.vec_change != nullptr) {
         if (demanderVecteur) {
             const std::optional<Vector3D> r = demanderVecteur(*b.vec_change, b.texte);
@@ -90,6 +111,20 @@ bool Editeur::actionDialogue(std::size_t i)
     }
     policeDialogue(boutons);
     return fin;
+}
+
+void Editeur::verifierCarte(Bouton& b)
+{
+    std::string& carte = *b.str_change;
+    if (carte.empty() || fichierExiste(carte + ".txt"))
+        return;
+    // A bare name is taken for a map of the maps folder.
+    const std::string complet = MapFile::kMapsDir + carte;
+    if (isSafeDataPath(complet + ".txt", MapFile::kMapsDir) && fichierExiste(complet + ".txt")) {
+        b.applyChangesVariable(complet);
+        return;
+    }
+    avertir("There is no map " + carte + ".txt: type its path without \".txt\", as data/maps/meadow.");
 }
 
 void Editeur::copierVersModele(const Objet* o)

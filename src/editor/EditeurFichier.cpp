@@ -39,6 +39,7 @@ void Editeur::loadMap()
     const std::string dossier = m_mode_edit == "ldc" ? MapFile::kLdcDir : MapFile::kMapsDir;
     TokenReader in;
     const bool ouvert = checkDataPath(fichier, dossier, "editor") && in.open(fichier);
+    m_lu = ouvert;
 
     for (Objet* o : objets)
         delete o;
@@ -51,13 +52,23 @@ void Editeur::loadMap()
     if (aldisplay != nullptr && m_gl)
         aldisplay->activelight(true);
 
+    // As many objects besides the hero as the game plays; the later ones are left out.
+    std::size_t horsHeros = 0;
+    std::size_t laisses = 0;
     if (ouvert) {
         std::string t;
         while (in.next(t)) {
             if (!estCle(t))
                 continue;
             const std::string n = t.substr(0, t.size() - 1);
-            if (isFType(n)) {
+            if (isFType(n) && n != "heros" && horsHeros >= MapFile::kMaxObjets) {
+                ++laisses;
+                std::string reste;
+                while (in.next(reste) && reste != "@") {
+                }
+            } else if (isFType(n)) {
+                if (n != "heros")
+                    ++horsHeros;
                 addFType(n, objets);
                 Objet* o = objets.back();
                 o->setGmodels(models);
@@ -137,16 +148,14 @@ void Editeur::loadMap()
     }
     std::cerr << "Chargement de la map terminé (" << (GTemps::now() - debut) / 1000.0 << " s)" << std::endl;
     skybox.updateFogs("nofog");
+    if (laisses > 0)
+        avertir("This file holds " + std::to_string(MapFile::kMaxObjets + laisses) + " objects; the game plays " +
+                std::to_string(MapFile::kMaxObjets) + ". The last " + std::to_string(laisses) +
+                " were not loaded and saving leaves them out.");
 }
 
-bool Editeur::save()
+std::string Editeur::contenuFichier() const
 {
-    const std::string fichier = m_chemin + ".txt";
-    const std::string dossier = m_mode_edit == "ldc" ? MapFile::kLdcDir : MapFile::kMapsDir;
-    if (!isSafeDataPath(fichier, dossier)) {
-        std::cerr << "can't open file. (" << printable(fichier) << " is not under " << dossier << ")" << std::endl;
-        return false;
-    }
     std::ostringstream out;
     if (m_mode_edit == "ldc") {
         MapFile::writeLdc(out, objets, lights);
@@ -160,11 +169,48 @@ bool Editeur::save()
         }
         MapFile::writeMap(out, reglages, objets, lights, grille);
     }
+    return out.str();
+}
+
+bool Editeur::modifie() const { return contenuFichier() != m_contenuSauve; }
+
+bool Editeur::save()
+{
+    const std::string fichier = m_chemin + ".txt";
+    const std::string dossier = m_mode_edit == "ldc" ? MapFile::kLdcDir : MapFile::kMapsDir;
+    if (!isSafeDataPath(fichier, dossier)) {
+        std::cerr << "can't open file. (" << printable(fichier) << " is not under " << dossier << ")" << std::endl;
+        return false;
+    }
+    const std::string contenu = contenuFichier();
     // Written whole through a temporary file: a failed write leaves the old file as it was.
-    if (!MapFile::writeWhole(fichier, out.str())) {
+    if (!MapFile::writeWhole(fichier, contenu)) {
         std::cerr << "can't open file." << std::endl;
         return false;
     }
+    m_contenuSauve = contenu;
     std::cerr << "map saved: " << printable(fichier) << std::endl;
+    // Saved all the same, but told: such a teleporter carries nothing in play.
+    std::string seuls;
+    for (const Objet* o : objets)
+        if (o->getType() == "teleporteur" && o->getIdc() == 0 && o->destimap.empty())
+            seuls += (seuls.empty() ? "" : ", ") + std::to_string(o->getId());
+    if (!seuls.empty())
+        avertir("Saved. Teleporter " + seuls + " has neither a target (\"cible: \") nor a map (\"destimap: \").");
     return true;
+}
+
+std::string Editeur::texteReecrit(const std::string& chemin, const std::string& mode, Gtexture* textures,
+                                  Gmodel* models)
+{
+    Editeur ed;
+    ed.gtext = textures;
+    ed.models = models;
+    ed.m_chemin = chemin;
+    ed.m_mode_edit = mode;
+    ed.ouvrir();
+    const bool lu = ed.m_lu;
+    const std::string texte = lu ? ed.contenuFichier() : std::string();
+    ed.fermer();
+    return texte;
 }

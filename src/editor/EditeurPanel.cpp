@@ -2,6 +2,7 @@
 // chooser given from outside (choisirFichier) replaces the editor's own.
 #include "editor/Editeur.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "engine/Aldisplay.h"
@@ -19,9 +20,8 @@ bool contient(const std::string& t, const std::string& s) { return !s.empty() &&
 void Editeur::iniInterf()
 {
     interf_editor.clear();
-    if (!m_gl)
-        return;
-    if (!m_font.loaded())
+    // Without a window the panel is laid out all the same, without letters.
+    if (m_gl && !m_font.loaded())
         m_font.load("data/fonts/estre.TTF", 16);
     const int larg = aldisplay != nullptr ? aldisplay->largeur : 640;
     const int haut = aldisplay != nullptr ? aldisplay->hauteur : 480;
@@ -45,15 +45,26 @@ void Editeur::iniInterf()
         b.m_texture = icone;
         return b;
     };
+    // Where a button has an icon, a click on the icon counts too; "+" and "-"
+    // are their icons only.
+    // The icons stand a tenth of the window apart: in a small window their
+    // squares would overlap and one click would run two buttons, so the part
+    // that counts shrinks there.
+    const int demiIcone = std::max(4, std::min({30, larg / 20 - 1, haut / 20 - 1}));
+    auto iconeCliquable = [demiIcone](Bouton& b) -> Bouton& {
+        b.colImage = true;
+        b.m_demiIcone = demiIcone;
+        return b;
+    };
     const std::string type = orvane != nullptr ? orvane->getType() : std::string("block");
-    ajouter("Texture", 0.2, 0.9, orvane != nullptr ? orvane->getTexture() : nullptr);
-    ajouter(type, 0.2, 0.8, texture("data/textures/objs/" + type + ".png"));
-    Bouton& mode = ajouter("objet", 0.2, 0.7, texture("data/textures/mode/objet.png"));
+    iconeCliquable(ajouter("Texture", 0.2, 0.9, orvane != nullptr ? orvane->getTexture() : nullptr));
+    iconeCliquable(ajouter(type, 0.2, 0.8, texture("data/textures/objs/" + type + ".png")));
+    Bouton& mode = iconeCliquable(ajouter("objet", 0.2, 0.7, texture("data/textures/mode/objet.png")));
     mode.clicable = m_mode_edit != "ldc";
     ajouter("Mesh", 0.2, 0.6, nullptr);
     ajouter("LDC", 0.1, 0.6, nullptr);
-    ajouter("+", 0.2, 0.5, texture("data/textures/signes/turn_plus.png")).afficheTexte = false;
-    ajouter("-", 0.1, 0.5, texture("data/textures/signes/turn_minus.png")).afficheTexte = false;
+    iconeCliquable(ajouter("+", 0.2, 0.5, texture("data/textures/signes/turn_plus.png"))).afficheTexte = false;
+    iconeCliquable(ajouter("-", 0.1, 0.5, texture("data/textures/signes/turn_minus.png"))).afficheTexte = false;
     rubis = champis = gouttes = 0;
     for (Objet* o : objets) {
         if (o->getType() != "bonus")
@@ -72,7 +83,10 @@ void Editeur::iniInterf()
     ajouter("Quitter", 0.05, 0.05, nullptr);
     ajouter("Sauver", 0.05, 0.1, nullptr);
     for (Bouton& b : interf_editor)
-        b.ini(larg, haut, &m_font);
+        if (m_gl)
+            b.ini(larg, haut, &m_font);
+        else
+            b.ini(larg, haut);
 }
 
 std::string Editeur::choseFile(const std::string& legende, const std::string& dossier, bool complet,
@@ -91,7 +105,12 @@ void Editeur::actionPanneau(std::size_t i)
     auto texture = [this](const std::string& chemin) -> Texture* {
         return gtext != nullptr ? gtext->getTexture(chemin) : nullptr;
     };
-    auto relayout = [&](Bouton& b) { b.ini(larg, haut, &m_font); };
+    auto relayout = [&](Bouton& b) {
+        if (m_gl)
+            b.ini(larg, haut, &m_font);
+        else
+            b.ini(larg, haut);
+    };
     auto objetKind = [&](const std::string& t) {
         if (interf_editor.size() < 2)
             return;
@@ -118,6 +137,9 @@ void Editeur::actionPanneau(std::size_t i)
     } else if (contient(t, orvane->getType())) {
         const std::string r = choseFile("un objet", "data/textures/objs", false, {".png", ".PNG", ""});
         if (r != "data/textures/objs") {
+            // Drawn unless the kind itself hides: a teleporter or a path point
+            // chosen before must not leave every later kind invisible in play.
+            orvane->setDessin(true);
             orvane->setType(r);
             orvane->setPhysik(false);
             if (r == "bonus") {

@@ -1,10 +1,12 @@
 // Placing and removing objects and terrain cells at the brush.
 #include "editor/Editeur.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "engine/Gmodel.h"
 #include "world/FTypes.h"
+#include "world/MapFile.h"
 #include "world/Objet.h"
 
 namespace {
@@ -48,6 +50,12 @@ void Editeur::addObj()
         return;
     }
 
+    if (objetsHorsHeros() >= MapFile::kMaxObjets) {
+        avertir("The map holds " + std::to_string(MapFile::kMaxObjets) +
+                " objects, as many as the game plays; nothing more is placed.");
+        return;
+    }
+
     addFType(type, objets);
     Objet* o = objets.back();
     o->setPos(ici);
@@ -63,7 +71,6 @@ void Editeur::addObj()
     if (orvane->getMesh() != nullptr)
         o->setMesh(orvane->getMesh(), orvane->getScaleMesh());
     repertoire.addId(o, 0);
-    std::cerr << "editeur: " << type << " placed at " << ici.X << " " << ici.Y << " " << ici.Z << std::endl;
 
     if (type == "LDC")
         o->specific(orvane->destimap, 1);
@@ -113,9 +120,52 @@ void Editeur::addObj()
         journal("canon added");
     } else if (type == "switch") {
         o->setRep(&repertoire);
-    } else if (type == "target_move" && m_mode_edit == "map") {
-        chainerPoint();
     }
+
+    // Nothing may stand where the hero starts: he would start stuck in it.
+    if (surDepartHeros(o)) {
+        retirerObjet(objets.size() - 1);
+        avertir("The hero starts here: the " + type + " was not placed. Move the brush or the hero first.");
+        return;
+    }
+    std::cerr << "editeur: " << type << " placed at " << ici.X << " " << ici.Y << " " << ici.Z << std::endl;
+    if (type == "target_move" && m_mode_edit == "map")
+        chainerPoint();
+    // What a placed mechanism needs before it does anything in play.
+    if (type == "switch")
+        avertir("Switch " + std::to_string(o->getId()) +
+                ": pick it and give it a target (\"cible: \", the id of the object it acts on) and a script "
+                "(\"params: \").");
+    else if (type == "teleporteur")
+        avertir("Teleporter " + std::to_string(o->getId()) +
+                ": pick it and give it a target (\"cible: \", the id of the object it carries to) or a map "
+                "(\"destimap: \").");
+}
+
+std::size_t Editeur::objetsHorsHeros() const
+{
+    std::size_t n = 0;
+    for (const Objet* o : objets)
+        if (o->getType() != "heros")
+            ++n;
+    return n;
+}
+
+bool Editeur::surDepartHeros(const Objet* o) const
+{
+    const Objet* heros = nullptr;
+    for (const Objet* h : objets)
+        if (h->getType() == "heros") {
+            heros = h;
+            break;
+        }
+    if (heros == nullptr || o == heros || m_mode_edit != "map")
+        return false;
+    // Boxes from their base: x and y around the position, z up from it.
+    const Vector3D a = heros->getPos(), ta = heros->getTaille();
+    const Vector3D b = o->getPos(), tb = o->getTaille();
+    return std::fabs(a.X - b.X) < ta.X + tb.X && std::fabs(a.Y - b.Y) < ta.Y + tb.Y && b.Z < a.Z + 2 * ta.Z &&
+           a.Z < b.Z + 2 * tb.Z;
 }
 
 void Editeur::chainerPoint()

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "editor/Editeur.h"
@@ -52,6 +53,33 @@ void marquer(std::vector<Bouton>& bout, int x, int y)
 
 } // namespace
 
+double placeApres(const Bouton& b, int largeur, std::size_t lettres)
+{
+    if (largeur <= 0)
+        return b.m_x;
+    const double n = static_cast<double>(std::max(lettres, b.textefinal.size()));
+    const double pixels = std::max(n * kPixelsParLettre, n * largeur / 50.0) + kEcartBoutons;
+    return b.m_x + pixels / largeur;
+}
+
+void centrerRangee(const std::vector<Bouton*>& rangee, int largeur, int hauteur)
+{
+    if (rangee.empty() || largeur <= 0)
+        return;
+    // The width of the row from its first button's start to its last's end.
+    double x = 0;
+    for (Bouton* b : rangee) {
+        b->m_x = x;
+        x = placeApres(*b, largeur);
+    }
+    const double total = x - kEcartBoutons / largeur;
+    const double depart = std::max(0.01, 0.5 - total / 2);
+    for (Bouton* b : rangee) {
+        b->m_x += depart;
+        b->ini(largeur, hauteur);
+    }
+}
+
 // ---- Number --------------------------------------------------------------------------------------
 
 SaisieNombre::SaisieNombre(int depart, int largeur, int hauteur, int limite)
@@ -62,6 +90,9 @@ SaisieNombre::SaisieNombre(int depart, int largeur, int hauteur, int limite)
     m_boutons[3].addAuTexte(m_valeur, true);
     for (Bouton& b : m_boutons)
         b.ini(largeur, hauteur);
+    // In a small window "Annuler" would stand on "Ok".
+    m_boutons[2].m_x = std::max(m_boutons[2].m_x, placeApres(m_boutons[1], largeur));
+    m_boutons[2].ini(largeur, hauteur);
 }
 
 void SaisieNombre::montrer()
@@ -135,6 +166,19 @@ SaisieVecteur::SaisieVecteur(Vector3D* v, const std::string& nom, double pas, in
     m_boutons[10].addAuTexte(m_pas, true);
     for (Bouton& b : m_boutons)
         b.ini(largeur, hauteur);
+    // In a small window the buttons of a row would stand on each other: each
+    // moves right of the one before it. A value keeps room for 12 letters
+    // ("X: -12.3456"), so the places do not change as it is edited.
+    const std::size_t kLettresValeur = 12;
+    auto apres = [&](std::size_t i, std::size_t avant, std::size_t lettres) {
+        m_boutons[i].m_x = std::max(m_boutons[i].m_x, placeApres(m_boutons[avant], largeur, lettres));
+        m_boutons[i].ini(largeur, hauteur);
+    };
+    for (std::size_t rangee : {1, 4, 7, 10}) {
+        apres(rangee + 1, rangee, kLettresValeur);
+        apres(rangee + 2, rangee + 1, 1);
+    }
+    apres(14, 13, 2);
 }
 
 void SaisieVecteur::cliquer(std::size_t i)
@@ -192,15 +236,52 @@ FinSaisie SaisieVecteur::traiter(const SDL_Event& e)
 
 void SaisieVecteur::surligner() { marquer(m_boutons, m_sx, m_sy); }
 
+// ---- Leaving with unsaved changes ---------------------------------------------------------------
+
+QuestionSortie::QuestionSortie(int largeur, int hauteur) : m_largeur(largeur), m_hauteur(hauteur)
+{
+    m_boutons = {bouton("Sauver les changements ?", -0.5, 0.6, false), bouton("Sauver", 0.3, 0.5),
+                 bouton("Ne pas sauver", 0.42, 0.5), bouton("Rester", 0.62, 0.5)};
+    for (Bouton& b : m_boutons)
+        b.ini(largeur, hauteur);
+    disposer();
+}
+
+void QuestionSortie::disposer()
+{
+    centrerRangee({&m_boutons[1], &m_boutons[2], &m_boutons[3]}, m_largeur, m_hauteur);
+}
+
+QuestionSortie::Reponse QuestionSortie::traiter(const SDL_Event& e)
+{
+    if (m_reponse != Reponse::Aucune)
+        return m_reponse;
+    pointeur(e, m_sx, m_sy);
+    if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
+        const Reponse parBouton[] = {Reponse::Aucune, Reponse::Sauver, Reponse::Jeter, Reponse::Rester};
+        for (std::size_t i = 1; i < m_boutons.size() && m_reponse == Reponse::Aucune; ++i)
+            if (m_boutons[i].click(e.button.x, e.button.y, "gauche"))
+                m_reponse = parBouton[i];
+    } else if ((e.type == SDL_KEYUP && e.key.keysym.sym == SDLK_ESCAPE) || e.type == SDL_QUIT) {
+        m_reponse = Reponse::Rester;
+    }
+    return m_reponse;
+}
+
+void QuestionSortie::surligner() { marquer(m_boutons, m_sx, m_sy); }
+
 // ---- Text ----------------------------------------------------------------------------------------
 
-std::string texteUnMot(const std::string& tape, const std::string& depart)
+std::string refusTexte(const std::string& tape, bool plusieursMots)
 {
-    if (tape.find_first_of(" \t\r\n@") == std::string::npos)
-        return tape;
-    std::cerr << "editeur: \"" << printable(tape) << "\" holds a blank or '@' and would not read back as one word; "
-              << "kept \"" << printable(depart) << "\"" << std::endl;
-    return depart;
+    if (plusieursMots) {
+        if (tape.find_first_of("@\r\n") != std::string::npos)
+            return "A script can't hold \"@\" or a line break: \"@\" starts the next line of the map.";
+        return std::string();
+    }
+    if (tape.find_first_of(" \t\r\n@") != std::string::npos)
+        return "This value is one word: no blank and no \"@\".";
+    return std::string();
 }
 
 // ---- The editor's modal loops --------------------------------------------------------------------
@@ -219,6 +300,7 @@ void Editeur::imageDialogue(std::vector<Bouton>& bout, unsigned& reference)
     draw();
     for (Bouton& b : bout)
         b.display();
+    dessinerAvis();
     glFlush();
     SDL_GL_SwapBuffers();
     const Uint32 t = SDL_GetTicks();
@@ -301,9 +383,8 @@ std::string Editeur::entrerString(std::string* s)
         else
             SDL_Delay(reference + 30 - t);
     }
-    const std::string tape = chat->entry();
+    *s = chat->entry();
     chat->closeTextBox();
-    *s = texteUnMot(tape, *s);
     return *s;
 }
 
@@ -341,4 +422,28 @@ std::optional<Vector3D> Editeur::modifVectorValeur(Vector3D v, const std::string
     if (r.X == v.X && r.Y == v.Y && r.Z == v.Z)
         return std::nullopt;
     return r;
+}
+
+Editeur::ChoixSortie Editeur::questionSortie()
+{
+    // Without a window no one could answer: the work stays open.
+    if (!m_gl)
+        return ChoixSortie::Rester;
+    QuestionSortie q(largeurDe(aldisplay), hauteurDe(aldisplay));
+    policeDialogue(q.boutons());
+    unsigned reference = SDL_GetTicks();
+    while (q.reponse() == QuestionSortie::Reponse::Aucune) {
+        SDL_Event e;
+        while (q.reponse() == QuestionSortie::Reponse::Aucune && SDL_PollEvent(&e))
+            q.traiter(e);
+        if (q.reponse() != QuestionSortie::Reponse::Aucune)
+            break;
+        q.surligner();
+        imageDialogue(q.boutons(), reference);
+    }
+    switch (q.reponse()) {
+    case QuestionSortie::Reponse::Sauver: return ChoixSortie::Sauver;
+    case QuestionSortie::Reponse::Jeter: return ChoixSortie::Jeter;
+    default: return ChoixSortie::Rester;
+    }
 }

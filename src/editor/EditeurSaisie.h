@@ -24,6 +24,18 @@ void delDigit(int* a);
 
 enum class FinSaisie { EnCours, Ok, Annule, Ferme };
 
+// Room kept between the buttons of one row. A label is drawn about
+// kPixelsParLettre a letter wide and counts for clicks n / 50 of the window
+// for n letters: a button starts after the wider of the two and a gap.
+constexpr double kPixelsParLettre = 10;
+constexpr double kEcartBoutons = 8;
+// Where the button after b may start (window fraction), b taking at least
+// lettres letters.
+double placeApres(const Bouton& b, int largeur, std::size_t lettres = 0);
+// Lays the buttons out from left to right with the room above between them,
+// the row centred in the window (never left of its edge).
+void centrerRangee(const std::vector<Bouton*>& rangee, int largeur, int hauteur);
+
 // The number dialog: "Entrer un nombre: ", "Ok", "Annuler" and the value.
 // Keypad digits, Backspace and Escape act on key release.
 class SaisieNombre
@@ -73,9 +85,32 @@ private:
     std::vector<Bouton> m_boutons;
 };
 
-// A typed value that is saved as one token of a map line: the typed text when
-// it holds no blank and no "@", the start value otherwise (reported on one
-// line of standard error).
-std::string texteUnMot(const std::string& tape, const std::string& depart);
+// The question asked when the editor is left with unsaved changes:
+// "Sauver", "Ne pas sauver" or "Rester". Escape and a window close request
+// mean "Rester": nothing is dropped without a click on "Ne pas sauver".
+class QuestionSortie
+{
+public:
+    enum class Reponse { Aucune, Sauver, Jeter, Rester };
+    QuestionSortie(int largeur, int hauteur);
+    Reponse traiter(const SDL_Event& e);
+    Reponse reponse() const { return m_reponse; }
+    void surligner();
+    std::vector<Bouton>& boutons() { return m_boutons; }
+    // Lays the row out again once the buttons have their font.
+    void disposer();
+
+private:
+    int m_largeur, m_hauteur;
+    int m_sx = -1, m_sy = -1;
+    Reponse m_reponse = Reponse::Aucune;
+    std::vector<Bouton> m_boutons;
+};
+
+// Why a typed text can't be kept, empty when it can. Most values are saved as
+// one token of a map line: no blank and no "@". A switch script and a boss's
+// id list (plusieursMots) are words separated by blanks up to the end of
+// their line: no "@" and no line break.
+std::string refusTexte(const std::string& tape, bool plusieursMots);
 
 #endif

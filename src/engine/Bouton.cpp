@@ -44,7 +44,8 @@ bool Bouton::click(int x, int y, const std::string& touche)
     if (!hit && colImage) {
         const double cx = afficheTexte ? (m_x - 0.1) * W : m_x * W;
         const double cy = m_y * H;
-        hit = cx - 30 < x && x < cx + 30 && cy - 30 < yb && yb < cy + 30;
+        const double r = m_demiIcone;
+        hit = cx - r < x && x < cx + r && cy - r < yb && yb < cy + r;
     }
     if (hit)
         m_touche = touche;

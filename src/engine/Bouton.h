@@ -30,6 +30,7 @@ public:
     double m_ix = 0.1, m_iy = 0;      // icon centre offset, left of and below the text
     bool selec = false;
     bool colImage = false;
+    int m_demiIcone = 30;             // half the side of the icon square that counts for clicks
     bool afficheTexte = true;
     bool clicable = true;
     // A halo around the text, light behind a dark colour and dark behind a

@@ -24,6 +24,7 @@
 #include "world/LotsMobiles.h"
 #include "world/Grille.h"
 #include "world/Ids.h"
+#include "world/MapFile.h"
 
 class Aldisplay;
 class Bouton;
@@ -46,7 +47,7 @@ class Jeu
 public:
     // Objects one map may create (a map made in the editor holds hundreds);
     // every object costs memory and work in every frame.
-    static constexpr std::size_t kMaxObjets = 10000;
+    static constexpr std::size_t kMaxObjets = MapFile::kMaxObjets;
 
     Jeu();
     ~Jeu();

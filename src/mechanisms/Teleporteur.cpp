@@ -110,6 +110,8 @@ void Teleporteur::setButtons(std::vector<Bouton>* v, bool)
     v->push_back(meca::boutonTexte("destimap: ", 0.25, &destimap));
     v->push_back(meca::boutonVecteur("destination: ", 0.2, &destination));
     v->push_back(meca::boutonTexte("color: ", 0.15, &color));
+    // Without a map, the object it carries the touching object to.
+    v->push_back(meca::boutonInt("cible: ", 0.1, &m_idc));
     Objet::setButtons(v, false);
 }
 

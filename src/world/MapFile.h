@@ -1,6 +1,7 @@
 #ifndef ORVANE_WORLD_MAPFILE_H
 #define ORVANE_WORLD_MAPFILE_H
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     static constexpr const char* kMapsDir = "data/maps/";
     static constexpr const char* kLdcDir = "data/models/ldc/";
     static constexpr const char* kExtension = ".txt";
+    // Objects besides the hero that a map may hold: the game skips the later
+    // ones and the editor neither loads nor places more.
+    static constexpr std::size_t kMaxObjets = 10000;
 
     // One entry of the settings line; the value of "sunpos" is three numbers.
     struct Setting

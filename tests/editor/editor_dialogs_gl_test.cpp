@@ -54,6 +54,22 @@ void clic(double x, double y)
     pousser(e);
 }
 
+// The dialogs lay their buttons out for the window: in this small one a
+// button of a row stands right of the one before it. Where they stand, from
+// a dialog of the same window (the places do not depend on the values).
+double xNombre(std::size_t i)
+{
+    SaisieNombre ombre(0, gltest::kWidth, gltest::kHeight);
+    return ombre.boutons()[i].m_x;
+}
+
+double xVecteur(std::size_t i)
+{
+    Vector3D v;
+    SaisieVecteur ombre(&v, "", 1, gltest::kWidth, gltest::kHeight);
+    return ombre.boutons()[i].m_x;
+}
+
 void fermer()
 {
     SDL_Event e{};
@@ -95,7 +111,8 @@ TEST_F(EditeurDialoguesGl, NumberEntryByKeypadBackspaceOkEscapeCancelAndClose)
     touche(SDLK_BACKSPACE);
     touche(SDLK_KP7);
     touche(SDLK_3); // not the keypad: nothing
-    clic(0.45, 0.6);
+    const double ok = xNombre(1), annuler = xNombre(2);
+    clic(ok, 0.6);
     EXPECT_EQ(ed.entrerNombre(5), 517);
 
     touche(SDLK_KP9);
@@ -103,13 +120,13 @@ TEST_F(EditeurDialoguesGl, NumberEntryByKeypadBackspaceOkEscapeCancelAndClose)
     EXPECT_EQ(ed.entrerNombre(5), 5);
 
     touche(SDLK_KP9);
-    clic(0.5, 0.6);
+    clic(annuler, 0.6);
     EXPECT_EQ(ed.entrerNombre(5), 5);
 
     // Ten more digits than an int holds: the value stops below the range.
     for (int i = 0; i < 20; ++i)
         touche(SDLK_KP9);
-    clic(0.45, 0.6);
+    clic(ok, 0.6);
     EXPECT_EQ(ed.entrerNombre(0), 999999999);
 
     EXPECT_TRUE(ed.m_continuer);
@@ -122,30 +139,54 @@ TEST_F(EditeurDialoguesGl, NumberEntryByKeypadBackspaceOkEscapeCancelAndClose)
 TEST_F(EditeurDialoguesGl, VectorEntryChangesLiveAndOnlyOkKeepsIt)
 {
     Vector3D v(1, 1, 1);
-    clic(0.52, 0.6);  // X +
-    clic(0.55, 0.45); // step x2
-    clic(0.5, 0.55);  // Y -
-    clic(0.45, 0.4);  // Ok
+    const double xPlus = xVecteur(3), yMoins = xVecteur(5), zPlus = xVecteur(9), pasPlus = xVecteur(12);
+    const double ok = xVecteur(13), annuler = xVecteur(14);
+    clic(xPlus, 0.6);    // X +
+    clic(pasPlus, 0.45); // step x2
+    clic(yMoins, 0.55);  // Y -
+    clic(ok, 0.4);
     EXPECT_EQ(ed.modifVector(&v, "taille: ", 0.5), Vector3D(1.5, 0, 1));
     EXPECT_EQ(v, Vector3D(1.5, 0, 1));
 
-    clic(0.52, 0.5);
-    clic(0.5, 0.4); // Annuler
+    clic(zPlus, 0.5);
+    clic(annuler, 0.4);
     EXPECT_EQ(ed.modifVector(&v, "taille: ", 0.5), Vector3D(1.5, 0, 1));
 
     // The value form: an unchanged or left dialog gives nothing to apply.
-    clic(0.52, 0.6);
+    clic(xPlus, 0.6);
     touche(SDLK_ESCAPE);
     EXPECT_FALSE(ed.modifVectorValeur(Vector3D(1, 1, 1), "scale map", 1.0).has_value());
-    clic(0.52, 0.6);
-    clic(0.45, 0.4);
+    clic(xPlus, 0.6);
+    clic(ok, 0.4);
     EXPECT_EQ(ed.modifVectorValeur(Vector3D(1, 1, 1), "scale map", 1.0), Vector3D(2, 1, 1));
 
-    clic(0.52, 0.6);
+    clic(xPlus, 0.6);
     fermer();
     EXPECT_EQ(ed.modifVector(&v, "taille: ", 0.5), Vector3D(1.5, 0, 1));
     EXPECT_FALSE(ed.m_continuer);
     EXPECT_EQ(ed.para, "quitter");
+}
+
+TEST_F(EditeurDialoguesGl, TheQuestionOnLeavingAnswersByItsButtonsAndStaysOnEscapeOrClose)
+{
+    QuestionSortie ombre(gltest::kWidth, gltest::kHeight);
+    const std::vector<Bouton>& b = ombre.boutons();
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[0].texte, "Sauver les changements ?");
+    using C = Editeur::ChoixSortie;
+    clic(b[2].m_x, b[2].m_y);
+    EXPECT_EQ(ed.questionSortie(), C::Jeter) << b[2].texte;
+    clic(b[1].m_x, b[1].m_y);
+    EXPECT_EQ(ed.questionSortie(), C::Sauver) << b[1].texte;
+    clic(b[3].m_x, b[3].m_y);
+    EXPECT_EQ(ed.questionSortie(), C::Rester) << b[3].texte;
+    // The prompt is no answer; Escape and a close request keep the work open.
+    clic(b[0].m_x, b[0].m_y);
+    touche(SDLK_ESCAPE);
+    EXPECT_EQ(ed.questionSortie(), C::Rester);
+    fermer();
+    EXPECT_EQ(ed.questionSortie(), C::Rester);
+    EXPECT_TRUE(ed.m_continuer);
 }
 
 TEST_F(EditeurDialoguesGl, ChooserGivesTheClickedFileOrTheFolder)
@@ -278,7 +319,7 @@ TEST_F(EditeurDialoguesGl, DialogsDrawTheirLabelsOverTheScene)
     const std::vector<unsigned char> n = image(ed, &nombre.boutons());
     enregistrer(n, "editor_number");
     EXPECT_GT(changes(scene, n, 0.45, 0.6), 10) << "Ok";
-    EXPECT_GT(changes(scene, n, 0.5, 0.6), 10) << "Annuler";
+    EXPECT_GT(changes(scene, n, xNombre(2), 0.6), 10) << "Annuler";
 
     Vector3D v(1, 2, 3);
     SaisieVecteur vecteur(&v, "taille: ", 0.5, gltest::kWidth, gltest::kHeight);
@@ -294,4 +335,68 @@ TEST_F(EditeurDialoguesGl, DialogsDrawTheirLabelsOverTheScene)
     enregistrer(p, "editor_properties");
     EXPECT_GT(changes(scene, p, 0.1, 0.35), 10) << "mosaic: ";
     ed.boutons.clear();
+}
+
+namespace {
+
+// The columns a button lights when it alone is drawn on black: its first
+// and its last lit column (-1, -1 when it shows nothing).
+std::pair<int, int> colonnes(Bouton& b)
+{
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    b.display();
+    const std::vector<unsigned char> px = gltest::readPixels();
+    std::pair<int, int> r{-1, -1};
+    for (int x = 0; x < gltest::kWidth; ++x)
+        for (int y = 0; y < gltest::kHeight; ++y) {
+            const gltest::Rgb c = gltest::pixel(px, x, y);
+            if (c.r + c.g + c.b > 60) {
+                if (r.first < 0)
+                    r.first = x;
+                r.second = x;
+                break;
+            }
+        }
+    return r;
+}
+
+// Each button of the list lights columns left of the next one's, with at
+// least 3 dark columns between, and stays inside the window.
+void apart(std::vector<Bouton>& bout, const std::vector<std::size_t>& rangee, const std::string& quoi)
+{
+    std::pair<int, int> avant{-1, -1};
+    for (std::size_t i : rangee) {
+        const std::pair<int, int> c = colonnes(bout[i]);
+        ASSERT_GE(c.first, 0) << quoi << ": " << bout[i].textefinal << " shows nothing";
+        EXPECT_LT(c.second, gltest::kWidth - 1) << quoi << ": " << bout[i].textefinal << " leaves the window";
+        if (avant.first >= 0) {
+            EXPECT_GE(c.first - avant.second, 4) << quoi << ": " << bout[i].textefinal << " touches the button before";
+        }
+        avant = c;
+    }
+}
+
+} // namespace
+
+// In the smallest window the game opens, the dialogs' buttons of one row are
+// seen apart: "Ok" and "Annuler", the steps "-" and "+", and the three answers
+// of the question asked when leaving with unsaved changes.
+TEST_F(EditeurDialoguesGl, ButtonsOfARowStandApartIn320x240)
+{
+    SaisieNombre nombre(42, gltest::kWidth, gltest::kHeight);
+    ed.policeDialogue(nombre.boutons());
+    apart(nombre.boutons(), {1, 2}, "number");
+
+    Vector3D v(-12.5, 2, 3);
+    SaisieVecteur vecteur(&v, "taille: ", 0.5, gltest::kWidth, gltest::kHeight);
+    ed.policeDialogue(vecteur.boutons());
+    apart(vecteur.boutons(), {13, 14}, "vector");
+    for (std::size_t rangee : {1, 4, 7, 10})
+        apart(vecteur.boutons(), {rangee, rangee + 1, rangee + 2}, "vector row " + std::to_string(rangee));
+
+    QuestionSortie q(gltest::kWidth, gltest::kHeight);
+    ed.policeDialogue(q.boutons());
+    apart(q.boutons(), {1, 2, 3}, "question");
+    EXPECT_GE(colonnes(q.boutons()[1]).first, 1) << "the row fits in the window";
 }

@@ -150,13 +150,31 @@ TEST(SaisieVecteur, StepsActByRowAndOnlyOkKeepsTheChanges)
     }
 }
 
-TEST(SaisieTexte, AValueWithABlankOrAnAtIsRefused)
+TEST(SaisieTexte, OneWordValuesRefuseBlanksAndScriptsOnlyAtsAndLineBreaks)
 {
-    EXPECT_EQ(texteUnMot("statue", "none"), "statue");
-    EXPECT_EQ(texteUnMot("", "none"), "");
-    EXPECT_EQ(texteUnMot("two words", "none"), "none");
-    EXPECT_EQ(texteUnMot("a@b", "none"), "none");
-    EXPECT_EQ(texteUnMot("tab\there", "none"), "none");
+    struct Cas
+    {
+        const char* tape;
+        bool unMot;       // kept as a one-word value
+        bool plusieurs;   // kept as a switch script or a boss's id list
+    };
+    const Cas cas[] = {
+        {"statue", true, true},
+        {"", true, true},
+        {"two words", false, true},
+        {"setpos: 20 18 9", false, true},
+        {"dact: 12 13 break act: 4", false, true},
+        {"a  b", false, true},
+        {"a@b", false, false},
+        {"@", false, false},
+        {"tab\there", false, true},
+        {"line\nbreak", false, false},
+        {"ret\rurn", false, false},
+    };
+    for (const Cas& c : cas) {
+        EXPECT_EQ(refusTexte(c.tape, false).empty(), c.unMot) << c.tape;
+        EXPECT_EQ(refusTexte(c.tape, true).empty(), c.plusieurs) << c.tape;
+    }
 }
 
 // ---- File chooser listing -----------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -166,6 +167,71 @@ TEST_F(EditeurGl, AFrameDrawsTheSceneAndTheTemplateAtTheBrush)
             allumes += c.r + c.g + c.b > 30 ? 1 : 0;
         }
     EXPECT_GT(allumes, 100);
+}
+
+// The editor asks before leaving only when something was changed: frames
+// alone, with every shipped map's objects moving and animating as they do in
+// the editor, change nothing that would be written.
+TEST_F(EditeurGl, FramesAloneLeaveEveryShippedFileUnchanged)
+{
+    const fs::path contenu = fs::path(ORVANE_SOURCE_DIR) / "content/data";
+    std::vector<std::pair<fs::path, std::string>> fichiers;
+    for (const auto& e : fs::recursive_directory_iterator(contenu / "maps"))
+        if (e.is_regular_file() && e.path().extension() == ".txt")
+            fichiers.emplace_back(e.path(), "map");
+    for (const auto& e : fs::directory_iterator(contenu / "models/ldc"))
+        if (e.is_regular_file() && e.path().extension() == ".txt")
+            fichiers.emplace_back(e.path(), "ldc");
+    ASSERT_GT(fichiers.size(), 10u);
+    ed.dessinerInterface = true;
+    for (const auto& [source, mode] : fichiers) {
+        SCOPED_TRACE(source.string());
+        const std::string chemin = mode == "map" ? "data/maps/frames" : "data/models/ldc/frames";
+        const fs::path p = fs::path(gltest::workDir()) / (chemin + ".txt");
+        fs::create_directories(p.parent_path());
+        fs::copy_file(source, p, fs::copy_options::overwrite_existing);
+        ed.m_chemin = chemin;
+        ed.m_mode_edit = mode;
+        ed.ouvrir();
+        const std::string avant = ed.contenuFichier();
+        for (int i = 0; i < 4; ++i) {
+            ed.frame();
+            SDL_Delay(10);
+        }
+        // The first line that frames changed, if any.
+        std::istringstream a(avant), b(ed.contenuFichier());
+        std::string la, lb;
+        while (std::getline(a, la) && std::getline(b, lb) && la == lb) {
+        }
+        EXPECT_FALSE(ed.modifie()) << la << "\nbecame\n" << lb;
+        ed.fermer();
+    }
+}
+
+// A message of the editor is drawn over the scene, in orange.
+TEST_F(EditeurGl, AMessageIsDrawnOverTheScene)
+{
+    ASSERT_TRUE(ed.m_font.load(std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/estre.TTF", 16));
+    ouvrir("@ block: id: 1 x: 30 y: 30 z: 1 t: 0.5\n", Vector3D(30, 30, -5));
+    ed.dessinerInterface = false;
+    auto orange = [] {
+        const std::vector<unsigned char> px = gltest::readPixels();
+        int n = 0;
+        for (int y = 0; y < gltest::kHeight; ++y)
+            for (int x = 0; x < gltest::kWidth; ++x) {
+                const gltest::Rgb c = gltest::pixel(px, x, y);
+                n += c.r > 200 && c.g > 120 && c.g < 200 && c.b < 90 ? 1 : 0;
+            }
+        return n;
+    };
+    ed.draw();
+    ed.dessinerAvis();
+    const int avant = orange();
+    ed.avertir("The hero starts here: the block was not placed.");
+    ed.draw();
+    ed.dessinerAvis();
+    EXPECT_GT(orange(), avant + 30);
+    EXPECT_FALSE(ed.avis().empty());
 }
 
 TEST_F(EditeurGl, TheTemplateAndTheCurrentCellTakeTheirPicturesFromTheTextureFolder)

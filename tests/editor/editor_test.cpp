@@ -339,8 +339,9 @@ TEST_F(EditeurTest, PlacingCopiesTheTemplateAndAppliesTheKindsDefaults)
     EXPECT_EQ(s->getTaille(), Vector3D(1, 2, 3));
     EXPECT_EQ(s->getRep(), &ed.repertoire);
 
+    // Far enough from the hero's start (3, 3) for its 6-unit half-size.
     testing::internal::CaptureStderr();
-    Objet* k = ajouter("kingslime", Vector3D(8, 8, 1));
+    Objet* k = ajouter("kingslime", Vector3D(16, 16, 1));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(k->getTaille(), Vector3D(6, 6, 4));
     EXPECT_EQ(k->getVie(), 3);

@@ -2,6 +2,7 @@
 #define ORVANE_TESTS_GAMECLASSES_H
 
 #include "characters/CharacterTypes.h"
+#include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
 #include "world/FTypes.h"
 
@@ -16,14 +17,16 @@ namespace testsupport {
 class ClassesDuJeu
 {
 public:
-    enum Familles { Objets = 1, Personnages = 2 };
+    enum Familles { Objets = 1, Personnages = 2, Mecanismes = 4 };
 
-    explicit ClassesDuJeu(int familles = Objets | Personnages)
+    explicit ClassesDuJeu(int familles = Objets | Personnages | Mecanismes)
     {
         if (familles & Objets)
             registerObjectTypes();
         if (familles & Personnages)
             registerCharacterTypes();
+        if (familles & Mecanismes)
+            registerMechanismTypes();
     }
     ~ClassesDuJeu()
     {
