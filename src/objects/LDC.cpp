@@ -247,7 +247,10 @@ std::string LDC::ecrireObj()
 {
     std::ostringstream l;
     const auto item = [&l](const char* key, const std::string& value) { l << ' ' << key << ": " << value; };
-    ecrireEntete(l, m_taille);
+    // The size keys give the collision half-sizes when the line is read again;
+    // the drawn box is the components' and is measured anew at every load.
+    // Writing that box would make a strongest composite block more after each save.
+    ecrireEntete(l, m_taille_col);
     if (m_texture != nullptr && unJeton(m_texture->getChemin()))
         item("text", m_texture->getChemin());
     ecrireBascules(l);

@@ -131,6 +131,24 @@ TEST_F(LDCTest, LineReadAndWrittenBack)
     EXPECT_EQ(r->getPos(), Vector3D(1, 2, 3));
 }
 
+// A save keeps what the composite blocks: the size of its own line (its
+// collision box), not the box its parts were measured to.
+TEST_F(LDCTest, ASaveKeepsTheCollisionBoxOfTheLine)
+{
+    const std::string chemin = fichier("large", "@ block: x: -2 t: 0.5\n@ block: x: 3 t: 0.5\n@");
+    for (const char* taille : {"", " t: 0.8", " tx: 0.3 ty: 0.6 tz: 1"}) {
+        SCOPED_TRACE(taille);
+        auto l = composite(std::string("x: 4 y: 4 z: 1 strongest!") + taille + " ldc: " + chemin);
+        EXPECT_EQ(l->getTaille().X, 3.5) << "the drawn box is the parts'";
+        const Vector3D col = l->getTailleCol();
+        const std::string ligne = l->ecrireObj();
+        auto r = composite(ligne.substr(std::string("@ LDC:").size()));
+        EXPECT_EQ(r->getTailleCol(), col) << ligne;
+        EXPECT_EQ(r->getTaille(), l->getTaille());
+        EXPECT_EQ(r->ecrireObj(), ligne);
+    }
+}
+
 // A file as the editor writes it (each part's own line, then "@ " and the
 // light records) reads back into the same parts.
 TEST_F(LDCTest, FileWrittenFromItsPartsReadsBackTheSame)
