@@ -122,10 +122,22 @@ void Editeur::loadMap()
         std::cerr << "can't open file (map objects)" << std::endl;
     }
 
+    // Numbered objects first, as the game registers them: an unnumbered one
+    // earlier in the file must not take the number a later line gave its
+    // object, or a target would name another object once saved.
+    for (Objet* o : objets)
+        if (o->getId() != 0)
+            repertoire.addId(o, o->getId());
+    for (Objet* o : objets)
+        if (o->getId() == 0) {
+            repertoire.addId(o, 0);
+            // The parts of a composite that had no number keep none: spread
+            // into a map, numbered parts would take the map's own numbers.
+            if (m_mode_edit == "ldc")
+                o->setID(0);
+        }
     if (orvane != nullptr)
         repertoire.addId(orvane, orvane->getId());
-    for (Objet* o : objets)
-        repertoire.addId(o, o->getId());
     for (Objet* o : objets) {
         o->setFly(true);
         if (o->getIdc() != 0)
