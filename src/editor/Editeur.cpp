@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -387,7 +388,10 @@ void Editeur::avertir(const std::string& texte)
         std::cerr << "editeur: " << texte << std::endl;
     m_avis = texte;
     m_avisTemps.reset();
-    // Cut into lines at blanks, short enough for the smallest window.
+    // Cut into lines at blanks, as wide as the window allows (about 14
+    // pixels a letter).
+    const int largeur = aldisplay != nullptr ? aldisplay->largeur : 640;
+    const std::size_t parLigne = static_cast<std::size_t>(std::max(20, (largeur - 20) / 14));
     std::string lignes, ligne;
     std::size_t pos = 0;
     while (pos < texte.size()) {
@@ -395,8 +399,9 @@ void Editeur::avertir(const std::string& texte)
         if (fin == std::string::npos)
             fin = texte.size();
         const std::string mot = texte.substr(pos, fin - pos);
-        if (!ligne.empty() && ligne.size() + 1 + mot.size() > 36) {
-            lignes += ligne + "#";
+        if (!ligne.empty() && ligne.size() + 1 + mot.size() > parLigne) {
+            // The text's line break: the printer drops the letter on each side of "#".
+            lignes += ligne + " # ";
             ligne.clear();
         }
         ligne += (ligne.empty() ? "" : " ") + mot;
@@ -405,8 +410,8 @@ void Editeur::avertir(const std::string& texte)
     lignes += ligne;
     m_boutonAvis = Bouton();
     m_boutonAvis.texte = m_boutonAvis.textefinal = lignes;
-    m_boutonAvis.m_x = 0.01;
-    m_boutonAvis.m_y = 0.3;
+    m_boutonAvis.m_x = 0.02;
+    m_boutonAvis.m_y = 0.4;
     m_boutonAvis.clicable = false;
     m_boutonAvis.contour = true;
     m_boutonAvis.m_color = Vector3D(255, 170, 40);

@@ -53,12 +53,15 @@ void marquer(std::vector<Bouton>& bout, int x, int y)
 
 } // namespace
 
-double placeApres(const Bouton& b, int largeur, std::size_t lettres)
+double placeApres(const Bouton& b, int largeur, std::size_t lettres, bool clicAgit)
 {
     if (largeur <= 0)
         return b.m_x;
-    const double n = static_cast<double>(std::max(lettres, b.textefinal.size()));
-    const double pixels = std::max(n * kPixelsParLettre, n * largeur / 50.0) + kEcartBoutons;
+    // The letters drawn (at least lettres of them), and the part that counts
+    // for clicks when a click on it does something.
+    const double dessin = static_cast<double>(std::max(lettres, b.textefinal.size())) * kPixelsParLettre;
+    const double clic = clicAgit ? static_cast<double>(b.textefinal.size()) * largeur / 50.0 : 0.0;
+    const double pixels = std::max(dessin, clic) + kEcartBoutons;
     return b.m_x + pixels / largeur;
 }
 
@@ -167,18 +170,19 @@ SaisieVecteur::SaisieVecteur(Vector3D* v, const std::string& nom, double pas, in
     for (Bouton& b : m_boutons)
         b.ini(largeur, hauteur);
     // In a small window the buttons of a row would stand on each other: each
-    // moves right of the one before it. A value keeps room for 12 letters
-    // ("X: -12.3456"), so the places do not change as it is edited.
-    const std::size_t kLettresValeur = 12;
-    auto apres = [&](std::size_t i, std::size_t avant, std::size_t lettres) {
-        m_boutons[i].m_x = std::max(m_boutons[i].m_x, placeApres(m_boutons[avant], largeur, lettres));
+    // moves right of the one before it. A value keeps room for 7 letters
+    // ("X: -2.5"), the step for 9 ("pas: 0.25"), so the places do not change
+    // as they are edited.
+    // A click on a value does nothing: only its letters need room.
+    auto apres = [&](std::size_t i, std::size_t avant, std::size_t lettres, bool clicAgit) {
+        m_boutons[i].m_x = std::max(m_boutons[i].m_x, placeApres(m_boutons[avant], largeur, lettres, clicAgit));
         m_boutons[i].ini(largeur, hauteur);
     };
     for (std::size_t rangee : {1, 4, 7, 10}) {
-        apres(rangee + 1, rangee, kLettresValeur);
-        apres(rangee + 2, rangee + 1, 1);
+        apres(rangee + 1, rangee, rangee == 10 ? 9 : 7, false);
+        apres(rangee + 2, rangee + 1, 1, true);
     }
-    apres(14, 13, 2);
+    apres(14, 13, 2, true);
 }
 
 void SaisieVecteur::cliquer(std::size_t i)

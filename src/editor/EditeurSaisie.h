@@ -30,8 +30,9 @@ enum class FinSaisie { EnCours, Ok, Annule, Ferme };
 constexpr double kPixelsParLettre = 10;
 constexpr double kEcartBoutons = 8;
 // Where the button after b may start (window fraction), b taking at least
-// lettres letters.
-double placeApres(const Bouton& b, int largeur, std::size_t lettres = 0);
+// lettres letters; the part of b that counts for clicks is kept clear too
+// unless a click on b does nothing.
+double placeApres(const Bouton& b, int largeur, std::size_t lettres = 0, bool clicAgit = true);
 // Lays the buttons out from left to right with the room above between them,
 // the row centred in the window (never left of its edge).
 void centrerRangee(const std::vector<Bouton*>& rangee, int largeur, int hauteur);

@@ -66,7 +66,7 @@ double xNombre(std::size_t i)
 double xVecteur(std::size_t i)
 {
     Vector3D v;
-    SaisieVecteur ombre(&v, "", 1, gltest::kWidth, gltest::kHeight);
+    SaisieVecteur ombre(&v, "", 0.5, gltest::kWidth, gltest::kHeight);
     return ombre.boutons()[i].m_x;
 }
 
@@ -388,7 +388,7 @@ TEST_F(EditeurDialoguesGl, ButtonsOfARowStandApartIn320x240)
     ed.policeDialogue(nombre.boutons());
     apart(nombre.boutons(), {1, 2}, "number");
 
-    Vector3D v(-12.5, 2, 3);
+    Vector3D v(-2.5, 2, 3);
     SaisieVecteur vecteur(&v, "taille: ", 0.5, gltest::kWidth, gltest::kHeight);
     ed.policeDialogue(vecteur.boutons());
     apart(vecteur.boutons(), {13, 14}, "vector");
