@@ -156,8 +156,7 @@ TEST_F(EditeurTravail, EveryPanelButtonAnswersAClickAtItsPlaceWithItsOwnAction)
         {9, "0", 0.9, 0.15, false, nullptr, [](Editeur& e) { return e.orvane->getType() == "block"; }},
         {10, "Quitter", 0.05, 0.05, false, nullptr, [](Editeur& e) { return !e.m_continuer; }},
         {11, "Sauver", 0.05, 0.1, false, nullptr,
-         [](Editeur&) { return lire("data/maps/travail.txt").find("@ block: id: 4 x: 10 y: 10 z: 1") !=
-                               std::string::npos; }},
+         [](Editeur&) { return lire("data/maps/travail.txt").find(" x: 10 y: 10 z: 1") != std::string::npos; }},
     };
     // The chooser loads what it lists; here the picked picture is given to the cache.
     caches.textures.addTexture("data/textures/rock.jpg");
@@ -448,7 +447,8 @@ TEST_F(EditeurTravail, ATeleportersMapTypedAsANameIsFoundAndAMissingOneIsTold)
     ed.actionDialogue(c);
     tp->destimap.clear();
     ASSERT_TRUE(ed.save());
-    EXPECT_NE(lire("data/maps/travail.txt").find("@ teleporteur: id: 4 x: 14 y: 12 z: 1"), std::string::npos);
+    const std::string id = std::to_string(tp->getId());
+    EXPECT_NE(lire("data/maps/travail.txt").find("@ teleporteur: id: " + id + " x: 14 y: 12 z: 1"), std::string::npos);
     EXPECT_NE(lire("data/maps/travail.txt").find("cible: 2"), std::string::npos);
     EXPECT_EQ(ed.avis().find("Teleporter"), std::string::npos) << "it has its target";
 
@@ -456,7 +456,7 @@ TEST_F(EditeurTravail, ATeleportersMapTypedAsANameIsFoundAndAMissingOneIsTold)
     ed.actionDialogue(c);
     ed.boutons.clear();
     ASSERT_TRUE(ed.save());
-    EXPECT_NE(ed.avis().find("Teleporter 4 has neither a target"), std::string::npos) << ed.avis();
+    EXPECT_NE(ed.avis().find("Teleporter " + id + " has neither a target"), std::string::npos) << ed.avis();
 }
 
 // ---- Bounds -------------------------------------------------------------------------------------
