@@ -70,6 +70,7 @@ void Editeur::ouvrir()
     orvane = new Objet();
     m_paraEntree = para;
     m_avis.clear();
+    m_brosseVue = Vector3D(-1e9, -1e9, -1e9);
     loadMap();
     if (m_gl && aldisplay != nullptr)
         skybox.initialiser(aldisplay->largeur, aldisplay->hauteur, &lights);
@@ -136,6 +137,12 @@ void Editeur::frame()
     if (orvane != nullptr)
         grille.applyMove(orvane, false);
     follow.followMove(pas);
+    // Where a placement would go, each time that changes: the user's steps
+    // can be followed on the error stream.
+    if (follow.getPos() != m_brosseVue) {
+        m_brosseVue = follow.getPos();
+        std::cerr << "editeur: brush at " << m_brosseVue.X << " " << m_brosseVue.Y << " " << m_brosseVue.Z << std::endl;
+    }
     if (!m_gl)
         return;
     draw();

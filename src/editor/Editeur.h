@@ -233,6 +233,7 @@ private:
 
     std::string m_contenuSauve;  // the file as loaded or last saved
     bool m_lu = false;           // the file could be read
+    Vector3D m_brosseVue{-1e9, -1e9, -1e9};  // the brush position last written out
     std::string m_paraEntree;    // para when the session started
     std::string m_avis;
     GTemps m_avisTemps;

@@ -47,6 +47,7 @@ void Editeur::addObj()
         for (Objet* o : objets)
             if (o->getType() == "heros")
                 o->setPos(ici);
+        std::cerr << "editeur: heros moved to " << ici.X << " " << ici.Y << " " << ici.Z << std::endl;
         return;
     }
 
@@ -128,7 +129,8 @@ void Editeur::addObj()
         avertir("The hero starts here: the " + type + " was not placed. Move the brush or the hero first.");
         return;
     }
-    std::cerr << "editeur: " << type << " placed at " << ici.X << " " << ici.Y << " " << ici.Z << std::endl;
+    std::cerr << "editeur: " << type << " placed at " << ici.X << " " << ici.Y << " " << ici.Z << ", id "
+              << o->getId() << std::endl;
     if (type == "target_move" && m_mode_edit == "map")
         chainerPoint();
     // What a placed mechanism needs before it does anything in play.

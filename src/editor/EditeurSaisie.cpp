@@ -65,24 +65,6 @@ double placeApres(const Bouton& b, int largeur, std::size_t lettres, bool clicAg
     return b.m_x + pixels / largeur;
 }
 
-void centrerRangee(const std::vector<Bouton*>& rangee, int largeur, int hauteur)
-{
-    if (rangee.empty() || largeur <= 0)
-        return;
-    // The width of the row from its first button's start to its last's end.
-    double x = 0;
-    for (Bouton* b : rangee) {
-        b->m_x = x;
-        x = placeApres(*b, largeur);
-    }
-    const double total = x - kEcartBoutons / largeur;
-    const double depart = std::max(0.01, 0.5 - total / 2);
-    for (Bouton* b : rangee) {
-        b->m_x += depart;
-        b->ini(largeur, hauteur);
-    }
-}
-
 // ---- Number --------------------------------------------------------------------------------------
 
 SaisieNombre::SaisieNombre(int depart, int largeur, int hauteur, int limite)
@@ -242,18 +224,14 @@ void SaisieVecteur::surligner() { marquer(m_boutons, m_sx, m_sy); }
 
 // ---- Leaving with unsaved changes ---------------------------------------------------------------
 
-QuestionSortie::QuestionSortie(int largeur, int hauteur) : m_largeur(largeur), m_hauteur(hauteur)
+QuestionSortie::QuestionSortie(int largeur, int hauteur)
 {
-    m_boutons = {bouton("Sauver les changements ?", -0.5, 0.6, false), bouton("Sauver", 0.3, 0.5),
-                 bouton("Ne pas sauver", 0.42, 0.5), bouton("Rester", 0.62, 0.5)};
+    // One answer a line, a tenth of the window apart: in any window the
+    // answers stand clear of each other and each is centred.
+    m_boutons = {bouton("Sauver les changements ?", -0.5, 0.65, false), bouton("Sauver", -0.5, 0.52),
+                 bouton("Ne pas sauver", -0.5, 0.42), bouton("Rester", -0.5, 0.32)};
     for (Bouton& b : m_boutons)
         b.ini(largeur, hauteur);
-    disposer();
-}
-
-void QuestionSortie::disposer()
-{
-    centrerRangee({&m_boutons[1], &m_boutons[2], &m_boutons[3]}, m_largeur, m_hauteur);
 }
 
 QuestionSortie::Reponse QuestionSortie::traiter(const SDL_Event& e)

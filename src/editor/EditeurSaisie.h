@@ -33,9 +33,6 @@ constexpr double kEcartBoutons = 8;
 // lettres letters; the part of b that counts for clicks is kept clear too
 // unless a click on b does nothing.
 double placeApres(const Bouton& b, int largeur, std::size_t lettres = 0, bool clicAgit = true);
-// Lays the buttons out from left to right with the room above between them,
-// the row centred in the window (never left of its edge).
-void centrerRangee(const std::vector<Bouton*>& rangee, int largeur, int hauteur);
 
 // The number dialog: "Entrer un nombre: ", "Ok", "Annuler" and the value.
 // Keypad digits, Backspace and Escape act on key release.
@@ -98,8 +95,6 @@ public:
     Reponse reponse() const { return m_reponse; }
     void surligner();
     std::vector<Bouton>& boutons() { return m_boutons; }
-    // Lays the row out again once the buttons have their font.
-    void disposer();
 
 private:
     int m_largeur, m_hauteur;

@@ -46,7 +46,7 @@ void nouvelleCarte(GameProcess& game, WindowSize size, const std::string& nom)
 // The position of the last "editeur: block placed at x y z" line.
 bool dernierePose(GameProcess& game, double& x, double& y, double& z)
 {
-    static const std::regex ligne(R"(^editeur: block placed at (-?[0-9.e+-]+) (-?[0-9.e+-]+) (-?[0-9.e+-]+)$)");
+    static const std::regex ligne(R"(^editeur: block placed at (-?[0-9.e+-]+) (-?[0-9.e+-]+) (-?[0-9.e+-]+), id [0-9]+$)");
     bool trouve = false;
     for (const std::string& l : game.lines(Stream::Err)) {
         std::smatch m;

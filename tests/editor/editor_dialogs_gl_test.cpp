@@ -395,8 +395,29 @@ TEST_F(EditeurDialoguesGl, ButtonsOfARowStandApartIn320x240)
     for (std::size_t rangee : {1, 4, 7, 10})
         apart(vecteur.boutons(), {rangee, rangee + 1, rangee + 2}, "vector row " + std::to_string(rangee));
 
+    // The answers of the question stand one under the other, inside the window.
     QuestionSortie q(gltest::kWidth, gltest::kHeight);
     ed.policeDialogue(q.boutons());
-    apart(q.boutons(), {1, 2, 3}, "question");
-    EXPECT_GE(colonnes(q.boutons()[1]).first, 1) << "the row fits in the window";
+    int dessous = gltest::kHeight;
+    for (std::size_t i = 0; i < 4; ++i) {
+        Bouton& b = q.boutons()[i];
+        const std::pair<int, int> c = colonnes(b);
+        EXPECT_GT(c.first, 0) << b.texte;
+        EXPECT_LT(c.second, gltest::kWidth - 1) << b.texte;
+        // Its rows: lit pixels between its columns.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        b.display();
+        const std::vector<unsigned char> px = gltest::readPixels();
+        int haut = -1, bas = gltest::kHeight;
+        for (int y = 0; y < gltest::kHeight; ++y)
+            for (int x = c.first; x <= c.second; ++x) {
+                const gltest::Rgb p = gltest::pixel(px, x, y);
+                if (p.r + p.g + p.b > 60) {
+                    haut = std::max(haut, y);
+                    bas = std::min(bas, y);
+                }
+            }
+        EXPECT_LE(haut + 3, dessous) << b.texte << " touches the line above";
+        dessous = bas;
+    }
 }
