@@ -203,17 +203,19 @@ void Heros::tracer()
     }();
     if (!actif)
         return;
-    // Every few frames, and at once when a punch starts or ends or a grip is
-    // taken or let go, which may last fewer frames than that on a slow machine.
-    const bool change = m_attack != m_traceAttack || m_aggrip != m_traceGrip;
+    // Every few frames, and at once when a punch starts or ends, a grip is
+    // taken or let go or the hero goes into or out of water, which may last
+    // fewer frames than that on a slow machine.
+    const bool change = m_attack != m_traceAttack || m_aggrip != m_traceGrip || m_inwater != m_traceEau;
     if (++m_traceFrames < kTracePeriode && !change)
         return;
     m_traceFrames = 0;
     m_traceAttack = m_attack;
     m_traceGrip = m_aggrip;
+    m_traceEau = m_inwater;
     char ligne[200];
-    std::snprintf(ligne, sizeof ligne, "hero: %.3f %.3f %.3f attack: %d grip: %d", m_position.X, m_position.Y,
-                  m_position.Z, m_attack ? 1 : 0, m_aggrip ? 1 : 0);
+    std::snprintf(ligne, sizeof ligne, "hero: %.3f %.3f %.3f attack: %d grip: %d water: %d", m_position.X,
+                  m_position.Y, m_position.Z, m_attack ? 1 : 0, m_aggrip ? 1 : 0, m_inwater ? 1 : 0);
     std::cerr << ligne << std::endl;
     // Where the blob shadow was last drawn (the frame before this one).
     if (getOmbre() != nullptr) {

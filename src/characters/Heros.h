@@ -211,6 +211,7 @@ private:
     int m_traceFrames = 0;
     bool m_traceAttack = false;
     bool m_traceGrip = false;
+    bool m_traceEau = false;
 };
 
 #endif

@@ -53,16 +53,9 @@ void marquer(std::vector<Bouton>& bout, int x, int y)
 
 } // namespace
 
-double placeApres(const Bouton& b, int largeur, std::size_t lettres, bool clicAgit)
+double placeApres(const Bouton& b, std::size_t lettres)
 {
-    if (largeur <= 0)
-        return b.m_x;
-    // The letters drawn (at least lettres of them), and the part that counts
-    // for clicks when a click on it does something.
-    const double dessin = static_cast<double>(std::max(lettres, b.textefinal.size())) * kPixelsParLettre;
-    const double clic = clicAgit ? static_cast<double>(b.textefinal.size()) * largeur / 50.0 : 0.0;
-    const double pixels = std::max(dessin, clic) + kEcartBoutons;
-    return b.m_x + pixels / largeur;
+    return b.m_x + static_cast<double>(std::max(lettres, b.textefinal.size())) * kLargeurLettre + kEcartBoutons;
 }
 
 // ---- Number --------------------------------------------------------------------------------------
@@ -75,8 +68,8 @@ SaisieNombre::SaisieNombre(int depart, int largeur, int hauteur, int limite)
     m_boutons[3].addAuTexte(m_valeur, true);
     for (Bouton& b : m_boutons)
         b.ini(largeur, hauteur);
-    // In a small window "Annuler" would stand on "Ok".
-    m_boutons[2].m_x = std::max(m_boutons[2].m_x, placeApres(m_boutons[1], largeur));
+    // "Annuler" would stand on the letters of "Ok".
+    m_boutons[2].m_x = std::max(m_boutons[2].m_x, placeApres(m_boutons[1]));
     m_boutons[2].ini(largeur, hauteur);
 }
 
@@ -151,20 +144,18 @@ SaisieVecteur::SaisieVecteur(Vector3D* v, const std::string& nom, double pas, in
     m_boutons[10].addAuTexte(m_pas, true);
     for (Bouton& b : m_boutons)
         b.ini(largeur, hauteur);
-    // In a small window the buttons of a row would stand on each other: each
-    // moves right of the one before it. A value keeps room for 7 letters
-    // ("X: -2.5"), the step for 9 ("pas: 0.25"), so the places do not change
-    // as they are edited.
-    // A click on a value does nothing: only its letters need room.
-    auto apres = [&](std::size_t i, std::size_t avant, std::size_t lettres, bool clicAgit) {
-        m_boutons[i].m_x = std::max(m_boutons[i].m_x, placeApres(m_boutons[avant], largeur, lettres, clicAgit));
+    // Each button of a row stands right of the one before it. A value keeps
+    // room for 7 letters ("X: -2.5"), the step for 9 ("pas: 0.25"), so the
+    // places do not change as they are edited.
+    auto apres = [&](std::size_t i, std::size_t avant, std::size_t lettres) {
+        m_boutons[i].m_x = std::max(m_boutons[i].m_x, placeApres(m_boutons[avant], lettres));
         m_boutons[i].ini(largeur, hauteur);
     };
     for (std::size_t rangee : {1, 4, 7, 10}) {
-        apres(rangee + 1, rangee, rangee == 10 ? 9 : 7, false);
-        apres(rangee + 2, rangee + 1, 1, true);
+        apres(rangee + 1, rangee, rangee == 10 ? 9 : 7);
+        apres(rangee + 2, rangee + 1, 1);
     }
-    apres(14, 13, 2, true);
+    apres(14, 13, 2);
 }
 
 void SaisieVecteur::cliquer(std::size_t i)
@@ -338,6 +329,7 @@ std::string Editeur::entrerString(std::string* s)
         return std::string();
     if (chat == nullptr || !m_gl)
         return *s;
+    std::cerr << "editeur: text entry from \"" << printable(*s) << "\"" << std::endl;
     chat->openNeedString(*s, 0.001);
     std::vector<Bouton> prompt;
     prompt.push_back(Bouton());

@@ -24,15 +24,15 @@ void delDigit(int* a);
 
 enum class FinSaisie { EnCours, Ok, Annule, Ferme };
 
-// Room kept between the buttons of one row. A label is drawn about
-// kPixelsParLettre a letter wide and counts for clicks n / 50 of the window
-// for n letters: a button starts after the wider of the two and a gap.
-constexpr double kPixelsParLettre = 10;
-constexpr double kEcartBoutons = 8;
+// Room kept between the buttons of one row. Letters are drawn in proportion
+// to the window (a wide one takes about a 40th of its width) and a label
+// counts for clicks a 50th of the width per letter: a button starts after
+// the letters of the one before it and a gap.
+constexpr double kLargeurLettre = 0.025;
+constexpr double kEcartBoutons = 0.0125;
 // Where the button after b may start (window fraction), b taking at least
-// lettres letters; the part of b that counts for clicks is kept clear too
-// unless a click on b does nothing.
-double placeApres(const Bouton& b, int largeur, std::size_t lettres = 0, bool clicAgit = true);
+// lettres letters.
+double placeApres(const Bouton& b, std::size_t lettres = 0);
 
 // The number dialog: "Entrer un nombre: ", "Ok", "Annuler" and the value.
 // Keypad digits, Backspace and Escape act on key release.

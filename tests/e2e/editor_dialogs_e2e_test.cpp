@@ -55,10 +55,10 @@ TEST(EditorE2E, PickedObjectTakesATextureAndAMoveThatAreSaved)
     ASSERT_TRUE(clickButton(game, size, 0.2, 0.8 - static_cast<double>(rang) / 15));
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
 
-    // position: X one step up, Ok.
+    // position: X one step up ("+" stands after the value and "-"), Ok.
     ASSERT_TRUE(clickButton(game, size, 0.1, 0.75));
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    ASSERT_TRUE(clickButton(game, size, 0.52, 0.6));
+    ASSERT_TRUE(clickButton(game, size, 0.625, 0.6));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(clickButton(game, size, 0.45, 0.4));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

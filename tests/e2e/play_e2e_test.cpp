@@ -22,7 +22,7 @@
 namespace orvane::test {
 namespace {
 
-// One trace line: "hero: x y z attack: a grip: g".
+// One trace line: "hero: x y z attack: a grip: g water: w".
 struct Sample
 {
     double x = 0;
@@ -50,7 +50,7 @@ public:
     std::vector<Sample> all() const
     {
         static const std::regex line(
-            R"(^hero: (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) attack: ([01]) grip: ([01])$)");
+            R"(^hero: (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) attack: ([01]) grip: ([01]) water: [01]$)");
         std::vector<Sample> samples;
         for (const std::string& l : m_game.lines(Stream::Err)) {
             std::smatch m;
