@@ -163,6 +163,9 @@ void Editeur::evenements()
             toucheEnfoncee(e.key.keysym.sym);
             break;
         case SDL_KEYUP:
+            // As in the property dialog: a Return let go after a text closed.
+            if (e.key.keysym.sym == SDLK_RETURN && chat != nullptr)
+                chat->enterUp();
             toucheRelachee(e.key.keysym.sym);
             break;
         case SDL_MOUSEMOTION:

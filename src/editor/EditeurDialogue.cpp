@@ -15,6 +15,7 @@
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
+#include "online/Chat.h"
 #include "world/MapFile.h"
 #include "world/Objet.h"
 
@@ -180,6 +181,11 @@ void Editeur::menuObj()
                         b.bouger(0, 0.05);
                 break;
             case SDL_KEYUP:
+                // The release of the Return that confirmed a text often comes
+                // after the text box closed, here: unreported, it would cost
+                // the next text its first Return.
+                if (e.key.keysym.sym == SDLK_RETURN && chat != nullptr)
+                    chat->enterUp();
                 if (e.key.keysym.sym == SDLK_c) {
                     copierVersModele(o);
                     fin = true;
