@@ -2,6 +2,7 @@
 // placed with the right button, "Sauver", out to the menu, then the map
 // chosen from the custom map list and played.
 
+#include "e2e/EditorJourney.h"
 #include "e2e/MenuJourney.h"
 #include "support/GameProcess.h"
 
@@ -17,31 +18,6 @@
 
 namespace orvane::test {
 namespace {
-
-// Saves a screenshot; with ORVANE_SHOT_DIR set it is also copied there, to be looked at.
-void photo(GameProcess& game, const std::string& nom)
-{
-    const std::filesystem::path p = game.saveScreenshot(nom);
-    if (const char* d = std::getenv("ORVANE_SHOT_DIR"); d != nullptr && !p.empty()) {
-        std::error_code ignore;
-        std::filesystem::copy_file(p, std::filesystem::path(d) / p.filename(),
-                                   std::filesystem::copy_options::overwrite_existing, ignore);
-    }
-}
-
-// Opens the editor on a new map named nom from the main page.
-void nouvelleCarte(GameProcess& game, WindowSize size, const std::string& nom)
-{
-    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
-    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow));
-    ASSERT_TRUE(clickFor(game, size, 0.1, 0.35, page(2)));
-    ASSERT_TRUE(clickFor(game, size, 0.1, 0.45, "menu: text entry"));
-    ASSERT_TRUE(game.type(nom));
-    ASSERT_TRUE(game.key("Return"));
-    ASSERT_TRUE(game.waitForLine(Stream::Err, "editeur: data/maps/" + nom + ".txt, mode map", kSlow));
-    // The editor's frame loop counts its frames once a second: its frames are on screen.
-    ASSERT_TRUE(game.waitForLine(Stream::Out, std::regex("^[0-9]+ fps$"), kSlow));
-}
 
 // The position of the last "editeur: block placed at x y z" line.
 bool dernierePose(GameProcess& game, double& x, double& y, double& z)
@@ -73,11 +49,10 @@ TEST(EditorE2E, NewMapBlockPlacedSavedThenPlayedFromTheCustomList)
     EXPECT_TRUE(game.waitForScreen(frameDrawn, kSlow, &vue)) << game.saveScreenshot("editor-800x600");
     photo(game, "editor-800x600");
 
-    // Up a little from the hero the template starts on, then a block with the right button.
-    ASSERT_TRUE(game.keyDown("e"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(game.keyUp("e"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Up a little from the hero the template starts on (nothing is placed
+    // where the hero starts), then a block with the right button.
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "editeur: brush at 20 16 8", kSlow));
+    ASSERT_TRUE(allerA(game, 20, 16, 10));
     ASSERT_TRUE(game.click(size.width / 2, size.height / 2, 3));
     ASSERT_TRUE(game.waitForLine(Stream::Err, "editeur: block placed at", kSlow));
     double x = 0, y = 0, z = 0;

@@ -1040,7 +1040,7 @@ bool GameProcess::pointerOnOwnWindow()
     return sous == w;
 }
 
-bool GameProcess::click(int x, int y, int button)
+bool GameProcess::click(int x, int y, int button, int repeat)
 {
     bool ok = prepareInput();
     for (int essai = 0; ok && essai < 5; ++essai) {
@@ -1049,7 +1049,9 @@ bool GameProcess::click(int x, int y, int button)
             break;
         ok = prepareInput();  // raises the window again
     }
-    ok = ok && xdotool({"click", std::to_string(button)});
+    ok = ok && (repeat <= 1 ? xdotool({"click", std::to_string(button)})
+                            : xdotool({"click", "--repeat", std::to_string(repeat), "--delay", "30",
+                                       std::to_string(button)}));
     releaseInputIfIdle();
     return ok;
 }

@@ -149,8 +149,8 @@ public:
     // Pointer to window coordinates.
     bool mouseMove(int x, int y);
     // Pointer to window coordinates, then a press and release of button
-    // (1 left, 2 middle, 3 right, 4/5 wheel).
-    bool click(int x, int y, int button = 1);
+    // (1 left, 2 middle, 3 right, 4/5 wheel), repeat times 30 ms apart.
+    bool click(int x, int y, int button = 1, int repeat = 1);
     // A press of button, where the pointer is, held until mouseUp(); it holds
     // the input lock like keyDown().
     bool mouseDown(int button = 1);

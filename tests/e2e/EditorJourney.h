@@ -1,0 +1,231 @@
+#ifndef ORVANE_TESTS_E2E_EDITORJOURNEY_H
+#define ORVANE_TESTS_E2E_EDITORJOURNEY_H
+
+// Driving the level editor as a level maker does: a new map from the menu,
+// the template steered with the movement keys to a cell the editor reports
+// ("editeur: brush at x y z"), a kind picked in the side panel's chooser, an
+// object's dialog opened by a click and its values typed.
+
+#include "e2e/MenuJourney.h"
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvane::test {
+
+// Saves a screenshot; with ORVANE_SHOT_DIR set it is also copied there, to be looked at.
+inline void photo(GameProcess& game, const std::string& nom)
+{
+    const std::filesystem::path p = game.saveScreenshot(nom);
+    if (const char* d = std::getenv("ORVANE_SHOT_DIR"); d != nullptr && !p.empty()) {
+        std::error_code ignore;
+        std::filesystem::copy_file(p, std::filesystem::path(d) / p.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, ignore);
+    }
+}
+
+// Opens the editor on a new map named nom from the main page.
+inline void nouvelleCarte(GameProcess& game, WindowSize size, const std::string& nom)
+{
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.35, page(2)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.45, "menu: text entry"));
+    ASSERT_TRUE(game.type(nom));
+    ASSERT_TRUE(game.key("Return"));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "editeur: data/maps/" + nom + ".txt, mode map", kSlow));
+    // The editor's frame loop counts its frames once a second: its frames are on screen.
+    ASSERT_TRUE(game.waitForLine(Stream::Out, std::regex("^[0-9]+ fps$"), kSlow));
+}
+
+// The cell of the last "editeur: brush at x y z" line.
+inline std::optional<std::array<double, 3>> brosse(GameProcess& game)
+{
+    static const std::regex ligne(R"(^editeur: brush at (-?[0-9.e+-]+) (-?[0-9.e+-]+) (-?[0-9.e+-]+)$)");
+    const std::vector<std::string> lignes = game.lines(Stream::Err);
+    for (auto it = lignes.rbegin(); it != lignes.rend(); ++it) {
+        std::smatch m;
+        if (std::regex_match(*it, m, ligne))
+            return std::array<double, 3>{std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
+    }
+    return std::nullopt;
+}
+
+// Steers the template until the brush stands on the cell (x, y, z): each axis
+// in turn, its key held until the brush reaches the value, then let go and
+// checked (a step too far is taken back the other way). With the camera as
+// the editor starts, W and S move along x (W towards lower x), A and D along
+// y (A towards lower y), Q and E along z. On a loaded machine the key's
+// release comes late and the brush may pass the cell: each step too far
+// slows the template (Z, speed x 0.75) and its speed is given back (X, x 1.25)
+// once the cell is reached.
+inline bool allerA(GameProcess& game, double x, double y, double z)
+{
+    const std::array<double, 3> but{x, y, z};
+    const std::array<std::array<const char*, 2>, 3> touches{{{"s", "w"}, {"d", "a"}, {"e", "q"}}};
+    int ralentis = 0;
+    auto rendreVitesse = [&game, &ralentis]() {
+        for (; ralentis > 0; --ralentis)
+            if (!game.key("x"))
+                return false;
+        return true;
+    };
+    for (int tour = 0; tour < 4; ++tour) {
+        for (std::size_t axe = 0; axe < 3; ++axe) {
+            for (int essai = 0; essai < 8; ++essai) {
+                const auto b = brosse(game);
+                if (!b)
+                    return false;
+                if ((*b)[axe] == but[axe])
+                    break;
+                if (essai > 0) {
+                    if (!game.key("z"))
+                        return false;
+                    ++ralentis;
+                }
+                const bool monte = but[axe] > (*b)[axe];
+                if (!game.keyDown(touches[axe][monte ? 0 : 1]))
+                    return false;
+                for (int i = 0; i < 1000; ++i) {
+                    const auto c = brosse(game);
+                    if (c && (monte ? (*c)[axe] >= but[axe] : (*c)[axe] <= but[axe]))
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                if (!game.keyUp(touches[axe][monte ? 0 : 1]))
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            }
+        }
+        const auto b = brosse(game);
+        if (b && *b == but)
+            return rendreVitesse();
+    }
+    rendreVitesse();
+    return false;
+}
+
+// Picks the kind sorte in the side panel's chooser: its picture's row, the
+// list of "data/textures/objs" in name order, scrolled up with the wheel
+// until that row is on screen.
+inline bool choisirSorte(GameProcess& game, WindowSize size, const std::string& sorte)
+{
+    std::vector<std::string> noms;
+    for (const auto& e : std::filesystem::directory_iterator(game.workDir() / "data/textures/objs")) {
+        const std::string n = e.path().filename().string();
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".png") == 0)
+            noms.push_back(n.substr(0, n.size() - 4));
+    }
+    std::sort(noms.begin(), noms.end());
+    const auto rang = std::find(noms.begin(), noms.end(), sorte);
+    if (rang == noms.end())
+        return false;
+    if (!clickFor(game, size, 0.2, 0.8, "editeur: choosing un objet in data/textures/objs"))
+        return false;
+    double y = 0.8 - static_cast<double>(rang - noms.begin()) / 15;
+    int tours = 0;
+    for (; y < 0.3; y += 0.1)
+        ++tours;
+    if (tours > 0 && !game.click(size.width / 2, size.height / 2, 5, tours))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int n = game.countLines(Stream::Err, "objet " + sorte + " chosen");
+    return clickButton(game, size, 0.2, y) && waitForCount(game, "objet " + sorte + " chosen", n + 1);
+}
+
+// Places the template's copy at the brush with the right button; the line
+// the editor writes for it.
+inline std::optional<std::string> poser(GameProcess& game, WindowSize size, const std::string& sorte)
+{
+    const int n = game.countLines(Stream::Err, "editeur: " + sorte + " placed at");
+    if (!game.click(size.width / 2, size.height / 2, 3) ||
+        !waitForCount(game, "editeur: " + sorte + " placed at", n + 1))
+        return std::nullopt;
+    const std::vector<std::string> lignes = game.lines(Stream::Err);
+    for (auto it = lignes.rbegin(); it != lignes.rend(); ++it)
+        if (it->rfind("editeur: " + sorte + " placed at", 0) == 0)
+            return *it;
+    return std::nullopt;
+}
+
+// A short left click in the middle of the view: the property dialog of the
+// object there. The camera looks 1.5 above the template, so the template is
+// brought that far below the object's middle first.
+inline bool ouvrirProprietes(GameProcess& game, WindowSize size, const std::string& type)
+{
+    const int n = game.countLines(Stream::Err, "editeur: properties of " + type);
+    return game.click(size.width / 2, size.height / 2) &&
+           waitForCount(game, "editeur: properties of " + type, n + 1);
+}
+
+// Types n on the keypad into the number dialog that a click on the button at
+// (fx, fy) opens, then "Ok".
+inline bool nombreTape(GameProcess& game, WindowSize size, double fx, double fy, int n)
+{
+    if (!clickFor(game, size, fx, fy, "editeur: number entry from"))
+        return false;
+    for (char c : std::to_string(n))
+        if (!game.key(std::string("KP_") + c))
+            return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    if (!clickButton(game, size, 0.45, 0.6))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    return true;
+}
+
+// Types texte into the text entry that a click on the button at (fx, fy)
+// opens, in place of the value it starts from, then Return.
+inline bool texteTape(GameProcess& game, WindowSize size, double fx, double fy, const std::string& texte)
+{
+    if (!clickFor(game, size, fx, fy, "editeur: text entry from"))
+        return false;
+    std::size_t avant = 0;
+    for (const std::string& l : game.lines(Stream::Err))
+        if (l.rfind("editeur: text entry from \"", 0) == 0)
+            avant = l.size() - std::string("editeur: text entry from \"\"").size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (std::size_t i = 0; i < avant; ++i)
+        if (!game.key("BackSpace"))
+            return false;
+    if (!game.type(texte) || !game.key("Return"))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    return true;
+}
+
+// The row of a map in the menu's map lists: its folders first, then its
+// maps by name, one line apart from 0.7 down.
+inline double ligneCarte(GameProcess& game, const std::string& nom)
+{
+    std::vector<std::string> dossiers, cartes;
+    for (const auto& e : std::filesystem::directory_iterator(game.workDir() / "data/maps")) {
+        const std::string n = e.path().filename().string();
+        if (n.empty() || n[0] == '.')
+            continue;
+        if (e.is_directory())
+            dossiers.push_back(n);
+        else if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0)
+            cartes.push_back(n);
+    }
+    std::sort(cartes.begin(), cartes.end());
+    const auto ligne =
+        dossiers.size() + static_cast<std::size_t>(std::find(cartes.begin(), cartes.end(), nom + ".txt") - cartes.begin());
+    return 0.7 - static_cast<double>(ligne) / 20;
+}
+
+} // namespace orvane::test
+
+#endif
