@@ -1054,7 +1054,7 @@ bool Menu::readMultiplayer(const std::string& path, int& port, std::string& ip, 
     name.clear();
     TokenReader in;
     if (!in.open(path)) {
-        std::cerr << "can't open multiplayer file" << std::endl;
+        std::cerr << "can't open multiplayer file " << printable(path, 200) << std::endl;
         return false;
     }
     int p = 0;
