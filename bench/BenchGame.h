@@ -82,8 +82,7 @@ struct Services
         sounds.fermer();
     }
 
-    // Gives the game loop the window, the caches and the world record; the
-    // mouse is left free.
+    // Gives the game loop the window, the caches and the world record.
     void wire(Jeu& jeu, World& world)
     {
         jeu.aldisplay = &display;
@@ -91,7 +90,6 @@ struct Services
         jeu.models = &models;
         jeu.gsounds = &sounds;
         jeu.world = &world;
-        jeu.grab = false;
     }
 };
 

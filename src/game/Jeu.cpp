@@ -40,8 +40,10 @@ namespace {
 
 // Diagnostics one hostile map may write before the rest are summed up.
 constexpr int kMaxReports = 20;
-// Parts one composite object may hand over when it is flattened.
+// Parts the composite objects of one map may hand over when they are flattened.
 constexpr int kMaxParts = 100000;
+// The spawners' monsters not counted yet in this pass of the rules.
+constexpr std::size_t kPasCompte = static_cast<std::size_t>(-1);
 // The local hero's object number; the rules of play know him by it.
 constexpr unsigned kIdHerosLocal = 1;
 
@@ -145,9 +147,11 @@ void Jeu::commencer()
     if (commandesHeros() != nullptr)
         commandesHeros()->initialiserStats(world);
 
+    // Every play starts with the mouse grabbed, whatever C did in the last one.
+    grab = true;
     if (videoPrete()) {
         SDL_ShowCursor(SDL_DISABLE);
-        SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF);
+        SDL_WM_GrabInput(SDL_GRAB_ON);
         m_font.load("data/fonts/estre.TTF", 16);
     }
 
@@ -1082,6 +1086,7 @@ void Jeu::reglesObjets()
     action.clear();
     actionDuree = 0;
     Objet* hero = heros();
+    std::size_t apparus = kPasCompte;
     // By index: objects made during the pass are visited in the same pass.
     for (std::size_t i = 0; i < objets.size(); ++i) {
         Objet* o = objets[i];
@@ -1104,7 +1109,7 @@ void Jeu::reglesObjets()
         else if (genre == Objet::Genre::Switch && o->getVie() > 0)
             o->specific(nullptr, 2);
         else if (genre == Objet::Genre::Spawner)
-            reglesSpawner(o);
+            reglesSpawner(o, apparus);
     }
 }
 
@@ -1323,9 +1328,25 @@ void Jeu::reglesPnj(Objet* pnj)
     }
 }
 
-void Jeu::reglesSpawner(Objet* spawner)
+// A monster made by a spawner keeps its spawner's id until its death is reported.
+std::size_t Jeu::monstresApparus() const
 {
-    if (!spawner->specificBool(1))
+    std::size_t n = 0;
+    for (Objet* o : objets) {
+        if (o->getGenre() != Objet::Genre::Monstre || !o->getActive() || o->getVie() < 1)
+            continue;
+        const int* spawner = o->specificIntP(1);
+        if (spawner != nullptr && *spawner != -1)
+            ++n;
+    }
+    return n;
+}
+
+void Jeu::reglesSpawner(Objet* spawner, std::size_t& apparus)
+{
+    if (apparus == kPasCompte)
+        apparus = monstresApparus();
+    if (apparus >= kMaxApparus || !spawner->specificBool(1))
         return;
     const std::string k = spawner->specificString(1);
     if (!especeMonstre(k)) {
@@ -1338,6 +1359,9 @@ void Jeu::reglesSpawner(Objet* spawner)
     const Vector3D pos = spawner->getPos();
     const unsigned idSpawner = spawner->getId();
     Objet* m = creerObjet(classe);
+    if (m == nullptr)
+        return;
+    ++apparus;
     m->setPhysik(true);
     m->setTaille(Vector3D(0.5, 0.5, 0.75));
     repertoire.addId(m, m->getId());
@@ -2042,7 +2066,7 @@ void Jeu::loadMap(const std::string& path)
     viderScene();
 
     if (!ouvert) {
-        std::cerr << "can't open file (map objets)" << std::endl;
+        std::cerr << "can't open file (map objets) " << printable(fichier) << std::endl;
         TokenReader vide("", fichier);
         cablerScene(vide);
     } else {
@@ -2070,6 +2094,10 @@ void Jeu::lireMap(TokenReader& in)
     bool herosLu = false;      // the map's first hero line was read
     bool lumieresCoupees = false;
     bool objetsCoupes = false;
+    // The bound counts the object records of this file; the parts that
+    // composites marked as environment bring have a bound of their own.
+    std::size_t lus = 0;
+    int parts = 0;
     std::map<unsigned, int> lignesIds;  // id -> line of the object that gave it first
     auto noterId = [&](unsigned id, int ligne) {
         if (id == 0)
@@ -2121,7 +2149,7 @@ void Jeu::lireMap(TokenReader& in)
                     posdepart = hero->getPos();
                     identifierHerosLocal();
                 }
-            } else if (objets.size() >= kMaxObjets) {
+            } else if (lus >= kMaxObjets) {
                 if (!objetsCoupes)
                     signaler("more than " + std::to_string(kMaxObjets) + " objects; the later ones are skipped");
                 objetsCoupes = true;
@@ -2130,6 +2158,7 @@ void Jeu::lireMap(TokenReader& in)
                 }
             } else {
                 addFType(key, objets);
+                ++lus;
                 Objet* o = objets.back();
                 o->setGmodels(models);
                 o->setGtexture(gtext);
@@ -2137,7 +2166,7 @@ void Jeu::lireMap(TokenReader& in)
                 o->readObj(in);
                 noterId(o->getId(), ligne);
                 if (key == "LDC" && o->specificBool(1))
-                    aplatirLDC(objets.size() - 1);
+                    aplatirLDC(objets.size() - 1, parts);
             }
             debutRecord = true;  // the reader took the "@" of the next record
         } else if (cle && key == "light") {
@@ -2228,10 +2257,9 @@ void Jeu::lireReglage(const std::string& cle, TokenReader& in)
     }
 }
 
-void Jeu::aplatirLDC(std::size_t index)
+void Jeu::aplatirLDC(std::size_t index, int& parts)
 {
     Objet* ldc = objets[index];
-    int parts = 0;
     while (ldc->specificBool(2) && parts < kMaxParts) {
         Objet* part = ldc->getCible();
         if (part == nullptr)

@@ -44,9 +44,12 @@ struct player;
 class Jeu
 {
 public:
-    // Objects one map may create (a map made in the editor holds hundreds);
-    // every object costs memory and work in every frame.
+    // Object records one map file may hold (a map made in the editor holds
+    // hundreds); every object costs memory and work in every frame.
     static constexpr std::size_t kMaxObjets = 10000;
+    // Monsters made by the spawners of a map alive at once, all spawners
+    // together; a spawner is not asked while they are that many.
+    static constexpr std::size_t kMaxApparus = 96;
 
     Jeu();
     ~Jeu();
@@ -237,7 +240,8 @@ private:
     void viderScene();
     void lireMap(TokenReader& in);
     void lireReglage(const std::string& cle, TokenReader& in);
-    void aplatirLDC(std::size_t index);
+    // parts: what the map's composites have handed over so far (bounded).
+    void aplatirLDC(std::size_t index, int& parts);
     void cablerScene(TokenReader& terrain);
     void compilerStatiques();
 
@@ -261,7 +265,9 @@ private:
     void reglesPorte(Objet* porte);
     void reglesPuits(Objet* puits);
     void reglesPnj(Objet* pnj);
-    void reglesSpawner(Objet* spawner);
+    // apparus: the spawners' monsters alive now (counted at the first spawner of the pass).
+    void reglesSpawner(Objet* spawner, std::size_t& apparus);
+    std::size_t monstresApparus() const;
     // Deaths: answers whether o was removed from objets.
     bool mourir(Objet* o);
 
