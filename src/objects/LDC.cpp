@@ -145,7 +145,8 @@ void LDC::lireFichier(const std::string& chemin, const TokenReader* depuis)
     const std::uintmax_t taille = std::filesystem::file_size(chemin, erreur);
     TokenReader in;
     if (erreur || !in.open(chemin)) {
-        signaler("can't open DLC file " + TokenReader::quote(chemin));
+        // Named by its own path: a missing file is no fault of the file that names it.
+        std::cerr << "can't open DLC file " << TokenReader::quote(chemin) << std::endl;
         return;
     }
     lecture->octets += taille;
