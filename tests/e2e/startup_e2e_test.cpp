@@ -153,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                            "settings.txt: window size 100000x100000 is out of range, using 640x480", kDefaultSize},
         // The width that could be read stays; the height keeps its default.
         BrokenSettingsCase{"SingleNumber", "1024", "settings.txt: only 1 of the 4 video values", {1024, 480}},
-        // A switch other than 0 or 1 keeps its default: no full screen here.
-        BrokenSettingsCase{"SwitchNotZeroOrOne", "800 600 2 0 0 0",
-                           "settings.txt:1: the full screen switch must be 0 or 1, not 2; using 0", {800, 600}}),
+        // A switch that is not a number keeps its default, and so do the values after it.
+        BrokenSettingsCase{"SwitchNotANumber", "800 600 on 0 0 0",
+                           "settings.txt:1: the full screen switch \"on\" is not a whole number", {800, 600}}),
     [](const ::testing::TestParamInfo<BrokenSettingsCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
