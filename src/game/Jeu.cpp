@@ -86,7 +86,12 @@ Jeu::~Jeu()
     m_font.clean();
 }
 
-bool Jeu::multijoueur() const { return online != nullptr && online->active(); }
+// A play has multiplayer duties only when the menu started it as a network
+// match: a solo play never does, whatever connection may be open.
+bool Jeu::multijoueur() const
+{
+    return online != nullptr && online->active() && (m_mode == "host" || m_mode == "client");
+}
 
 bool Jeu::especeMonstre(const std::string& kind)
 {
@@ -218,7 +223,7 @@ void Jeu::commencer()
             commandesHeros()->iniFairy();
         }
     }
-    if (online != nullptr)
+    if (multijoueur())
         online->startThreads(&orvane);
 
     depuis_start.reset();
@@ -238,6 +243,8 @@ bool Jeu::frame()
     phaseEntree();
     phaseBoutonsSouris();
     rosterMultijoueur();
+    herosMultijoueur();
+    tracerPlacesMonstres();
     objectifMultijoueur();
     echangerObjets();
     meilleurScore();
@@ -296,6 +303,9 @@ void Jeu::terminer()
         delete o;
     objets.clear();
     camera.setCible(nullptr);
+    // The multiplayer state lets go of the heroes before they go.
+    if (online != nullptr)
+        online->finMatch();
     for (Objet* h : orvane)
         delete h;
     orvane.clear();
@@ -659,6 +669,14 @@ void Jeu::rosterMultijoueur()
     retirerJoueursPartis(online->playerList);
 }
 
+// The remote heroes take what their players sent, and every hero's state is
+// copied out for the network threads, which never touch the heroes.
+void Jeu::herosMultijoueur()
+{
+    if (multijoueur())
+        online->echangerHeros(orvane);
+}
+
 std::vector<Objet*> Jeu::pointsApparition() const
 {
     std::vector<Objet*> points;
@@ -698,14 +716,33 @@ void Jeu::identifierHerosLocal()
     commandes->skinPourJoueur(1);
 }
 
+// The spawn point a player starts a match on: each player id has its own
+// (taken in turn when there are more players than points), so the players
+// of one match start apart.
+Objet* Jeu::apparitionDuJoueur() const
+{
+    const std::vector<Objet*> points = pointsApparition();
+    if (points.empty())
+        return nullptr;
+    int id = 0;
+    if (online != nullptr) {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        if (!online->playerList.empty())
+            id = std::max(0, online->playerList.front().id);
+    }
+    return points[static_cast<std::size_t>(id) % points.size()];
+}
+
 void Jeu::placerJoueurMultijoueur()
 {
     if (!multijoueur() || (online->serv() && online->objectf.type == 1))
         return;
     if (chat != nullptr)
         chat->setSide(0);
-    if (heros() != nullptr)
-        placerSurApparition(heros());
+    if (heros() != nullptr) {
+        const Objet* point = apparitionDuJoueur();
+        heros()->setPos(point != nullptr ? point->getPos() : posdepart);
+    }
     online->drawstats = false;
 }
 
@@ -715,8 +752,8 @@ void Jeu::debutMultijoueur()
         return;
     online->map = &map;
     if (!online->serv()) {
-        // A client starts on the last spawn point of the map.
-        for (Objet* point : pointsApparition()) {
+        // A client starts on its own spawn point, which is its start point too.
+        if (const Objet* point = apparitionDuJoueur()) {
             heros()->setPos(point->getPos());
             posdepart = point->getPos();
         }
@@ -813,8 +850,30 @@ void Jeu::objectifMultijoueur()
 
 void Jeu::echangerObjets()
 {
-    if (multijoueur())
-        online->objetsUpdate(&objets);
+    if (!multijoueur())
+        return;
+    decrireMonstres();
+    online->objetsUpdate(&objets);
+}
+
+// The host describes its living monsters four times a second, so that they
+// stand where the host's stand on every screen; slimes travel with their
+// jumps, which the other screens repeat.
+void Jeu::decrireMonstres()
+{
+    if (!online->serv())
+        return;
+    m_descriptionMonstres.couler();
+    if (!m_descriptionMonstres.ecouler(kPeriodeMonstresMs))
+        return;
+    m_descriptionMonstres.reset();
+    for (Objet* o : objets) {
+        if (o->getType() != "monstre" || o->getVie() < 1 || !o->getActive())
+            continue;
+        const std::string espece = o->specificString(1);
+        if (espece != "slime" && espece != "redslime")
+            o->needSend = true;
+    }
 }
 
 void Jeu::chatMortHeros()
@@ -1105,6 +1164,34 @@ void Jeu::reglesObjets()
             o->specific(nullptr, 2);
         else if (genre == Objet::Genre::Spawner)
             reglesSpawner(o);
+    }
+}
+
+// With ORVANE_TRACE_MONSTERS, in a network match: every monster's place ten
+// times a second, with the wall clock, so that two games' places can be
+// compared at the same moment.
+void Jeu::tracerPlacesMonstres()
+{
+    static const bool trace = [] {
+        const char* v = std::getenv("ORVANE_TRACE_MONSTERS");
+        return v != nullptr && *v != '\0' && std::string(v) != "0";
+    }();
+    if (!trace || !multijoueur())
+        return;
+    m_tracePlaces.couler();
+    if (!m_tracePlaces.ecouler(100))
+        return;
+    m_tracePlaces.reset();
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    for (Objet* o : objets) {
+        if (o->getType() != "monstre" || o->getVie() < 1 || !o->getActive())
+            continue;
+        const Vector3D p = o->getPos();
+        char ligne[160];
+        std::snprintf(ligne, sizeof ligne, "monster place: %u %.3f %.3f %.3f at %lld", o->getId(), p.X, p.Y, p.Z, ms);
+        std::cerr << ligne << std::endl;
     }
 }
 
@@ -1426,6 +1513,13 @@ void Jeu::mortHeros()
     if (!m_herosMortVu) {
         m_herosMortVu = true;
         m_herosMort.reset();
+        // Online a death counts when it happens, also one the match's end
+        // comes before the respawn.
+        if (multijoueur()) {
+            std::lock_guard<std::mutex> lock(online->verrou);
+            if (!online->playerList.empty())
+                ++online->playerList.front().death;
+        }
     }
     m_herosMort.couler();
     if (multijoueur()) {
@@ -1456,11 +1550,6 @@ void Jeu::respawnMultijoueur(Objet* hero)
     }
     if (m_herosMort.timePast() <= delai)
         return;
-    {
-        std::lock_guard<std::mutex> lock(online->verrou);
-        if (!online->playerList.empty())
-            ++online->playerList.front().death;
-    }
     for (int sens : {2, 3, 1, 0})
         hero->nextmove[sens] = false;
     if (world != nullptr)

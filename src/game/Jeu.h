@@ -189,6 +189,13 @@ private:
     // Frame phases, in the order of a frame.
     void phaseEntree();
     void phaseBoutonsSouris();
+    Objet* apparitionDuJoueur() const;
+    void decrireMonstres();
+    GTemps m_descriptionMonstres;
+    void tracerPlacesMonstres();
+    static constexpr int kPeriodeMonstresMs = 250;
+    GTemps m_tracePlaces;
+    void herosMultijoueur();
     void rosterMultijoueur();
     void objectifMultijoueur();
     void echangerObjets();

@@ -129,6 +129,23 @@ TEST_F(OnlineTest, AFinishedMatchWithAWinnerIsNotTestedAgain)
     EXPECT_EQ(lignes(), std::vector<std::string>{"b won!\n"});
 }
 
+// A new goal restarts the match clock; the start of a match also forgets
+// the last winner.
+TEST_F(OnlineTest, AGoalChangeRestartsTheClockAndAStartForgetsTheWinner)
+{
+    joueurs({{"a", 0}, {"b", 1}}, true);
+    online.setObjectif(0, 1, 5);
+    g_now += 120000;
+    EXPECT_EQ(online.tempsMatch(), 120000);
+    online.setObjectif(0, 1, 3);
+    EXPECT_EQ(online.tempsMatch(), 0);
+    online.winner = "b";
+    g_now += 4000;
+    online.resetTime();
+    EXPECT_EQ(online.winner, "");
+    EXPECT_EQ(online.tempsMatch(), 0);
+}
+
 // ---- kill sentences -------------------------------------------------------------------------------
 
 TEST(KillMsg, SentencesByCause)
