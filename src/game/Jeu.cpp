@@ -90,7 +90,7 @@ Jeu::~Jeu()
 // match: a solo play never does, whatever connection may be open.
 bool Jeu::multijoueur() const
 {
-    return online != nullptr && online->active() && (m_mode == "host" || m_mode == "client");
+    return m_match && online != nullptr && online->active();
 }
 
 bool Jeu::especeMonstre(const std::string& kind)
@@ -134,6 +134,9 @@ void Jeu::commencer()
     // What the play switches on (lighting, fog, lights, blending ...) is put
     // back at its end: the next screen, and the next play, start as this one did.
     m_etatGL.garder();
+    // The menu's mode says whether this play is a network match; the map's
+    // own mode key, read below, does not change that.
+    m_match = m_mode == "host" || m_mode == "client";
     // A fresh local hero, element 0 of the hero list.
     for (Objet* h : orvane)
         delete h;

@@ -140,6 +140,7 @@ public:
     std::string para = "ras";        // the next command for the start-up loop
     std::string m_nextmap;           // map of the pending map change or of the next level
     std::string m_mode = "perso";    // the game mode
+    bool m_match = false;            // this play is a network match (the menu's mode "host" or "client")
 
     freetype::font_data m_font;
     Interface interf;

@@ -81,8 +81,9 @@ void ligne(const std::string& s)
 
 void lignesEntieres()
 {
-    static TamponLignes tampon;
-    std::cerr.rdbuf(&tampon);
+    // Never destroyed: the error stream is flushed after every static object has gone.
+    static TamponLignes* tampon = new TamponLignes;
+    std::cerr.rdbuf(tampon);
 }
 
 bool Repetition::ecrire(unsigned now)
