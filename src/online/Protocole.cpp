@@ -263,6 +263,7 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
         }
         player p;
         p.id = s;
+        p.serv = s == 0;  // a client's record of its host
         p.idObj = -1;
         p.lastSend = now;
         p.adresse = de;
@@ -797,7 +798,8 @@ void retirerPartis(Online& o, EtatEnvoi& e, unsigned now, bool hote)
                     if (hote) {
                         posterSysteme(o, p.name + (now - p.lastSend >= kSilenceClient ? " has left the game(timeout)."
                                                                                        : " has left the game(user)."));
-                    } else if (p.id == 0 && !o.seul) {
+                    } else if (p.serv && !o.seul) {
+                        // (The game loop may have set its id to -3 meanwhile.)
                         // Without the host nobody else is heard either: every
                         // other player goes too, and nothing more is sent.
                         journal::Ligne() << "server down.";

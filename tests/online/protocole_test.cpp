@@ -534,6 +534,10 @@ TEST(Protocole, AClientAloneSendsNothingAndDropsThePlayersItNoLongerHears)
     for (int i = 0; i < 60 && !c.o.seul; ++i) {
         c.now += 300;
         c.passe();
+        // The game loop takes a leaving player's hero away and marks its id.
+        for (player& p : c.o.playerList)
+            if (p.deco && p.id == 0)
+                p.id = -3;
     }
     ASSERT_TRUE(c.o.seul);
     EXPECT_TRUE(chatMontre(c.chat, "Server down. You're alone."));
