@@ -860,8 +860,7 @@ void Jeu::echangerObjets()
 }
 
 // The host describes its living monsters four times a second, so that they
-// stand where the host's stand on every screen; slimes travel with their
-// jumps, which the other screens repeat.
+// stand where the host's stand on every screen.
 void Jeu::decrireMonstres()
 {
     if (!online->serv())
@@ -870,13 +869,9 @@ void Jeu::decrireMonstres()
     if (!m_descriptionMonstres.ecouler(kPeriodeMonstresMs))
         return;
     m_descriptionMonstres.reset();
-    for (Objet* o : objets) {
-        if (o->getType() != "monstre" || o->getVie() < 1 || !o->getActive())
-            continue;
-        const std::string espece = o->specificString(1);
-        if (espece != "slime" && espece != "redslime")
-            o->needSend = true;
-    }
+    for (Objet* o : objets)
+        if (o->getType() == "monstre" && o->getVie() >= 1 && o->getActive())
+            online->decrireObjet(o);
 }
 
 void Jeu::chatMortHeros()

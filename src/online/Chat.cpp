@@ -291,11 +291,15 @@ void Chat::draw()
             break;
         if (it->text == nullptr)
             continue;
+        // In the lobby (side 1) the lines keep below its buttons: the newest
+        // kLignesSalon, under the entry line, the newest lowest.
+        if (m_side == 1 && n > kLignesSalon)
+            break;
         if (m_side == 0)
             it->text->setX(0.1f);
         else if (m_side == 1)
             it->text->setX(0.25f);
-        it->text->setY(static_cast<float>(0.3 + 0.05 * n));
+        it->text->setY(static_cast<float>(m_side == 1 ? 0.05 + 0.05 * n : 0.3 + 0.05 * n));
         int r, g, b;
         couleur(it->user, r, g, b);
         it->text->draw(r, g, b);

@@ -37,6 +37,7 @@ public:
     static constexpr const char* kSound = "data/sounds/chat.wav";
     static constexpr std::size_t kLogMax = 64;   // lines the log keeps, newest last
     static constexpr std::size_t kFileMax = 32;  // lines waiting to be sent
+    static constexpr int kLignesSalon = 3;       // lines the lobby shows, below its buttons
 
     Chat();
     ~Chat();

@@ -488,7 +488,8 @@ void Online::objetsUpdate(std::vector<Objet*>* toSend)
                 o->specific(static_cast<Objet*>(nullptr), 0);
             } else if (genre == "porte") {
                 o->specific(static_cast<Objet*>(nullptr), 1);
-            } else if (genre == "monstre") {
+            } else if (genre == "monstre" && d.variable[kChampDescription] == 0) {
+                // A slime's own state is its jump; a description only places it.
                 const std::string espece = o->specificString(1);
                 if (espece == "redslime" || espece == "slime")
                     o->specific(static_cast<Objet*>(nullptr), 4);
@@ -505,6 +506,27 @@ void Online::objetsUpdate(std::vector<Objet*>* toSend)
         }
     }
     objRecus.clear();
+}
+
+void Online::decrireObjet(const Objet* o)
+{
+    if (o == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(verrou);
+    const int id = static_cast<int>(o->getId());
+    // A state of this object still waiting goes first; this one would only repeat it.
+    for (const infoObjSent& e : objToSend)
+        if (e.idObj == id)
+            return;
+    if (objToSend.size() >= kFileMaxLocale)
+        return;
+    const int moi = playerList.empty() ? 0 : playerList.front().id;
+    infoObjSent e;
+    e.idObj = id;
+    e.sendA.push_back(moi);
+    e.infosObjToSend = etatObjet(o, moi);
+    e.infosObjToSend.variable[kChampDescription] = 1.0f;
+    objToSend.push_back(e);
 }
 
 void Online::heroEnVie()

@@ -141,6 +141,12 @@ public:
     void checkObjAtteint(Chat* c);
     // Exchanges the states of the map's objects with the other players.
     void objetsUpdate(std::vector<Objet*>* toSend);
+    // Host: queues the state of o as a description that only places it on the
+    // other screens (a slime there does not jump for it); nothing while a
+    // state of o is still waiting.
+    void decrireObjet(const Objet* o);
+    // The field of an object state that marks a description.
+    static constexpr int kChampDescription = 9;
     // The local player's death: killer's player id (-1 none), victim's id,
     // cause code. One report per death: repeats before heroEnVie() are dropped.
     // The host also posts the kill sentence.

@@ -424,6 +424,35 @@ TEST_F(ObjetsTest, ReceivedStatesAreAppliedByKind)
     EXPECT_TRUE(online.objToSend.empty());  // a client relays nothing
 }
 
+// The host's descriptions of its monsters place them on a client; a slime
+// jumps only for its own state (its jump), not for a description.
+TEST_F(ObjetsTest, AHostsDescriptionPlacesASlimeWithoutAJump)
+{
+    joueurs({{"Ann", 0}, {"Bob", 2}}, true);
+    Chose* slime = ajouter("monstre", 3, "slime");
+    slime->setPos(Vector3D(7, 8, 1));
+    online.decrireObjet(slime);
+    online.decrireObjet(slime);
+    ASSERT_EQ(online.objToSend.size(), 1u) << "one description waits at a time";
+    const infosSocket description = online.objToSend.front().infosObjToSend;
+    EXPECT_FLOAT_EQ(description.variable[0], 7.0f);
+
+    Online client;
+    client.setServeur(false);
+    client.playerList.push_back(player());
+    client.playerList.back().id = 2;
+    Chose* copie = new Chose("monstre", 3, "slime");
+    std::vector<Objet*> chez{copie};
+    client.objRecus = {description};
+    client.objetsUpdate(&chez);
+    EXPECT_DOUBLE_EQ(copie->getPos().X, 7.0);
+    EXPECT_TRUE(copie->codes.empty()) << "a description made the slime jump";
+    client.objRecus = {etat(3, 5, 0)};
+    client.objetsUpdate(&chez);
+    EXPECT_EQ(copie->codes, std::vector<int>{4});
+    delete copie;
+}
+
 TEST_F(ObjetsTest, TheHostRelaysOnlyWithThreePlayersOrMore)
 {
     joueurs({{"Ann", 0}, {"Bob", 2}}, true);
