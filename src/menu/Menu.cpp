@@ -295,6 +295,7 @@ void Menu::direHoteMuet()
     for (Bouton& b : boutons)
         if (b.texte == "Joining server...") {
             b.texte = "No answer from " + m_ip + ":" + std::to_string(m_port) + ", still trying...";
+            b.addAuTexte(std::string(), true);
             relayout(b);
             std::cerr << "menu: no answer from the host at " << printable(m_ip) << ":" << m_port << std::endl;
         }

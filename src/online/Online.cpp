@@ -456,10 +456,13 @@ void Online::objetsUpdate(std::vector<Objet*>* toSend)
             o->needSend = false;
             const int id = static_cast<int>(o->getId());
             bool enAttente = false;
-            // A state still waiting goes out again to everyone, as it was queued.
+            // A state still waiting goes out again to every other player, as it
+            // was queued. This side keeps its place in the list: without it the
+            // entry of a game of two would never be complete and would wait,
+            // blocking every later state of the object, for ever.
             for (infoObjSent& e : objToSend)
                 if (e.idObj == id) {
-                    e.sendA.clear();
+                    e.sendA.assign(1, moi);
                     enAttente = true;
                 }
             if (enAttente || objToSend.size() >= kFileMaxLocale)

@@ -393,7 +393,8 @@ TEST_F(ObjetsTest, AnObjectMarkedAgainWhileWaitingIsSentAgainToEveryone)
     g_now += 100;
     online.objetsUpdate(&liste);
     ASSERT_EQ(online.objToSend.size(), 1u);
-    EXPECT_TRUE(online.objToSend[0].sendA.empty());
+    // Every other player has to have it again; this side never does.
+    EXPECT_EQ(online.objToSend[0].sendA, std::vector<int>{0});
     EXPECT_FLOAT_EQ(online.objToSend[0].infosObjToSend.variable[0], 0);  // the state it was queued with
     EXPECT_FALSE(porte->needSend);
 }

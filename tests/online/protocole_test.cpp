@@ -576,4 +576,43 @@ TEST(Protocole, RepeatedResendsAreCountedInTheLog)
     EXPECT_NE(log.find("(4 more like it)"), std::string::npos) << log;
 }
 
+// The host's description of a monster goes to each client with its next hero
+// state, once.
+TEST(Protocole, AHostsMonsterDescriptionsReachEveryClientOnce)
+{
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    Objet slime;
+    slime.setType("monstre");
+    slime.setID(9);
+    slime.setPos(Vector3D(3, 4, 5));
+    std::vector<Objet*> heros{&slime, &slime};  // two heroes: the host's and Ann's copy
+    h.o.objectf.status = 1;
+    h.o.echangerHeros(heros);
+    h.o.decrireObjet(&slime);
+    Sorties un = h.recoit(fait(1, {{20, float(ann)}}), client(1));
+    ASSERT_EQ(compter(un, 2), 1);
+    Sorties deux = h.recoit(fait(1, {{20, float(ann)}}), client(1));
+    EXPECT_EQ(compter(deux, 2), 0);
+    EXPECT_TRUE(h.o.objToSend.empty());
+
+    // A state marked again while it waits goes out again and still leaves the
+    // queue once the client has it, in a game of two too.
+    std::vector<Objet*> objets{&slime};
+    GTemps::setClock(&horloge);  // the states are gathered every 100 ms
+    for (int fois = 0; fois < 3; ++fois) {
+        gHorloge += 200;
+        slime.needSend = true;
+        h.o.objetsUpdate(&objets);
+        if (fois == 1) {
+            ASSERT_EQ(h.o.objToSend.size(), 1u);
+            h.o.objToSend.front().sendA.push_back(ann);  // as if Ann had had it
+        }
+    }
+    GTemps::setClock(nullptr);
+    Sorties trois = h.recoit(fait(1, {{20, float(ann)}}), client(1));
+    EXPECT_EQ(compter(trois, 2), 1);
+    EXPECT_TRUE(h.o.objToSend.empty()) << "the entry stayed in the queue for ever";
+}
+
 }  // namespace
