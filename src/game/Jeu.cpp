@@ -88,7 +88,12 @@ Jeu::~Jeu()
     m_font.clean();
 }
 
-bool Jeu::multijoueur() const { return online != nullptr && online->active(); }
+// A play has multiplayer duties only when the menu started it as a network
+// match: a solo play never does, whatever connection may be open.
+bool Jeu::multijoueur() const
+{
+    return m_match && online != nullptr && online->active();
+}
 
 bool Jeu::especeMonstre(const std::string& kind)
 {
@@ -131,6 +136,9 @@ void Jeu::commencer()
     // What the play switches on (lighting, fog, lights, blending ...) is put
     // back at its end: the next screen, and the next play, start as this one did.
     m_etatGL.garder();
+    // The menu's mode says whether this play is a network match; the map's
+    // own mode key, read below, does not change that.
+    m_match = m_mode == "host" || m_mode == "client";
     // A fresh local hero, element 0 of the hero list.
     for (Objet* h : orvane)
         delete h;
@@ -222,7 +230,7 @@ void Jeu::commencer()
             commandesHeros()->iniFairy();
         }
     }
-    if (online != nullptr)
+    if (multijoueur())
         online->startThreads(&orvane);
 
     depuis_start.reset();
@@ -242,6 +250,8 @@ bool Jeu::frame()
     phaseEntree();
     phaseBoutonsSouris();
     rosterMultijoueur();
+    herosMultijoueur();
+    tracerPlacesMonstres();
     objectifMultijoueur();
     echangerObjets();
     meilleurScore();
@@ -300,6 +310,9 @@ void Jeu::terminer()
         delete o;
     objets.clear();
     camera.setCible(nullptr);
+    // The multiplayer state lets go of the heroes before they go.
+    if (online != nullptr)
+        online->finMatch();
     for (Objet* h : orvane)
         delete h;
     orvane.clear();
@@ -663,6 +676,14 @@ void Jeu::rosterMultijoueur()
     retirerJoueursPartis(online->playerList);
 }
 
+// The remote heroes take what their players sent, and every hero's state is
+// copied out for the network threads, which never touch the heroes.
+void Jeu::herosMultijoueur()
+{
+    if (multijoueur())
+        online->echangerHeros(orvane);
+}
+
 std::vector<Objet*> Jeu::pointsApparition() const
 {
     std::vector<Objet*> points;
@@ -702,14 +723,33 @@ void Jeu::identifierHerosLocal()
     commandes->skinPourJoueur(1);
 }
 
+// The spawn point a player starts a match on: each player id has its own
+// (taken in turn when there are more players than points), so the players
+// of one match start apart.
+Objet* Jeu::apparitionDuJoueur() const
+{
+    const std::vector<Objet*> points = pointsApparition();
+    if (points.empty())
+        return nullptr;
+    int id = 0;
+    if (online != nullptr) {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        if (!online->playerList.empty())
+            id = std::max(0, online->playerList.front().id);
+    }
+    return points[static_cast<std::size_t>(id) % points.size()];
+}
+
 void Jeu::placerJoueurMultijoueur()
 {
     if (!multijoueur() || (online->serv() && online->objectf.type == 1))
         return;
     if (chat != nullptr)
         chat->setSide(0);
-    if (heros() != nullptr)
-        placerSurApparition(heros());
+    if (heros() != nullptr) {
+        const Objet* point = apparitionDuJoueur();
+        heros()->setPos(point != nullptr ? point->getPos() : posdepart);
+    }
     online->drawstats = false;
 }
 
@@ -719,8 +759,8 @@ void Jeu::debutMultijoueur()
         return;
     online->map = &map;
     if (!online->serv()) {
-        // A client starts on the last spawn point of the map.
-        for (Objet* point : pointsApparition()) {
+        // A client starts on its own spawn point, which is its start point too.
+        if (const Objet* point = apparitionDuJoueur()) {
             heros()->setPos(point->getPos());
             posdepart = point->getPos();
         }
@@ -817,8 +857,25 @@ void Jeu::objectifMultijoueur()
 
 void Jeu::echangerObjets()
 {
-    if (multijoueur())
-        online->objetsUpdate(&objets);
+    if (!multijoueur())
+        return;
+    decrireMonstres();
+    online->objetsUpdate(&objets);
+}
+
+// The host describes its living monsters four times a second, so that they
+// stand where the host's stand on every screen.
+void Jeu::decrireMonstres()
+{
+    if (!online->serv())
+        return;
+    m_descriptionMonstres.couler();
+    if (!m_descriptionMonstres.ecouler(kPeriodeMonstresMs))
+        return;
+    m_descriptionMonstres.reset();
+    for (Objet* o : objets)
+        if (o->getType() == "monstre" && o->getVie() >= 1 && o->getActive())
+            online->decrireObjet(o);
 }
 
 void Jeu::chatMortHeros()
@@ -1110,6 +1167,34 @@ void Jeu::reglesObjets()
             o->specific(nullptr, 2);
         else if (genre == Objet::Genre::Spawner)
             reglesSpawner(o, apparus);
+    }
+}
+
+// With ORVANE_TRACE_MONSTERS, in a network match: every monster's place ten
+// times a second, with the wall clock, so that two games' places can be
+// compared at the same moment.
+void Jeu::tracerPlacesMonstres()
+{
+    static const bool trace = [] {
+        const char* v = std::getenv("ORVANE_TRACE_MONSTERS");
+        return v != nullptr && *v != '\0' && std::string(v) != "0";
+    }();
+    if (!trace || !multijoueur())
+        return;
+    m_tracePlaces.couler();
+    if (!m_tracePlaces.ecouler(100))
+        return;
+    m_tracePlaces.reset();
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    for (Objet* o : objets) {
+        if (o->getType() != "monstre" || o->getVie() < 1 || !o->getActive())
+            continue;
+        const Vector3D p = o->getPos();
+        char ligne[160];
+        std::snprintf(ligne, sizeof ligne, "monster place: %u %.3f %.3f %.3f at %lld", o->getId(), p.X, p.Y, p.Z, ms);
+        std::cerr << ligne << std::endl;
     }
 }
 
@@ -1450,6 +1535,13 @@ void Jeu::mortHeros()
     if (!m_herosMortVu) {
         m_herosMortVu = true;
         m_herosMort.reset();
+        // Online a death counts when it happens, also one the match's end
+        // comes before the respawn.
+        if (multijoueur()) {
+            std::lock_guard<std::mutex> lock(online->verrou);
+            if (!online->playerList.empty())
+                ++online->playerList.front().death;
+        }
     }
     m_herosMort.couler();
     if (multijoueur()) {
@@ -1480,11 +1572,6 @@ void Jeu::respawnMultijoueur(Objet* hero)
     }
     if (m_herosMort.timePast() <= delai)
         return;
-    {
-        std::lock_guard<std::mutex> lock(online->verrou);
-        if (!online->playerList.empty())
-            ++online->playerList.front().death;
-    }
     for (int sens : {2, 3, 1, 0})
         hero->nextmove[sens] = false;
     if (world != nullptr)

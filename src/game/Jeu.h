@@ -143,6 +143,7 @@ public:
     std::string para = "ras";        // the next command for the start-up loop
     std::string m_nextmap;           // map of the pending map change or of the next level
     std::string m_mode = "perso";    // the game mode
+    bool m_match = false;            // this play is a network match (the menu's mode "host" or "client")
 
     freetype::font_data m_font;
     Interface interf;
@@ -192,6 +193,13 @@ private:
     // Frame phases, in the order of a frame.
     void phaseEntree();
     void phaseBoutonsSouris();
+    Objet* apparitionDuJoueur() const;
+    void decrireMonstres();
+    GTemps m_descriptionMonstres;
+    void tracerPlacesMonstres();
+    static constexpr int kPeriodeMonstresMs = 250;
+    GTemps m_tracePlaces;
+    void herosMultijoueur();
     void rosterMultijoueur();
     void objectifMultijoueur();
     void echangerObjets();

@@ -12,6 +12,7 @@
 #include "characters/HeroControls.h"
 #include "game/World.h"
 #include "online/Chat.h"
+#include "online/Datagram.h"
 #include "online/Online.h"
 #include "platform/Browser.h"
 #include "world/FTypes.h"
@@ -188,6 +189,11 @@ void Menu::handleEvent(const SDL_Event& e)
                 chat->enterUp();
         } else if (e.key.keysym.sym == SDLK_ESCAPE) {
             if (mactu != kMain) {
+                // Leaving the multiplayer pages ends the multiplayer game, as
+                // their Back does: nothing stays connected behind the other
+                // pages, and no later play is taken for a match.
+                if (mactu == kJoining || mactu == kLobby || mactu == kMultiMaps)
+                    closeMultiplayer();
                 iniButtons(kMain, "");
             } else {
                 areturn = "quitter";
@@ -225,8 +231,8 @@ void Menu::passeMultijoueur()
         mactu = kLobby;
         if (online != nullptr) {
             std::lock_guard<std::mutex> lock(online->verrou);
-            if (online->map != nullptr && online->map != &mapcible)
-                mapcible = *online->map;
+            if (!online->carte.empty())
+                mapcible = online->carte;
             online->objectf.status = 0;
             online->winner.clear();
         }
@@ -241,11 +247,12 @@ void Menu::passeMultijoueur()
         mactu = kLobby;
         {
             std::lock_guard<std::mutex> lock(online->verrou);
-            if (online->map != nullptr && online->map != &mapcible)
-                mapcible = *online->map;
+            mapcible = online->carte;
         }
         iniButtons(kLobby, boutons.empty() ? std::string() : boutons.front().texte);
     }
+    if (mactu == kJoining && !online->playerFound())
+        direHoteMuet();
     if (mactu != kLobby)
         return;
     int status = 0;
@@ -260,6 +267,12 @@ void Menu::passeMultijoueur()
         }
         return;
     }
+    {
+        // A client plays the map its host chose last.
+        std::lock_guard<std::mutex> lock(online->verrou);
+        if (!online->carte.empty())
+            mapcible = online->carte;
+    }
     if (status == 1 && online->playerFound()) {
         m_continuer = false;
         mode = "client";
@@ -270,6 +283,22 @@ void Menu::passeMultijoueur()
         m_lobbyRefresh.reset();
         lobbyRelabel();
     }
+}
+
+// The joining page tells, after a few seconds without an answer, that the
+// host does not answer; the join goes on being asked until Back.
+void Menu::direHoteMuet()
+{
+    online->attenteHote.couler();
+    if (!online->attenteHote.ecouler(kHoteMuetMs))
+        return;
+    for (Bouton& b : boutons)
+        if (b.texte == "Joining server...") {
+            b.texte = "No answer from " + m_ip + ":" + std::to_string(m_port) + ", still trying...";
+            b.addAuTexte(std::string(), true);
+            relayout(b);
+            std::cerr << "menu: no answer from the host at " << printable(m_ip) << ":" << m_port << std::endl;
+        }
 }
 
 void Menu::lobbyRelabel()
@@ -1113,7 +1142,16 @@ void Menu::pageMultiSetup()
 
 void Menu::pageMultiMaps()
 {
-    const std::vector<std::string> maps = listEntries(kMultiMapsDir).files;
+    // The map's path travels in the datagrams' text field: a longer one
+    // would reach the other players cut, naming no file, so it is not offered.
+    std::vector<std::string> maps;
+    for (const std::string& m : listEntries(kMultiMapsDir).files) {
+        if (m.size() <= datagram::kTexte)
+            maps.push_back(m);
+        else
+            std::cerr << "menu: multiplayer map \"" << printable(m) << "\" not offered: its path is longer than the "
+                      << datagram::kTexte << " bytes a datagram carries" << std::endl;
+    }
     for (std::size_t i = 0; i < maps.size(); ++i) {
         Bouton& b = ajouter(getNameFromFile(maps[i] + ".txt"), 0.1, 0.7 - static_cast<double>(i) / 20);
         b.texte_cache = maps[i];
@@ -1178,8 +1216,8 @@ void Menu::pageLobby(const std::string& s)
             lock = std::unique_lock<std::mutex>(online->verrou);
         if (mapcible.empty())
             mapcible = kDefaultMultiMap;
-        if (hote && online->map != nullptr && online->map != &mapcible)
-            *online->map = mapcible;
+        if (hote)
+            online->carte = mapcible;
         carte = mapcible;
     }
     Bouton& m = ajouter("Map: ", 0.1, 0.55);
@@ -1508,7 +1546,7 @@ void Menu::host()
         std::lock_guard<std::mutex> lock(online->verrou);
         online->map = &mapcible;
         // Only a multiplayer map can be hosted; anything else gives the default one.
-        if (mapcible.compare(0, 22, "data/maps/multiplayer/") != 0 ||
+        if (mapcible.compare(0, 22, "data/maps/multiplayer/") != 0 || mapcible.size() > datagram::kTexte ||
             !isSafeDataPath(mapcible + ".txt", "data/maps/multiplayer/")) {
             mapcible.clear();
             // The default map is a deathmatch: its objective, not one left
@@ -1542,8 +1580,8 @@ void Menu::chooseMultiMap(const std::string& map)
             lock = std::unique_lock<std::mutex>(online->verrou);
         mapcible = map;
         objectif* o = online != nullptr ? &online->objectf : nullptr;
-        if (o != nullptr && online->map != nullptr && online->map != &mapcible)
-            *online->map = mapcible;
+        if (o != nullptr)
+            online->carte = mapcible;
         int type = 2;
         if (prefix == "data/maps/multiplayer/deathmatch") {
             type = 0;

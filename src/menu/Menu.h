@@ -60,6 +60,7 @@ public:
     static constexpr std::size_t kMaxSceneObjects = 4096;
     static constexpr const char* kMultiMapsDir = "data/maps/multiplayer/";
     static constexpr int kMaxPort = 65535;
+    static constexpr int kHoteMuetMs = 3000;  // the joining page tells a silent host after this
     // The address written for a name given before any address.
     static constexpr const char* kDefaultAddress = "127.0.0.1";
 
@@ -213,6 +214,7 @@ private:
     void closeMultiplayer();
     void chooseMultiMap(const std::string& map);
     void nouveauFichier(bool ldc);
+    void direHoteMuet();
     void lobbyRelabel();
 
     void dessinerCiel();
