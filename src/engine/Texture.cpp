@@ -9,9 +9,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 bool glContextReady()
 {
@@ -133,6 +135,54 @@ void Texture::bind(bool force)
         glBindTexture(GL_TEXTURE_2D, m_id);
         m_gtext->setLastBind(this);
     }
+}
+
+void Texture::taille(int& largeur, int& hauteur) const
+{
+    largeur = hauteur = 0;
+    if (m_id == 0 || !glContextReady())
+        return;
+    glBindTexture(GL_TEXTURE_2D, m_id);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &largeur);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &hauteur);
+    if (m_gtext)
+        m_gtext->setLastBind(nullptr);
+}
+
+bool Texture::partieVisible(int marge, double& s0, double& t0, double& s1, double& t1) const
+{
+    s0 = t0 = 0;
+    s1 = t1 = 1;
+    int w = 0, h = 0;
+    taille(w, h);
+    if (w <= 0 || h <= 0)
+        return false;
+    std::vector<GLubyte> alpha(static_cast<std::size_t>(w) * h);
+    GLint alignement = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignement);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, m_id);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignement);
+    if (m_gtext)
+        m_gtext->setLastBind(nullptr);
+    int i0 = w, i1 = 0, j0 = h, j1 = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            if (alpha[static_cast<std::size_t>(j) * w + i] != 0) {
+                i0 = std::min(i0, i);
+                i1 = std::max(i1, i + 1);
+                j0 = std::min(j0, j);
+                j1 = std::max(j1, j + 1);
+            }
+    if (i0 >= i1)
+        return false;
+    marge = std::max(marge, 0);
+    s0 = static_cast<double>(std::max(0, i0 - marge)) / w;
+    s1 = static_cast<double>(std::min(w, i1 + marge)) / w;
+    t0 = static_cast<double>(std::max(0, j0 - marge)) / h;
+    t1 = static_cast<double>(std::min(h, j1 + marge)) / h;
+    return true;
 }
 
 void Texture::cleanBorders()

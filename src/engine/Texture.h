@@ -39,6 +39,14 @@ public:
     unsigned int getId() const { return m_id; }
     // Linear filters and clamp-to-edge on both axes (binds directly).
     void cleanBorders();
+    // The texels of the full-size picture whose alpha is not 0, widened by
+    // marge texels on each side (within the picture), as texture coordinates
+    // [s0, s1] across and [t0, t1] up. False, with the whole picture, when
+    // none is or it cannot be read (binds directly).
+    bool partieVisible(int marge, double& s0, double& t0, double& s1, double& t1) const;
+    // The full-size picture's width and height in texels (0 when not loaded;
+    // binds directly).
+    void taille(int& largeur, int& hauteur) const;
     // Deletes the GL texture name; only valid in the context it was made in.
     void release();
     // Forgets the GL name without deleting it (its context is gone).
