@@ -137,6 +137,29 @@ void Texture::bind(bool force)
     }
 }
 
+bool texelsNonNuls(unsigned id, int largeur, int hauteur, unsigned canal, int& i0, int& i1, int& j0, int& j1)
+{
+    std::vector<GLubyte> texels(static_cast<std::size_t>(largeur) * hauteur);
+    GLint alignement = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignement);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glGetTexImage(GL_TEXTURE_2D, 0, static_cast<GLenum>(canal), GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignement);
+    i0 = largeur;
+    j0 = hauteur;
+    i1 = j1 = 0;
+    for (int j = 0; j < hauteur; ++j)
+        for (int i = 0; i < largeur; ++i)
+            if (texels[static_cast<std::size_t>(j) * largeur + i] != 0) {
+                i0 = std::min(i0, i);
+                i1 = std::max(i1, i + 1);
+                j0 = std::min(j0, j);
+                j1 = std::max(j1, j + 1);
+            }
+    return i0 < i1;
+}
+
 void Texture::taille(int& largeur, int& hauteur) const
 {
     largeur = hauteur = 0;
@@ -157,25 +180,11 @@ bool Texture::partieVisible(int marge, double& s0, double& t0, double& s1, doubl
     taille(w, h);
     if (w <= 0 || h <= 0)
         return false;
-    std::vector<GLubyte> alpha(static_cast<std::size_t>(w) * h);
-    GLint alignement = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignement);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, m_id);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, alignement);
+    int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    const bool vu = texelsNonNuls(m_id, w, h, GL_ALPHA, i0, i1, j0, j1);
     if (m_gtext)
         m_gtext->setLastBind(nullptr);
-    int i0 = w, i1 = 0, j0 = h, j1 = 0;
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            if (alpha[static_cast<std::size_t>(j) * w + i] != 0) {
-                i0 = std::min(i0, i);
-                i1 = std::max(i1, i + 1);
-                j0 = std::min(j0, j);
-                j1 = std::max(j1, j + 1);
-            }
-    if (i0 >= i1)
+    if (!vu)
         return false;
     marge = std::max(marge, 0);
     s0 = static_cast<double>(std::max(0, i0 - marge)) / w;

@@ -18,6 +18,11 @@ SDL_Surface* flipSurface(SDL_Surface* surface);
 // True while a window with an OpenGL context is open, so GL calls are allowed.
 bool glContextReady();
 
+// The texels of level 0 of the GL texture `id` (largeur x hauteur) whose
+// component `canal` (GL_ALPHA, GL_LUMINANCE...) is not 0, as [i0, i1) across
+// and [j0, j1) up. False when none is. Binds the texture directly.
+bool texelsNonNuls(unsigned id, int largeur, int hauteur, unsigned canal, int& i0, int& i1, int& j0, int& j1);
+
 // One OpenGL texture identified by the relative path it was loaded from.
 class Texture
 {
