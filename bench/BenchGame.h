@@ -58,10 +58,13 @@ struct Services
     Gmodel models;
     Gsounds sounds;
 
-    // Opens the window and readies the caches, the sound library too when
-    // sons is set; false, with a line, when no window opens.
+    // Opens the window (the buffer swap not tied to the display's refresh)
+    // and readies the caches, the sound library too when sons is set; false,
+    // with a line, when no window opens.
     bool ouvrir(bool sons = true)
     {
+        // Frames as fast as they are drawn, not at the display's refresh.
+        setenv("ORVANE_VSYNC", "0", 1);
         if (!display.initialisation()) {
             std::fprintf(stderr, "no window\n");
             return false;

@@ -55,21 +55,6 @@ bool cleTerrain(const std::string& k) { return k == "case" || k == "ter_set" || 
 
 bool videoPrete() { return glContextReady(); }
 
-// Draws o unless it tells the extent of its drawing and that lies out of vue;
-// then it only binds its texture as its drawing would have, for the objects
-// drawn after it. A switch drawn in a batch is only bound in the same way.
-void dessinerSiVu(Objet* o, const Frustum& vue)
-{
-    Vector3D centre;
-    double rayon = 0;
-    if (SwitchLots::tient(o) || (o->sphereDessin(centre, rayon) && !vue.voitSphere(centre, rayon))) {
-        if (Texture* t = o->getTexture())
-            t->bind(false);
-        return;
-    }
-    o->display();
-}
-
 } // namespace
 
 Jeu::Jeu() : sortieTemps(&std::cout) {}
@@ -295,8 +280,7 @@ void Jeu::terminer()
         world->clearBonuspris();
         world->killSpells();
     }
-    m_decor.liberer();
-    m_lotsSwitch.liberer();
+    m_dessin.liberer();
     Switch::libererListes();
     static_list = 0;
     if (gsounds != nullptr)
@@ -1778,7 +1762,7 @@ void Jeu::dessiner()
     // The camera's view volume: the scenery, the objects and the terrain out
     // of it are not sent to the renderer.
     Frustum vue;
-    GLfloat fond[4] = {0, 0, 0, 0};  // the colour the window is cleared with
+    bool fondNoir = false;  // the window was cleared black
 
     if (gl) {
         glMatrixMode(GL_PROJECTION);
@@ -1786,17 +1770,7 @@ void Jeu::dessiner()
         gluPerspective(70, 1.3333333333333333, 0.01, 1000);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, fond);
-        if (skybox.lueurActive()) {
-            // The glow's picture clears the whole window after it: only its
-            // corner needs clearing now.
-            glScissor(0, 0, Soleil::kGlowSize, Soleil::kGlowSize);
-            glEnable(GL_SCISSOR_TEST);
-            glClear(Aldisplay::kEffacement);
-            glDisable(GL_SCISSOR_TEST);
-        } else {
-            glClear(Aldisplay::kEffacement);
-        }
+        fondNoir = skybox.effacer();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glClearColor(0, 0, 0, 0.5f);
@@ -1814,7 +1788,7 @@ void Jeu::dessiner()
 
     m_reference = GTemps::now();
     if (gl) {
-        skybox.soleilRender(fond[0] == 0);
+        skybox.soleilRender(fondNoir);
         skybox.passerTemps();
         skybox.draw(ici);
         skybox.soleilBlur();
@@ -1831,21 +1805,7 @@ void Jeu::dessiner()
     m_reference = GTemps::now();
     if (gl) {
         vue.depuisGL();
-        m_decor.dessiner(vue, camera.getPos());
-        // Likewise the scenery, while the objects and the terrain are sent.
-        if (m_decor.faces() > 0 || m_decor.appels() > 0)
-            glFlush();
-        m_lotsSwitch.dessiner(objets, vue);
-        if (gtext != nullptr)
-            gtext->setLastBind(nullptr);
-        for (Objet* o : objets)
-            if (o->getGenre() != Objet::Genre::Eau && !o->getStatic() && o->getSprite() == nullptr &&
-                o->sculpture != "tir" && o->sculpture != "teleport" &&
-                !(o->getGenre() == Objet::Genre::LDC && o->specificBool(3)) && !m_mobiles.ajouter(o, vue)) {
-                m_mobiles.vider();
-                dessinerSiVu(o, vue);
-            }
-        m_mobiles.vider();
+        m_dessin.dessiner(objets, vue, camera.getPos(), gtext);
     }
     marquer("Objets: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
 
@@ -2097,7 +2057,7 @@ void Jeu::viderScene()
     objets.clear();
     // The scenery lists of the map before go with its objects, before the
     // next map is built rather than once it is.
-    m_decor.liberer();
+    m_dessin.liberer();
     static_list = 0;
     if (camera.getCible() != heros())
         camera.setCible(heros());
@@ -2442,10 +2402,6 @@ void Jeu::compilerStatiques()
         return;
     }
     // The lists of the previous map go with it.
-    std::vector<Objet*> statiques;
-    for (Objet* o : objets)
-        if (o->getGenre() != Objet::Genre::Eau && o->getStatic() && o->sculpture.empty())
-            statiques.push_back(o);
-    m_decor.compiler(statiques);
-    static_list = m_decor.liste();
+    m_dessin.compiler(objets);
+    static_list = m_dessin.liste();
 }

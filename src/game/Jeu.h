@@ -18,10 +18,8 @@
 #include "game/Dialogue.h"
 #include "game/Dommage.h"
 #include "game/Interface.h"
-#include "mechanisms/SwitchLots.h"
+#include "game/DessinObjets.h"
 #include "world/Camera.h"
-#include "world/DecorStatique.h"
-#include "world/LotsMobiles.h"
 #include "world/Grille.h"
 #include "world/Ids.h"
 
@@ -158,7 +156,7 @@ public:
     Ids repertoire;
     Lights lights;
     std::string music;               // the music named by the map; empty for none
-    unsigned int static_list = 0;    // display list of the whole static scenery (m_decor's)
+    unsigned int static_list = 0;    // display list of the whole static scenery (m_dessin's)
     GTemps depuis_last_frame;
     double ft = 0;
     Fade fade;
@@ -303,13 +301,11 @@ private:
     // each map, when ORVANE_TRACE_SCENE is set.
     void tracerScene();
 
-    // The static scenery, compiled per map; drawn leaving out what is out of view.
-    DecorStatique m_decor;
-    // The switches at rest, drawn in batches.
-    SwitchLots m_lotsSwitch;
+    // The static scenery, compiled per map, the switches at rest and the
+    // moving objects, drawn leaving out what is out of view.
+    DessinObjets m_dessin;
     // What the camera's probe touches, kept from frame to frame.
     std::vector<Objet*> m_touchesSonde;
-    LotsMobiles m_mobiles;  // the moving boxes of a frame, drawn by texture
     // The GL state at the start of the play, given back at its end.
     EtatGL m_etatGL;
     bool m_sceneTracee = false;     // the scene trace of the map loaded last is written

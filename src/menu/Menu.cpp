@@ -1,6 +1,7 @@
 #include "menu/Menu.h"
 
 #include "engine/Aldisplay.h"
+#include "engine/Frustum.h"
 #include "engine/DataPath.h"
 #include "engine/Gmodel.h"
 #include "engine/Gsounds.h"
@@ -159,6 +160,7 @@ void Menu::initialiser()
             gtext->addTexture(icon);
         m_texturelogo = gtext->getTexture(kLogo);
     }
+    partieLogo();
     if (chat != nullptr)
         chat->activate(largeur(), hauteur(), kChatFont);
     depuis_last_frame.reset();
@@ -381,6 +383,8 @@ Objet* Menu::creerHeros()
 
 void Menu::libererScene()
 {
+    // The scenery's lists belong to the context the scene was drawn in.
+    m_dessin.liberer();
     for (Objet* o : objets)
         grille.findAndDeleteObj(o);
     for (Objet* h : orvane)
@@ -525,6 +529,7 @@ void Menu::loadMap()
     grille.loadFields();
     if (gtext != nullptr)
         gtext->setLastBind(nullptr);
+    m_dessin.compiler(objets);
     if (glContextReady())
         skybox.initialiser(largeur(), hauteur(), &lights);
 
@@ -572,7 +577,7 @@ void Menu::displayALL()
 
 void Menu::dessinerImage()
 {
-    glClear(Aldisplay::kEffacement);
+    m_fondNoir = skybox.effacer();
     glLoadIdentity();
     glClearColor(0, 0, 0, 0.5f);
     placerCamera();
@@ -625,7 +630,7 @@ void Menu::dessinerScene()
 {
     Objet* hero = heros();
     const Vector3D centre = hero != nullptr ? hero->getPos() : Vector3D(0, 0, 0);
-    skybox.soleilRender();
+    skybox.soleilRender(m_fondNoir);
     skybox.passerTemps();
     skybox.draw(centre);
     skybox.soleilBlur();
@@ -637,10 +642,15 @@ void Menu::dessinerScene()
     lights.shineAll();
     if (hero != nullptr)
         hero->display();
+    // The objects and the terrain as a frame of play draws them: what lies
+    // out of view is not sent.
+    Frustum vue;
+    vue.depuisGL();
+    m_dessin.dessiner(objets, vue, camera.getPos(), gtext);
     for (Objet* o : objets)
-        if (o->getType() != "eau")
+        if (o->getType() != "eau" && !DessinObjets::dessine(o))
             o->display();
-    grille.displayGrille();
+    grille.displayGrille(vue);
     // Water last, over what lies under it.
     for (Objet* o : objets)
         if (o->getType() == "eau")
@@ -676,15 +686,19 @@ void Menu::display()
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_GREATER, 0.1f);
         glDisable(GL_DEPTH_TEST);
+        // Only the part of the window where the picture shows: the alpha
+        // test leaves the rest out anyway.
+        const double s0 = m_logo[0], t0 = m_logo[1], s1 = m_logo[2], t1 = m_logo[3];
+        const double x0 = -w + 2 * w * s0, x1 = -w + 2 * w * s1, y0 = -h + 2 * h * t0, y1 = -h + 2 * h * t1;
         glBegin(GL_QUADS);
-        glTexCoord2d(0, 0);
-        glVertex2d(-w, -h);
-        glTexCoord2d(1, 0);
-        glVertex2d(w, -h);
-        glTexCoord2d(1, 1);
-        glVertex2d(w, h);
-        glTexCoord2d(0, 1);
-        glVertex2d(-w, h);
+        glTexCoord2d(s0, t0);
+        glVertex2d(x0, y0);
+        glTexCoord2d(s1, t0);
+        glVertex2d(x1, y0);
+        glTexCoord2d(s1, t1);
+        glVertex2d(x1, y1);
+        glTexCoord2d(s0, t1);
+        glVertex2d(x0, y1);
         glEnd();
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_ALPHA_TEST);
@@ -709,6 +723,22 @@ void Menu::display()
         gtext->setLastBind(nullptr);
     dialogue.dessiner();
     glDisable(GL_LIGHTING);
+}
+
+void Menu::partieLogo()
+{
+    m_logo[0] = m_logo[1] = 0;
+    m_logo[2] = m_logo[3] = 1;
+    if (m_texturelogo == nullptr || !glContextReady())
+        return;
+    // Stretched over the window, the picture is read from a smaller mipmap
+    // the more it is shrunk, which carries a texel's alpha further: the
+    // margin covers the two levels read and their filter.
+    int tw = 0, th = 0;
+    m_texturelogo->taille(tw, th);
+    const double reduction = std::max({1.0, tw / static_cast<double>(largeur()), th / static_cast<double>(hauteur())});
+    const int niveau = std::min(12, static_cast<int>(std::ceil(std::log2(reduction)))) + 1;
+    m_texturelogo->partieVisible(2 << niveau, m_logo[0], m_logo[1], m_logo[2], m_logo[3]);
 }
 
 void Menu::checkSelec(int x, int y)
