@@ -119,7 +119,7 @@ void Editeur::loadMap()
             // Terrain lines are read by the grid below; anything else is passed over.
         }
     } else {
-        std::cerr << "can't open file (map objects)" << std::endl;
+        std::cerr << "can't open file (map objects) " << printable(fichier) << std::endl;
     }
 
     // Numbered objects first, as the game registers them: an unnumbered one
@@ -153,7 +153,7 @@ void Editeur::loadMap()
         if (ouvert && terrain.open(fichier))
             grille.readCases(terrain, gtext);
         else
-            std::cerr << "can't open file(terrain)" << std::endl;
+            std::cerr << "can't open file(terrain) " << printable(fichier) << std::endl;
         for (Objet* o : objets)
             grille.addInst(o);
         grille.loadFields();
@@ -197,7 +197,7 @@ bool Editeur::save()
     const std::string contenu = contenuFichier();
     // Written whole through a temporary file: a failed write leaves the old file as it was.
     if (!MapFile::writeWhole(fichier, contenu)) {
-        std::cerr << "can't open file." << std::endl;
+        std::cerr << "can't open file. " << printable(fichier) << std::endl;
         return false;
     }
     m_contenuSauve = contenu;
