@@ -22,7 +22,9 @@ TEST(ChallengeE2E, AWonLevelKeepsItsResultInTheChallengeFile)
     const std::string start = "@ heros: id: 1 x: 3 y: 8 z: 2 ";
     const std::size_t at = level.find(start);
     ASSERT_NE(at, std::string::npos) << level.substr(0, 300);
-    ASSERT_NE(level.find("@ block: id: 2 x: 39 y: 8 z: 1.4 t: 0.5 win: 1 "), std::string::npos);
+    const std::size_t autel = level.find("@ block: id: 2 x: 39 y: 8 z: 1.4 t: 0.5 ");
+    ASSERT_NE(autel, std::string::npos);
+    EXPECT_NE(level.substr(autel, level.find('\n', autel) - autel).find(" win: 1"), std::string::npos);
     level.replace(at, start.size(), "@ heros: id: 1 x: 39 y: 8 z: 3.5 ");
     game.writeFile("data/maps/challenge/1.Grove.txt", level);
     ASSERT_EQ(game.readFile("data/challenge.txt").substr(0, 41), "level: data/maps/challenge/1.Grove\nb1: 0\n");

@@ -3,6 +3,7 @@
 // its position through the vector entry, saved, opened again from the menu
 // and saved again: the changes are there.
 
+#include "e2e/EditorJourney.h"
 #include "e2e/MenuJourney.h"
 #include "support/GameProcess.h"
 
@@ -79,22 +80,9 @@ TEST(EditorE2E, PickedObjectTakesATextureAndAMoveThatAreSaved)
     ASSERT_TRUE(waitForCount(game, page(0), 2));
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.35, page(2)));
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(13)));
-    std::vector<std::string> dossiers, cartes;
-    for (const auto& e : std::filesystem::directory_iterator(game.workDir() / "data/maps")) {
-        const std::string n = e.path().filename().string();
-        if (n.empty() || n[0] == '.')
-            continue;
-        if (e.is_directory())
-            dossiers.push_back(n);
-        else if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0)
-            cartes.push_back(n);
-    }
-    std::sort(cartes.begin(), cartes.end());
-    const auto ligne = dossiers.size() + static_cast<std::size_t>(
-                                            std::find(cartes.begin(), cartes.end(), "e2e_props.txt") - cartes.begin());
     const std::size_t ouvertures = static_cast<std::size_t>(
         game.countLines(Stream::Err, "editeur: data/maps/e2e_props.txt, mode map"));
-    ASSERT_TRUE(clickButton(game, size, 0.1, 0.7 - static_cast<double>(ligne) / 20));
+    ASSERT_TRUE(clickButton(game, size, 0.1, ligneCarte(game, "e2e_props")));
     ASSERT_TRUE(waitForCount(game, "editeur: data/maps/e2e_props.txt, mode map", static_cast<int>(ouvertures) + 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(clickFor(game, size, 0.05, 0.1, "map saved: data/maps/e2e_props.txt"));

@@ -41,7 +41,8 @@ Objets lire(const std::string& nom)
                 mots >> k;
                 o.monstresDeSpawners.push_back(k);
             }
-            if (sorte == "block" && mot == "spawn:")
+            // A flag is written "spawn!"; the game also reads "spawn:".
+            if (sorte == "block" && (mot == "spawn!" || mot == "spawn:"))
                 ++o.apparitions;
         }
         o.heros += sorte == "heros";
