@@ -96,7 +96,7 @@ void Heros::perdreVie(int valeur)
                 if (etat == 0)
                     m_vitesse *= 2;
             }
-            m_aggrip = false;
+            lacherPrise();
             m_vie -= valeur;
             tempsVie.reset();
             if (m_vie > 0) {
@@ -146,7 +146,7 @@ void Heros::atterir(std::string ou)
             perdreVie(1);
         if (m_aggrip) {
             std::cerr << "atterissage" << std::endl;
-            m_aggrip = false;
+            lacherPrise();
             m_impagrip = true;
             m_position -= Vector3D(m_directeur.X, m_directeur.Y, 0);
         }
@@ -156,12 +156,23 @@ void Heros::atterir(std::string ou)
 
 void Heros::setAggripe(bool a)
 {
-    if (m_impagrip) {
-        m_aggrip = false;
+    if (!a || m_impagrip)
+        lacherPrise();
+    if (m_impagrip)
         return;
-    }
     aggripesince.reset();
     m_aggrip = a;
+}
+
+// Held and frozen, the hero is hauling himself up: only the end of that
+// animation lets go of the ledge and frees him. When the grip goes before
+// (a hit, a landing, letting go), the climb is broken off and he is free too,
+// not frozen for ever.
+void Heros::lacherPrise()
+{
+    if (m_aggrip && m_freez)
+        m_freez = false;
+    m_aggrip = false;
 }
 
 void Heros::respawn()

@@ -169,6 +169,7 @@ private:
     void changerSkin(const std::string& mot, const char* perso, const char* rollo, const char* rolloG);
     void dessinerHumain();
     void evenementsHumain(const Animation& a);
+    void lacherPrise();
     void logiqueApresDessin(bool dessiner);
     void ajouterDommage(Vector3D pos, Vector3D taille, int duree, int cause);
     void leverBouclier();

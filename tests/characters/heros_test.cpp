@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,39 @@ TEST_F(HerosTest, LedgeGripLastsWhileConfirmed)
     hero.clearImpagrip();
     hero.setAggripe(true);
     EXPECT_TRUE(hero.specificBool(17));
+}
+
+// Held and frozen, the hero is hauling himself up; whatever takes the grip
+// away before the climb ends (a hit, a landing, letting go) breaks the climb
+// off and leaves him free to move, not frozen for ever.
+TEST_F(HerosTest, LosingTheGripDuringTheClimbFreesTheHero)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(Heros&)> perte;
+    } cas[] = {
+        {"hit", [](Heros& h) { h.perdreVie(1); }},
+        {"landing", [](Heros& h) { h.atterir("terre"); }},
+        {"letting go", [](Heros& h) { h.setAggripe(false); }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.name);
+        hero.clearImpagrip();
+        hero.setAggripe(true);
+        hero.freez(true);
+        attendre(1000);  // past the damage guard
+        ::testing::internal::CaptureStderr();
+        c.perte(hero);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(hero.specificBool(17));
+        EXPECT_FALSE(hero.getFreez());
+    }
+    // Frozen by something else (a camera move) without a grip, he stays frozen.
+    hero.clearImpagrip();
+    hero.freez(true);
+    hero.setAggripe(false);
+    EXPECT_TRUE(hero.getFreez());
 }
 
 TEST_F(HerosTest, MonsterContactKnocksBackAndHurts)
