@@ -36,6 +36,16 @@ constexpr int kTracePeriode = 5;
 
 bool cle(const std::string& token) { return token.size() > 1 && (token.back() == ':' || token.back() == '!'); }
 
+// The developer's trace of the local hero is on (ORVANE_TRACE_HERO).
+bool traceHeros()
+{
+    static const bool actif = [] {
+        const char* v = std::getenv("ORVANE_TRACE_HERO");
+        return v != nullptr && *v != '\0' && std::string(v) != "0";
+    }();
+    return actif;
+}
+
 } // namespace
 
 // ---- Construction ---------------------------------------------------------------------------------
@@ -192,11 +202,13 @@ void Heros::updateTime(double fonction_temps)
 {
     ft = fonction_temps / 2;
     emd2.ft = fonction_temps;
-    // Once per frame after the input: the held buttons attack.
-    if (m_clicGauche)
+    // Once per frame after the input: the held buttons attack, and so does a
+    // button pressed and let go within the frame (a click shorter than a frame).
+    if (m_clicGauche || m_clicGaucheCourt)
         attack();
-    if (m_clicDroit)
+    if (m_clicDroit || m_clicDroitCourt)
         attack2();
+    m_clicGaucheCourt = m_clicDroitCourt = false;
     if (m_vie <= 0)
         loseAbilitys();
     tirAutorise();
@@ -208,11 +220,7 @@ void Heros::updateTime(double fonction_temps)
 
 void Heros::tracer()
 {
-    static const bool actif = [] {
-        const char* v = std::getenv("ORVANE_TRACE_HERO");
-        return v != nullptr && *v != '\0' && std::string(v) != "0";
-    }();
-    if (!actif)
+    if (!traceHeros())
         return;
     // Every few frames, and at once when a punch starts or ends or a grip is
     // taken or let go, which may last fewer frames than that on a slow machine.
@@ -286,8 +294,10 @@ void Heros::specific(Objet* o, int lequel)
             m_aggrip = false;
     }
     if (lequel == 22) {
+        // A remote player's cast: the cast alone, no secondary attack.
         clicDroit();
         clicDroitUp();
+        m_clicDroitCourt = false;
     }
     if (lequel == 30 && fairy != nullptr)
         fairy->setNewObj(o);
@@ -663,7 +673,7 @@ void Heros::switchToSpell(int s)
 
 void Heros::clicDroit()
 {
-    m_clicDroit = true;
+    m_clicDroit = m_clicDroitCourt = true;
     if (fairy == nullptr || fairy->getEtat() != 0)
         return;
     const bool avecRecord = local() && world != nullptr;
@@ -681,6 +691,8 @@ void Heros::clicDroit()
     if (s == nullptr || !s->cast())
         return;
     fairy->useSpell(selectedSpell, m_directeur);
+    if (traceHeros())
+        std::cerr << "hero: cast " << selectedSpell << std::endl;
     if (world->herosmana >= world->herosmanamax)
         lastregenmana.reset();
     world->herosmana -= 1;

@@ -389,6 +389,36 @@ TEST_F(HerosTest, PunchCadenceStandingOnly)
     }
 }
 
+// A click whose press and release both come before the hero's next frame
+// step (a tap on a touchpad): the left button punches once, the right one
+// casts once and asks for one secondary attack, as a button held for one frame.
+TEST_F(HerosTest, AShortClickActsOnceInTheNextFrameStep)
+{
+    const auto compter = [this](bool (Heros::*etat)() const) {
+        int fois = 0;
+        for (int t = 0; t < 2000; t += 20) {
+            attendre(20);
+            const bool avant = (hero.*etat)();
+            hero.updateTime(1.0);
+            fois += !avant && (hero.*etat)();
+            hero.logiqueSansDessin();
+        }
+        return fois;
+    };
+    EXPECT_EQ(compter(&Heros::getAttack), 0) << "no click, no punch";
+    hero.clicGauche();
+    hero.clicGaucheUp();
+    EXPECT_EQ(compter(&Heros::getAttack), 1);
+
+    avecFee({1});
+    hero.switchToSpell(1);
+    hero.clicDroit();
+    hero.clicDroitUp();
+    EXPECT_EQ(world.herosmana, 2);
+    EXPECT_EQ(compter(&Heros::getAttack2), 1);
+    EXPECT_EQ(world.herosmana, 2) << "one cast";
+}
+
 TEST_F(HerosTest, BallRamBoostAndFriction)
 {
     Heros boule;
