@@ -44,7 +44,8 @@ bool Bouton::click(int x, int y, const std::string& touche)
     if (!hit && colImage) {
         const double cx = afficheTexte ? (m_x - 0.1) * W : m_x * W;
         const double cy = m_y * H;
-        hit = cx - 30 < x && x < cx + 30 && cy - 30 < yb && yb < cy + 30;
+        const double d = m_icone / 2;
+        hit = cx - d < x && x < cx + d && cy - d < yb && yb < cy + d;
     }
     if (hit)
         m_touche = touche;
@@ -76,15 +77,16 @@ void Bouton::display()
         const double cx = afficheTexte ? std::floor((m_x - m_ix) * m_largeur) : std::floor(m_x * m_largeur);
         glTranslated(cx, std::floor((m_y - m_iy) * m_hauteur), 0);
         // The picture's left edge (s = 0) on the left: icons show the right way round.
+        const double d = m_icone / 2;
         glBegin(GL_QUADS);
         glTexCoord2d(0, 0);
-        glVertex2d(-30, -30);
+        glVertex2d(-d, -d);
         glTexCoord2d(1, 0);
-        glVertex2d(30, -30);
+        glVertex2d(d, -d);
         glTexCoord2d(1, 1);
-        glVertex2d(30, 30);
+        glVertex2d(d, d);
         glTexCoord2d(0, 1);
-        glVertex2d(-30, 30);
+        glVertex2d(-d, d);
         glEnd();
         glPopMatrix();
         glDisable(GL_BLEND);
