@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -44,8 +45,9 @@ bool Bouton::click(int x, int y, const std::string& touche)
     if (!hit && colImage) {
         const double cx = afficheTexte ? (m_x - 0.1) * W : m_x * W;
         const double cy = m_y * H;
-        const double r = m_demiIcone;
-        hit = cx - r < x && x < cx + r && cy - r < yb && yb < cy + r;
+        // The drawn square, or less where the owner narrows what counts for clicks.
+        const double d = std::min(m_icone / 2, static_cast<double>(m_demiIcone));
+        hit = cx - d < x && x < cx + d && cy - d < yb && yb < cy + d;
     }
     if (hit)
         m_touche = touche;
@@ -77,15 +79,16 @@ void Bouton::display()
         const double cx = afficheTexte ? std::floor((m_x - m_ix) * m_largeur) : std::floor(m_x * m_largeur);
         glTranslated(cx, std::floor((m_y - m_iy) * m_hauteur), 0);
         // The picture's left edge (s = 0) on the left: icons show the right way round.
+        const double d = m_icone / 2;
         glBegin(GL_QUADS);
         glTexCoord2d(0, 0);
-        glVertex2d(-30, -30);
+        glVertex2d(-d, -d);
         glTexCoord2d(1, 0);
-        glVertex2d(30, -30);
+        glVertex2d(d, -d);
         glTexCoord2d(1, 1);
-        glVertex2d(30, 30);
+        glVertex2d(d, d);
         glTexCoord2d(0, 1);
-        glVertex2d(-30, 30);
+        glVertex2d(-d, d);
         glEnd();
         glPopMatrix();
         glDisable(GL_BLEND);

@@ -11,7 +11,8 @@ namespace freetype {
 struct font_data;
 }
 
-// Clickable text and/or 60 x 60 icon placed in fractions of the window. The
+// Clickable text and/or square icon (60 x 60 pixels unless its owner makes it
+// smaller) placed in fractions of the window. The
 // owner asks it whether a click hit it and decides what a hit does; a button
 // may be bound to one int, double, string or vector of its owner.
 class Bouton
@@ -28,9 +29,10 @@ public:
     std::string texte_cache;          // owner's hidden payload
     double m_x = 0, m_y = 0;          // text position, window fractions; m_x -0.5 centres at ini
     double m_ix = 0.1, m_iy = 0;      // icon centre offset, left of and below the text
+    double m_icone = 60;              // side of the icon's square, in pixels
     bool selec = false;
     bool colImage = false;
-    int m_demiIcone = 30;             // half the side of the icon square that counts for clicks
+    int m_demiIcone = 30;             // at most this far from the icon's centre a click counts
     bool afficheTexte = true;
     bool clicable = true;
     // A halo around the text, light behind a dark colour and dark behind a
@@ -60,6 +62,9 @@ public:
     void applyChangesVariable(const Vector3D& v);
 
     const Texte& getTexteObj() const { return t; }
+    // How wide the text shown is drawn, in window pixels; 0 while the font
+    // is not loaded.
+    double largeurTexte() const { return t.largeurPixels(); }
     // Size of the drawn letters, 1 for the font's own; the place and the
     // clickable area stay as they are.
     void setTailleTexte(float taille) { t.setTaille(taille); }

@@ -31,6 +31,7 @@ struct GlyphesPartages
     unsigned generation = 0;
     GLuint list_base = 0;
     std::vector<GLuint> textures;
+    Mesures mesures;
     int detenteurs = 0;
 };
 
@@ -42,8 +43,9 @@ std::vector<GlyphesPartages>& glyphesPartages()
     return *sets;
 }
 
-// Builds the texture and the display list of one character.
-void make_dlist(FT_Face face, char ch, GLuint list_base, GLuint* tex_base)
+// Builds the texture and the display list of one character; notes how far
+// it moves the pen and how far it reaches above and below the baseline.
+void make_dlist(FT_Face face, char ch, GLuint list_base, GLuint* tex_base, Mesures& mesures)
 {
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, static_cast<unsigned char>(ch)), FT_LOAD_DEFAULT))
         throw std::runtime_error("FT_Load_Glyph failed");
@@ -98,6 +100,12 @@ void make_dlist(FT_Face face, char ch, GLuint list_base, GLuint* tex_base)
     glTranslatef(static_cast<GLfloat>(face->glyph->advance.x >> 6), 0, 0);
     glEndList();
 
+    mesures.avances[c] = static_cast<float>(face->glyph->advance.x >> 6);
+    if (c > ' ' && bw > 0) {
+        mesures.montee = std::max(mesures.montee, static_cast<float>(bitmap_glyph->top));
+        mesures.descente = std::max(mesures.descente, static_cast<float>(rows - bitmap_glyph->top));
+    }
+
     FT_Done_Glyph(glyph);
 }
 
@@ -123,6 +131,7 @@ void font_data::clean()
                 // Other records still draw with these glyphs.
                 list_base = 0;
                 textures.clear();
+                mesures = Mesures{};
                 return;
             }
             sets.erase(set);
@@ -137,6 +146,7 @@ void font_data::clean()
     }
     list_base = 0;
     textures.clear();
+    mesures = Mesures{};
 }
 
 void font_data::init(const char* file, unsigned int height)
@@ -149,6 +159,7 @@ void font_data::init(const char* file, unsigned int height)
         if (g.fichier == file && g.hauteur == height && g.generation == Aldisplay::contextGeneration()) {
             list_base = g.list_base;
             textures = g.textures;
+            mesures = g.mesures;
             generation = g.generation;
             ++g.detenteurs;
             return;
@@ -165,12 +176,14 @@ void font_data::init(const char* file, unsigned int height)
     FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(height) * 64, static_cast<FT_F26Dot6>(height) * 64, 96, 96);
 
     textures.assign(kGlyphs, 0);
+    mesures = Mesures{};
+    mesures.avances.assign(kGlyphs, 0);
     list_base = glGenLists(kGlyphs);
     glGenTextures(kGlyphs, textures.data());
     generation = Aldisplay::contextGeneration();
     try {
         for (int i = 0; i < kGlyphs; ++i)
-            make_dlist(face, static_cast<char>(i), list_base, textures.data());
+            make_dlist(face, static_cast<char>(i), list_base, textures.data(), mesures);
     } catch (...) {
         FT_Done_Face(face);
         FT_Done_FreeType(library);
@@ -186,6 +199,7 @@ void font_data::init(const char* file, unsigned int height)
     set.generation = generation;
     set.list_base = list_base;
     set.textures = textures;
+    set.mesures = mesures;
     set.detenteurs = 1;
     sets.push_back(std::move(set));
 }
@@ -200,6 +214,24 @@ bool font_data::load(const std::string& file, unsigned int height)
         clean();
         return false;
     }
+}
+
+float largeur(const font_data& font, const std::string& ligne)
+{
+    if (font.mesures.avances.size() < static_cast<size_t>(kGlyphs))
+        return 0;
+    // What print() draws of it: the last character is left out.
+    const std::vector<std::string> lignes = printLines(ligne);
+    float plusLarge = 0;
+    for (const std::string& l : lignes) {
+        float w = 0;
+        for (char c : l) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            w += font.mesures.avances[u < kGlyphs ? u : static_cast<unsigned char>('?')];
+        }
+        plusLarge = std::max(plusLarge, w);
+    }
+    return plusLarge;
 }
 
 void pushScreenCoordinateMatrix()

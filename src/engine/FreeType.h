@@ -12,6 +12,16 @@
 // record that holds it.
 namespace freetype {
 
+// What the glyphs of a loaded font measure, in pixels at the height it was
+// loaded at: how far each character code moves the pen, and how far the
+// visible glyphs reach above and below the baseline.
+struct Mesures
+{
+    std::vector<float> avances;
+    float montee = 0;
+    float descente = 0;
+};
+
 struct font_data
 {
     font_data() = default;
@@ -22,6 +32,7 @@ struct font_data
     float h = 0;                  // height the font was loaded at
     std::vector<GLuint> textures; // one texture per character code, owned
     GLuint list_base = 0;         // first of 128 display lists, 0 when not loaded
+    Mesures mesures;              // empty when not loaded
 
     // Loads the font; throws std::runtime_error when FreeType fails. A font
     // loaded before is released first.
@@ -41,6 +52,10 @@ struct font_data
 // The lines print() draws for a text: at most 255 characters, cut at "\n",
 // the last line without its last character.
 std::vector<std::string> printLines(const std::string& text);
+
+// How far print() moves the pen over the widest line of text, in pixels at
+// the font's own size; 0 for a font that is not loaded.
+float largeur(const font_data& font, const std::string& text);
 
 // Draws text with its pen origin at window pixel (x, y) from the bottom-left
 // corner. A font that is not loaded draws nothing.

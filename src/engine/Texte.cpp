@@ -81,6 +81,32 @@ std::vector<std::string> Texte::lignes(const std::string& stored)
     return out;
 }
 
+float Texte::largeurPixels(const std::string& ligne) const
+{
+    // The printer leaves out the last character it is given, as the blank
+    // after each line of a stored text.
+    return m_font ? freetype::largeur(*m_font, ligne + " ") * m_taille * static_cast<float>(m_largeur) / 640.0f : 0;
+}
+
+float Texte::largeurPixels() const
+{
+    float plusLarge = 0;
+    if (m_font)
+        for (const std::string& l : lignes(m_texte))
+            plusLarge = std::max(plusLarge, freetype::largeur(*m_font, l));
+    return plusLarge * m_taille * static_cast<float>(m_largeur) / 640.0f;
+}
+
+float Texte::monteePixels() const
+{
+    return m_font ? m_font->mesures.montee * m_taille * static_cast<float>(m_hauteur) / 480.0f : 0;
+}
+
+float Texte::descentePixels() const
+{
+    return m_font ? m_font->mesures.descente * m_taille * static_cast<float>(m_hauteur) / 480.0f : 0;
+}
+
 void Texte::draw(int r, int g, int b)
 {
     glDisable(GL_CULL_FACE);
@@ -95,7 +121,8 @@ void Texte::draw(int r, int g, int b)
         const auto imprimer = [&](float dx, float dy) {
             for (size_t k = 0; k < lines.size(); ++k)
                 freetype::print(*m_font, m_x * static_cast<float>(m_largeur) + dx,
-                                (m_y - static_cast<float>(k) / 20.0f) * static_cast<float>(m_hauteur) + dy, lines[k]);
+                                (m_y - static_cast<float>(k) * kInterligne) * static_cast<float>(m_hauteur) + dy,
+                                lines[k]);
         };
         if (m_contour[3] > 0) {
             // The halo: the glyphs shifted around by about a pixel of a 640 x 480 window.

@@ -48,6 +48,17 @@ public:
     // The strings handed to the printer, one per line, for a stored text.
     static std::vector<std::string> lignes(const std::string& stored);
 
+    // Lines follow one another a twentieth of the window's height apart.
+    static constexpr float kInterligne = 1.0f / 20.0f;
+    // In window pixels at this text's size and window: the width one line of
+    // text takes when drawn, the widest line of the text held, and how far
+    // the font's glyphs reach above and below a baseline. 0 while the font is
+    // not loaded.
+    float largeurPixels(const std::string& ligne) const;
+    float largeurPixels() const;
+    float monteePixels() const;
+    float descentePixels() const;
+
     // Screen icons (of texts and buttons) are drawn in window pixels:
     // lighting off, the icon's texture bound, a pixel projection, blending on
     // and the model-view matrix pushed. Then back to the usual 70-degree

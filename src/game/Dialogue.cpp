@@ -10,12 +10,20 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 
 namespace {
 
 const char* const kBoite = "data/textures/signes/dialog.png";
+
+// The box, in units of a 640 x 480 window (scaled with the window): its size,
+// and how far its text keeps from its edge (its picture's frame is 8 wide).
+constexpr double kBoiteLargeur = 520;
+constexpr double kBoiteHauteur = 130;
+constexpr double kBoiteMarge = 14;
 
 bool lireEntier(TokenReader& in, const std::string& cle, int& v)
 {
@@ -170,11 +178,65 @@ void Dialogue::placer(Texte& t, int format) const
 {
     if (format == 0) {
         t.setX(0.2f);
-        t.setY(0.2f);
+        t.setY(m_boiteY);
+        t.setTaille(m_boiteTaille);
     } else if (format == 1) {
         t.setX(0.4f);
         t.setY(0.75f);
     }
+}
+
+// A box step's text starts at (0.2, 0.2) of the window. A line that would
+// pass the box's right edge is broken at blanks; the text is raised where its
+// last line would reach the box's frame below (the box holds four lines), and
+// made smaller only where one word alone is wider than the box. Without a
+// loaded font nothing can be measured and the text stays as it is written.
+void Dialogue::mettreEnBoite(const std::string& texte)
+{
+    m_affiche = texte;
+    m_boiteY = 0.2f;
+    m_boiteTaille = 1;
+    Texte mesure;
+    mesure.ini(m_largeur, m_hauteur, &m_font);
+    if (!m_font.loaded() || m_largeur <= 0 || m_hauteur <= 0)
+        return;
+    const double W = m_largeur, H = m_hauteur;
+    const double bord = std::floor(0.07 * W);
+    const double place = bord + (kBoiteLargeur - kBoiteMarge) * W / 640 - 0.2 * W;
+
+    std::vector<std::string> lignes;
+    for (const std::string& source : Texte::lignes(texte + " ")) {
+        std::istringstream mots(source);
+        std::string ligne, mot;
+        while (mots >> mot) {
+            const std::string plusLongue = ligne.empty() ? mot : ligne + " " + mot;
+            if (!ligne.empty() && mesure.largeurPixels(plusLongue) > place) {
+                lignes.push_back(ligne);
+                ligne = mot;
+            } else {
+                ligne = plusLongue;
+            }
+        }
+        lignes.push_back(ligne);
+    }
+    m_affiche.clear();
+    double plusLarge = 0;
+    for (std::size_t i = 0; i < lignes.size(); ++i) {
+        m_affiche += (i == 0 ? "" : " # ") + lignes[i];
+        plusLarge = std::max(plusLarge, static_cast<double>(mesure.largeurPixels(lignes[i])));
+    }
+    if (plusLarge > place && plusLarge > 0)
+        m_boiteTaille = static_cast<float>(place / plusLarge);
+    mesure.setTaille(m_boiteTaille);
+
+    const double bas = std::floor(0.04 * H) + kBoiteMarge * H / 480;
+    const double haut = std::floor(0.04 * H) + (kBoiteHauteur - kBoiteMarge) * H / 480;
+    double premiere = 0.2 * H;
+    const double derniere = premiere - static_cast<double>(lignes.size() - 1) * Texte::kInterligne * H;
+    if (derniere - mesure.descentePixels() < bas)
+        premiere += bas - (derniere - mesure.descentePixels());
+    premiere = std::min(premiere, haut - mesure.monteePixels());
+    m_boiteY = static_cast<float>(premiere / H);
 }
 
 void Dialogue::commencerDialogue(int id)
@@ -196,10 +258,14 @@ void Dialogue::commencerDialogue(int id)
     instruction& s = instructions[static_cast<std::size_t>(id)];
     s.temps.reset();
 
+    if (s.format == 0)
+        mettreEnBoite(s.texte);
+    else
+        m_affiche = s.texte;
     textes.clear();
     textes.emplace_back();
     Texte& t = textes.back();
-    t.setTexte(s.vittxt != 0 ? "" : s.texte);
+    t.setTexte(s.vittxt != 0 ? "" : m_affiche);
     t.ini(m_largeur, m_hauteur, &m_font);
 
     if (s.format == 0) {
@@ -247,8 +313,8 @@ void Dialogue::updateTxt()
         return;
     Texte& t = textes.front();
     const std::size_t montres = static_cast<std::size_t>(std::max(t.getSize(), 0));
-    if (montres < s.texte.size())
-        t.setTexte(s.texte.substr(0, montres + 1));
+    if (montres < m_affiche.size())
+        t.setTexte(m_affiche.substr(0, montres + 1));
     placer(t, s.format);
     if (s.format == 2) {
         const std::size_t suivante = static_cast<std::size_t>(cur_instr) + 1;

@@ -70,6 +70,7 @@ private:
     void update();
     void updateTxt();
     void placer(Texte& t, int format) const;
+    void mettreEnBoite(const std::string& texte);
     void dessinerFond();
 
     bool fontload = false;
@@ -78,6 +79,11 @@ private:
     std::string m_map;
     std::vector<Texte> textes;
     std::vector<instruction> instructions;
+    // The current step's text as it is shown (in a box, broken into lines
+    // that fit), and the height and size of its first line there.
+    std::string m_affiche;
+    float m_boiteY = 0.2f;
+    float m_boiteTaille = 1;
     int cur_instr = -1;
     double m_alpha = 0;
     int m_hauteur = 480;

@@ -835,24 +835,38 @@ void Menu::relayout(Bouton& b) { b.ini(largeur(), hauteur()); }
 
 void Menu::tenirDans(Bouton& b, double largeurMax)
 {
-    // The menu font's letters are drawn about a 48th of the window wide.
+    // Without a loaded font the menu font's letters are taken as a 48th of
+    // the window wide.
     constexpr double kLettre = 1.0 / 48.0;
     constexpr double kPlusPetit = 0.7;
     const double place = largeurMax - 0.01;
     const std::string& texte = b.textefinal;
-    const double besoin = kLettre * static_cast<double>(texte.size());
+    const double mesure = largeur() > 0 ? b.largeurTexte() / largeur() : 0;
+    const double besoin = mesure > 0 ? mesure : kLettre * static_cast<double>(texte.size());
     if (texte.empty() || besoin <= place || place <= 0)
         return;
     double taille = place / besoin;
     if (taille < kPlusPetit) {
         // Still too long: the end of the path, which names the file, is kept.
         taille = kPlusPetit;
-        const auto garde = static_cast<std::size_t>(std::max(0.0, place / (kLettre * taille) - 3));
+        const double lettre = besoin / static_cast<double>(texte.size());
+        const auto garde = static_cast<std::size_t>(std::max(0.0, place / (lettre * taille) - 3));
         if (garde < texte.size())
             b.textefinal = "..." + texte.substr(texte.size() - garde);
         relayout(b);
     }
     b.setTailleTexte(static_cast<float>(taille));
+}
+
+void Menu::mettreIcone(Bouton& b, const char* icone, double iy)
+{
+    if (gtext != nullptr)
+        b.m_texture = gtext->getTexture(icone);
+    b.m_ix = 0.025;
+    b.m_iy = iy;
+    // Rows of a list stand a twentieth of the window apart: an icon as tall
+    // would reach into the rows above and below.
+    b.m_icone = std::min(b.m_icone, std::floor(hauteur() / 20.0) - 2);
 }
 
 Menu::Entries Menu::listEntries(const std::string& dir)
@@ -996,10 +1010,7 @@ void Menu::pageBrowser(int m, const std::string& s)
     std::size_t row = 0;
     for (const std::string& f : e.folders) {
         Bouton& b = ajouter(f, 0.1, 0.7 - static_cast<double>(row++) / 20);
-        if (gtext != nullptr)
-            b.m_texture = gtext->getTexture(kIconFolder);
-        b.m_ix = 0.025;
-        b.m_iy = -0.01;
+        mettreIcone(b, kIconFolder, -0.01);
     }
     for (const std::string& f : e.files)
         ajouter(f, 0.1, 0.7 - static_cast<double>(row++) / 20);
@@ -1050,8 +1061,6 @@ void Menu::pageSaveDetail(const std::string& s)
     tenirDans(ligne("Life: " + std::to_string(w.herosvie) + "/" + std::to_string(w.herosviemax), 0.4, 0.55, kWhite),
               0.6 - 0.4);
     ligne(w.moment, 0.6, 0.55, kWhite);
-    // The first count's icon stands just left of 0.65.
-    tenirDans(ligne(w.getMap(), 0.1, 0.5, kWhite), 0.6 - 0.1);
     const struct {
         int value;
         double x;
@@ -1059,13 +1068,14 @@ void Menu::pageSaveDetail(const std::string& s)
         double iy;
     } totals[] = {{w.atotal, 0.65, kIconGem, -0.02}, {w.ctotal, 0.75, kIconMushroom, -0.01},
                   {w.btotal, 0.85, kIconDrop, -0.03}};
-    for (const auto& t : totals) {
-        Bouton& b = ligne(std::to_string(t.value), t.x, 0.5, kCountColour);
-        if (gtext != nullptr)
-            b.m_texture = gtext->getTexture(t.icon);
-        b.m_ix = 0.025;
-        b.m_iy = t.iy;
-    }
+    ligne(w.getMap(), 0.1, 0.5, kWhite);
+    const std::size_t carte = boutons.size() - 1;
+    for (const auto& t : totals)
+        mettreIcone(ligne(std::to_string(t.value), t.x, 0.5, kCountColour), t.icon, t.iy);
+    // The map's path stops short of the first count's icon.
+    const Bouton& gemme = boutons[carte + 1];
+    const double bordIcone = gemme.m_x - gemme.m_ix - gemme.m_icone / 2 / std::max(largeur(), 1);
+    tenirDans(boutons[carte], bordIcone - boutons[carte].m_x);
     ajouter("Play", 0.1, 0.4);
     ajouterRetour("Back", 0.35);
 }
@@ -1096,10 +1106,7 @@ void Menu::pageChallenges()
             k.addAuTexte(c.texte, true);
             k.clicable = false;
             k.m_color = kCountColour;
-            if (gtext != nullptr)
-                k.m_texture = gtext->getTexture(c.icon);
-            k.m_ix = 0.025;
-            k.m_iy = c.iy;
+            mettreIcone(k, c.icon, c.iy);
             relayout(k);
         }
     }

@@ -228,6 +228,8 @@ private:
     void partieLogo();
     // Cuts the text of a row of labels to the room before the next row.
     void tenirDans(Bouton& b, double largeurMax);
+    // Gives a list's count its icon, small enough for the rows around it.
+    void mettreIcone(Bouton& b, const char* icone, double iy);
     // The scene hero, made through the factory when there is none.
     Objet* creerHeros();
     // One settings key of the scene file (its value follows in the reader).

@@ -363,4 +363,43 @@ TEST_F(ContentCheck, TheAdventureChainRunsFromTheFirstLevelToTheBossAndOn)
     EXPECT_EQ(vues.count("data/maps/adventure/arene"), 1u);
 }
 
+// Three save slots, each a new adventure as the slot page shows it: no play
+// time, the first level to start on, life 4 of 4 and nothing owned yet, and
+// every map of the adventure listed under its world with the counted kinds at
+// 0, so that everything the game will store has its place in the file.
+TEST_F(ContentCheck, ThreeSaveSlotsEachHoldAFreshAdventure)
+{
+    EXPECT_EQ(shipped("data/save"),
+              (std::vector<std::string>{"data/save/save1.txt", "data/save/save2.txt", "data/save/save3.txt"}));
+    for (const std::string& f : shipped("data/save")) {
+        SCOPED_TRACE(f);
+        fs::copy_file(kContent / f, f, fs::copy_options::overwrite_existing);
+        World w;
+        w.fichier_save = f;
+        ::testing::internal::CaptureStderr();
+        w.loadAll();
+        const std::string lu = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lu, "loading save file " + f + "\nFin du chargement du world!\n") << "a diagnostic";
+        EXPECT_EQ(w.timeplayed, 0);
+        EXPECT_EQ(w.getMap(), "data/maps/adventure/bosquet2");
+        EXPECT_EQ(w.herosvie, 4);
+        EXPECT_EQ(w.herosviemax, 4);
+        EXPECT_EQ(w.herosmana, 0);
+        EXPECT_TRUE(w.spells.empty());
+        EXPECT_FALSE(w.fairy);
+        EXPECT_FALSE(w.gauntlet);
+        EXPECT_EQ(w.atotal + w.btotal + w.ctotal, 0);
+        EXPECT_TRUE(w.getWorlds() == std::vector<int>{0});
+        std::set<std::string> listees, comptees;
+        for (const world_map& m : w.getMaps())
+            listees.insert(m.map);
+        for (const bonus& b : w.getBonuses())
+            if (b.world == 0 && b.nombre == 0)
+                comptees.insert(b.type);
+        EXPECT_EQ(comptees, (std::set<std::string>{"bonus1", "bonus2", "bonus3"}));
+        for (const std::string& carte : shipped("data/maps/adventure"))
+            EXPECT_EQ(listees.count(carte.substr(0, carte.size() - 4)), 1u) << carte << " is not listed";
+    }
+}
+
 } // namespace

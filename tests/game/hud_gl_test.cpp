@@ -9,12 +9,15 @@
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/PresentationGl.h"
+#include "engine/Texte.h"
+#include "game/instruction.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -254,43 +257,10 @@ TEST_F(HudGl, ActionPromptForItsTime)
 
 // ---- Every label in view at the game's window sizes --------------------------------------------
 
-// The test window made w x h for a while, then given back at its own size.
-class FenetreAgrandie
-{
-public:
-    FenetreAgrandie(int w, int h) { ok = taille(w, h); }
-    ~FenetreAgrandie() { taille(gltest::kWidth, gltest::kHeight); }
-    bool ok = false;
-
-private:
-    static bool taille(int w, int h)
-    {
-        Aldisplay& d = gltest::display();
-        d.largeurt = w;
-        d.hauteurt = h;
-        return d.reinitialiserVideo() && d.largeur == w && d.hauteur == h;
-    }
-};
-
-std::vector<unsigned char> lirePixels(int w, int h)
-{
-    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3);
-    GLint dessin = GL_BACK, alignement = 4;
-    glGetIntegerv(GL_DRAW_BUFFER, &dessin);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignement);
-    glReadBuffer(static_cast<GLenum>(dessin));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, alignement);
-    return px;
-}
-
-// What one label leaves on a black w x h frame: its lit pixels and their box.
-struct Empreinte
-{
-    int n = 0;
-    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
-};
+using gltest::Empreinte;
+using gltest::FenetreAgrandie;
+using gltest::lirePixels;
+using gltest::lits;
 
 Empreinte empreinte(Etiquette e, int w, int h)
 {
@@ -301,20 +271,19 @@ Empreinte empreinte(Etiquette e, int w, int h)
     e.m_forcedessin = true;
     e.dessiner(255, 255, 255);
     glEnable(GL_DEPTH_TEST);
-    const auto px = lirePixels(w, h);
-    Empreinte r;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const size_t i = (static_cast<size_t>(y) * w + x) * 3;
-            if (px[i] + px[i + 1] + px[i + 2] > 60) {
-                ++r.n;
-                r.x0 = std::min(r.x0, x);
-                r.y0 = std::min(r.y0, y);
-                r.x1 = std::max(r.x1, x);
-                r.y1 = std::max(r.y1, y);
-            }
-        }
-    return r;
+    return lits(lirePixels(w, h), w, h);
+}
+
+// What one text leaves on a black w x h frame, drawn in white.
+Empreinte empreinteTexte(Texte t, int w, int h)
+{
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    t.draw(255, 255, 255);
+    glEnable(GL_DEPTH_TEST);
+    return lits(lirePixels(w, h), w, h);
 }
 
 // Plays the HUD as a slow window does (frames of 120 ms: the frame factor
@@ -517,6 +486,70 @@ TEST_F(DialogueGl, PictureCoversTheWindowAndUnsafePathsShowNone)
     EXPECT_EQ(d.getCurInstr(), 3);
     EXPECT_EQ(d.m_texture, nullptr);
     EXPECT_EQ(textures.getTexture("../outside.png"), nullptr);
+}
+
+// Every box step of every shipped dialogue, typed out in full at the usual
+// window sizes: its text keeps its size and stays inside the box, clear of
+// the box picture's frame (8 of the box's 520 x 130 units of a 640 x 480
+// window, scaled with the window). Long lines are broken, and texts of four
+// lines (the first challenge's greeting) are raised off the frame below.
+TEST_F(DialogueGl, EveryShippedBoxTextStaysInsideTheBoxAtEachSize)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> scripts;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(ORVANE_SOURCE_DIR) / "content/data/dialogs"))
+        scripts.push_back(e.path());
+    ASSERT_GE(scripts.size(), 10u);
+    const std::pair<int, int> tailles[] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (const auto& [w, h] : tailles) {
+        FenetreAgrandie fenetre(w, h);
+        ASSERT_TRUE(fenetre.ok) << w << "x" << h;
+        const double bx = std::floor(0.07 * w), by = std::floor(0.04 * h), ux = w / 640.0, uy = h / 480.0;
+        const int x0 = static_cast<int>(bx + 8 * ux), x1 = static_cast<int>(bx + 512 * ux);
+        const int y0 = static_cast<int>(by + 8 * uy), y1 = static_cast<int>(by + 122 * uy);
+        int etapes = 0;
+        for (const fs::path& script : scripts) {
+            const std::string nom = script.filename().string();
+            const std::string carte = "data/maps/" + nom.substr(0, nom.size() - std::string("_dialog.txt").size());
+            fs::copy_file(script, Dialogue::cheminScript(carte), fs::copy_options::overwrite_existing);
+            Dialogue boite;
+            boite.initialiser(w, h, "data/fonts/estre.TTF");
+            boite.setMap(carte);
+            boite.commencerDialogue(-1);  // reads the script
+            for (std::size_t id = 0; id < boite.getInstructions().size(); ++id) {
+                const instruction& pas = boite.getInstructions()[id];
+                if (pas.format != 0 || pas.texte.empty())
+                    continue;
+                SCOPED_TRACE(nom + " step " + std::to_string(id) + " at " + std::to_string(w) + "x" +
+                             std::to_string(h));
+                ++etapes;
+                g_now += 400;
+                boite.commencerDialogue(static_cast<int>(id));
+                ASSERT_EQ(boite.getCurInstr(), static_cast<int>(id));
+                // Typed one letter at a time: until the text stops growing.
+                int montre = -1;
+                while (boite.getCurInstr() == static_cast<int>(id) && !boite.getTextes().empty() &&
+                       boite.getTextes().front().getSize() != montre) {
+                    montre = boite.getTextes().front().getSize();
+                    g_now += static_cast<unsigned>(std::max(pas.vittxt, 1));
+                    boite.updateTime(1);
+                    boite.dessiner();
+                }
+                ASSERT_FALSE(boite.getTextes().empty());
+                Texte texte = boite.getTextes().front();
+                EXPECT_FLOAT_EQ(texte.getTaille(), 1) << "the text was made smaller";
+                const Empreinte e = empreinteTexte(texte, w, h);
+                ASSERT_GT(e.n, 0);
+                // (a glyph may reach a little left of the pen)
+                EXPECT_GE(e.x0, static_cast<int>(0.2 * w - 3 * ux)) << "the text starts left of its place";
+                EXPECT_GT(e.x0, x0);
+                EXPECT_LT(e.x1, x1) << "past the frame on the right";
+                EXPECT_GT(e.y0, y0) << "on the frame below";
+                EXPECT_LT(e.y1, y1) << "on the frame above";
+            }
+        }
+        EXPECT_GE(etapes, 20);
+    }
 }
 
 } // namespace

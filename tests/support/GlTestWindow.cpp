@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,52 @@ Rgb pixel(const std::vector<unsigned char>& pixels, int x, int y)
 {
     const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
     return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
+}
+
+namespace {
+
+bool tailleFenetre(int w, int h)
+{
+    Aldisplay& d = g_display;
+    d.largeurt = w;
+    d.hauteurt = h;
+    return d.reinitialiserVideo() && d.largeur == w && d.hauteur == h;
+}
+
+} // namespace
+
+FenetreAgrandie::FenetreAgrandie(int w, int h) { ok = tailleFenetre(w, h); }
+
+FenetreAgrandie::~FenetreAgrandie() { tailleFenetre(kWidth, kHeight); }
+
+std::vector<unsigned char> lirePixels(int w, int h)
+{
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3);
+    GLint dessin = GL_BACK, alignement = 4;
+    glGetIntegerv(GL_DRAW_BUFFER, &dessin);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignement);
+    glReadBuffer(static_cast<GLenum>(dessin));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignement);
+    return px;
+}
+
+Empreinte lits(const std::vector<unsigned char>& px, int w, int h)
+{
+    Empreinte r;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = (static_cast<size_t>(y) * w + x) * 3;
+            if (px[i] + px[i + 1] + px[i + 2] > 60) {
+                ++r.n;
+                r.x0 = std::min(r.x0, x);
+                r.y0 = std::min(r.y0, y);
+                r.x1 = std::max(r.x1, x);
+                r.y1 = std::max(r.y1, y);
+            }
+        }
+    return r;
 }
 
 void writePicture(const std::string& relative, std::uint32_t colour)

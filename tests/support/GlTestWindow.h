@@ -29,6 +29,35 @@ struct Rgb
 std::vector<unsigned char> readPixels();
 Rgb pixel(const std::vector<unsigned char>& pixels, int x, int y);
 
+// The window made w x h for a while (the game's display code opens it
+// again), then given back at its own size.
+class FenetreAgrandie
+{
+public:
+    FenetreAgrandie(int w, int h);
+    ~FenetreAgrandie();
+    FenetreAgrandie(const FenetreAgrandie&) = delete;
+    FenetreAgrandie& operator=(const FenetreAgrandie&) = delete;
+    bool ok = false;
+};
+
+// The frame drawn so far in a window of w x h, bottom row first, RGB.
+std::vector<unsigned char> lirePixels(int w, int h);
+
+// The lit pixels of such a frame (brighter than a dark grey) and their box,
+// in pixels from the bottom-left corner.
+struct Empreinte
+{
+    int n = 0;
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    // The two boxes share a pixel.
+    bool croise(const Empreinte& o) const
+    {
+        return n > 0 && o.n > 0 && x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+    }
+};
+Empreinte lits(const std::vector<unsigned char>& px, int w, int h);
+
 // A small one-colour picture (0xRRGGBB) at a path relative to the working directory.
 void writePicture(const std::string& relative, std::uint32_t colour);
 // Looks straight down on the square lo..hi of x and y, unlit and textured,
