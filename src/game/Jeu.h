@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,8 @@ private:
     DecorStatique m_decor;
     // The switches at rest, drawn in batches.
     SwitchLots m_lotsSwitch;
+    // The box of a monster a spawner would make, to see whether its place is clear.
+    std::unique_ptr<Objet> m_sondeApparition;
     // What the camera's probe touches, kept from frame to frame.
     std::vector<Objet*> m_touchesSonde;
     LotsMobiles m_mobiles;  // the moving boxes of a frame, drawn by texture

@@ -242,6 +242,15 @@ TEST_F(MonsterRulesTest, SpawnedZombieKindsAndTheirSpawnerReport)
         EXPECT_EQ(z->getVie(), c.vie) << c.sorte;
         EXPECT_EQ(z->getIdSpawner(), 20) << c.sorte;
         EXPECT_EQ(z->estBoss(), std::string(c.sorte) == "zombieboss") << c.sorte;
+        // Carried out of the spawner's way (it makes the next one only in a
+        // clear place) and held there, away from the boss's rockets, all but
+        // the boss.
+        const Vector3D ailleurs[] = {Vector3D(9.5, 2, 1), Vector3D(9.5, 3.5, 1), Vector3D(9.5, 5, 1),
+                                     Vector3D(8, 8.5, 1)};
+        if (!z->estBoss()) {
+            z->setPos(ailleurs[&c - cas]);
+            z->freez(true);
+        }
     }
     // The boss's first rocket comes 3000 ms after its skin.
     const auto roquettes = [this] {

@@ -150,6 +150,40 @@ TEST_F(SpawnedMonstersTest, EachKindIsAMonsterWithItsLookAndReportsItsDeathOnce)
     }
 }
 
+// A monster made where another blocking object stands could never move, nor
+// the other: the spawner makes its next monster only once the last one has
+// left its place, and never inside the hero.
+TEST_F(SpawnedMonstersTest, TheNextMonsterComesOnlyOnceTheSpawnersPlaceIsClear)
+{
+    jouer("@ spawner: id: 20 x: 5 y: 5 z: 1 monstretype: slime max: 3 cooldown: 0\n"
+          "@ heros: id: 1 x: 1 y: 1 z: 1\n");
+    frames(1);
+    ASSERT_EQ(tous<Slime>().size(), 1u) << journal;
+    Slime* premier = tous<Slime>().front();
+    // No cooldown, room under the cap: still one while the first stands there.
+    premier->freez(true);
+    frames(40);
+    EXPECT_EQ(tous<Slime>().size(), 1u);
+    auto* sp = dynamic_cast<::Spawner*>(jeu.repertoire.getObj(20));
+    ASSERT_NE(sp, nullptr);
+    EXPECT_EQ(sp->getNombreMonstre(), 1) << "a spawner waiting for its place counts no monster";
+    // Gone two units away: the next one comes, clear of it.
+    premier->setPos(Vector3D(7, 5, 1));
+    frames(1);
+    ASSERT_EQ(tous<Slime>().size(), 2u);
+    Slime* second = tous<Slime>().back();
+    EXPECT_FALSE(second->collision(premier));
+    // The hero standing on the spawner keeps the third away.
+    second->freez(true);
+    second->setPos(Vector3D(5, 8, 1));
+    jeu.heros()->setPos(Vector3D(5, 5, 1));
+    frames(20);
+    EXPECT_EQ(tous<Slime>().size(), 2u);
+    jeu.heros()->setPos(Vector3D(1, 1, 1));
+    frames(1);
+    EXPECT_EQ(tous<Slime>().size(), 3u);
+}
+
 TEST_F(SpawnedMonstersTest, AKingSlimeWhoseHopEndsOffTheTerrainComesDownAndFightsOn)
 {
     // A floor of 10 by 10 cells; the king stands at its east edge, the hero
