@@ -17,6 +17,10 @@
 #include "game/GameTestObjects.h"
 #include "game/Jeu.h"
 #include "game/World.h"
+#include "objects/Block.h"
+#include "objects/Decor.h"
+#include "objects/Eau.h"
+#include "objects/LDC.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +185,11 @@ TEST_F(MonsterRulesTest, TheGladeHoldsACharacterAndEveryMonsterKind)
     Enregistrement angry{"angrybird", &makeObjet<Angrybird>};
     Enregistrement fish{"fish", &makeObjet<Fish>};
     Enregistrement statue{"statue", &makeObjet<Statue>};
+    // The glade's scenery reads its own keys.
+    Enregistrement block{"block", &makeObjet<Block>};
+    Enregistrement eau{"eau", &makeObjet<Eau>};
+    Enregistrement decor{"decor", &makeObjet<Decor>};
+    Enregistrement ldc{"LDC", &makeObjet<LDC>};
     std::ifstream source(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/adventure/clairiere.txt");
     ASSERT_TRUE(source.good());
     std::ostringstream texte;
