@@ -36,6 +36,16 @@ constexpr int kTracePeriode = 5;
 
 bool cle(const std::string& token) { return token.size() > 1 && (token.back() == ':' || token.back() == '!'); }
 
+// The developer's trace of the local hero is on (ORVANE_TRACE_HERO).
+bool traceHeros()
+{
+    static const bool actif = [] {
+        const char* v = std::getenv("ORVANE_TRACE_HERO");
+        return v != nullptr && *v != '\0' && std::string(v) != "0";
+    }();
+    return actif;
+}
+
 } // namespace
 
 // ---- Construction ---------------------------------------------------------------------------------
@@ -96,7 +106,7 @@ void Heros::perdreVie(int valeur)
                 if (etat == 0)
                     m_vitesse *= 2;
             }
-            m_aggrip = false;
+            lacherPrise();
             m_vie -= valeur;
             tempsVie.reset();
             if (m_vie > 0) {
@@ -146,7 +156,7 @@ void Heros::atterir(std::string ou)
             perdreVie(1);
         if (m_aggrip) {
             std::cerr << "atterissage" << std::endl;
-            m_aggrip = false;
+            lacherPrise();
             m_impagrip = true;
             m_position -= Vector3D(m_directeur.X, m_directeur.Y, 0);
         }
@@ -156,12 +166,23 @@ void Heros::atterir(std::string ou)
 
 void Heros::setAggripe(bool a)
 {
-    if (m_impagrip) {
-        m_aggrip = false;
+    if (!a || m_impagrip)
+        lacherPrise();
+    if (m_impagrip)
         return;
-    }
     aggripesince.reset();
     m_aggrip = a;
+}
+
+// Held and frozen, the hero is hauling himself up: only the end of that
+// animation lets go of the ledge and frees him. When the grip goes before
+// (a hit, a landing, letting go), the climb is broken off and he is free too,
+// not frozen for ever.
+void Heros::lacherPrise()
+{
+    if (m_aggrip && m_freez)
+        m_freez = false;
+    m_aggrip = false;
 }
 
 void Heros::respawn()
@@ -181,11 +202,13 @@ void Heros::updateTime(double fonction_temps)
 {
     ft = fonction_temps / 2;
     emd2.ft = fonction_temps;
-    // Once per frame after the input: the held buttons attack.
-    if (m_clicGauche)
+    // Once per frame after the input: the held buttons attack, and so does a
+    // button pressed and let go within the frame (a click shorter than a frame).
+    if (m_clicGauche || m_clicGaucheCourt)
         attack();
-    if (m_clicDroit)
+    if (m_clicDroit || m_clicDroitCourt)
         attack2();
+    m_clicGaucheCourt = m_clicDroitCourt = false;
     if (m_vie <= 0)
         loseAbilitys();
     tirAutorise();
@@ -197,11 +220,7 @@ void Heros::updateTime(double fonction_temps)
 
 void Heros::tracer()
 {
-    static const bool actif = [] {
-        const char* v = std::getenv("ORVANE_TRACE_HERO");
-        return v != nullptr && *v != '\0' && std::string(v) != "0";
-    }();
-    if (!actif)
+    if (!traceHeros())
         return;
     // Every few frames, and at once when a punch starts or ends or a grip is
     // taken or let go, which may last fewer frames than that on a slow machine.
@@ -275,8 +294,10 @@ void Heros::specific(Objet* o, int lequel)
             m_aggrip = false;
     }
     if (lequel == 22) {
+        // A remote player's cast: the cast alone, no secondary attack.
         clicDroit();
         clicDroitUp();
+        m_clicDroitCourt = false;
     }
     if (lequel == 30 && fairy != nullptr)
         fairy->setNewObj(o);
@@ -652,7 +673,7 @@ void Heros::switchToSpell(int s)
 
 void Heros::clicDroit()
 {
-    m_clicDroit = true;
+    m_clicDroit = m_clicDroitCourt = true;
     if (fairy == nullptr || fairy->getEtat() != 0)
         return;
     const bool avecRecord = local() && world != nullptr;
@@ -670,6 +691,8 @@ void Heros::clicDroit()
     if (s == nullptr || !s->cast())
         return;
     fairy->useSpell(selectedSpell, m_directeur);
+    if (traceHeros())
+        std::cerr << "hero: cast " << selectedSpell << std::endl;
     if (world->herosmana >= world->herosmanamax)
         lastregenmana.reset();
     world->herosmana -= 1;

@@ -82,7 +82,7 @@ public:
     int getVieMax() const { return viemax; }
     double getVieExacte() const { return m_vie; }
     void jump() override;
-    void clicGauche() override { m_clicGauche = true; }
+    void clicGauche() override { m_clicGauche = m_clicGaucheCourt = true; }
     void clicGaucheUp() override { m_clicGauche = false; }
     void clicDroit() override;
     void clicDroitUp() override { m_clicDroit = false; }
@@ -169,6 +169,7 @@ private:
     void changerSkin(const std::string& mot, const char* perso, const char* rollo, const char* rolloG);
     void dessinerHumain();
     void evenementsHumain(const Animation& a);
+    void lacherPrise();
     void logiqueApresDessin(bool dessiner);
     void ajouterDommage(Vector3D pos, Vector3D taille, int duree, int cause);
     void leverBouclier();
@@ -180,6 +181,10 @@ private:
     int idonline = -1;
     bool m_clicGauche = false;
     bool m_clicDroit = false;
+    // A button pressed since the last frame step: it attacks in that step
+    // even when it was let go again before (a short click).
+    bool m_clicGaucheCourt = false;
+    bool m_clicDroitCourt = false;
     bool afficher = true;
     World* world = nullptr;
     Vector3D m_depart;

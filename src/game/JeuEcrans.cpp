@@ -217,7 +217,10 @@ void Jeu::win()
             if (event.type == SDL_QUIT) {
                 para = "quitter";
                 ouvert = false;
-            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+            } else if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE) {
+                // On the release, as play opens the screen: the press that
+                // closes it is then not followed by a release that would
+                // reach play (or the menu) and act there again.
                 para = "ras";
                 ouvert = false;
             } else if (suivreSouris(event)) {
@@ -269,6 +272,7 @@ void Jeu::retourLobby()
 
 std::vector<Bouton> Jeu::pagePause(bool options)
 {
+    std::cerr << "pause: page " << (options ? "options" : "main") << std::endl;
     std::vector<Bouton> b;
     if (options) {
         const bool son = gsounds != nullptr && gsounds->on;
@@ -302,7 +306,10 @@ void Jeu::pause()
                 m_continuer = false;
                 para = "quitter";
                 ouvert = false;
-            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+            } else if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE) {
+                // On the release, as play opens the screen: the press that
+                // closes it is then not followed by a release that would
+                // reach play (or the menu) and act there again.
                 para = "ras";
                 ouvert = false;
             } else if (suivreSouris(event)) {
@@ -355,6 +362,7 @@ void Jeu::pause()
         interf.activerEtiquette(4);
         dessinerFige(boutons);
     }
+    std::cerr << "pause: closed" << std::endl;
     figer(false);
     for (unsigned id = 0; id < 3; ++id)
         interf.desactiverEtiquette(id, true);

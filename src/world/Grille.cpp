@@ -1160,6 +1160,7 @@ constexpr double kPasFin = kMarche * 0.1; // the fine step of the step-up
 constexpr int kMaxFineSteps = 10;        // the step-up looks at most kMarche below the obstacle
 constexpr double kRebond = -0.5;
 constexpr double kEnLAir = 0.05;
+constexpr double kDegre = 3.14159265358979323846 / 180.0;
 
 void axisStep(Objet* o, int axis, int sign)
 {
@@ -1289,8 +1290,13 @@ void Grille::applyMove(Objet* o, bool tous)
             const Vector3D made = stepForward(o, 2);
             if (o->getBlock() && !testCasesAutour(o)) {
                 stepBack(o, made);
+                // A hero who lands while holding a ledge lets go and steps back
+                // from the wall; never into whatever stands behind him.
+                const Vector3D pose = o->getPos();
                 o->atterir("terre");
                 o->setVZ(0);
+                if (o->getPos() != pose && !testCasesAutour(o))
+                    o->setPos(pose);
             } else if (o->getVit().Z != 0) {
                 o->rotate();
             }
@@ -1346,13 +1352,24 @@ void Grille::ledge(Objet* o)
     const bool* moves = o->getNextMove();
     if (moves[3]) {
         o->deplacerB(0, 0, -0.1);
-        if (!testCasesAutour(o)) {
-            o->setAggripe(false);
-            o->setPos(o->getPos() - Vector3D(dir.X, dir.Y, 0) / 5.0);
-        }
+        const bool sol = !testCasesAutour(o);
         o->deplacerB(0, 0, 0.1);
+        if (sol) {
+            // Letting go backs the hero off the wall, unless something stands
+            // right behind him.
+            o->setAggripe(false);
+            const Vector3D recul = Vector3D(dir.X, dir.Y, 0) / 5.0;
+            o->setPos(o->getPos() - recul);
+            if (!testCasesAutour(o))
+                o->setPos(o->getPos() + recul);
+        }
     } else if (moves[2]) {
-        const Vector3D probe(dir.X, dir.Y, 3.3 * o->getTaille().Z);
+        // The hero hauls himself up facing the way the ledge turned him, which
+        // the view makes his direction from the next frame on (in the frame
+        // he takes hold his direction is still the one he walked in): the
+        // room is looked for where the climb will put him.
+        const double cap = o->getRZ() * kDegre;
+        const Vector3D probe(-std::cos(cap), -std::sin(cap), 3.3 * o->getTaille().Z);
         o->deplacerB(probe.X, probe.Y, probe.Z);
         if (testCasesAutour(o)) {
             o->freez(true);

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -395,6 +396,236 @@ TEST_F(HerosGlTest, FirstLevelsGemsLoadAndItsLedgeLeadsUpToOne)
     EXPECT_EQ(world.a, 1) << "the gem is counted";
     EXPECT_TRUE(atteinte) << "the hero ends at " << h->getPos().X << " " << h->getPos().Y << " " << h->getPos().Z;
     EXPECT_NEAR(h->getPos().Z, 4, 0.05);
+}
+
+// ---- Contact: a hero pushed against one solid never ends inside another ----
+
+// A solid of a test map as the test placed it: a box (base centre and
+// half-sizes) or a rock (its centre and half-size t; a hero touches it while
+// nearer than 1.5 t plus his own half-width).
+struct Solide
+{
+    bool rocher = false;
+    Vector3D pos;
+    Vector3D demi;
+    std::string ligne;  // its line in the map or composite file
+};
+
+// Deeper in the solid than the step the hero climbs by walking (0.3): no way
+// out but through it.
+bool dedans(const Heros& h, const Solide& s)
+{
+    const double e = 0.02, marche = 0.3;
+    const Vector3D p = h.getPos(), t = h.getTailleCol();
+    if (s.rocher) {
+        const double portee = 1.5 * s.demi.X + h.getTaille().X;
+        return (p + Vector3D(0, 0, marche) - s.pos).length() < portee - e;
+    }
+    return std::fabs(p.X - s.pos.X) < t.X + s.demi.X - e && std::fabs(p.Y - s.pos.Y) < t.Y + s.demi.Y - e &&
+           s.pos.Z < p.Z + 2 * t.Z - e && p.Z + marche < s.pos.Z + 2 * s.demi.Z - e;
+}
+
+std::string decrire(const Vector3D& v)
+{
+    std::ostringstream o;
+    o << "(" << v.X << ", " << v.Y << ", " << v.Z << ")";
+    return o.str();
+}
+
+class ContactGlTest : public HerosGlTest
+{
+protected:
+    // Plays one frame, notes where the hero is; the solid he is inside, if any.
+    const Solide* frameSansEntrer(const std::vector<Solide>& solides, std::string& trace)
+    {
+        frames(1);
+        const Heros* h = hero();
+        trace += decrire(h->getPos()) + (h->getAggripe() ? " grip" : "") + (h->getFreez() ? " frozen" : "") + "\n";
+        for (const Solide& s : solides)
+            if (dedans(*h, s))
+                return &s;
+        return nullptr;
+    }
+    // Forward along eight headings in turn: the hero gets away from where it
+    // stands along one of them.
+    bool peutSEloigner()
+    {
+        Heros* h = hero();
+        h->setNextMove(0);
+        frames(60);  // lets go of any ledge and lands
+        for (int cap = 0; cap < 360; cap += 45) {
+            const Vector3D depart = h->getPos();
+            jeu.camera.setAlpha(cap);
+            h->nextHaut(true);
+            frames(30);
+            h->nextHaut(false);
+            if ((h->getPos() - depart).length() > 0.3)
+                return true;
+        }
+        return false;
+    }
+};
+
+// The first level's ledge rock and the rock beside it, walked into straight
+// and at an angle near the ledge's end, on foot and jumping: the hero holds
+// the ledge, climbs onto it where there is room, and never ends inside either.
+TEST_F(ContactGlTest, WalkingIntoTheFirstOfTwoSideBySideRocksLeavesTheHeroOutsideBoth)
+{
+    const std::vector<Solide> rochers = {
+        {false, {6, 6, 1}, {1, 3, 1.5}, "@ block: id: 12 x: 6 y: 6 z: 1 tx: 1 ty: 3 tz: 1.5 aggrip! angle_aggrip: 180"},
+        {false, {9, 6, 1}, {2, 3, 1.5}, "@ block: id: 13 x: 9 y: 6 z: 1 tx: 2 ty: 3 tz: 1.5"}};
+    struct Approche
+    {
+        double y;      // where the hero starts, 1.2 before the ledge's face
+        double cap;    // the camera's heading: 180 faces the face squarely
+        int saut;      // the frame of a jump, -1 none
+        bool dessus;   // ends on top of the rocks
+    };
+    const Approche approches[] = {{6, 180, -1, true},    {8.7, 200, -1, false}, {8.5, 210, -1, false},
+                                  {8.3, 220, -1, false}, {3.3, 160, -1, false}, {8.7, 200, 8, false}};
+    for (const Approche& a : approches) {
+        SCOPED_TRACE("y " + std::to_string(a.y) + ", heading " + std::to_string(a.cap) + ", jump " +
+                     std::to_string(a.saut));
+        jouer("@ heros: id: 1 x: 3.4 y: " + std::to_string(a.y) + " z: 1.2" + kModele + "\n" + rochers[0].ligne +
+              "\n" + rochers[1].ligne + "\n");
+        Heros* h = hero();
+        ASSERT_NE(h, nullptr);
+        frames(20);
+        jeu.camera.setAlpha(a.cap);
+        h->nextHaut(true);
+        std::string trace;
+        bool tenu = false;
+        const Solide* dans = nullptr;
+        // Until the hero is up on the rocks, or long enough to have got there.
+        for (int n = 0; n < 250 && dans == nullptr; ++n) {
+            if (n == a.saut)
+                h->jump();
+            dans = frameSansEntrer(rochers, trace);
+            tenu = tenu || h->getAggripe();
+            if (tenu && !h->getAggripe() && h->getPos().Z > 3.9)
+                break;
+        }
+        EXPECT_EQ(dans, nullptr) << "inside " << (dans != nullptr ? dans->ligne : "") << "\n" << trace;
+        EXPECT_TRUE(tenu) << "never held the ledge";
+        if (a.dessus) {
+            EXPECT_NEAR(h->getPos().Z, 4, 0.05) << decrire(h->getPos());
+        }
+        EXPECT_TRUE(peutSEloigner()) << "stuck at " << decrire(h->getPos());
+        jeu.terminer();
+    }
+}
+
+// Seeded random walks, jumps and turns of the hero into random clusters of
+// boxes (some of them ledges), rocks and the parts of composite objects: the
+// hero never ends inside one of them and can always walk away afterwards.
+TEST_F(ContactGlTest, RandomWalksIntoClustersOfSolidsNeverEndInsideOne)
+{
+    constexpr int kEssais = 10;
+    for (int essai = 0; essai < kEssais; ++essai) {
+        const unsigned graine = 5000 + static_cast<unsigned>(essai);
+        SCOPED_TRACE("seed " + std::to_string(graine));
+        std::mt19937 alea(graine);
+        const auto uni = [&alea](double a, double b) { return std::uniform_real_distribution<double>(a, b)(alea); };
+        const auto ent = [&alea](int a, int b) { return std::uniform_int_distribution<int>(a, b)(alea); };
+        const auto nombre = [](double v) {
+            std::ostringstream o;
+            o << v;
+            return o.str();
+        };
+        const auto boite = [&](Vector3D pos, int id, bool ledge) {
+            // A half-height from a low step to a wall taller than the hero can reach.
+            const Vector3D demi(uni(0.2, 1.2), uni(0.2, 1.2), uni(0.1, 1.8));
+            std::string l = "@ block: id: " + std::to_string(id) + " x: " + nombre(pos.X) + " y: " + nombre(pos.Y) +
+                            " z: " + nombre(pos.Z) + " tx: " + nombre(demi.X) + " ty: " + nombre(demi.Y) +
+                            " tz: " + nombre(demi.Z);
+            if (ledge)
+                l += " aggrip! angle_aggrip: " + std::to_string(90 * ent(0, 3));
+            return Solide{false, pos, demi, l};
+        };
+        const auto rocher = [&](Vector3D pos, int id) {
+            const double t = uni(0.3, 0.7);
+            return Solide{true, pos, Vector3D(t, t, t),
+                          "@ rock: id: " + std::to_string(id) + " x: " + nombre(pos.X) + " y: " + nombre(pos.Y) +
+                              " z: " + nombre(pos.Z) + " t: " + nombre(t)};
+        };
+
+        // Three to five solids around the middle of the ground, touching or
+        // overlapping one another; a composite object's parts count one by one.
+        const Vector3D centre(6.5, 6.5, 1);
+        std::vector<Solide> solides;
+        std::string objets, composite;
+        const int n = ent(3, 5);
+        for (int k = 0; k < n; ++k) {
+            const Vector3D pos = centre + Vector3D(uni(-2, 2), uni(-2, 2), 0);
+            const int genre = ent(0, 4);
+            if (genre <= 2) {
+                solides.push_back(boite(pos, 20 + k, genre >= 1));
+                objets += solides.back().ligne + "\n";
+            } else if (genre == 3) {
+                solides.push_back(rocher(pos, 20 + k));
+                objets += solides.back().ligne + "\n";
+            } else if (composite.empty()) {
+                // Parts are placed from the composite object's position.
+                for (int p = 0; p < 3; ++p) {
+                    const Vector3D rel(uni(-1, 1), uni(-1, 1), 0);
+                    Solide part = p == 2 ? rocher(rel, 0) : boite(rel, 0, false);
+                    composite += part.ligne.substr(0, part.ligne.find(" id: ")) +
+                                 part.ligne.substr(part.ligne.find(" x: ")) + "\n";
+                    part.pos = part.pos + pos;
+                    solides.push_back(part);
+                }
+                objets += "@ LDC: id: " + std::to_string(20 + k) + " x: " + nombre(pos.X) + " y: " + nombre(pos.Y) +
+                          " z: 1 ldc: data/models/ldc/amas.txt\n";
+            }
+        }
+        if (!composite.empty())
+            ecrire("data/models/ldc/amas", composite + "@\n");
+
+        // The hero starts on free ground around the cluster.
+        Vector3D depart;
+        for (int k = 0; k < 100; ++k) {
+            const double a = uni(0, 6.283);
+            depart = centre + Vector3D(3.8 * std::cos(a), 3.8 * std::sin(a), 0.2);
+            Heros probe;
+            probe.setTaille(Vector3D(0.4, 0.4, 0.8));
+            probe.setPos(depart - Vector3D(0, 0, 0.4));
+            if (std::none_of(solides.begin(), solides.end(), [&](const Solide& s) { return dedans(probe, s); }))
+                break;
+        }
+        jouer("@ heros: id: 1 x: " + nombre(depart.X) + " y: " + nombre(depart.Y) + " z: " + nombre(depart.Z) +
+              kModele + "\n" + objets);
+        Heros* h = hero();
+        ASSERT_NE(h, nullptr);
+        frames(20);
+
+        // Five legs: a heading, forward (alone, with left or with right) or
+        // back held, a jump or two.
+        std::string trace = objets + composite;
+        const Solide* dans = nullptr;
+        for (int jambe = 0; jambe < 5 && dans == nullptr; ++jambe) {
+            // Mostly towards the cluster, at an angle.
+            const Vector3D vers = centre - h->getPos();
+            const double cap = std::atan2(-vers.Y, -vers.X) * 180 / 3.14159265358979323846;
+            jeu.camera.setAlpha(jambe % 2 == 0 ? cap + uni(-45, 45) : uni(0, 360));
+            h->setNextMove(0);
+            const int touches = ent(0, 7);
+            h->nextHaut(touches != 7);
+            h->nextGauche(touches == 1 || touches == 5);
+            h->nextDroite(touches == 2 || touches == 6);
+            h->nextBas(touches == 7);
+            const int duree = ent(20, 50), saut = ent(-10, duree);
+            trace += "leg: heading " + nombre(jeu.camera.getAlpha()) + " keys " + std::to_string(touches) +
+                     " jump " + std::to_string(saut) + "\n";
+            for (int f = 0; f < duree && dans == nullptr; ++f) {
+                if (f == saut || f == saut + 12)
+                    h->jump();
+                dans = frameSansEntrer(solides, trace);
+            }
+        }
+        EXPECT_EQ(dans, nullptr) << "inside " << (dans != nullptr ? dans->ligne : "") << "\n" << trace;
+        EXPECT_TRUE(peutSEloigner()) << "stuck at " << decrire(h->getPos()) << "\n" << trace;
+        jeu.terminer();
+    }
 }
 
 } // namespace

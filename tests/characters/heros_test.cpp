@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,39 @@ TEST_F(HerosTest, LedgeGripLastsWhileConfirmed)
     EXPECT_TRUE(hero.specificBool(17));
 }
 
+// Held and frozen, the hero is hauling himself up; whatever takes the grip
+// away before the climb ends (a hit, a landing, letting go) breaks the climb
+// off and leaves him free to move, not frozen for ever.
+TEST_F(HerosTest, LosingTheGripDuringTheClimbFreesTheHero)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(Heros&)> perte;
+    } cas[] = {
+        {"hit", [](Heros& h) { h.perdreVie(1); }},
+        {"landing", [](Heros& h) { h.atterir("terre"); }},
+        {"letting go", [](Heros& h) { h.setAggripe(false); }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.name);
+        hero.clearImpagrip();
+        hero.setAggripe(true);
+        hero.freez(true);
+        attendre(1000);  // past the damage guard
+        ::testing::internal::CaptureStderr();
+        c.perte(hero);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(hero.specificBool(17));
+        EXPECT_FALSE(hero.getFreez());
+    }
+    // Frozen by something else (a camera move) without a grip, he stays frozen.
+    hero.clearImpagrip();
+    hero.freez(true);
+    hero.setAggripe(false);
+    EXPECT_TRUE(hero.getFreez());
+}
+
 TEST_F(HerosTest, MonsterContactKnocksBackAndHurts)
 {
     Objet monstre;
@@ -353,6 +387,36 @@ TEST_F(HerosTest, PunchCadenceStandingOnly)
         EXPECT_FALSE(hero.getAttack());
         *drapeau = false;
     }
+}
+
+// A click whose press and release both come before the hero's next frame
+// step (a tap on a touchpad): the left button punches once, the right one
+// casts once and asks for one secondary attack, as a button held for one frame.
+TEST_F(HerosTest, AShortClickActsOnceInTheNextFrameStep)
+{
+    const auto compter = [this](bool (Heros::*etat)() const) {
+        int fois = 0;
+        for (int t = 0; t < 2000; t += 20) {
+            attendre(20);
+            const bool avant = (hero.*etat)();
+            hero.updateTime(1.0);
+            fois += !avant && (hero.*etat)();
+            hero.logiqueSansDessin();
+        }
+        return fois;
+    };
+    EXPECT_EQ(compter(&Heros::getAttack), 0) << "no click, no punch";
+    hero.clicGauche();
+    hero.clicGaucheUp();
+    EXPECT_EQ(compter(&Heros::getAttack), 1);
+
+    avecFee({1});
+    hero.switchToSpell(1);
+    hero.clicDroit();
+    hero.clicDroitUp();
+    EXPECT_EQ(world.herosmana, 2);
+    EXPECT_EQ(compter(&Heros::getAttack2), 1);
+    EXPECT_EQ(world.herosmana, 2) << "one cast";
 }
 
 TEST_F(HerosTest, BallRamBoostAndFriction)

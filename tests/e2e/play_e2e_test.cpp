@@ -5,6 +5,7 @@
 
 #include "e2e/MenuJourney.h"
 #include "support/GameProcess.h"
+#include "support/TerrainText.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,135 @@ TEST(PlayE2E, WalkingIntoAGemOfTheFirstLevelCountsItOnTheHud)
     game.saveScreenshot("gem-counted");
     EXPECT_NE(game.readFile("data/save/save1.txt").find("bonus1: 1"), std::string::npos)
         << game.readFile("data/save/save1.txt");
+
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+}
+
+// Input as a player gives it, each key and button pressed and released in
+// one go (what a quick tap sends: both in the same frame) and apart: Escape
+// opens the pause screen and closes it from either page, and play does not
+// pause again on the release; a click punches once and a right click casts
+// once. The adventure of this test is a flat field with the fairy and a spell.
+TEST(PlayE2E, EscapeAndShortClicksAsAPlayerGivesThem)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    game.setEnv("ORVANE_TRACE_HERO", "1");
+    game.writeFile("data/maps/adventure/champ.txt",
+                   "@ settings: jumps: 2 time: day\n"
+                   "@ heros: id: 1 x: 6 y: 6 z: 1.5 md2: data/models/md2/Adventurer.md2 tmd2: "
+                   "data/models/md2/Adventurer.png\n" +
+                       testsupport::gridLine(14, 14, 6) +
+                       testsupport::flatCells(1, 12, 1, 12, 1, " text: data/textures/herbe.jpg"));
+    game.writeFile("data/save/save1.txt",
+                   "vie: 4 viemax: 4 mana: 3 manamax: 3 spell: 1 selectedSpell: 1 x: 6 y: 6 z: 1.5 moment: day "
+                   "rego: data/maps/adventure/champ played: 0\nfairy\n@ world: 0\nbonus1: 0\nbonus2: 0\nbonus3: 0\n"
+                   "map: data/maps/adventure/champ\n");
+    ASSERT_TRUE(game.start());
+    const WindowSize size{800, 600};
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(7)));
+    ASSERT_TRUE(game.keyDown("F12"));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
+    HeroTrace hero(game);
+    ASSERT_TRUE(hero.waitForStill()) << "the hero never stood still";
+
+    const std::string ouverte = "pause: page main", options = "pause: page options", fermee = "pause: closed";
+    // Play goes on: the hero's trace, written every few frames, grows.
+    const auto enJeu = [&hero, &game]() {
+        const std::size_t n = hero.all().size();
+        for (int i = 0; i < 400 && game.running(); ++i) {
+            if (hero.all().size() >= n + 3)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    // Paused: two seconds without a frame of play (a line may have been on its way).
+    const auto enPause = [&hero]() {
+        const std::size_t n = hero.all().size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        return hero.all().size() <= n + 1;
+    };
+    // Escape pressed and released together, or apart with a pause between.
+    const auto echap = [&game](bool ensemble) {
+        if (ensemble)
+            return game.key("Escape");
+        const bool bas = game.keyDown("Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return bas && game.keyUp("Escape");
+    };
+    // "Options", in the middle of the window.
+    const auto versOptions = [&game, &size, &options]() {
+        const int n = game.countLines(Stream::Err, options);
+        return game.click(size.width / 2, size.height / 2 - 8) && waitForCount(game, options, n + 1);
+    };
+
+    for (const bool pageOptions : {false, true}) {
+        for (const bool ensemble : {true, false}) {
+            SCOPED_TRACE(std::string(pageOptions ? "options page" : "main page") +
+                         (ensemble ? ", Escape pressed and released in one go" : ", Escape pressed, then released"));
+            const int ouvertures = game.countLines(Stream::Err, ouverte);
+            const int fermetures = game.countLines(Stream::Err, fermee);
+            if (!ensemble) {
+                // The press alone opens nothing.
+                ASSERT_TRUE(game.keyDown("Escape"));
+                EXPECT_TRUE(enJeu()) << "paused on the press";
+                ASSERT_TRUE(game.keyUp("Escape"));
+            } else {
+                ASSERT_TRUE(echap(true));
+            }
+            ASSERT_TRUE(waitForCount(game, ouverte, ouvertures + 1)) << "Escape did not open the pause screen";
+            EXPECT_TRUE(enPause()) << "play went on behind the pause screen";
+            if (pageOptions) {
+                ASSERT_TRUE(versOptions()) << game.saveScreenshot("pause-main");
+            }
+            ASSERT_TRUE(echap(ensemble));
+            ASSERT_TRUE(waitForCount(game, fermee, fermetures + 1))
+                << "Escape did not close the pause screen " << game.saveScreenshot("pause-stays");
+            EXPECT_TRUE(enJeu()) << "play did not go on";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            EXPECT_EQ(game.countLines(Stream::Err, ouverte), ouvertures + 1) << "paused again";
+            EXPECT_TRUE(enJeu()) << "play did not go on";
+        }
+    }
+
+    // Punches seen in the trace: a line at once when one starts.
+    const auto coups = [&hero]() {
+        int n = 0;
+        bool avant = false;
+        for (const Sample& s : hero.all()) {
+            n += s.attack && !avant;
+            avant = s.attack;
+        }
+        return n;
+    };
+    const int x = size.width / 2, y = size.height / 2;
+    for (const bool ensemble : {true, false}) {
+        SCOPED_TRACE(ensemble ? "buttons pressed and released in one go" : "buttons pressed, then released");
+        const auto cliquer = [&game, ensemble, x, y](int bouton) {
+            if (ensemble)
+                return game.click(x, y, bouton);
+            const bool bas = game.mouseDown(bouton);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return bas && game.mouseUp(bouton);
+        };
+        const int avant = coups();
+        ASSERT_TRUE(cliquer(1));
+        ASSERT_TRUE(hero.waitFor([](const Sample& s) { return s.attack; })) << "the click did not punch";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        EXPECT_EQ(coups(), avant + 1);
+
+        const int sorts = game.countLines(Stream::Err, "hero: cast 1");
+        ASSERT_TRUE(cliquer(3));
+        EXPECT_TRUE(waitForCount(game, "hero: cast 1", sorts + 1)) << "the right click cast nothing";
+        // Past the spell's cooldown (3 s): a second cast would show by then.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        EXPECT_EQ(game.countLines(Stream::Err, "hero: cast 1"), sorts + 1);
+    }
 
     ASSERT_TRUE(game.requestClose());
     EXPECT_EQ(game.waitForExit(kSlow), 0);

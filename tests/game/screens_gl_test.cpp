@@ -9,6 +9,7 @@
 #include "engine/PresentationGl.h"
 #include "engine/Settings.h"
 #include "game/World.h"
+#include "world/Objet.h"
 #include "online/Online.h"
 #include "support/GlTestWindow.h"
 
@@ -30,13 +31,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void pousserTouche(SDLKey touche)
+void pousserTouche(SDLKey touche, bool enfoncee)
 {
     SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
+    e.type = enfoncee ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.type = e.type;
+    e.key.state = enfoncee ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = touche;
+    SDL_PushEvent(&e);
+}
+
+// Escape pressed and let go.
+void pousserEchap()
+{
+    pousserTouche(SDLK_ESCAPE, true);
+    pousserTouche(SDLK_ESCAPE, false);
+}
+
+void pousserFermeture()
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
     SDL_PushEvent(&e);
 }
 
@@ -120,14 +135,44 @@ protected:
     Jeu jeu;
 };
 
-TEST_F(ScreensGl, EscapeOpensPauseAndEscapeResumes)
+// Escape in play opens the pause screen and Escape on either of its pages
+// resumes play; the key's release never reaches play afterwards to open the
+// screen again. What is queued after the keys tells whether play or a pause
+// screen read it: W walks the hero in play only, and the window's close
+// request ends both.
+TEST_F(ScreensGl, EscapeOpensPauseAndEscapeOnEitherPageResumesForGood)
 {
-    jouer("data/maps/challenge/1.Grove", "perso");
-    pousserTouche(SDLK_ESCAPE);  // opens the pause screen from the game loop
-    pousserTouche(SDLK_ESCAPE);  // closes it
-    EXPECT_TRUE(jeu.frame());
-    EXPECT_TRUE(jeu.m_continuer);
-    EXPECT_EQ(jeu.para, "ras");
+    const struct
+    {
+        const char* nom;
+        bool ouvre;      // Escape in play first
+        bool options;    // then the options page
+        bool ferme;      // Escape on the pause screen
+    } cas[] = {
+        {"open and resume from the main page", true, false, true},
+        {"open and resume from the options page", true, true, true},
+        {"a press alone in play opens nothing", false, false, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        jouer("data/maps/challenge/1.Grove", "perso");
+        if (c.ouvre)
+            pousserEchap();
+        else
+            pousserTouche(SDLK_ESCAPE, true);
+        if (c.options)
+            cliquer("Options", 0.5);
+        if (c.ferme)
+            pousserEchap();
+        pousserTouche(SDLK_w, true);
+        pousserFermeture();
+        EXPECT_FALSE(jeu.frame());
+        EXPECT_EQ(jeu.para, "quitter");
+        ASSERT_NE(jeu.heros(), nullptr);
+        EXPECT_TRUE(jeu.heros()->getNextMove()[2]) << "W did not reach play";
+        viderEvenements();
+        jeu.terminer();
+    }
 }
 
 TEST_F(ScreensGl, ResumeButtonGoesOnPlaying)
@@ -145,7 +190,7 @@ TEST_F(ScreensGl, MusicAndSoundSwitchesRewriteSettings)
     cliquer("Options", 0.5);
     cliquer("Music: Off", 0.5);
     cliquer("Sound: Off", 0.55);
-    pousserTouche(SDLK_ESCAPE);  // Escape on the options page closes the screen directly
+    pousserEchap();  // Escape on the options page closes the screen directly
     jeu.pause();
     EXPECT_TRUE(sons.music);
     EXPECT_TRUE(sons.on);
@@ -290,7 +335,7 @@ TEST_F(ScreensGl, PauseShowsTheTotalsAndDrawsTheButtons)
     SDL_PushEvent(&e);
     cliquer("Options", 0.5);
     cliquer("Back", 0.45);
-    pousserTouche(SDLK_ESCAPE);
+    pousserEchap();
     jeu.pause();
     EXPECT_TRUE(jeu.m_continuer);
     // Afterwards the gem label watches the map's count, already shown as it is.
@@ -339,18 +384,23 @@ TEST_F(ScreensGl, NextLevelRestartAndQuit)
     }
 }
 
+// Escape leaves the level-complete screen for the menu when it is let go, so
+// that its release does not reach the menu (where it would quit from the main
+// page); the window's close request leaves the program.
 TEST_F(ScreensGl, EscapeAndWindowCloseLeaveTheLevelCompleteScreen)
 {
     jouer("data/maps/challenge/1.Grove", "challenge");
-    pousserTouche(SDLK_ESCAPE);
+    pousserEchap();
     jeu.win();
     EXPECT_EQ(jeu.para, "ras");
     EXPECT_FALSE(jeu.m_continuer);
+    SDL_Event reste;
+    while (SDL_PollEvent(&reste))
+        EXPECT_FALSE(reste.type == SDL_KEYUP && reste.key.keysym.sym == SDLK_ESCAPE) << "left for the menu";
     jeu.terminer();
     jouer("data/maps/challenge/1.Grove", "challenge");
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
+    pousserTouche(SDLK_ESCAPE, true);  // pressed only: the screen stays
+    pousserFermeture();
     jeu.win();
     EXPECT_EQ(jeu.para, "quitter");
 }

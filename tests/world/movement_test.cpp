@@ -83,7 +83,10 @@ public:
     {
         landed.push_back(ou);
         Objet::atterir(ou);
+        // What a hero does when he lands holding a ledge: he steps back.
+        m_position += backOnLanding;
     }
+    Vector3D backOnLanding;
 
     int count(int code) const
     {
@@ -130,6 +133,13 @@ public:
         grid.killInfos();
         grid.delAll();
         GTemps::setClock(nullptr);
+    }
+    // An empty scene again, for the next case of a table.
+    void restart()
+    {
+        TearDown();
+        objects.clear();
+        SetUp();
     }
     Probe* add(const std::string& type, Vector3D pos, Vector3D size)
     {
@@ -282,6 +292,72 @@ TEST_F(Movement, FallsLandsAndStopsVertically)
     move(h);
     EXPECT_DOUBLE_EQ(h->getVit().Z, 0);
     EXPECT_DOUBLE_EQ(h->getPos().Z, 4);
+}
+
+// A landing that moves the mover (a hero letting go of a ledge steps back)
+// never puts it inside what stands there.
+TEST_F(Movement, ALandingNeverStepsIntoASolid)
+{
+    for (const bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "a wall behind" : "nothing behind");
+        restart();
+        Probe* h = hero(Vector3D(5, 5, 1.02));
+        h->setVZ(-0.1);
+        h->backOnLanding = Vector3D(-1, 0, 0);
+        if (behind)
+            block(Vector3D(4, 5, 1), Vector3D(0.3, 0.3, 1));
+        ready();
+        move(h);
+        ASSERT_EQ(h->landed.size(), 1u);
+        EXPECT_DOUBLE_EQ(h->getPos().X, behind ? 5 : 4);
+        EXPECT_DOUBLE_EQ(h->getVit().Z, 0);
+    }
+}
+
+// A hero holding a ledge: forward looks for room where the climb will take
+// him, along the heading the ledge gave him (the direction he walked in may
+// still be another), and freezes him for the climb only when there is; back
+// with the ground under him lets go and backs him off, unless a solid stands
+// right behind.
+TEST_F(Movement, LedgeClimbAndLettingGo)
+{
+    struct Row
+    {
+        const char* name;
+        bool forward;
+        Vector3D wall;  // a tall block where the hero would go, (0, 0, 0) none
+        bool frozen;
+        double x;  // where the hero ends, and whether he still holds on
+        bool holds;
+    };
+    // Heading 180 turns the hero towards +x; he walked in along +y.
+    const Row rows[] = {
+        {"room along the heading", true, Vector3D(5, 6, 1), true, 5, true},
+        {"no room along the heading", true, Vector3D(6, 5, 1), false, 5, true},
+        {"letting go backs off", false, Vector3D(0, 0, 0), false, 4.8, false},
+        {"letting go against a wall behind", false, Vector3D(4.5, 5, 1), false, 5, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        restart();
+        Probe* h = hero(Vector3D(5, 5, 1));
+        h->answer17 = true;
+        h->setAggripe(true);
+        h->setRZ(180);
+        h->setDirecteur(r.forward ? Vector3D(0, 1, 0) : Vector3D(1, 0, 0));
+        if (r.forward)
+            h->nextHaut(true);
+        else
+            h->nextBas(true);
+        if (!r.wall.isNull(0))
+            block(r.wall, Vector3D(0.3, 0.3, 2));
+        ready();
+        move(h);
+        EXPECT_EQ(h->getFreez(), r.frozen);
+        EXPECT_EQ(h->getAggripe(), r.holds);
+        EXPECT_NEAR(h->getPos().X, r.x, kEps);
+        EXPECT_NEAR(h->getPos().Y, 5, kEps);
+    }
 }
 
 TEST_F(Movement, FallingOutOfTheWorld)
