@@ -18,6 +18,7 @@
 #include "game/Jeu.h"
 #include "game/World.h"
 #include "objects/Block.h"
+#include "objects/Bonus.h"
 #include "objects/Decor.h"
 #include "objects/Eau.h"
 #include "objects/LDC.h"
@@ -190,6 +191,7 @@ TEST_F(MonsterRulesTest, TheGladeHoldsACharacterAndEveryMonsterKind)
     Enregistrement eau{"eau", &makeObjet<Eau>};
     Enregistrement decor{"decor", &makeObjet<Decor>};
     Enregistrement ldc{"LDC", &makeObjet<LDC>};
+    Enregistrement bonus{"bonus", &makeObjet<Bonus>};
     std::ifstream source(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/adventure/clairiere.txt");
     ASSERT_TRUE(source.good());
     std::ostringstream texte;
