@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Orvane Keep on Debian 12.
 #   ./run.sh play   install what is missing, build, assemble the runtime directory, start the game
-#   ./run.sh test   the same set-up, then every test (what CI runs)
+#   ./run.sh test   the same set-up, then every test (what CI runs), then the network tests under ThreadSanitizer
+#   ./run.sh tsan   the network tests under ThreadSanitizer alone
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -64,10 +65,25 @@ run_tests() {
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export ALSOFT_DRIVERS=null
   ctest --test-dir build/test -j "$(nproc)" --output-on-failure --timeout 300
+  tsan_tests
+}
+
+# The network code under ThreadSanitizer, in a build of its own that holds
+# only the game and the network's tests: the unit and loopback tests of the
+# multiplayer code and two real games through a whole match cycle. A report
+# fails the test that caused it (the game's own reports fail the end-to-end
+# test that reads its error stream). The flood test is left to the main run.
+tsan_tests() {
+  build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TSAN=ON
+  export ALSOFT_DRIVERS=null
+  TSAN_OPTIONS="suppressions=$ROOT/tests/tsan-suppressions.txt second_deadlock_stack=1" \
+    setarch "$(uname -m)" -R \
+    ctest --test-dir build/tsan -j "$(nproc)" --output-on-failure --timeout 300 -E Flood
 }
 
 case "${1:-}" in
   play) play ;;
   test) run_tests ;;
-  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+  tsan) install_missing; start_xvfb; tsan_tests ;;
+  *) echo "usage: $0 play|test|tsan" >&2; exit 2 ;;
 esac

@@ -58,10 +58,13 @@ struct Services
     Gmodel models;
     Gsounds sounds;
 
-    // Opens the window and readies the caches, the sound library too when
-    // sons is set; false, with a line, when no window opens.
+    // Opens the window (the buffer swap not tied to the display's refresh)
+    // and readies the caches, the sound library too when sons is set; false,
+    // with a line, when no window opens.
     bool ouvrir(bool sons = true)
     {
+        // Frames as fast as they are drawn, not at the display's refresh.
+        setenv("ORVANE_VSYNC", "0", 1);
         if (!display.initialisation()) {
             std::fprintf(stderr, "no window\n");
             return false;
@@ -82,8 +85,7 @@ struct Services
         sounds.fermer();
     }
 
-    // Gives the game loop the window, the caches and the world record; the
-    // mouse is left free.
+    // Gives the game loop the window, the caches and the world record.
     void wire(Jeu& jeu, World& world)
     {
         jeu.aldisplay = &display;
@@ -91,7 +93,6 @@ struct Services
         jeu.models = &models;
         jeu.gsounds = &sounds;
         jeu.world = &world;
-        jeu.grab = false;
     }
 };
 

@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,8 @@ int main()
     // The caches' own load lines would drown the figures.
     std::streambuf* log = std::cerr.rdbuf(nullptr);
 
+    // Frames as fast as they are drawn, not at the display's refresh.
+    setenv("ORVANE_VSYNC", "0", 1);
     Aldisplay display;
     if (!display.initialisation()) {
         std::cerr.rdbuf(log);

@@ -4,8 +4,10 @@
 // and 95th percentile), the logic time per frame (everything but drawing) and
 // the peak memory. In the same run and window it times the bare frame (clear
 // and swap only) and a second scene, the same map under a sky box with the
-// sun and rain, and prints each frame as a ratio of the bare one (the
-// machine's load weighs on all three alike). The set-up is the game's: the object and character classes
+// sun and rain, and one pass of the menu over its background scene (the
+// shipped menu map with the logo, alone and under the main page), and prints
+// each frame as a ratio of the bare one (the machine's load weighs on all of
+// them alike). The set-up is the game's: the object and character classes
 // registered, the model and sound caches given to the game loop. The first
 // frames (the renderer compiles its shaders as it meets each state) are played
 // but not counted.
@@ -32,6 +34,7 @@
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
 #include "game/World.h"
+#include "menu/Menu.h"
 #include "objects/ObjectTypes.h"
 #include "world/Objet.h"
 
@@ -187,14 +190,49 @@ int main()
             jeu.terminer();
         };
 
+        // One pass of the menu as its loop makes it, input and sound aside:
+        // under the main page, then the scene (and the logo) alone.
+        const auto menu = [&](Scene& page, Scene& scene) {
+            World world;
+            Menu m;
+            m.aldisplay = &services.display;
+            m.gtext = &services.textures;
+            m.models = &services.models;
+            m.world = &world;
+            m.initialiser();
+            const auto pass = [&m] {
+                m.updateTimes();
+                m.bougerScene();
+                m.checkInfos();
+                m.displayALL();
+            };
+            const auto passes = [&](Scene& s, const char* image) {
+                for (int i = 0; i < kWarmupFrames; ++i)
+                    pass();
+                for (int i = 0; i < kFrames; ++i) {
+                    const auto a = std::chrono::steady_clock::now();
+                    pass();
+                    s.frames.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+                }
+                if (const char* dossier = std::getenv("ORVANE_BENCH_PICTURES"))
+                    garderImage(std::string(dossier) + "/" + image);
+            };
+            passes(page, "menu.bmp");
+            m.getBoutons().clear();
+            passes(scene, "menu_scene.bmp");
+            m.libererScene();
+        };
+
         const double bareBefore = bare();
-        Scene reference, sky;
+        Scene reference, sky, page, scene;
         play("data/maps/bench/reference", reference);
         play("data/maps/bench/sky", sky);
+        menu(page, scene);
         const double bareAfter = bare();
         const double bareMs = (bareBefore + bareAfter) / 2;
         services.fermer();
-        if (reference.frames.empty() || sky.frames.empty()) {
+        if (reference.frames.empty() || sky.frames.empty() || page.frames.empty() || scene.frames.empty()) {
             status = 1;
         } else {
             double logicSum = 0;
@@ -212,6 +250,14 @@ int main()
             std::printf("reference frame / bare frame: %.2fx (target <= 2)\n", ref50 / bareMs);
             std::printf("sky, sun and rain frame: p50 %.2f ms, p95 %.2f ms; / bare frame: %.2fx (target <= 2.5)\n",
                         sky50, bench::percentile(sky.frames, 0.95), sky50 / bareMs);
+            const double page50 = bench::percentile(page.frames, 0.5);
+            const double scene50 = bench::percentile(scene.frames, 0.5);
+            std::printf("menu scene frame: p50 %.2f ms, p95 %.2f ms; / bare frame: %.2fx; / reference frame: %.2fx "
+                        "(target <= 1)\n",
+                        scene50, bench::percentile(scene.frames, 0.95), scene50 / bareMs, scene50 / ref50);
+            std::printf("menu frame with the main page: p50 %.2f ms, p95 %.2f ms; / bare frame: %.2fx; "
+                        "/ reference frame: %.2fx\n",
+                        page50, bench::percentile(page.frames, 0.95), page50 / bareMs, page50 / ref50);
             std::printf("logic per frame: %.3f ms mean, p95 %.3f ms (target < 1)\n",
                         logicSum / reference.logic.size(), bench::percentile(reference.logic, 0.95));
             std::printf("peak RSS: %.1f MB (target < 300)\n", usage.ru_maxrss / 1024.0);

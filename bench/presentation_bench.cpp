@@ -12,6 +12,7 @@
 #include <GL/glu.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -94,6 +95,8 @@ int main()
     writePicture("data/textures/clouds.jpg", 240, 240, 240);
 
     std::streambuf* quiet = std::cerr.rdbuf(nullptr);  // loads and traces
+    // Frames as fast as they are drawn, not at the display's refresh.
+    setenv("ORVANE_VSYNC", "0", 1);
     Aldisplay display;
     if (!display.initialisation()) {
         std::cerr.rdbuf(quiet);

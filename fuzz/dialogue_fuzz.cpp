@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<instruction> pas = Dialogue::lireScript(in);
     if (pas.size() > Dialogue::kMaxSteps)
         std::abort();
+    // A map change's fade divides by its speed.
+    for (const instruction& s : pas)
+        if (s.tpspeed < 1)
+            std::abort();
 
     fuzzsupport::ecrireFichier("data/dialogs/fuzz_dialog.txt", data, size);
     GTemps::setClock(&horloge);

@@ -16,6 +16,7 @@
 #include "objects/ObjectTypes.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "platform/Journal.h"
 
 #include <SDL.h>
 
@@ -24,6 +25,8 @@
 
 int main(int /*argc*/, char** /*argv*/)
 {
+    // Whole lines on the error stream, whichever thread writes them.
+    journal::lignesEntieres();
     // The factory learns the classes of the level objects.
     registerObjectTypes();
     registerCharacterTypes();

@@ -47,20 +47,19 @@ bool Canon::enVue(Objet* o) const
     return spotrange == -1 || distance2V(m_position, o->getPos()) < spotrange;
 }
 
+// Any hero in sight that is not the target takes over; the target is lost
+// beyond kPortee units, and at once when it dies (a dead hero is never kept).
 void Canon::checkDetect(Objet* o)
 {
     if (m_vie <= 0)
         return;
     if (o != nullptr && o != m_cible && enVue(o)) {
-        const bool meilleur = m_cible == nullptr || !enVue(m_cible) ||
-                              distance2V(m_position, o->getPos()) < distance2V(m_position, m_cible->getPos());
-        if (meilleur) {
-            m_cible = o;
-            m_detecte = true;
-        }
+        m_cible = o;
+        m_detecte = true;
         return;
     }
-    if (o != nullptr && o == m_cible && o != this && !enVue(o)) {
+    if (o != nullptr && o == m_cible && o != this &&
+        (distance2V(m_position, o->getPos()) > kPortee || static_cast<int>(o->getVie()) <= 0)) {
         m_detecte = false;
         m_attaque = false;
         m_cible = nullptr;

@@ -15,6 +15,9 @@
 class Canon : public Monster
 {
 public:
+    // Distance beyond which the target is lost, whatever the sight radius.
+    static constexpr double kPortee = 15;
+
     Canon();
 
     // The box and its barrel, only with the sculpture "canon" and while alive.
@@ -34,8 +37,9 @@ public:
     // range, timeEntreTir, spotrange, the destructible switch, then the common panel.
     void setButtons(std::vector<Bouton>* v, bool clear) override;
     void checkClicks(std::vector<Bouton>* v, unsigned int id) override;
-    // The nearest living hero in sight becomes the target; a target out of
-    // sight or dead is lost; a target that is no hero is dropped.
+    // A living hero in sight that is not the target becomes the target (so
+    // with several in sight the last one asked keeps it); the target is lost
+    // beyond kPortee units or when it dies; a target that is no hero is dropped.
     void checkDetect(Objet* o) override;
 
     // Firing permit: at least timeEntreTir ms since the last granted one,

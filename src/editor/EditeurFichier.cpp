@@ -108,7 +108,7 @@ void Editeur::loadMap()
             // Terrain lines are read by the grid below; anything else is passed over.
         }
     } else {
-        std::cerr << "can't open file (map objects)" << std::endl;
+        std::cerr << "can't open file (map objects) " << printable(fichier) << std::endl;
     }
 
     if (orvane != nullptr)
@@ -130,7 +130,7 @@ void Editeur::loadMap()
         if (ouvert && terrain.open(fichier))
             grille.readCases(terrain, gtext);
         else
-            std::cerr << "can't open file(terrain)" << std::endl;
+            std::cerr << "can't open file(terrain) " << printable(fichier) << std::endl;
         for (Objet* o : objets)
             grille.addInst(o);
         grille.loadFields();
@@ -162,7 +162,7 @@ bool Editeur::save()
     }
     // Written whole through a temporary file: a failed write leaves the old file as it was.
     if (!MapFile::writeWhole(fichier, out.str())) {
-        std::cerr << "can't open file." << std::endl;
+        std::cerr << "can't open file. " << printable(fichier) << std::endl;
         return false;
     }
     std::cerr << "map saved: " << printable(fichier) << std::endl;

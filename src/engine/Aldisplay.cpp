@@ -42,6 +42,26 @@ void garderPiloteGl() {}
 #endif
 constexpr double kNear = 0.01;
 constexpr double kFar = 1000.0;
+
+// Sample counts antialiasing tries, most first; 0 is a window without it.
+constexpr int kEchantillons[] = {16, 8, 4, 2, 0};
+
+void demanderEchantillons(int n)
+{
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, n > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, n);
+}
+
+// Asks for the buffer swap to wait for the display's refresh (the frame loops
+// do not sleep: this is what lets them rest), unless ORVANE_VSYNC is "0". A
+// driver that cannot, or will not, swaps as before.
+void demanderSynchro()
+{
+#if SDL_VERSION_ATLEAST(1, 2, 10)
+    const char* v = std::getenv("ORVANE_VSYNC");
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, v != nullptr && std::strcmp(v, "0") == 0 ? 0 : 1);
+#endif
+}
 }
 
 unsigned Aldisplay::s_contextGeneration = 0;
@@ -135,17 +155,46 @@ bool Aldisplay::reinitialiserVideo()
 
 bool Aldisplay::setMode(bool cullFaces)
 {
-    if (antialia != 0) {
-        // Once asked, the multisample request stays for every later mode of the run.
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 16);
-    }
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    demanderSynchro();
     Uint32 flags = SDL_OPENGL;
     if (fullscr != 0)
         flags |= SDL_FULLSCREEN;
 
-    m_videoReady = SDL_SetVideoMode(largeur, hauteur, 32, flags) != nullptr;
+    if (antialia != 0) {
+        // The most samples the display offers at this size, depth and
+        // stencil. A count it does not have either sets no mode or gives a
+        // window without them (SDL 1.2 on SDL 2 draws through a framebuffer of
+        // its own, which it then makes without). Once asked, the request
+        // stays for every later mode of the run: the count taken.
+        int pris = -1;
+        for (int n : kEchantillons) {
+            demanderEchantillons(n);
+            if (SDL_SetVideoMode(largeur, hauteur, 32, flags) == nullptr)
+                continue;
+            GLint obtenus = 0;
+            glGetIntegerv(GL_SAMPLES, &obtenus);
+            // The refused framebuffer's error is not the game's.
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            if (n == 0 || obtenus > 0) {
+                pris = n == 0 ? 0 : obtenus;
+                break;
+            }
+        }
+        m_videoReady = pris >= 0;
+        if (m_videoReady) {
+            if (pris >= kEchantillons[0])
+                std::cerr << "antialiasing: " << pris << " samples" << std::endl;
+            else if (pris > 0)
+                std::cerr << "antialiasing: " << kEchantillons[0] << " samples not offered, " << pris << " taken"
+                          << std::endl;
+            else
+                std::cerr << "antialiasing: no multisample mode offered, the window has none" << std::endl;
+        }
+    } else {
+        m_videoReady = SDL_SetVideoMode(largeur, hauteur, 32, flags) != nullptr;
+    }
     if (!m_videoReady) {
         std::cerr << "can't set video mode " << largeur << "x" << hauteur << (fullscr ? " full screen" : "")
                   << (antialia ? " with antialiasing" : "") << ": " << SDL_GetError() << std::endl;

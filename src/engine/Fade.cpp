@@ -19,6 +19,7 @@ void Fade::initialiser(int largeur, int hauteur)
 {
     m_largeur = largeur;
     m_hauteur = hauteur;
+    m_diagnostics.resumer();
 }
 
 void Fade::setColor(const std::string& c)
@@ -33,7 +34,7 @@ void Fade::setSpeed(int s)
 {
     if (s < 1) {
         // A speed of 0 would divide by zero, a negative one would never end.
-        std::cerr << "fade speed " << s << " is too small, using 1" << std::endl;
+        m_diagnostics.signaler("lente", "fade speed " + std::to_string(s) + " is too small, using 1");
         s = 1;
     }
     speed = s;

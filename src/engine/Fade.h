@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/DiagnosticsRepetes.h"
 #include "engine/GTemps.h"
 #include "engine/Vector3D.h"
 
@@ -23,10 +24,12 @@ public:
     // map fades in.
     bool stuckavance = true;
 
+    // Also sums up the diagnostics of the play before.
     void initialiser(int largeur, int hauteur);
     // "white" gives a white cover, any other name black.
     void setColor(const std::string& c);
-    // Speed 10 is the normal pace; a speed below 1 is taken as 1.
+    // Speed 10 is the normal pace; a speed below 1 is taken as 1 (with one
+    // line the first time).
     void setSpeed(int s);
     // type 0 fades out, 1 fades in; time is the duration in ms at speed 10.
     void startFade(int type, int time, const std::string& but);
@@ -57,6 +60,7 @@ private:
     int m_type = 0;
     Vector3D color;
     int speed = 10;
+    DiagnosticsRepetes m_diagnostics{"fade"};
 };
 
 #endif

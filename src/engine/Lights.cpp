@@ -1,5 +1,6 @@
 #include "engine/Lights.h"
 
+#include "engine/DataPath.h"
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 
@@ -112,7 +113,7 @@ bool Lights::writeLights(const std::string& chemin) const
 {
     std::ofstream file(chemin + ".txt", std::ios::app);
     if (!file) {
-        std::cerr << "can't open file." << std::endl;
+        std::cerr << "can't open file. " << printable(chemin + ".txt") << std::endl;
         return false;
     }
     for (const Light& l : lumieres)

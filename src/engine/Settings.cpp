@@ -13,7 +13,7 @@ bool Settings::read(const std::string& path)
     valuesRead = 0;
     TokenReader in;
     if (!in.open(path)) {
-        std::cerr << "can't open settings file" << std::endl;
+        std::cerr << "can't open settings file " << printable(path, 200) << std::endl;
         return false;
     }
     static const char* const kNames[] = {"window width", "window height", "full screen switch",
@@ -32,13 +32,8 @@ bool Settings::read(const std::string& path)
             break;
         }
         ++valuesRead;
-        // Fields 3 to 6 are switches: 0 or 1.
-        if (i >= 2 && value != 0 && value != 1) {
-            in.report("the " + std::string(kNames[i]) + " must be 0 or 1, not " + std::to_string(value) +
-                      "; using " + std::to_string(*fields[i]));
-            continue;
-        }
-        *fields[i] = value;
+        // Fields 3 to 6 are switches: any value but 0 means on.
+        *fields[i] = i >= 2 ? (value != 0 ? 1 : 0) : value;
     }
     return true;
 }
@@ -49,7 +44,7 @@ bool Settings::readSwitches(const std::string& path)
     musique = 0;
     TokenReader in;
     if (!in.open(path)) {
-        std::cerr << "can't open settings file" << std::endl;
+        std::cerr << "can't open settings file " << printable(path, 200) << std::endl;
         return false;
     }
     // The switches are the fifth and sixth values, whatever stands before them.
@@ -61,11 +56,12 @@ bool Settings::readSwitches(const std::string& path)
     for (int k = 0; k < 2; ++k) {
         if (!in.next(token))
             break;
-        if (token == "0" || token == "1")
-            *fields[k] = token == "1" ? 1 : 0;
+        int value = 0;
+        if (TokenReader::parseInt(token, value))
+            *fields[k] = value != 0 ? 1 : 0;
         else
-            in.report("the " + std::string(names[k]) + " must be 0 or 1, not " + TokenReader::quote(token) +
-                      "; using 0");
+            in.report("the " + std::string(names[k]) + " " + TokenReader::quote(token) +
+                      " is not a whole number; using 0");
     }
     return true;
 }

@@ -22,18 +22,18 @@ struct Settings
     int valuesRead = 0;
 
     // Reads the values in order; the first one that cannot be read leaves it
-    // and every later field at its default. A switch (fields 3 to 6) other
-    // than 0 or 1 keeps its default. Each problem is one line on the error
-    // stream naming the file and the value. False when the file cannot be
-    // opened ("can't open settings file" on the error stream; a folder, pipe
-    // or device in its place counts as missing).
+    // and every later field at its default. A switch (fields 3 to 6) is on
+    // for any whole number but 0, and is then kept as 1. Each problem is one
+    // line on the error stream naming the file and the value. False when the
+    // file cannot be opened ("can't open settings file" and the path on the
+    // error stream; a folder, pipe or device in its place counts as missing).
     bool read(const std::string& path = kFile);
 
     // Reads only the sound and music switches: skips four tokens, whatever
-    // they hold, then reads the two switches. A switch that cannot be read,
-    // or is neither 0 nor 1, stays 0 (with a line naming the file and the
-    // value). False when the file cannot be opened ("can't open settings
-    // file" on the error stream).
+    // they hold, then reads the two switches: on (1) for any whole number but
+    // 0. A switch that is no whole number stays 0 (with a line naming the
+    // file and the value). False when the file cannot be opened ("can't open
+    // settings file" and the path on the error stream).
     bool readSwitches(const std::string& path = kFile);
 
     // Writes the six values through a temporary file renamed over the old

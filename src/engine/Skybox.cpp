@@ -282,6 +282,21 @@ void Skybox::soleilRender(bool fondNoir)
         soleil.RenderToTexture(fondNoir);
 }
 
+bool Skybox::effacer() const
+{
+    GLfloat fond[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, fond);
+    if (lueurActive()) {
+        glScissor(0, 0, Soleil::kGlowSize, Soleil::kGlowSize);
+        glEnable(GL_SCISSOR_TEST);
+        glClear(Aldisplay::kEffacement);
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glClear(Aldisplay::kEffacement);
+    }
+    return fond[0] == 0;
+}
+
 void Skybox::draw(Vector3D c)
 {
     if (!m_active || m_chemin.empty() || !loaded || loadedGeneration != Aldisplay::contextGeneration())

@@ -67,6 +67,10 @@ public:
     // Whether soleilRender draws and clears the whole window: what the
     // window held before matters only in its lower-left glow corner.
     bool lueurActive() const { return m_solactive && soleil.hasGlow(); }
+    // Clears the window at the start of a frame (colour, depth and stencil):
+    // only the glow's corner when soleilRender will clear all of it after
+    // drawing there. Answers soleilRender's fondNoir for the frame.
+    bool effacer() const;
     void draw(Vector3D position);
     void soleilBlur();
     void meteosDraw(Vector3D position);

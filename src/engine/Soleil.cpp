@@ -210,24 +210,7 @@ namespace {
 // window, so the layers need only cover the lit part. False when none is lit.
 bool partieAllumee(unsigned texture, int cote, int& i0, int& i1, int& j0, int& j1)
 {
-    std::vector<GLubyte> lum(static_cast<std::size_t>(cote) * cote);
-    GLint alignement = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignement);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, lum.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, alignement);
-    i0 = j0 = cote;
-    i1 = j1 = 0;
-    for (int j = 0; j < cote; ++j)
-        for (int i = 0; i < cote; ++i)
-            if (lum[static_cast<std::size_t>(j) * cote + i] != 0) {
-                i0 = std::min(i0, i);
-                i1 = std::max(i1, i + 1);
-                j0 = std::min(j0, j);
-                j1 = std::max(j1, j + 1);
-            }
-    if (i0 >= i1)
+    if (!texelsNonNuls(texture, cote, cote, GL_LUMINANCE, i0, i1, j0, j1))
         return false;
     i0 = std::max(0, i0 - 1);
     j0 = std::max(0, j0 - 1);

@@ -9,9 +9,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 bool glContextReady()
 {
@@ -133,6 +135,63 @@ void Texture::bind(bool force)
         glBindTexture(GL_TEXTURE_2D, m_id);
         m_gtext->setLastBind(this);
     }
+}
+
+bool texelsNonNuls(unsigned id, int largeur, int hauteur, unsigned canal, int& i0, int& i1, int& j0, int& j1)
+{
+    std::vector<GLubyte> texels(static_cast<std::size_t>(largeur) * hauteur);
+    GLint alignement = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignement);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glGetTexImage(GL_TEXTURE_2D, 0, static_cast<GLenum>(canal), GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignement);
+    i0 = largeur;
+    j0 = hauteur;
+    i1 = j1 = 0;
+    for (int j = 0; j < hauteur; ++j)
+        for (int i = 0; i < largeur; ++i)
+            if (texels[static_cast<std::size_t>(j) * largeur + i] != 0) {
+                i0 = std::min(i0, i);
+                i1 = std::max(i1, i + 1);
+                j0 = std::min(j0, j);
+                j1 = std::max(j1, j + 1);
+            }
+    return i0 < i1;
+}
+
+void Texture::taille(int& largeur, int& hauteur) const
+{
+    largeur = hauteur = 0;
+    if (m_id == 0 || !glContextReady())
+        return;
+    glBindTexture(GL_TEXTURE_2D, m_id);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &largeur);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &hauteur);
+    if (m_gtext)
+        m_gtext->setLastBind(nullptr);
+}
+
+bool Texture::partieVisible(int marge, double& s0, double& t0, double& s1, double& t1) const
+{
+    s0 = t0 = 0;
+    s1 = t1 = 1;
+    int w = 0, h = 0;
+    taille(w, h);
+    if (w <= 0 || h <= 0)
+        return false;
+    int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    const bool vu = texelsNonNuls(m_id, w, h, GL_ALPHA, i0, i1, j0, j1);
+    if (m_gtext)
+        m_gtext->setLastBind(nullptr);
+    if (!vu)
+        return false;
+    marge = std::max(marge, 0);
+    s0 = static_cast<double>(std::max(0, i0 - marge)) / w;
+    s1 = static_cast<double>(std::min(w, i1 + marge)) / w;
+    t0 = static_cast<double>(std::max(0, j0 - marge)) / h;
+    t1 = static_cast<double>(std::min(h, j1 + marge)) / h;
+    return true;
 }
 
 void Texture::cleanBorders()

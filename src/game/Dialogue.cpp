@@ -131,8 +131,14 @@ std::vector<instruction> Dialogue::lireScript(TokenReader& in)
                 in.report("\"" + cle + ":\" is not followed by one blank and a quoted text; its value is empty");
         } else if (entier != nullptr) {
             int v;
-            if (lireEntier(in, cle, v))
+            if (lireEntier(in, cle, v)) {
+                // The fade of a map change divides by its speed.
+                if (entier == &s.tpspeed && v < 1) {
+                    in.report("\"tpspeed:\" " + std::to_string(v) + " is below 1; 1 used");
+                    v = 1;
+                }
                 *entier = v;
+            }
         } else if (reel != nullptr) {
             double v;
             if (lireReel(in, cle, v))
@@ -152,7 +158,7 @@ void Dialogue::loadDialogue()
     std::cerr << "Chargement du dialogue " << printable(chemin) << std::endl;
     TokenReader in;
     if (!checkDataPath(chemin, "data/dialogs/", "dialogue") || !in.open(chemin)) {
-        std::cerr << "can't open file (dialogue)" << std::endl;
+        std::cerr << "can't open file (dialogue) " << printable(chemin, 200) << std::endl;
         return;
     }
     instructions = lireScript(in);

@@ -40,8 +40,10 @@ namespace {
 
 // Diagnostics one hostile map may write before the rest are summed up.
 constexpr int kMaxReports = 20;
-// Parts one composite object may hand over when it is flattened.
+// Parts the composite objects of one map may hand over when they are flattened.
 constexpr int kMaxParts = 100000;
+// The spawners' monsters not counted yet in this pass of the rules.
+constexpr std::size_t kPasCompte = static_cast<std::size_t>(-1);
 // The local hero's object number; the rules of play know him by it.
 constexpr unsigned kIdHerosLocal = 1;
 
@@ -52,21 +54,6 @@ bool cleReglage(const std::string& k) { return MapFile::isSettingsKey(k); }
 bool cleTerrain(const std::string& k) { return k == "case" || k == "ter_set" || k == "settings"; }
 
 bool videoPrete() { return glContextReady(); }
-
-// Draws o unless it tells the extent of its drawing and that lies out of vue;
-// then it only binds its texture as its drawing would have, for the objects
-// drawn after it. A switch drawn in a batch is only bound in the same way.
-void dessinerSiVu(Objet* o, const Frustum& vue)
-{
-    Vector3D centre;
-    double rayon = 0;
-    if (SwitchLots::tient(o) || (o->sphereDessin(centre, rayon) && !vue.voitSphere(centre, rayon))) {
-        if (Texture* t = o->getTexture())
-            t->bind(false);
-        return;
-    }
-    o->display();
-}
 
 } // namespace
 
@@ -86,7 +73,12 @@ Jeu::~Jeu()
     m_font.clean();
 }
 
-bool Jeu::multijoueur() const { return online != nullptr && online->active(); }
+// A play has multiplayer duties only when the menu started it as a network
+// match: a solo play never does, whatever connection may be open.
+bool Jeu::multijoueur() const
+{
+    return m_match && online != nullptr && online->active();
+}
 
 bool Jeu::especeMonstre(const std::string& kind)
 {
@@ -129,6 +121,9 @@ void Jeu::commencer()
     // What the play switches on (lighting, fog, lights, blending ...) is put
     // back at its end: the next screen, and the next play, start as this one did.
     m_etatGL.garder();
+    // The menu's mode says whether this play is a network match; the map's
+    // own mode key, read below, does not change that.
+    m_match = m_mode == "host" || m_mode == "client";
     // A fresh local hero, element 0 of the hero list.
     for (Objet* h : orvane)
         delete h;
@@ -145,9 +140,11 @@ void Jeu::commencer()
     if (commandesHeros() != nullptr)
         commandesHeros()->initialiserStats(world);
 
+    // Every play starts with the mouse grabbed, whatever C did in the last one.
+    grab = true;
     if (videoPrete()) {
         SDL_ShowCursor(SDL_DISABLE);
-        SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF);
+        SDL_WM_GrabInput(SDL_GRAB_ON);
         m_font.load("data/fonts/estre.TTF", 16);
     }
 
@@ -218,7 +215,7 @@ void Jeu::commencer()
             commandesHeros()->iniFairy();
         }
     }
-    if (online != nullptr)
+    if (multijoueur())
         online->startThreads(&orvane);
 
     depuis_start.reset();
@@ -238,6 +235,8 @@ bool Jeu::frame()
     phaseEntree();
     phaseBoutonsSouris();
     rosterMultijoueur();
+    herosMultijoueur();
+    tracerPlacesMonstres();
     objectifMultijoueur();
     echangerObjets();
     meilleurScore();
@@ -281,8 +280,7 @@ void Jeu::terminer()
         world->clearBonuspris();
         world->killSpells();
     }
-    m_decor.liberer();
-    m_lotsSwitch.liberer();
+    m_dessin.liberer();
     Switch::libererListes();
     static_list = 0;
     if (gsounds != nullptr)
@@ -296,6 +294,9 @@ void Jeu::terminer()
         delete o;
     objets.clear();
     camera.setCible(nullptr);
+    // The multiplayer state lets go of the heroes before they go.
+    if (online != nullptr)
+        online->finMatch();
     for (Objet* h : orvane)
         delete h;
     orvane.clear();
@@ -659,6 +660,14 @@ void Jeu::rosterMultijoueur()
     retirerJoueursPartis(online->playerList);
 }
 
+// The remote heroes take what their players sent, and every hero's state is
+// copied out for the network threads, which never touch the heroes.
+void Jeu::herosMultijoueur()
+{
+    if (multijoueur())
+        online->echangerHeros(orvane);
+}
+
 std::vector<Objet*> Jeu::pointsApparition() const
 {
     std::vector<Objet*> points;
@@ -698,14 +707,33 @@ void Jeu::identifierHerosLocal()
     commandes->skinPourJoueur(1);
 }
 
+// The spawn point a player starts a match on: each player id has its own
+// (taken in turn when there are more players than points), so the players
+// of one match start apart.
+Objet* Jeu::apparitionDuJoueur() const
+{
+    const std::vector<Objet*> points = pointsApparition();
+    if (points.empty())
+        return nullptr;
+    int id = 0;
+    if (online != nullptr) {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        if (!online->playerList.empty())
+            id = std::max(0, online->playerList.front().id);
+    }
+    return points[static_cast<std::size_t>(id) % points.size()];
+}
+
 void Jeu::placerJoueurMultijoueur()
 {
     if (!multijoueur() || (online->serv() && online->objectf.type == 1))
         return;
     if (chat != nullptr)
         chat->setSide(0);
-    if (heros() != nullptr)
-        placerSurApparition(heros());
+    if (heros() != nullptr) {
+        const Objet* point = apparitionDuJoueur();
+        heros()->setPos(point != nullptr ? point->getPos() : posdepart);
+    }
     online->drawstats = false;
 }
 
@@ -715,8 +743,8 @@ void Jeu::debutMultijoueur()
         return;
     online->map = &map;
     if (!online->serv()) {
-        // A client starts on the last spawn point of the map.
-        for (Objet* point : pointsApparition()) {
+        // A client starts on its own spawn point, which is its start point too.
+        if (const Objet* point = apparitionDuJoueur()) {
             heros()->setPos(point->getPos());
             posdepart = point->getPos();
         }
@@ -813,8 +841,25 @@ void Jeu::objectifMultijoueur()
 
 void Jeu::echangerObjets()
 {
-    if (multijoueur())
-        online->objetsUpdate(&objets);
+    if (!multijoueur())
+        return;
+    decrireMonstres();
+    online->objetsUpdate(&objets);
+}
+
+// The host describes its living monsters four times a second, so that they
+// stand where the host's stand on every screen.
+void Jeu::decrireMonstres()
+{
+    if (!online->serv())
+        return;
+    m_descriptionMonstres.couler();
+    if (!m_descriptionMonstres.ecouler(kPeriodeMonstresMs))
+        return;
+    m_descriptionMonstres.reset();
+    for (Objet* o : objets)
+        if (o->getType() == "monstre" && o->getVie() >= 1 && o->getActive())
+            online->decrireObjet(o);
 }
 
 void Jeu::chatMortHeros()
@@ -1082,6 +1127,7 @@ void Jeu::reglesObjets()
     action.clear();
     actionDuree = 0;
     Objet* hero = heros();
+    std::size_t apparus = kPasCompte;
     // By index: objects made during the pass are visited in the same pass.
     for (std::size_t i = 0; i < objets.size(); ++i) {
         Objet* o = objets[i];
@@ -1104,7 +1150,35 @@ void Jeu::reglesObjets()
         else if (genre == Objet::Genre::Switch && o->getVie() > 0)
             o->specific(nullptr, 2);
         else if (genre == Objet::Genre::Spawner)
-            reglesSpawner(o);
+            reglesSpawner(o, apparus);
+    }
+}
+
+// With ORVANE_TRACE_MONSTERS, in a network match: every monster's place ten
+// times a second, with the wall clock, so that two games' places can be
+// compared at the same moment.
+void Jeu::tracerPlacesMonstres()
+{
+    static const bool trace = [] {
+        const char* v = std::getenv("ORVANE_TRACE_MONSTERS");
+        return v != nullptr && *v != '\0' && std::string(v) != "0";
+    }();
+    if (!trace || !multijoueur())
+        return;
+    m_tracePlaces.couler();
+    if (!m_tracePlaces.ecouler(100))
+        return;
+    m_tracePlaces.reset();
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    for (Objet* o : objets) {
+        if (o->getType() != "monstre" || o->getVie() < 1 || !o->getActive())
+            continue;
+        const Vector3D p = o->getPos();
+        char ligne[160];
+        std::snprintf(ligne, sizeof ligne, "monster place: %u %.3f %.3f %.3f at %lld", o->getId(), p.X, p.Y, p.Z, ms);
+        std::cerr << ligne << std::endl;
     }
 }
 
@@ -1323,8 +1397,26 @@ void Jeu::reglesPnj(Objet* pnj)
     }
 }
 
-void Jeu::reglesSpawner(Objet* spawner)
+// A monster made by a spawner keeps its spawner's id until its death is reported.
+std::size_t Jeu::monstresApparus() const
 {
+    std::size_t n = 0;
+    for (Objet* o : objets) {
+        if (o->getGenre() != Objet::Genre::Monstre || !o->getActive() || o->getVie() < 1)
+            continue;
+        const int* spawner = o->specificIntP(1);
+        if (spawner != nullptr && *spawner != -1)
+            ++n;
+    }
+    return n;
+}
+
+void Jeu::reglesSpawner(Objet* spawner, std::size_t& apparus)
+{
+    if (apparus == kPasCompte)
+        apparus = monstresApparus();
+    if (apparus >= kMaxApparus)
+        return;
     // A monster made inside a blocking object (its last monster, not gone
     // yet; the hero) could never move again, nor the other: the spawner
     // waits until its place is clear before it is asked for a monster.
@@ -1348,6 +1440,9 @@ void Jeu::reglesSpawner(Objet* spawner)
     const Vector3D pos = spawner->getPos();
     const unsigned idSpawner = spawner->getId();
     Objet* m = creerObjet(classe);
+    if (m == nullptr)
+        return;
+    ++apparus;
     m->setPhysik(true);
     m->setTaille(Vector3D(0.5, 0.5, 0.75));
     repertoire.addId(m, m->getId());
@@ -1439,6 +1534,13 @@ void Jeu::mortHeros()
     if (!m_herosMortVu) {
         m_herosMortVu = true;
         m_herosMort.reset();
+        // Online a death counts when it happens, also one the match's end
+        // comes before the respawn.
+        if (multijoueur()) {
+            std::lock_guard<std::mutex> lock(online->verrou);
+            if (!online->playerList.empty())
+                ++online->playerList.front().death;
+        }
     }
     m_herosMort.couler();
     if (multijoueur()) {
@@ -1469,11 +1571,6 @@ void Jeu::respawnMultijoueur(Objet* hero)
     }
     if (m_herosMort.timePast() <= delai)
         return;
-    {
-        std::lock_guard<std::mutex> lock(online->verrou);
-        if (!online->playerList.empty())
-            ++online->playerList.front().death;
-    }
     for (int sens : {2, 3, 1, 0})
         hero->nextmove[sens] = false;
     if (world != nullptr)
@@ -1680,7 +1777,7 @@ void Jeu::dessiner()
     // The camera's view volume: the scenery, the objects and the terrain out
     // of it are not sent to the renderer.
     Frustum vue;
-    GLfloat fond[4] = {0, 0, 0, 0};  // the colour the window is cleared with
+    bool fondNoir = false;  // the window was cleared black
 
     if (gl) {
         glMatrixMode(GL_PROJECTION);
@@ -1688,17 +1785,7 @@ void Jeu::dessiner()
         gluPerspective(70, 1.3333333333333333, 0.01, 1000);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, fond);
-        if (skybox.lueurActive()) {
-            // The glow's picture clears the whole window after it: only its
-            // corner needs clearing now.
-            glScissor(0, 0, Soleil::kGlowSize, Soleil::kGlowSize);
-            glEnable(GL_SCISSOR_TEST);
-            glClear(Aldisplay::kEffacement);
-            glDisable(GL_SCISSOR_TEST);
-        } else {
-            glClear(Aldisplay::kEffacement);
-        }
+        fondNoir = skybox.effacer();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glClearColor(0, 0, 0, 0.5f);
@@ -1716,7 +1803,7 @@ void Jeu::dessiner()
 
     m_reference = GTemps::now();
     if (gl) {
-        skybox.soleilRender(fond[0] == 0);
+        skybox.soleilRender(fondNoir);
         skybox.passerTemps();
         skybox.draw(ici);
         skybox.soleilBlur();
@@ -1733,21 +1820,7 @@ void Jeu::dessiner()
     m_reference = GTemps::now();
     if (gl) {
         vue.depuisGL();
-        m_decor.dessiner(vue, camera.getPos());
-        // Likewise the scenery, while the objects and the terrain are sent.
-        if (m_decor.faces() > 0 || m_decor.appels() > 0)
-            glFlush();
-        m_lotsSwitch.dessiner(objets, vue);
-        if (gtext != nullptr)
-            gtext->setLastBind(nullptr);
-        for (Objet* o : objets)
-            if (o->getGenre() != Objet::Genre::Eau && !o->getStatic() && o->getSprite() == nullptr &&
-                o->sculpture != "tir" && o->sculpture != "teleport" &&
-                !(o->getGenre() == Objet::Genre::LDC && o->specificBool(3)) && !m_mobiles.ajouter(o, vue)) {
-                m_mobiles.vider();
-                dessinerSiVu(o, vue);
-            }
-        m_mobiles.vider();
+        m_dessin.dessiner(objets, vue, camera.getPos(), gtext);
     }
     marquer("Objets: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
 
@@ -1999,7 +2072,7 @@ void Jeu::viderScene()
     objets.clear();
     // The scenery lists of the map before go with its objects, before the
     // next map is built rather than once it is.
-    m_decor.liberer();
+    m_dessin.liberer();
     static_list = 0;
     if (camera.getCible() != heros())
         camera.setCible(heros());
@@ -2055,7 +2128,7 @@ void Jeu::loadMap(const std::string& path)
     viderScene();
 
     if (!ouvert) {
-        std::cerr << "can't open file (map objets)" << std::endl;
+        std::cerr << "can't open file (map objets) " << printable(fichier) << std::endl;
         TokenReader vide("", fichier);
         cablerScene(vide);
     } else {
@@ -2083,6 +2156,10 @@ void Jeu::lireMap(TokenReader& in)
     bool herosLu = false;      // the map's first hero line was read
     bool lumieresCoupees = false;
     bool objetsCoupes = false;
+    // The bound counts the object records of this file; the parts that
+    // composites marked as environment bring have a bound of their own.
+    std::size_t lus = 0;
+    int parts = 0;
     std::map<unsigned, int> lignesIds;  // id -> line of the object that gave it first
     auto noterId = [&](unsigned id, int ligne) {
         if (id == 0)
@@ -2134,7 +2211,7 @@ void Jeu::lireMap(TokenReader& in)
                     posdepart = hero->getPos();
                     identifierHerosLocal();
                 }
-            } else if (objets.size() >= kMaxObjets) {
+            } else if (lus >= kMaxObjets) {
                 if (!objetsCoupes)
                     signaler("more than " + std::to_string(kMaxObjets) + " objects; the later ones are skipped");
                 objetsCoupes = true;
@@ -2143,6 +2220,7 @@ void Jeu::lireMap(TokenReader& in)
                 }
             } else {
                 addFType(key, objets);
+                ++lus;
                 Objet* o = objets.back();
                 o->setGmodels(models);
                 o->setGtexture(gtext);
@@ -2150,7 +2228,7 @@ void Jeu::lireMap(TokenReader& in)
                 o->readObj(in);
                 noterId(o->getId(), ligne);
                 if (key == "LDC" && o->specificBool(1))
-                    aplatirLDC(objets.size() - 1);
+                    aplatirLDC(objets.size() - 1, parts);
             }
             debutRecord = true;  // the reader took the "@" of the next record
         } else if (cle && key == "light") {
@@ -2241,10 +2319,9 @@ void Jeu::lireReglage(const std::string& cle, TokenReader& in)
     }
 }
 
-void Jeu::aplatirLDC(std::size_t index)
+void Jeu::aplatirLDC(std::size_t index, int& parts)
 {
     Objet* ldc = objets[index];
-    int parts = 0;
     while (ldc->specificBool(2) && parts < kMaxParts) {
         Objet* part = ldc->getCible();
         if (part == nullptr)
@@ -2340,10 +2417,6 @@ void Jeu::compilerStatiques()
         return;
     }
     // The lists of the previous map go with it.
-    std::vector<Objet*> statiques;
-    for (Objet* o : objets)
-        if (o->getGenre() != Objet::Genre::Eau && o->getStatic() && o->sculpture.empty())
-            statiques.push_back(o);
-    m_decor.compiler(statiques);
-    static_list = m_decor.liste();
+    m_dessin.compiler(objets);
+    static_list = m_dessin.liste();
 }

@@ -19,10 +19,8 @@
 #include "game/Dialogue.h"
 #include "game/Dommage.h"
 #include "game/Interface.h"
-#include "mechanisms/SwitchLots.h"
+#include "game/DessinObjets.h"
 #include "world/Camera.h"
-#include "world/DecorStatique.h"
-#include "world/LotsMobiles.h"
 #include "world/Grille.h"
 #include "world/Ids.h"
 
@@ -45,9 +43,12 @@ struct player;
 class Jeu
 {
 public:
-    // Objects one map may create (a map made in the editor holds hundreds);
-    // every object costs memory and work in every frame.
+    // Object records one map file may hold (a map made in the editor holds
+    // hundreds); every object costs memory and work in every frame.
     static constexpr std::size_t kMaxObjets = 10000;
+    // Monsters made by the spawners of a map alive at once, all spawners
+    // together; a spawner is not asked while they are that many.
+    static constexpr std::size_t kMaxApparus = 96;
 
     Jeu();
     ~Jeu();
@@ -141,6 +142,7 @@ public:
     std::string para = "ras";        // the next command for the start-up loop
     std::string m_nextmap;           // map of the pending map change or of the next level
     std::string m_mode = "perso";    // the game mode
+    bool m_match = false;            // this play is a network match (the menu's mode "host" or "client")
 
     freetype::font_data m_font;
     Interface interf;
@@ -155,7 +157,7 @@ public:
     Ids repertoire;
     Lights lights;
     std::string music;               // the music named by the map; empty for none
-    unsigned int static_list = 0;    // display list of the whole static scenery (m_decor's)
+    unsigned int static_list = 0;    // display list of the whole static scenery (m_dessin's)
     GTemps depuis_last_frame;
     double ft = 0;
     Fade fade;
@@ -190,6 +192,13 @@ private:
     // Frame phases, in the order of a frame.
     void phaseEntree();
     void phaseBoutonsSouris();
+    Objet* apparitionDuJoueur() const;
+    void decrireMonstres();
+    GTemps m_descriptionMonstres;
+    void tracerPlacesMonstres();
+    static constexpr int kPeriodeMonstresMs = 250;
+    GTemps m_tracePlaces;
+    void herosMultijoueur();
     void rosterMultijoueur();
     void objectifMultijoueur();
     void echangerObjets();
@@ -238,7 +247,8 @@ private:
     void viderScene();
     void lireMap(TokenReader& in);
     void lireReglage(const std::string& cle, TokenReader& in);
-    void aplatirLDC(std::size_t index);
+    // parts: what the map's composites have handed over so far (bounded).
+    void aplatirLDC(std::size_t index, int& parts);
     void cablerScene(TokenReader& terrain);
     void compilerStatiques();
 
@@ -262,7 +272,9 @@ private:
     void reglesPorte(Objet* porte);
     void reglesPuits(Objet* puits);
     void reglesPnj(Objet* pnj);
-    void reglesSpawner(Objet* spawner);
+    // apparus: the spawners' monsters alive now (counted at the first spawner of the pass).
+    void reglesSpawner(Objet* spawner, std::size_t& apparus);
+    std::size_t monstresApparus() const;
     // Deaths: answers whether o was removed from objets.
     bool mourir(Objet* o);
 
@@ -290,15 +302,13 @@ private:
     // each map, when ORVANE_TRACE_SCENE is set.
     void tracerScene();
 
-    // The static scenery, compiled per map; drawn leaving out what is out of view.
-    DecorStatique m_decor;
-    // The switches at rest, drawn in batches.
-    SwitchLots m_lotsSwitch;
+    // The static scenery, compiled per map, the switches at rest and the
+    // moving objects, drawn leaving out what is out of view.
+    DessinObjets m_dessin;
     // The box of a monster a spawner would make, to see whether its place is clear.
     std::unique_ptr<Objet> m_sondeApparition;
     // What the camera's probe touches, kept from frame to frame.
     std::vector<Objet*> m_touchesSonde;
-    LotsMobiles m_mobiles;  // the moving boxes of a frame, drawn by texture
     // The GL state at the start of the play, given back at its end.
     EtatGL m_etatGL;
     bool m_sceneTracee = false;     // the scene trace of the map loaded last is written

@@ -601,7 +601,7 @@ bool World::loadMap()
 {
     TokenReader in;
     if (!checkDataPath(fichier_save, "data/save/", "save file") || !in.open(fichier_save)) {
-        std::cerr << "can't open file (world objets)" << std::endl;
+        std::cerr << "can't open file (world objets) " << printable(fichier_save) << std::endl;
         timeplayed = 0;
         resetStats();
         played.reset();
@@ -857,7 +857,7 @@ bool World::loadAll()
 
     TokenReader in;
     if (!checkDataPath(fichier_save, "data/save/", "save file") || !in.open(fichier_save)) {
-        std::cerr << "can't open file (world objets)" << std::endl;
+        std::cerr << "can't open file (world objets) " << printable(fichier_save) << std::endl;
         if (existe(fichier_save)) {
             m_saveIlisible = fichier_save;
             std::cerr << "the save file " << printable(fichier_save)
@@ -932,7 +932,7 @@ void World::loadChallenge()
     TokenReader in;
     m_challengeIlisible = false;
     if (!in.open(kFichierChallenge)) {
-        std::cerr << "can't open file (challenge save)" << std::endl;
+        std::cerr << "can't open file (challenge save) " << kFichierChallenge << std::endl;
         if (existe(kFichierChallenge)) {
             m_challengeIlisible = true;
             std::cerr << "the challenge file " << kFichierChallenge

@@ -46,7 +46,7 @@ bool Spawner::setMonstretype(const std::string& k)
 
 void Spawner::specific(Objet*, int lequel)
 {
-    if (lequel == 1)
+    if (lequel == 1 && nombre_monstre > 0)
         --nombre_monstre;
 }
 
@@ -57,6 +57,7 @@ bool Spawner::specificBool(int lequel, Objet*)
     lastspawn.couler();
     startTime.couler();
     const bool permis = m_vie > 0 && lastspawn.ecouler(cooldown) && (nombre_monstre < max || max == 0) &&
+                        nombre_monstre < kMaxVivants &&
                         (stopAfter == -1 || !startTime.ecouler(stopAfter)) &&
                         (startAfter == -1 || startTime.ecouler(startAfter));
     if (!permis)

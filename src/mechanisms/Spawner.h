@@ -13,17 +13,23 @@
 // of one of its monsters comes back as message code 1. A permit needs the
 // spawner alive, its cooldown passed since the last permit, fewer monsters
 // alive than its cap (0: no cap) and the time since its record was read
-// inside its window (startAfter, stopAfter; -1: no bound).
+// inside its window (startAfter, stopAfter; -1: no bound). Whatever its cap
+// says (0, a negative or a huge number), it never has more than kMaxVivants
+// of its monsters alive at once, and a death report beyond the permits it
+// gave frees no place.
 //
 // The kind is one of the monster kinds of kinds(); a record or an editor entry
 // naming anything else keeps "slime", with one diagnostic line.
 class Spawner : public Objet
 {
 public:
+    // Most monsters of one spawner alive at once, whatever its cap.
+    static constexpr int kMaxVivants = 32;
+
     Spawner();
 
     void display() override;
-    // Code 1: one of its monsters died.
+    // Code 1: one of its monsters died (the count never falls below 0).
     void specific(Objet* o, int lequel) override;
     using Objet::specific;
     // Code 1: the spawn permit.

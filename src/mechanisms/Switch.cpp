@@ -13,6 +13,7 @@
 
 #include "engine/Aldisplay.h"
 #include "engine/DataPath.h"
+#include "engine/DiagnosticsRepetes.h"
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
@@ -29,32 +30,27 @@ std::string* Switch::s_musique = nullptr;
 namespace {
 
 // A number argument: the number a word begins with, 0 for a word that is no
-// number, the default for an empty word (none left).
+// number, the default for an empty word (none left). lu tells whether the
+// whole word was a number that fits.
 template <class T>
-T nombre(const std::string& mot, T defaut)
+T nombre(const std::string& mot, T defaut, bool& lu)
 {
+    lu = true;
     if (mot.empty())
         return defaut;
     std::istringstream in(mot);
     T v = 0;
     in >> v;
     // A value out of range gives the nearest bound, a word that is no number 0.
+    lu = !in.fail() && in.peek() == std::char_traits<char>::eof();
     return v;
 }
 
-int entier(const std::string& mot, int defaut) { return nombre<int>(mot, defaut); }
-double reel(const std::string& mot, double defaut)
+// A number word read where nothing reports (the editor's drawing).
+int entierMuet(const std::string& mot)
 {
-    const double v = nombre<double>(mot, defaut);
-    return std::isfinite(v) ? v : 0;
-}
-
-Vector3D point(unsigned& pos, const std::string& s)
-{
-    const double x = reel(nextMot(&pos, s), 0);
-    const double y = reel(nextMot(&pos, s), 0);
-    const double z = reel(nextMot(&pos, s), 0);
-    return Vector3D(x, y, z);
+    bool lu = true;
+    return nombre<int>(mot, 0, lu);
 }
 
 void marcherVers(Objet* cible, const Vector3D& p)
@@ -133,6 +129,65 @@ Switch::Switch()
     m_active = true;
 }
 
+// ---- Diagnostics of the script ---------------------------------------------------------
+// A script runs again at every press: each of its problems is written once
+// for the switch, its repeats counted.
+
+void Switch::signaler(const std::string& cle, const std::string& texte)
+{
+    const std::string sujet = "switch " + std::to_string(m_id);
+    m_diagnostics.setSujet(sujet);
+    m_diagnostics.signaler(cle, sujet + ": " + texte);
+}
+
+int Switch::entier(const std::string& mot, const char* instruction, int defaut)
+{
+    bool lu = true;
+    const int v = nombre<int>(mot, defaut, lu);
+    if (!lu)
+        signaler(std::string("nombre\n") + instruction + "\n" + mot,
+                 TokenReader::quote(mot) + " after \"" + instruction + "\" is not a whole number; " +
+                     std::to_string(v) + " used");
+    return v;
+}
+
+double Switch::reel(const std::string& mot, const char* instruction, double defaut)
+{
+    bool lu = true;
+    double v = nombre<double>(mot, defaut, lu);
+    if (!std::isfinite(v)) {
+        v = 0;
+        lu = false;
+    }
+    if (!lu) {
+        std::ostringstream utilise;
+        utilise << v;
+        signaler(std::string("nombre\n") + instruction + "\n" + mot,
+                 TokenReader::quote(mot) + " after \"" + instruction + "\" is not a number; " + utilise.str() +
+                     " used");
+    }
+    return v;
+}
+
+Vector3D Switch::point(unsigned& pos, const char* instruction)
+{
+    const std::string& s = parametres;
+    const double x = reel(nextMot(&pos, s), instruction, 0);
+    const double y = reel(nextMot(&pos, s), instruction, 0);
+    const double z = reel(nextMot(&pos, s), instruction, 0);
+    return Vector3D(x, y, z);
+}
+
+bool Switch::cheminPermis(const std::string& chemin, const char* instruction)
+{
+    if (isSafeDataPath(chemin, "data/"))
+        return true;
+    signaler(std::string("chemin\n") + instruction + "\n" + chemin,
+             "refused path " + TokenReader::quote(chemin) + " after \"" + instruction +
+                 "\": it must be a relative path under data/");
+    return false;
+}
+
 void Switch::setParametres(const std::string& p)
 {
     parametres = p.substr(0, std::min(p.size(), kScriptMax));
@@ -162,11 +217,25 @@ void Switch::specific(Objet* o, int lequel)
         retourAuto();
         break;
     case 3:
-        handleActions(nullptr);
+        if (m_enCours)
+            refuserRelance(o);
+        else
+            handleActions(nullptr);
         break;
     default:
         break;
     }
+}
+
+// A switch whose script runs is not started again from inside that run.
+void Switch::refuserRelance(Objet* par)
+{
+    const Switch* autre = dynamic_cast<const Switch*>(par);
+    const std::string mot = autre != nullptr ? autre->m_motCourant : std::string();
+    const std::string qui = autre == nullptr ? std::string("a message")
+                            : autre == this  ? "its own \"" + mot + "\""
+                                             : "\"" + mot + "\" of switch " + std::to_string(autre->getId());
+    signaler("relance\n" + qui, "asked to run again by " + qui + " while its script runs; not started");
 }
 
 void Switch::appuyer(Objet* o)
@@ -259,7 +328,7 @@ void Switch::handleActions(Objet* o)
     if (s_profondeur == 0)
         s_runs = 0;
     if (s_profondeur >= kProfondeurMax || s_runs >= kRunsMax) {
-        std::cerr << "switch " << m_id << ": too many nested script runs; this one is not started" << std::endl;
+        signaler("profondeur", "too many nested script runs; this one is not started");
         return;
     }
     ++s_runs;
@@ -273,13 +342,15 @@ void Switch::handleActions(Objet* o)
         if (mot == "wait:") {
             if (!waiting) {
                 waiting = true;
-                timeToWait = entier(nextMot(&pos, script), timeToWait);
+                timeToWait = entier(nextMot(&pos, script), "wait:", timeToWait);
                 waitForEvent.reset();
             }
             continue;
         }
+        m_motCourant = mot;
         executer(mot, pos, o);
     }
+    m_motCourant.clear();
     m_enCours = false;
     --s_profondeur;
 }
@@ -296,7 +367,7 @@ void Switch::executer(const std::string& mot, unsigned& pos, Objet* o)
         Vector3D p;
         const bool stm = suite == "stm:";
         if (stm)
-            p = point(pos, s);
+            p = point(pos, "forward");
         if (prendreCible() != nullptr) {
             cible->setDoitFollow(true);
             for (int i = 0; i < 4; ++i)
@@ -306,14 +377,14 @@ void Switch::executer(const std::string& mot, unsigned& pos, Objet* o)
                 cible->giveCibleV(p);
         }
     } else if (mot == "stm:") {
-        const Vector3D p = point(pos, s);
+        const Vector3D p = point(pos, "stm:");
         if (prendreCible() != nullptr) {
             marcherVers(cible, p);
             if (posCibleDepart.X == 0 && posCibleDepart.Y == 0 && posCibleDepart.Z == 0)
                 posCibleDepart = cible->getPos();
         }
     } else if (mot == "setpos:") {
-        const Vector3D p = point(pos, s);
+        const Vector3D p = point(pos, "setpos:");
         if (prendreCible() != nullptr)
             cible->setPos(p);
     } else if (mot == "setoperational") {
@@ -323,36 +394,36 @@ void Switch::executer(const std::string& mot, unsigned& pos, Objet* o)
         if (prendreCible() != nullptr && cible->getType() == "monstre")
             cible->specific(nullptr, 6);
     } else if (mot == "vit:") {
-        const double v = reel(argument(), 0.1);
+        const double v = reel(argument(), "vit:", 0.1);
         if (prendreCible() != nullptr)
             cible->setVitesse(Vector3D(v, v, v));
     } else if (mot == "destroy") {
         if (prendreCible() != nullptr)
             cible->activer(false);
     } else if (mot == "damage:") {
-        const int n = entier(argument(), 0);
+        const int n = entier(argument(), "damage:", 0);
         if (o != nullptr)
             o->perdreVie(n);
     } else if (mot == "damageCible:") {
-        const int n = entier(argument(), 0);
+        const int n = entier(argument(), "damageCible:", 0);
         if (prendreCible() != nullptr)
             cible->perdreVie(n);
     } else if (mot == "actSound") {
         if (prendreCible() != nullptr && cible->getType() == "ambient")
             cible->specific(nullptr, 2);
     } else if (mot == "act:") {
-        const int id = entier(argument(), 0);
+        const int id = entier(argument(), "act:", 0);
         Objet* autre = repertoire != nullptr && id > 0 ? repertoire->getObj(static_cast<unsigned>(id)) : nullptr;
         if (autre != nullptr && autre->getType() == "switch")
             autre->specific(this, 3);
     } else if (mot == "dact:") {
         dact(pos);
     } else if (mot == "traut:") {
-        tempsRaut = entier(argument(), tempsRaut);
+        tempsRaut = entier(argument(), "traut:", tempsRaut);
         remonteApres.reset();
     } else if (mot == "sound:") {
         const std::string chemin = argument();
-        if (gsounds != nullptr && !chemin.empty() && checkDataPath(chemin, "data/", "switch script"))
+        if (gsounds != nullptr && !chemin.empty() && cheminPermis(chemin, "sound:"))
             gsounds->play(chemin);
     } else if (mot == "stop_music") {
         if (gsounds != nullptr)
@@ -361,7 +432,7 @@ void Switch::executer(const std::string& mot, unsigned& pos, Objet* o)
             s_musique->clear();
     } else if (mot == "start_music:") {
         const std::string chemin = argument();
-        if (!chemin.empty() && checkDataPath(chemin, "data/", "switch script")) {
+        if (!chemin.empty() && cheminPermis(chemin, "start_music:")) {
             if (gsounds != nullptr) {
                 gsounds->addMusic(chemin);
                 gsounds->play(chemin);
@@ -393,7 +464,7 @@ void Switch::dact(unsigned& pos)
         const std::string mot = nextMot(&pos, s);
         if (mot == "break")
             break;
-        const int id = entier(mot, 0);
+        const int id = entier(mot, "dact:", 0);
         if (!tousPartis || repertoire == nullptr || id < 0)
             continue;
         Objet* x = repertoire->getObj(static_cast<unsigned>(id));
@@ -415,15 +486,15 @@ void Switch::camera(unsigned& pos)
     int duree = 0;
     std::string mot = nextMot(&pos, s);
     if (mot == "pos:") {
-        position = point(pos, s);
+        position = point(pos, "cam:");
         mot = nextMot(&pos, s);
     }
     if (mot == "cib:") {
-        regard = point(pos, s);
+        regard = point(pos, "cam:");
         mot = nextMot(&pos, s);
     }
     if (mot == "temps:")
-        duree = entier(nextMot(&pos, s), 0);
+        duree = entier(nextMot(&pos, s), "cam:", 0);
     if (cam != nullptr)
         cam->newQuest(position, regard, duree, true, true, Vector3D(0, 0, 0));
 }
@@ -582,14 +653,14 @@ void Switch::dessinerLiens()
                 const std::string id = nextMot(&pos, s);
                 if (id == "break")
                     break;
-                const int n = entier(id, 0);
+                const int n = entierMuet(id);
                 if (Objet* x = n > 0 ? repertoire->getObj(static_cast<unsigned>(n)) : nullptr)
                     ligne(x->getPos());
             }
             if (Objet* cible = cibleActuelle())
                 ligne(cible->getPos());
         } else if (mot == "act:") {
-            const int n = entier(nextMot(&pos, s), 0);
+            const int n = entierMuet(nextMot(&pos, s));
             Objet* x = n > 0 ? repertoire->getObj(static_cast<unsigned>(n)) : nullptr;
             if (x != nullptr && x->getType() == "switch")
                 ligne(x->getPos());

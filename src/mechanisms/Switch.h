@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DiagnosticsRepetes.h"
 #include "engine/GTemps.h"
 #include "world/Objet.h"
 
@@ -22,8 +23,10 @@
 //
 // A run of the script never starts while a run of the same switch is in
 // progress (a script that reaches itself through "act:" or "dact:" stops
-// there), nested runs go at most kProfondeurMax deep, and one press starts at
-// most kRunsMax runs in all.
+// there, with a line), nested runs go at most kProfondeurMax deep, and one
+// press starts at most kRunsMax runs in all. A number word that cannot be
+// read, a refused path or a refused run is one line naming the switch and the
+// word, written once for the switch; its repeats are counted.
 class Switch : public Objet
 {
 public:
@@ -109,6 +112,14 @@ private:
     };
 
     void appuyer(Objet* o);
+    void refuserRelance(Objet* par);
+    // The script's diagnostics: one line per problem for the switch.
+    void signaler(const std::string& cle, const std::string& texte);
+    // Number and path arguments of instruction; unreadable ones are reported.
+    int entier(const std::string& mot, const char* instruction, int defaut);
+    double reel(const std::string& mot, const char* instruction, double defaut);
+    Vector3D point(unsigned& pos, const char* instruction);
+    bool cheminPermis(const std::string& chemin, const char* instruction);
     void retourAuto();
     void tracer();
     // Carries out the word mot; pos is the reading position after it.
@@ -133,6 +144,9 @@ private:
 
     PlaceLot m_lot;
     bool m_enCours = false;
+    // The word the running script carries out (what a refused run names).
+    std::string m_motCourant;
+    DiagnosticsRepetes m_diagnostics;
     bool m_traceVu = false;
     Vector3D m_tracePos;
     static int s_profondeur;

@@ -1,6 +1,7 @@
 #include "menu/Menu.h"
 
 #include "engine/Aldisplay.h"
+#include "engine/Frustum.h"
 #include "engine/DataPath.h"
 #include "engine/Gmodel.h"
 #include "engine/Gsounds.h"
@@ -12,6 +13,7 @@
 #include "characters/HeroControls.h"
 #include "game/World.h"
 #include "online/Chat.h"
+#include "online/Datagram.h"
 #include "online/Online.h"
 #include "platform/Browser.h"
 #include "world/FTypes.h"
@@ -158,6 +160,7 @@ void Menu::initialiser()
             gtext->addTexture(icon);
         m_texturelogo = gtext->getTexture(kLogo);
     }
+    partieLogo();
     if (chat != nullptr)
         chat->activate(largeur(), hauteur(), kChatFont);
     depuis_last_frame.reset();
@@ -188,6 +191,11 @@ void Menu::handleEvent(const SDL_Event& e)
                 chat->enterUp();
         } else if (e.key.keysym.sym == SDLK_ESCAPE) {
             if (mactu != kMain) {
+                // Leaving the multiplayer pages ends the multiplayer game, as
+                // their Back does: nothing stays connected behind the other
+                // pages, and no later play is taken for a match.
+                if (mactu == kJoining || mactu == kLobby || mactu == kMultiMaps)
+                    closeMultiplayer();
                 iniButtons(kMain, "");
             } else {
                 areturn = "quitter";
@@ -225,8 +233,8 @@ void Menu::passeMultijoueur()
         mactu = kLobby;
         if (online != nullptr) {
             std::lock_guard<std::mutex> lock(online->verrou);
-            if (online->map != nullptr && online->map != &mapcible)
-                mapcible = *online->map;
+            if (!online->carte.empty())
+                mapcible = online->carte;
             online->objectf.status = 0;
             online->winner.clear();
         }
@@ -241,11 +249,12 @@ void Menu::passeMultijoueur()
         mactu = kLobby;
         {
             std::lock_guard<std::mutex> lock(online->verrou);
-            if (online->map != nullptr && online->map != &mapcible)
-                mapcible = *online->map;
+            mapcible = online->carte;
         }
         iniButtons(kLobby, boutons.empty() ? std::string() : boutons.front().texte);
     }
+    if (mactu == kJoining && !online->playerFound())
+        direHoteMuet();
     if (mactu != kLobby)
         return;
     int status = 0;
@@ -260,6 +269,12 @@ void Menu::passeMultijoueur()
         }
         return;
     }
+    {
+        // A client plays the map its host chose last.
+        std::lock_guard<std::mutex> lock(online->verrou);
+        if (!online->carte.empty())
+            mapcible = online->carte;
+    }
     if (status == 1 && online->playerFound()) {
         m_continuer = false;
         mode = "client";
@@ -270,6 +285,22 @@ void Menu::passeMultijoueur()
         m_lobbyRefresh.reset();
         lobbyRelabel();
     }
+}
+
+// The joining page tells, after a few seconds without an answer, that the
+// host does not answer; the join goes on being asked until Back.
+void Menu::direHoteMuet()
+{
+    online->attenteHote.couler();
+    if (!online->attenteHote.ecouler(kHoteMuetMs))
+        return;
+    for (Bouton& b : boutons)
+        if (b.texte == "Joining server...") {
+            b.texte = "No answer from " + m_ip + ":" + std::to_string(m_port) + ", still trying...";
+            b.addAuTexte(std::string(), true);
+            relayout(b);
+            std::cerr << "menu: no answer from the host at " << printable(m_ip) << ":" << m_port << std::endl;
+        }
 }
 
 void Menu::lobbyRelabel()
@@ -352,6 +383,8 @@ Objet* Menu::creerHeros()
 
 void Menu::libererScene()
 {
+    // The scenery's lists belong to the context the scene was drawn in.
+    m_dessin.liberer();
     for (Objet* o : objets)
         grille.findAndDeleteObj(o);
     for (Objet* h : orvane)
@@ -496,6 +529,7 @@ void Menu::loadMap()
     grille.loadFields();
     if (gtext != nullptr)
         gtext->setLastBind(nullptr);
+    m_dessin.compiler(objets);
     if (glContextReady())
         skybox.initialiser(largeur(), hauteur(), &lights);
 
@@ -543,7 +577,7 @@ void Menu::displayALL()
 
 void Menu::dessinerImage()
 {
-    glClear(Aldisplay::kEffacement);
+    m_fondNoir = skybox.effacer();
     glLoadIdentity();
     glClearColor(0, 0, 0, 0.5f);
     placerCamera();
@@ -596,7 +630,7 @@ void Menu::dessinerScene()
 {
     Objet* hero = heros();
     const Vector3D centre = hero != nullptr ? hero->getPos() : Vector3D(0, 0, 0);
-    skybox.soleilRender();
+    skybox.soleilRender(m_fondNoir);
     skybox.passerTemps();
     skybox.draw(centre);
     skybox.soleilBlur();
@@ -608,10 +642,15 @@ void Menu::dessinerScene()
     lights.shineAll();
     if (hero != nullptr)
         hero->display();
+    // The objects and the terrain as a frame of play draws them: what lies
+    // out of view is not sent.
+    Frustum vue;
+    vue.depuisGL();
+    m_dessin.dessiner(objets, vue, camera.getPos(), gtext);
     for (Objet* o : objets)
-        if (o->getType() != "eau")
+        if (o->getType() != "eau" && !DessinObjets::dessine(o))
             o->display();
-    grille.displayGrille();
+    grille.displayGrille(vue);
     // Water last, over what lies under it.
     for (Objet* o : objets)
         if (o->getType() == "eau")
@@ -647,15 +686,19 @@ void Menu::display()
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_GREATER, 0.1f);
         glDisable(GL_DEPTH_TEST);
+        // Only the part of the window where the picture shows: the alpha
+        // test leaves the rest out anyway.
+        const double s0 = m_logo[0], t0 = m_logo[1], s1 = m_logo[2], t1 = m_logo[3];
+        const double x0 = -w + 2 * w * s0, x1 = -w + 2 * w * s1, y0 = -h + 2 * h * t0, y1 = -h + 2 * h * t1;
         glBegin(GL_QUADS);
-        glTexCoord2d(0, 0);
-        glVertex2d(-w, -h);
-        glTexCoord2d(1, 0);
-        glVertex2d(w, -h);
-        glTexCoord2d(1, 1);
-        glVertex2d(w, h);
-        glTexCoord2d(0, 1);
-        glVertex2d(-w, h);
+        glTexCoord2d(s0, t0);
+        glVertex2d(x0, y0);
+        glTexCoord2d(s1, t0);
+        glVertex2d(x1, y0);
+        glTexCoord2d(s1, t1);
+        glVertex2d(x1, y1);
+        glTexCoord2d(s0, t1);
+        glVertex2d(x0, y1);
         glEnd();
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_ALPHA_TEST);
@@ -680,6 +723,22 @@ void Menu::display()
         gtext->setLastBind(nullptr);
     dialogue.dessiner();
     glDisable(GL_LIGHTING);
+}
+
+void Menu::partieLogo()
+{
+    m_logo[0] = m_logo[1] = 0;
+    m_logo[2] = m_logo[3] = 1;
+    if (m_texturelogo == nullptr || !glContextReady())
+        return;
+    // Stretched over the window, the picture is read from a smaller mipmap
+    // the more it is shrunk, which carries a texel's alpha further: the
+    // margin covers the two levels read and their filter.
+    int tw = 0, th = 0;
+    m_texturelogo->taille(tw, th);
+    const double reduction = std::max({1.0, tw / static_cast<double>(largeur()), th / static_cast<double>(hauteur())});
+    const int niveau = std::min(12, static_cast<int>(std::ceil(std::log2(reduction)))) + 1;
+    m_texturelogo->partieVisible(2 << niveau, m_logo[0], m_logo[1], m_logo[2], m_logo[3]);
 }
 
 void Menu::checkSelec(int x, int y)
@@ -1054,7 +1113,7 @@ bool Menu::readMultiplayer(const std::string& path, int& port, std::string& ip, 
     name.clear();
     TokenReader in;
     if (!in.open(path)) {
-        std::cerr << "can't open multiplayer file" << std::endl;
+        std::cerr << "can't open multiplayer file " << printable(path, 200) << std::endl;
         return false;
     }
     int p = 0;
@@ -1113,7 +1172,16 @@ void Menu::pageMultiSetup()
 
 void Menu::pageMultiMaps()
 {
-    const std::vector<std::string> maps = listEntries(kMultiMapsDir).files;
+    // The map's path travels in the datagrams' text field: a longer one
+    // would reach the other players cut, naming no file, so it is not offered.
+    std::vector<std::string> maps;
+    for (const std::string& m : listEntries(kMultiMapsDir).files) {
+        if (m.size() <= datagram::kTexte)
+            maps.push_back(m);
+        else
+            std::cerr << "menu: multiplayer map \"" << printable(m) << "\" not offered: its path is longer than the "
+                      << datagram::kTexte << " bytes a datagram carries" << std::endl;
+    }
     for (std::size_t i = 0; i < maps.size(); ++i) {
         Bouton& b = ajouter(getNameFromFile(maps[i] + ".txt"), 0.1, 0.7 - static_cast<double>(i) / 20);
         b.texte_cache = maps[i];
@@ -1178,8 +1246,8 @@ void Menu::pageLobby(const std::string& s)
             lock = std::unique_lock<std::mutex>(online->verrou);
         if (mapcible.empty())
             mapcible = kDefaultMultiMap;
-        if (hote && online->map != nullptr && online->map != &mapcible)
-            *online->map = mapcible;
+        if (hote)
+            online->carte = mapcible;
         carte = mapcible;
     }
     Bouton& m = ajouter("Map: ", 0.1, 0.55);
@@ -1508,7 +1576,7 @@ void Menu::host()
         std::lock_guard<std::mutex> lock(online->verrou);
         online->map = &mapcible;
         // Only a multiplayer map can be hosted; anything else gives the default one.
-        if (mapcible.compare(0, 22, "data/maps/multiplayer/") != 0 ||
+        if (mapcible.compare(0, 22, "data/maps/multiplayer/") != 0 || mapcible.size() > datagram::kTexte ||
             !isSafeDataPath(mapcible + ".txt", "data/maps/multiplayer/")) {
             mapcible.clear();
             // The default map is a deathmatch: its objective, not one left
@@ -1542,8 +1610,8 @@ void Menu::chooseMultiMap(const std::string& map)
             lock = std::unique_lock<std::mutex>(online->verrou);
         mapcible = map;
         objectif* o = online != nullptr ? &online->objectf : nullptr;
-        if (o != nullptr && online->map != nullptr && online->map != &mapcible)
-            *online->map = mapcible;
+        if (o != nullptr)
+            online->carte = mapcible;
         int type = 2;
         if (prefix == "data/maps/multiplayer/deathmatch") {
             type = 0;

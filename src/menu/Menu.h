@@ -12,6 +12,7 @@
 #include "engine/GTemps.h"
 #include "engine/Lights.h"
 #include "engine/Skybox.h"
+#include "game/DessinObjets.h"
 #include "game/Dialogue.h"
 #include "world/Camera.h"
 #include "world/Grille.h"
@@ -60,6 +61,7 @@ public:
     static constexpr std::size_t kMaxSceneObjects = 4096;
     static constexpr const char* kMultiMapsDir = "data/maps/multiplayer/";
     static constexpr int kMaxPort = 65535;
+    static constexpr int kHoteMuetMs = 3000;  // the joining page tells a silent host after this
     // The address written for a name given before any address.
     static constexpr const char* kDefaultAddress = "127.0.0.1";
 
@@ -97,6 +99,8 @@ public:
     // The scene hero; null before the run builds it.
     Objet* heros() const { return orvane.empty() ? nullptr : orvane.front(); }
     const Grille& getGrille() const { return grille; }
+    // How the scene's objects were drawn last (what was left out of view).
+    const DessinObjets& getDessin() const { return m_dessin; }
     const Lights& getLights() const { return lights; }
     const Camera& getCamera() const { return camera; }
     const std::string& getMusic() const { return music; }
@@ -213,12 +217,15 @@ private:
     void closeMultiplayer();
     void chooseMultiMap(const std::string& map);
     void nouveauFichier(bool ldc);
+    void direHoteMuet();
     void lobbyRelabel();
 
     void dessinerCiel();
     // The scene camera behind the scene hero, in front of the terrain.
     void placerCamera();
     void dessinerScene();
+    // Finds the logo's visible part for the window's size.
+    void partieLogo();
     // Cuts the text of a row of labels to the room before the next row.
     void tenirDans(Bouton& b, double largeurMax);
     // The scene hero, made through the factory when there is none.
@@ -237,10 +244,12 @@ private:
     Camera camera;
     Skybox skybox;
     Grille grille;
+    DessinObjets m_dessin;        // the scene's objects drawn as play draws them
     Lights lights;
     std::vector<Objet*> orvane;   // the scene's heroes, the first the scene hero; owned
     std::string music;            // the music the scene plays; empty when none
     bool m_eclairage = false;     // the scene file switched lighting on (kept for later runs)
+    bool m_fondNoir = false;      // the window was last cleared black (the sun's glow may be left out)
     Dialogue dialogue;
     bool m_continuer = false;
     std::vector<Bouton> boutons;
@@ -248,6 +257,7 @@ private:
     GTemps depuis_last_frame;
     double ft = 0;
     Texture* m_texturelogo = nullptr;
+    double m_logo[4] = {0, 0, 1, 1};  // the logo's visible part: s0, t0, s1, t1
     GTemps lastselect;
     std::string lastselecttext;
     bool wantsSwitchFullscreen = false;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <set>
 #include <system_error>
 
 #include "engine/CMesh.h"
@@ -24,14 +25,17 @@ constexpr std::uintmax_t kMaxOctets = 16u << 20;
 
 // The state of one outermost read of an LDC file, shared by the composites
 // it nests: the files being read (outermost first), the components and bytes
-// brought in so far, and whether the read was refused (everything unwinds
-// without reading more).
+// brought in so far, and whether that budget ran out (everything unwinds
+// without reading more). A refused include is written once per read; its
+// repeats are counted.
 struct Lecture
 {
     std::vector<std::string> pile;
     std::size_t composants = 0;
     std::uintmax_t octets = 0;
-    bool refusee = false;
+    bool plein = false;
+    std::set<std::string> refus;
+    std::size_t refusRepetes = 0;
 };
 
 thread_local Lecture* g_lecture = nullptr;
@@ -49,9 +53,13 @@ public:
     }
     ~Contexte()
     {
-        if (m_racine)
-            g_lecture = nullptr;
+        if (!m_racine)
+            return;
+        if (m_propre.refusRepetes > 0)
+            std::cerr << "LDC files: " << m_propre.refusRepetes << " more refused includes not shown" << std::endl;
+        g_lecture = nullptr;
     }
+    bool racine() const { return m_racine; }
     Contexte(const Contexte&) = delete;
     Contexte& operator=(const Contexte&) = delete;
     Lecture& operator*() const { return *g_lecture; }
@@ -91,25 +99,44 @@ void LDC::viderComposants()
 
 // ---- The LDC file ---------------------------------------------------------------------------------
 
-void LDC::readLDC(const std::string& chemin)
+void LDC::readLDC(const std::string& chemin) { lireFichier(chemin, nullptr); }
+
+void LDC::lireFichier(const std::string& chemin, const TokenReader* depuis)
 {
     ldc_chemin = chemin;
     viderComposants();
+    m_inclusionRefusee = false;
     Contexte lecture;
-    if (lecture->refusee)
+    if (lecture->plein)
         return;
-    if (!checkDataPath(chemin, "data/models/ldc/", "LDC file"))
+    // Each line names the file that named this one, when it is known.
+    const auto signaler = [depuis](const std::string& ligne) {
+        if (depuis != nullptr)
+            depuis->report(ligne);
+        else
+            std::cerr << ligne << std::endl;
+    };
+    if (depuis != nullptr ? !depuis->checkPath(chemin, "data/models/ldc/")
+                          : !checkDataPath(chemin, "data/models/ldc/", "LDC file"))
         return;
+    // An include that would loop or nest too deep is left out of the composite
+    // that names it; the rest of every file is read.
+    std::string refus;
     if (std::find(lecture->pile.begin(), lecture->pile.end(), chemin) != lecture->pile.end()) {
-        std::cerr << "LDC file " << printable(chemin) << " includes itself through "
-                  << printable(lecture->pile.back()) << "; refused" << std::endl;
-        lecture->refusee = true;
-        return;
+        const std::string& parent = lecture->pile.back();
+        refus = "LDC file " + TokenReader::quote(chemin) + " includes itself" +
+                (parent == chemin ? std::string() : " through " + TokenReader::quote(parent)) + "; that part is left out";
+    } else if (lecture->pile.size() >= static_cast<std::size_t>(kMaxProfondeur)) {
+        refus = "LDC file " + TokenReader::quote(chemin) + " nests deeper than " + std::to_string(kMaxProfondeur) +
+                " files; that part is left out";
     }
-    if (lecture->pile.size() >= static_cast<std::size_t>(kMaxProfondeur)) {
-        std::cerr << "LDC file " << printable(chemin) << " nests deeper than " << kMaxProfondeur
-                  << " files; refused" << std::endl;
-        lecture->refusee = true;
+    if (!refus.empty()) {
+        m_inclusionRefusee = true;
+        const std::string cle = (depuis != nullptr ? depuis->source() : std::string()) + "\n" + chemin;
+        if (lecture->refus.insert(cle).second)
+            signaler(refus);
+        else
+            ++lecture->refusRepetes;
         return;
     }
 
@@ -118,21 +145,22 @@ void LDC::readLDC(const std::string& chemin)
     const std::uintmax_t taille = std::filesystem::file_size(chemin, erreur);
     TokenReader in;
     if (erreur || !in.open(chemin)) {
-        std::cerr << "can't open DLC file" << std::endl;
+        // Named by its own path: a missing file is no fault of the file that names it.
+        std::cerr << "can't open DLC file " << TokenReader::quote(chemin) << std::endl;
         return;
     }
     lecture->octets += taille;
     if (lecture->octets > kMaxOctets) {
-        std::cerr << "LDC file " << printable(chemin) << ": its nested files hold more than " << kMaxOctets
-                  << " bytes; refused" << std::endl;
-        lecture->refusee = true;
+        signaler("LDC file " + TokenReader::quote(chemin) + ": its nested files hold more than " +
+                 std::to_string(kMaxOctets) + " bytes; refused");
+        lecture->plein = true;
         return;
     }
 
     lecture->pile.push_back(chemin);
     lireComposants(in);
     lecture->pile.pop_back();
-    if (lecture->refusee) {
+    if (lecture->plein) {
         viderComposants();
         return;
     }
@@ -148,7 +176,7 @@ void LDC::lireComposants(TokenReader& in)
     // (the reader of the part before took that "@" as its end), so a key of
     // a skipped line never passes for a part.
     bool ouvert = true;
-    while (!lecture->refusee && in.next(token)) {
+    while (!lecture->plein && in.next(token)) {
         const bool debut = ouvert;
         ouvert = token == "@";
         if (!debut || token.size() < 2 || token.back() != ':')
@@ -159,7 +187,7 @@ void LDC::lireComposants(TokenReader& in)
         if (lecture->composants >= kMaxComposants) {
             in.report("more than " + std::to_string(kMaxComposants) +
                       " components in one composite object; refused");
-            lecture->refusee = true;
+            lecture->plein = true;
             break;
         }
         ++lecture->composants;
@@ -172,10 +200,16 @@ void LDC::lireComposants(TokenReader& in)
             std::cerr << "ldc found" << std::endl;
         o->readObj(in);
         ouvert = true;
+        const LDC* inclus = o->getGenre() == Genre::LDC ? dynamic_cast<const LDC*>(o) : nullptr;
+        if (inclus != nullptr && inclus->m_inclusionRefusee) {
+            comps.pop_back();
+            delete o;
+            continue;
+        }
         if (o->getBlock())
             compsCol.push_back(o);
     }
-    if (lecture->refusee)
+    if (lecture->plein)
         viderComposants();
 }
 
@@ -219,7 +253,7 @@ void LDC::readObj(TokenReader& in)
         if (key.empty()) {
         } else if (key == "ldc") {
             if (lireChemin(in, key, v))
-                readLDC(v);
+                lireFichier(v, &in);
         } else if (key == "env") {
             environment = true;
         } else if (key == "destroycol") {

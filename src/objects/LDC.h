@@ -19,10 +19,12 @@ class Texture;
 //
 // An LDC file holds object lines only, each "@ type:" and that kind's keys;
 // every other line (light records included) is skipped token by token. Files come from
-// "data/models/ldc/" only. A file that includes itself (directly or through
-// other files), nests deeper than kMaxProfondeur, or brings more than
-// kMaxComposants components into one composite is refused with one line on
-// the error stream: the outermost composite of that read is left without
+// "data/models/ldc/" only. An include of a file that is being read (a file
+// that includes itself, directly or through other files) or that nests deeper
+// than kMaxProfondeur is left out, with one line naming the file that holds
+// it; the rest of every file is kept. A read that brings more than
+// kMaxComposants components (or too many bytes) into one composite is refused
+// with one line: the outermost composite of that read is left without
 // components (and keeps the size of its line).
 class LDC : public Objet
 {
@@ -78,6 +80,9 @@ public:
     static const std::vector<std::string>& typesAcceptes();
 
 private:
+    // readLDC for the file chemin named in the text depuis (null: none), which
+    // the diagnostics name.
+    void lireFichier(const std::string& chemin, const TokenReader* depuis);
     void viderComposants();
     // Half-sizes enclosing every component, symmetric about the origin in x
     // and y and from the base upwards in z.
@@ -87,6 +92,9 @@ private:
     std::vector<Objet*> comps;
     std::vector<Objet*> compsCol;
     bool environment = false;
+    // The last file given would have looped or nested too deep: the
+    // composite that read this one leaves it out.
+    bool m_inclusionRefusee = false;
     // Texture of the component touched last (the ground under the hero).
     Texture* m_textureSol = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "engine/DataPath.h"
 #include "engine/Gsounds.h"
 #include "engine/Texte.h"
+#include "platform/Journal.h"
 
 #include <GL/gl.h>
 
@@ -151,8 +152,9 @@ void Chat::handleEvent(const SDL_Event& e)
                     nextMessage.text = newText("");
                 nextMessage.text->setTexte(nextMessage.msg);
                 m_messages.push_back(nextMessage);
-                msgToSend.push_back(nextMessage);
+                enFile(nextMessage);
                 nextMessage.text = nullptr;  // now the log's
+                borner();
                 soundMsg();
             }
             closeTextBox();
@@ -179,9 +181,10 @@ void Chat::newMessage(const std::string& m, int iduser)
     line.apparu.reset();
     line.msg = m;
     m_messages.push_back(line);
-    msgToSend.push_back(line);
+    enFile(line);
+    borner();
     // Posted lines (the game's own: joins, kills, the winner) go to the log too.
-    std::cerr << "chat: " << printable(m) << std::endl;
+    journal::ligne("chat: " + printable(m));
     soundMsg();
 }
 
@@ -197,7 +200,27 @@ void Chat::recieveMessage(const char* t, int id, int iduser)
     line.text = newText(t != nullptr ? t : "");
     line.apparu.reset();
     m_messages.push_back(line);
+    borner();
     soundMsg();
+}
+
+void Chat::enFile(const message& m)
+{
+    // The queue's copy never draws: its text stays the log's alone.
+    message copie = m;
+    copie.text = nullptr;
+    msgToSend.push_back(copie);
+    while (msgToSend.size() > kFileMax)
+        msgToSend.pop_front();
+}
+
+void Chat::borner()
+{
+    // The oldest lines go, with their texts: the log keeps its newest kLogMax.
+    while (m_messages.size() > kLogMax) {
+        delete m_messages.front().text;
+        m_messages.pop_front();
+    }
 }
 
 bool Chat::possedeId(int id, int iduser)
@@ -262,13 +285,21 @@ void Chat::draw()
     for (auto it = m_messages.rbegin(); it != m_messages.rend(); ++it) {
         ++n;
         it->apparu.couler();
-        if (it->apparu.ecouler(kShownMs) || it->text == nullptr)
+        // Lines are logged in order: past the first one shown long enough,
+        // every older one has been too.
+        if (it->apparu.ecouler(kShownMs))
+            break;
+        if (it->text == nullptr)
             continue;
+        // In the lobby (side 1) the lines keep below its buttons: the newest
+        // kLignesSalon, under the entry line, the newest lowest.
+        if (m_side == 1 && n > kLignesSalon)
+            break;
         if (m_side == 0)
             it->text->setX(0.1f);
         else if (m_side == 1)
             it->text->setX(0.25f);
-        it->text->setY(static_cast<float>(0.3 + 0.05 * n));
+        it->text->setY(static_cast<float>(m_side == 1 ? 0.05 + 0.05 * n : 0.3 + 0.05 * n));
         int r, g, b;
         couleur(it->user, r, g, b);
         it->text->draw(r, g, b);

@@ -35,6 +35,9 @@ public:
     static constexpr int kShownMs = 10000;
     static constexpr int kSoundGapMs = 500;
     static constexpr const char* kSound = "data/sounds/chat.wav";
+    static constexpr std::size_t kLogMax = 64;   // lines the log keeps, newest last
+    static constexpr std::size_t kFileMax = 32;  // lines waiting to be sent
+    static constexpr int kLignesSalon = 3;       // lines the lobby shows, below its buttons
 
     Chat();
     ~Chat();
@@ -104,6 +107,8 @@ public:
 
 private:
     Texte* newText(const std::string& s);
+    void enFile(const message& m);
+    void borner();
 
     std::recursive_mutex m_lock;  // the chat lock
     std::list<message> msgToSend;

@@ -49,6 +49,7 @@ const Borne kBornes[] = {
     {kEtatHeros, 4, -kCompte, kCompte, "life"},
     {kEtatHeros, 15, 0, 2, "fairy state"},
     {kEtatHeros, 16, 0, 3, "spell"},
+    {kEtatHeros, 18, 0, 1, "hero flag"},
     {kEtatHeros, 20, -1, kId, "player id"},
     {kEtatObjet, 4, -kCompte, kCompte, "life"},
     {kEtatObjet, 5, 0, kValeurMax, "object id"},
@@ -73,10 +74,12 @@ const Borne kBornes[] = {
     {kSalon, 1, -1, 1, "goal"},
     {kSalon, 2, -1, kCompte, "value"},
     {kSalon, 3, 0, 2, "status"},
+    {kSalon, 4, 0, kValeurMax, "match time"},
     {kObjectif, 0, 0, 3, "type"},
     {kObjectif, 1, -1, 1, "goal"},
     {kObjectif, 2, -1, kCompte, "value"},
     {kObjectif, 3, 0, 2, "status"},
+    {kObjectif, 4, 0, kValeurMax, "match time"},
 };
 
 bool genreEnvoye(int t) { return t >= 0 && t <= 11 && t != 7 && t != 10; }

@@ -6,6 +6,7 @@
 #include "online/Chat.h"
 
 #include "online/Protocole.h"
+#include "platform/Journal.h"
 #include "world/Objet.h"
 
 #include <arpa/inet.h>
@@ -102,7 +103,10 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
         objectf.status = 0;
         objectf.type = 0;
         objectf.but = 0;
-        carteThreads = map;
+        carte = map != nullptr ? *map : std::string();
+        seul = false;
+        nbHeros = 0;
+        attenteHote.reset();
     }
     if (!m_active)
         return;
@@ -126,6 +130,9 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
     timeval attente{};
     attente.tv_usec = kAttenteReceptionMs * 1000;
     setsockopt(m_sock, SOL_SOCKET, SO_RCVTIMEO, &attente, sizeof attente);
+    // Room for a burst: what waits is drained as fast as it comes.
+    const int tampon = 1 << 20;
+    setsockopt(m_sock, SOL_SOCKET, SO_RCVBUF, &tampon, sizeof tampon);
     if (m_serveur) {
         // Every local address; a loopback address in the settings keeps the game on this machine.
         const bool local = ipLue && (ntohl(adresse.s_addr) >> 24) == 127;
@@ -188,7 +195,7 @@ void Online::connectClient()
             break;
         dormir(20);
     }
-    std::cerr << "Fin connection" << std::endl;
+    journal::ligne("Fin connection");
 }
 
 void Online::sendData()
@@ -213,7 +220,7 @@ void Online::sendData()
     }
     if (client)
         envoyer(hote, depart);
-    std::cerr << "thread Send exit successful" << std::endl;
+    journal::ligne("thread Send exit successful");
 }
 
 void Online::recieveData()
@@ -221,8 +228,10 @@ void Online::recieveData()
     EtatReception etat;
     unsigned char octets[512];
     // Refused datagrams are reported at most once a second, with how many were refused.
-    Minuterie dernierRefus;
-    int refuses = 0;
+    journal::Repetition refus;
+    // What waits in the socket is drained without a pause: a flood from one
+    // address is read and dropped as fast as it comes, so the datagrams of
+    // the real players behind it are never left to go stale.
     while (threadTourne) {
         sockaddr_in de{};
         socklen_t n = sizeof de;
@@ -238,15 +247,8 @@ void Online::recieveData()
         infosSocket d;
         std::string raison;
         if (!datagram::decoder(octets, static_cast<std::size_t>(lu), d, &raison)) {
-            ++refuses;
-            if (dernierRefus.passe(GTemps::now(), 1000)) {
-                dernierRefus.reset(GTemps::now());
-                std::cerr << "datagram from " << source.texte() << " dropped: " << raison;
-                if (refuses > 1)
-                    std::cerr << " (" << refuses << " dropped since the last report)";
-                std::cerr << std::endl;
-                refuses = 0;
-            }
+            if (refus.ecrire(GTemps::now()))
+                journal::ligne("datagram from " + source.texte() + " dropped: " + raison + refus.suffixe());
             continue;
         }
         Sorties out;
@@ -256,9 +258,8 @@ void Online::recieveData()
         }
         for (const Sortant& s : out)
             envoyer(s.vers, s.d);
-        dormir(5);
     }
-    std::cerr << "thread Recieve exit successful" << std::endl;
+    journal::ligne("thread Recieve exit successful");
 }
 
 void Online::fermer()
@@ -288,7 +289,8 @@ void Online::fermer()
     objRecus.clear();
     objToSend.clear();
     reservations.clear();
-    players = nullptr;
+    nbHeros = 0;
+    seul = false;
 }
 
 void Online::setStatus(int s)
@@ -304,12 +306,35 @@ void Online::setObjectif(int type, int but, int value)
     objectf.but = but;
     objectf.value = value;
     objectf.nextMap.clear();
+    // Another goal is another match: its clock starts again.
+    elapsedTime.reset();
 }
 
 void Online::resetTime()
 {
     std::lock_guard<std::mutex> lock(verrou);
+    winner.clear();
     elapsedTime.reset();
+}
+
+int Online::tempsMatch()
+{
+    elapsedTime.couler();
+    return elapsedTime.timePast();
+}
+
+void Online::setTempsMatch(int ms) { elapsedTime.setTimePast(ms); }
+
+void Online::setCarte(const std::string& c)
+{
+    std::lock_guard<std::mutex> lock(verrou);
+    carte = c;
+}
+
+std::string Online::carteConnexion()
+{
+    std::lock_guard<std::mutex> lock(verrou);
+    return carte;
 }
 
 void Online::resetStats()
@@ -328,7 +353,47 @@ void Online::startThreads(std::vector<Objet*>* orvane)
         return;
     std::cerr << "2e Création des threads" << std::endl;
     std::lock_guard<std::mutex> lock(verrou);
-    players = orvane;
+    nbHeros = orvane != nullptr ? static_cast<int>(orvane->size()) : 0;
+}
+
+void Online::echangerHeros(std::vector<Objet*>& heros)
+{
+    std::lock_guard<std::mutex> lock(verrou);
+    nbHeros = static_cast<int>(heros.size());
+    const int n = nbHeros;
+    auto heros_ = [&heros, n](int k) -> Objet* { return k >= 0 && k < n ? heros[static_cast<std::size_t>(k)] : nullptr; };
+    for (std::size_t i = 0; i < playerList.size(); ++i) {
+        player& p = playerList[i];
+        Objet* h = heros_(i == 0 ? 0 : p.idObj);
+        if (i > 0 && (p.idObj < 1 || p.deco || p.id == -3))
+            h = nullptr;
+        if (h == nullptr) {
+            p.aInstantane = false;
+            continue;
+        }
+        // Only a running match moves the copies: once it is over every hero
+        // keeps its last place and look until the lobby.
+        if (i > 0 && p.etatNeuf && objectf.status == 1)
+            protocole::appliquerHeros(h, p.etat);
+        if (i > 0)
+            p.etatNeuf = false;
+        p.instantane = infosSocket();
+        protocole::remplirHeros(p.instantane, h);
+        p.aInstantane = true;
+    }
+}
+
+void Online::finMatch()
+{
+    std::lock_guard<std::mutex> lock(verrou);
+    nbHeros = 0;
+    for (std::size_t i = 0; i < playerList.size(); ++i) {
+        player& p = playerList[i];
+        p.aInstantane = false;
+        p.etatNeuf = false;
+        if (i > 0)
+            p.idObj = -1;
+    }
 }
 
 void Online::checkObjAtteint(Chat* c)
@@ -391,10 +456,13 @@ void Online::objetsUpdate(std::vector<Objet*>* toSend)
             o->needSend = false;
             const int id = static_cast<int>(o->getId());
             bool enAttente = false;
-            // A state still waiting goes out again to everyone, as it was queued.
+            // A state still waiting goes out again to every other player, as it
+            // was queued. This side keeps its place in the list: without it the
+            // entry of a game of two would never be complete and would wait,
+            // blocking every later state of the object, for ever.
             for (infoObjSent& e : objToSend)
                 if (e.idObj == id) {
-                    e.sendA.clear();
+                    e.sendA.assign(1, moi);
                     enAttente = true;
                 }
             if (enAttente || objToSend.size() >= kFileMaxLocale)
@@ -423,7 +491,8 @@ void Online::objetsUpdate(std::vector<Objet*>* toSend)
                 o->specific(static_cast<Objet*>(nullptr), 0);
             } else if (genre == "porte") {
                 o->specific(static_cast<Objet*>(nullptr), 1);
-            } else if (genre == "monstre") {
+            } else if (genre == "monstre" && d.variable[kChampDescription] == 0) {
+                // A slime's own state is its jump; a description only places it.
                 const std::string espece = o->specificString(1);
                 if (espece == "redslime" || espece == "slime")
                     o->specific(static_cast<Objet*>(nullptr), 4);
@@ -440,6 +509,27 @@ void Online::objetsUpdate(std::vector<Objet*>* toSend)
         }
     }
     objRecus.clear();
+}
+
+void Online::decrireObjet(const Objet* o)
+{
+    if (o == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(verrou);
+    const int id = static_cast<int>(o->getId());
+    // A state of this object still waiting goes first; this one would only repeat it.
+    for (const infoObjSent& e : objToSend)
+        if (e.idObj == id)
+            return;
+    if (objToSend.size() >= kFileMaxLocale)
+        return;
+    const int moi = playerList.empty() ? 0 : playerList.front().id;
+    infoObjSent e;
+    e.idObj = id;
+    e.sendA.push_back(moi);
+    e.infosObjToSend = etatObjet(o, moi);
+    e.infosObjToSend.variable[kChampDescription] = 1.0f;
+    objToSend.push_back(e);
 }
 
 void Online::heroEnVie()
@@ -507,8 +597,7 @@ void Online::iniStats(int largeur, int hauteur, const char* t)
             stats[i].setX(fixes[i].x);
             stats[i].setY(fixes[i].y);
         }
-        if (map != nullptr)
-            stats[0].setTexte(*map);
+        stats[0].setTexte(carte);
     }
     // Built again for a new window: its size, and a font of the new GL context.
     preparerStats();
@@ -564,9 +653,8 @@ void Online::drawStats(bool ig)
     elapsedTime.couler();
     stats[4].setTexte(texteTemps(elapsedTime.timePast() / 1000));
     stats[5].setTexte(std::to_string(playerList.size()) + " players");
-    // The map the lobby has now, the host's latest choice included.
-    if (map != nullptr)
-        stats[0].setTexte(*map);
+    // The map of the connection now, the host's latest choice included.
+    stats[0].setTexte(carte);
     for (int i = 0; i < kPremiereLigne; ++i)
         stats[i].draw(200, 115, 25);
     const std::vector<LigneStats> lignes = lignesStats();

@@ -32,6 +32,14 @@ struct player
     unsigned lastSend = 0;    // tick of the last datagram naming the player (silence timer)
     unsigned depuisDeco = 0;  // tick at which the player was marked as leaving
     Adresse adresse;          // host: where the player's datagrams come from
+    // The latest hero state that arrived for this player, waiting for the main
+    // thread to apply it to the player's hero copy (etatNeuf set until then).
+    infosSocket etat;
+    bool etatNeuf = false;
+    // The player's hero as this side's game holds it (fields [0] to [17] of a
+    // hero state), taken by the main thread once a frame for the senders.
+    infosSocket instantane;
+    bool aInstantane = false;
 };
 
 // Host: one chat line waiting to be relayed to one addressee.
@@ -114,14 +122,31 @@ public:
     void resetStats();
     void iniStats(int largeur, int hauteur, const char* font);
     void drawStats(bool inGame);
-    // Hands the game's hero list to the network threads once a match starts;
-    // nothing while no connection is open.
+    // A match starts with this hero list; nothing while no connection is
+    // open. The threads never see the heroes themselves: they get the count
+    // and what echangerHeros copies out of them.
     void startThreads(std::vector<Objet*>* orvane);
+    // The main thread's hero phase, once a frame of a match: applies to each
+    // remote hero copy the latest state its player sent, then copies every
+    // hero's state out for the senders.
+    void echangerHeros(std::vector<Objet*>& heros);
+    // The match's heroes are gone (the game loop ends): nothing refers to them.
+    void finMatch();
+    // The map of the connection, the one the threads send and the score
+    // table shows: the host's choice, or on a client what the host sent.
+    void setCarte(const std::string& carte);
+    std::string carteConnexion();
     // The objective test, once per frame of a match: the host finishes the
     // match (status 2) when it is met and tells the chat who won.
     void checkObjAtteint(Chat* c);
     // Exchanges the states of the map's objects with the other players.
     void objetsUpdate(std::vector<Objet*>* toSend);
+    // Host: queues the state of o as a description that only places it on the
+    // other screens (a slime there does not jump for it); nothing while a
+    // state of o is still waiting.
+    void decrireObjet(const Objet* o);
+    // The field of an object state that marks a description.
+    static constexpr int kChampDescription = 9;
     // The local player's death: killer's player id (-1 none), victim's id,
     // cause code. One report per death: repeats before heroEnVie() are dropped.
     // The host also posts the kill sentence.
@@ -163,14 +188,21 @@ public:
     std::string* map = nullptr;             // the map of the connection (the menu's chosen map)
     bool drawstats = false;                 // the score table is asked for (Tab held in play)
     std::vector<kill> killList;             // the kills waiting to be sent
-    std::vector<Objet*>* players = nullptr; // the game's hero list, from startThreads
+    int nbHeros = 0;                        // heroes of the match being played; 0 between matches
     std::vector<msg> msgList;               // host: chat lines to relay
     std::vector<infosSocket> objRecus;      // object states received, for the game loop
     std::vector<infoObjSent> objToSend;     // object states waiting to be sent
     std::vector<reservation> reservations;  // host: ids handed out, not yet listed
-    std::string* carteThreads = nullptr;    // the map string the threads write (map when they started)
+    std::string carte;                      // the map of the connection (see setCarte)
+    bool seul = false;                      // client: the host is gone; nothing more is sent
+    GTemps attenteHote;                     // client: since the join started (the joining page tells a silent host)
     Adresse hote;                           // client: the host; host: its own bound address
     std::mutex verrou;
+
+    // The match clock, in milliseconds (take verrou).
+    int tempsMatch();
+    // Sets the match clock as if `ms` had passed (a client follows its host).
+    void setTempsMatch(int ms);
 
     // For the network side (take verrou around them where they touch the lists).
     Chat* chatLie() const { return chat; }
@@ -181,7 +213,7 @@ public:
 
 private:
     bool m_active = false;
-    bool m_serveur = false;
+    std::atomic<bool> m_serveur{false};  // read by the threads
     std::atomic<bool> playerF{false};
     std::atomic<bool> winGame{false};
     bool statini = false;

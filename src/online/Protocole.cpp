@@ -3,6 +3,7 @@
 #include "engine/DataPath.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "platform/Journal.h"
 #include "world/Objet.h"
 
 #include <algorithm>
@@ -71,42 +72,6 @@ void marquerDepart(player& p, unsigned now)
 
 void envoyerA(Sorties& out, const Adresse& vers, const infosSocket& d) { out.push_back({vers, d}); }
 
-Objet* herosDe(const Online& o, int idObj)
-{
-    if (idObj < 0 || o.players == nullptr || idObj >= static_cast<int>(o.players->size()))
-        return nullptr;
-    return (*o.players)[static_cast<std::size_t>(idObj)];
-}
-
-void appliquerHeros(Objet* h, const infosSocket& d)
-{
-    const float* v = d.variable;
-    h->setPos(Vector3D(v[0], v[1], v[2]));
-    h->setRZ(v[3]);
-    const int n = entier(v[4]);
-    if (n < h->getVie())
-        h->perdreVie(h->getVie() - n);
-    h->setVie(n);
-    h->setVitesse(Vector3D(0, 0, v[6]));
-    h->m_inair = v[7] != 0;
-    h->m_inwater = v[8] != 0;
-    h->nextmove[2] = v[10] != 0;
-    h->nextmove[3] = v[11] != 0;
-    h->nextmove[1] = v[12] != 0;
-    h->nextmove[0] = v[13] != 0;
-    h->m_beta = v[14];
-    h->m_alpha = v[17];
-    if (v[9] != 0)
-        h->specific(static_cast<Objet*>(nullptr), 6);
-    const int sort = entier(v[16]);
-    const int* choisi = h->specificIntP(5);
-    if (choisi != nullptr && *choisi != sort)
-        h->specific(static_cast<Objet*>(nullptr), 1000 + sort);
-    const int* fee = h->specificIntP(4);
-    if (fee != nullptr && *fee == 0 && v[15] != 0)
-        h->specific(static_cast<Objet*>(nullptr), 22);
-}
-
 void posterSysteme(Online& o, const std::string& ligne)
 {
     if (o.chatLie() != nullptr)
@@ -120,6 +85,43 @@ std::string nomDe(const Online& o, int id)
         if (p.id == id)
             nom = p.name;
     return nom;
+}
+
+// Host: type, goal, value, status and match clock into a lobby reply or an
+// objective update.
+void objectifDans(Online& o, infosSocket& s)
+{
+    s.variable[0] = reel(o.objectf.type);
+    s.variable[1] = reel(o.objectf.but);
+    s.variable[2] = reel(o.objectf.value);
+    s.variable[3] = reel(o.objectf.status);
+    if (o.objectf.status != 0)
+        s.variable[4] = static_cast<float>(std::min<long long>(o.tempsMatch(), static_cast<long long>(datagram::kValeurMax)));
+}
+
+// Client: the host's status and match clock. In the lobby a match the
+// client did not play is no concern of it: the host's "finished" reads as
+// the lobby, so the client keeps polling and follows the next start. A
+// finished match stays finished until the client's own game goes back to
+// the lobby. A running match's clock follows the host's.
+void suivreStatut(Online& o, const infosSocket& d)
+{
+    const int statut = entier(d.variable[3]);
+    objectif& ob = o.objectf;
+    if (ob.status == 2)
+        return;
+    if (ob.status == 0) {
+        if (statut == 1) {
+            ob.status = 1;
+            o.setTempsMatch(static_cast<int>(d.variable[4]));
+        }
+        return;
+    }
+    ob.status = statut;
+    if (statut == 2)
+        ob.finishedSince.reset();
+    if (statut != 0)
+        o.setTempsMatch(static_cast<int>(d.variable[4]));
 }
 
 // ---- host: the relay pass after a hero state of the listed participant s ----
@@ -148,9 +150,8 @@ void relais(Online& o, EtatReception& r, int s, bool nom, const Adresse& de, uns
                 p = &q;
         if (p != nullptr) {
             infosSocket d = neuf(datagram::kEtatHeros);
-            Objet* h = herosDe(o, p->idObj);
-            if (o.objectf.status == 1 && h != nullptr)
-                remplirHeros(d, h);
+            if (o.objectf.status != 0 && p->aInstantane)
+                copierHeros(d, p->instantane);
             d.variable[20] = reel(e.id);
             if (e.nom) {
                 d.variable[19] = 1.0f;
@@ -169,7 +170,7 @@ void relais(Online& o, EtatReception& r, int s, bool nom, const Adresse& de, uns
             }
             envoyerA(out, de, e.infosObjToSend);
             e.sendA.push_back(s);
-            if (o.players != nullptr && e.sendA.size() >= o.players->size())
+            if (o.nbHeros > 0 && e.sendA.size() >= static_cast<std::size_t>(o.nbHeros))
                 o.objToSend.erase(o.objToSend.begin() + static_cast<std::ptrdiff_t>(i));
             else
                 ++i;
@@ -186,37 +187,52 @@ void relais(Online& o, EtatReception& r, int s, bool nom, const Adresse& de, uns
             d.variable[19] = reel(m.idUser);
             d.variable[20] = reel(s);
             envoyerA(out, de, d);
-            std::cerr << "renvoie d'un courrier " << printable(m.message) << std::endl;
+            // A peer that never acknowledges gets its lines again and again:
+            // the log tells it once a second with the count.
+            if (r.renvoi.ecrire(now))
+                journal::Ligne() << "renvoie d'un courrier " << printable(m.message) << r.renvoi.suffixe();
         }
     }
 }
 
-void recevoirRejoindre(Online& o, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out)
+void recevoirRejoindre(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now,
+                       Sorties& out)
 {
-    std::cerr << "Un joueur nommé/ipé \"" << printable(datagram::texte(d)) << "\" a rejoint la partie !" << std::endl;
     int id = idDeLAdresse(o, de);
     if (id < 1) {
-        if (o.playerList.size() + o.reservations.size() >= kJoueursMax) {
-            std::cerr << "join from " << de.texte() << " refused: the game is full" << std::endl;
+        // One address (whatever its ports) holds a few places at most, so
+        // that nobody can fill the game and lock the others out.
+        std::size_t places = 0;
+        for (std::size_t i = 1; i < o.playerList.size(); ++i)
+            places += o.playerList[i].adresse.ip == de.ip ? 1 : 0;
+        for (const reservation& x : o.reservations)
+            places += x.adresse.ip == de.ip ? 1 : 0;
+        const bool complet = o.playerList.size() + o.reservations.size() >= kJoueursMax;
+        if (complet || places >= kPlacesParAdresse) {
+            if (r.refusJoin.ecrire(now))
+                journal::Ligne() << "join from " << de.texte() << " refused: "
+                                 << (complet ? "the game is full" : "that address holds enough places")
+                                 << r.refusJoin.suffixe();
             return;
         }
         for (id = 1;; ++id) {
             bool pris = std::any_of(o.playerList.begin(), o.playerList.end(), [id](const player& p) { return p.id == id; });
             pris = pris || std::any_of(o.reservations.begin(), o.reservations.end(),
-                                       [id](const reservation& r) { return r.id == id; });
+                                       [id](const reservation& x) { return x.id == id; });
             if (!pris)
                 break;
         }
         o.reservations.push_back(reservation{de, id, now});
+        journal::Ligne() << "Un joueur nommé/ipé \"" << printable(datagram::texte(d)) << "\" a rejoint la partie !";
+        journal::Ligne() << "Nouveau orvane d'id " << id;
     }
     o.setPlayerFound(true);
-    std::cerr << "Nouveau orvane d'id " << id << std::endl;
-    infosSocket r = neuf(datagram::kCarte);
-    const std::string carte = o.carteThreads != nullptr ? *o.carteThreads : std::string();
-    datagram::setTexte(r, carte);
-    r.variable[0] = reel(id);
-    envoyerA(out, de, r);
-    std::cerr << "envoi de la map+id " << printable(carte) << std::endl;
+    infosSocket rep = neuf(datagram::kCarte);
+    datagram::setTexte(rep, o.carte);
+    rep.variable[0] = reel(id);
+    envoyerA(out, de, rep);
+    if (r.reponseJoin.ecrire(now))
+        journal::Ligne() << "envoi de la map+id " << printable(o.carte) << r.reponseJoin.suffixe();
 }
 
 void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out)
@@ -227,12 +243,10 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
     if (hote ? s < 1 : (s < 0 || s == idPropre(o)))
         return;
     bool trouve = false;
-    int idObj = -1;
     for (player& p : o.playerList)
         if (p.id == s) {
             trouve = true;
             p.lastSend = now;
-            idObj = p.idObj;
         }
     if (!trouve) {
         if (hote) {
@@ -249,21 +263,32 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
         }
         player p;
         p.id = s;
+        p.serv = s == 0;  // a client's record of its host
         p.idObj = -1;
         p.lastSend = now;
         p.adresse = de;
         o.playerList.push_back(p);
-        std::cerr << "nouveau orvane d'id " << s << std::endl;
+        journal::Ligne() << "nouveau orvane d'id " << s;
         // A client waits for a state that is not its first; the host joined
         // this address itself and goes on with the name and the relay.
         if (!hote)
             return;
     }
-    if (idObj > 0) {
-        Objet* h = herosDe(o, idObj);
-        if (h != nullptr)
-            appliquerHeros(h, d);
-    }
+    // The main thread applies it to the hero copy in its hero phase. An
+    // attack or a cast that the state not yet applied carried is kept. A
+    // state that carries no hero (its sender does not know it yet) leaves
+    // the copy as it is.
+    for (player& p : o.playerList)
+        if (p.id == s && d.variable[18] != 0) {
+            const bool attaque = p.etatNeuf && p.etat.variable[9] != 0;
+            const bool sort = p.etatNeuf && p.etat.variable[15] != 0;
+            p.etat = d;
+            if (attaque)
+                p.etat.variable[9] = 1.0f;
+            if (sort && p.etat.variable[15] == 0)
+                p.etat.variable[15] = 1.0f;
+            p.etatNeuf = true;
+        }
     if (d.variable[19] != 0) {
         const std::string nom = printable(datagram::texte(d)).substr(0, datagram::kNom);
         for (player& p : o.playerList)
@@ -288,7 +313,7 @@ void recevoirChat(Online& o, const infosSocket& d, const Adresse& de, Sorties& o
     while (!brut.empty() && (brut.back() == '\n' || brut.back() == '\r'))
         brut.pop_back();
     const std::string texte = printable(brut);
-    std::cerr << "Message reçu  ! (" << auteur << ") " << texte << std::endl;
+    journal::Ligne() << "Message reçu  ! (" << auteur << ") " << texte;
     // A client speaks only for itself; anything else is acknowledged (so it is
     // not sent again) and dropped.
     const bool accepte = !o.serv() || (auteur == expediteur && auteur >= 1);
@@ -362,10 +387,7 @@ void recevoirStatsHote(Online& o, const infosSocket& d, const Adresse& de, unsig
     }
     infosSocket ob = neuf(datagram::kObjectif);
     datagram::setTexte(ob, o.objectf.nextMap);
-    ob.variable[0] = reel(o.objectf.type);
-    ob.variable[1] = reel(o.objectf.but);
-    ob.variable[2] = reel(o.objectf.value);
-    ob.variable[3] = reel(o.objectf.status);
+    objectifDans(o, ob);
     envoyerA(out, de, ob);
 }
 
@@ -422,7 +444,7 @@ void recevoirStatsClient(Online& o, EtatReception& r, const infosSocket& d, unsi
     for (std::size_t q = 1; q < o.playerList.size(); ++q) {
         player& p = o.playerList[q];
         if (!p.deco && !contient(r.statsVus, p.id)) {
-            std::cerr << printable(p.name) << " s'est déconnecté." << std::endl;
+            journal::Ligne() << printable(p.name) << " s'est déconnecté.";
             marquerDepart(p, now);
         }
     }
@@ -433,7 +455,7 @@ void recevoirTuer(Online& o, const infosSocket& d)
     const int tueur = entier(d.variable[0]);
     const int victime = entier(d.variable[1]);
     const int cause = entier(d.variable[2]);
-    std::cerr << "kill " << tueur << " reçu" << std::endl;
+    journal::Ligne() << "kill " << tueur << " reçu";
     for (player& p : o.playerList)
         if (p.id == tueur)
             p.kills += tueur == victime ? -1 : 1;
@@ -454,6 +476,42 @@ void recevoirTuer(Online& o, const infosSocket& d)
 }
 
 }  // namespace
+
+void copierHeros(infosSocket& d, const infosSocket& heros)
+{
+    for (int k = 0; k <= 17; ++k)
+        d.variable[k] = heros.variable[k];
+    d.variable[18] = 1.0f;
+}
+
+void appliquerHeros(Objet* h, const infosSocket& d)
+{
+    const float* v = d.variable;
+    h->setPos(Vector3D(v[0], v[1], v[2]));
+    h->setRZ(v[3]);
+    const int n = entier(v[4]);
+    if (n < h->getVie())
+        h->perdreVie(h->getVie() - n);
+    h->setVie(n);
+    h->setVitesse(Vector3D(0, 0, v[6]));
+    h->m_inair = v[7] != 0;
+    h->m_inwater = v[8] != 0;
+    h->nextmove[2] = v[10] != 0;
+    h->nextmove[3] = v[11] != 0;
+    h->nextmove[1] = v[12] != 0;
+    h->nextmove[0] = v[13] != 0;
+    h->m_beta = v[14];
+    h->m_alpha = v[17];
+    if (v[9] != 0)
+        h->specific(static_cast<Objet*>(nullptr), 6);
+    const int sort = entier(v[16]);
+    const int* choisi = h->specificIntP(5);
+    if (choisi != nullptr && *choisi != sort)
+        h->specific(static_cast<Objet*>(nullptr), 1000 + sort);
+    const int* fee = h->specificIntP(4);
+    if (fee != nullptr && *fee == 0 && v[15] != 0)
+        h->specific(static_cast<Objet*>(nullptr), 22);
+}
 
 void remplirHeros(infosSocket& d, Objet* h)
 {
@@ -510,12 +568,20 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
     if (!hote && de != o.hote)
         return;
     if (hote) {
+        // An address that holds no place gets nothing but the answer to a join.
+        if (d.type != datagram::kRejoindre && idDeLAdresse(o, de) < 1) {
+            if (r.etrangers.ecrire(now))
+                journal::Ligne() << "datagram of kind " << static_cast<int>(d.type) << " from " << de.texte()
+                                 << ", which holds no place: dropped" << r.etrangers.suffixe();
+            return;
+        }
         const int champ = champExpediteur(d.type);
         if (champ >= 0) {
             const int id = entier(d.variable[champ]);
             if (!idAutorise(o, de, id)) {
-                std::cerr << "datagram of kind " << static_cast<int>(d.type) << " from " << de.texte()
-                          << " speaks for player " << id << ": dropped" << std::endl;
+                if (r.usurpations.ecrire(now))
+                    journal::Ligne() << "datagram of kind " << static_cast<int>(d.type) << " from " << de.texte()
+                                     << " speaks for player " << id << ": dropped" << r.usurpations.suffixe();
                 return;
             }
         }
@@ -541,7 +607,7 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
     switch (d.type) {
     case datagram::kRejoindre:
         if (hote)
-            recevoirRejoindre(o, d, de, now, out);
+            recevoirRejoindre(o, r, d, de, now, out);
         break;
     case datagram::kEtatHeros: recevoirHeros(o, r, d, de, now, out); break;
     case datagram::kEtatObjet:
@@ -553,15 +619,14 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             const std::string carte = datagram::texte(d);
             const int id = entier(d.variable[0]);
             if (!datagram::cheminCarteValide(carte) || id < 1) {
-                std::cerr << "map reply refused: map \"" << printable(carte) << "\", id " << id << std::endl;
+                journal::Ligne() << "map reply refused: map \"" << printable(carte) << "\", id " << id;
                 break;
             }
-            if (o.carteThreads != nullptr && *o.carteThreads != carte)
-                *o.carteThreads = carte;
+            o.carte = carte;
             o.playerList.front().id = id;
             o.setPlayerFound(true);
-            std::cerr << "Map reçu  ! " << carte << std::endl;
-            std::cerr << "id " << id << " reçue et attribuée" << std::endl;
+            journal::Ligne() << "Map reçu  ! " << carte;
+            journal::Ligne() << "id " << id << " reçue et attribuée";
         }
         const int id = entier(d.variable[20]);
         for (player& p : o.playerList)
@@ -577,7 +642,7 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             const int id = entier(d.variable[0]);
             for (player& p : o.playerList)
                 if (p.id == id && !p.deco && &p != &o.playerList.front()) {
-                    std::cerr << "Le joueur  " << id << " s'est déconnecté(user)." << std::endl;
+                    journal::Ligne() << "Le joueur  " << id << " s'est déconnecté(user).";
                     marquerDepart(p, now);
                 }
         } else if (forme == 0) {
@@ -592,11 +657,8 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
     case datagram::kSalon:
         if (hote) {
             infosSocket s = neuf(datagram::kSalon);
-            s.variable[0] = reel(o.objectf.type);
-            s.variable[1] = reel(o.objectf.but);
-            s.variable[2] = reel(o.objectf.value);
-            s.variable[3] = reel(o.objectf.status);
-            datagram::setTexte(s, o.carteThreads != nullptr ? *o.carteThreads : std::string());
+            objectifDans(o, s);
+            datagram::setTexte(s, o.carte);
             envoyerA(out, de, s);
             const int id = entier(d.variable[0]);
             for (player& p : o.playerList)
@@ -605,15 +667,14 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
         } else {
             const std::string carte = datagram::texte(d);
             if (datagram::cheminCarteValide(carte)) {
-                if (o.carteThreads != nullptr && *o.carteThreads != carte)
-                    *o.carteThreads = carte;
-            } else {
-                std::cerr << "lobby reply: map \"" << printable(carte) << "\" refused" << std::endl;
+                o.carte = carte;
+            } else if (r.carteRefusee.ecrire(now)) {
+                journal::Ligne() << "lobby reply: map \"" << printable(carte) << "\" refused" << r.carteRefusee.suffixe();
             }
             o.objectf.type = entier(d.variable[0]);
             o.objectf.but = entier(d.variable[1]);
             o.objectf.value = entier(d.variable[2]);
-            o.objectf.status = entier(d.variable[3]);
+            suivreStatut(o, d);
         }
         break;
     case datagram::kObjectif:
@@ -623,30 +684,17 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             o.objectf.type = entier(d.variable[0]);
             o.objectf.but = entier(d.variable[1]);
             o.objectf.value = entier(d.variable[2]);
-            if (o.objectf.status != 2) {
-                o.objectf.status = entier(d.variable[3]);
-                if (o.objectf.status == 2)
-                    o.objectf.finishedSince.reset();
-            }
+            suivreStatut(o, d);
         }
         break;
     default: break;
     }
 }
 
-void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
+namespace {
+
+void envoiDuTour(Online& o, EtatEnvoi& e, unsigned now, bool hote, int moi, const Adresse& vers, Sorties& out)
 {
-    if (!e.demarre) {
-        e.demarre = true;
-        e.nextSend.reset(now);
-        e.nextSendMap.reset(now);
-        e.nextSendMSG.reset(now);
-        e.nextSendPlayer.reset(now);
-        e.nextSendNom.reset(now);
-    }
-    const bool hote = o.serv();
-    const int moi = idPropre(o);
-    const Adresse vers = o.hote;
     if (e.nextSendStatus.passe(now, 500) && o.objectf.status == 0 && !hote) {
         e.nextSendStatus.reset(now);
         infosSocket d = neuf(datagram::kSalon);
@@ -657,9 +705,11 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
         e.nextSend.reset(now);
         if (moi != 0) {
             infosSocket d = neuf(datagram::kEtatHeros);
-            if (o.objectf.status == 1 && o.players != nullptr && !o.players->empty() && !o.playerList.empty()) {
-                if (o.players->front() != nullptr)
-                    remplirHeros(d, o.players->front());
+            // The hero goes on being described once the match is over, so
+            // that the others keep seeing him where he stopped.
+            if (o.objectf.status != 0 && o.nbHeros > 0 && !o.playerList.empty() && o.playerList.front().aInstantane)
+                copierHeros(d, o.playerList.front().instantane);
+            if (o.objectf.status == 1 && o.nbHeros > 0) {
                 for (const infoObjSent& x : o.objToSend)
                     envoyerA(out, vers, x.infosObjToSend);
                 o.objToSend.clear();
@@ -676,7 +726,7 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
     if (e.nextSendMap.passe(now, 1000) && o.objectf.status == 1 && moi != 0) {
         e.nextSendMap.reset(now);
         infosSocket d = neuf(datagram::kCarte);
-        datagram::setTexte(d, o.carteThreads != nullptr ? *o.carteThreads : std::string());
+        datagram::setTexte(d, o.carte);
         d.variable[20] = reel(moi);
         envoyerA(out, vers, d);
     }
@@ -688,10 +738,13 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
             chat->clearToSend();
         } else {
             for (const message& m : chat->toSendAs(moi)) {
-                std::cerr << "msg to send : " << m.user << std::endl;
                 const std::string texte = (m.user == -2 ? m.msg : nom + ": " + m.msg).substr(0, datagram::kTexte);
                 if (!hote) {
-                    std::cerr << "envoi msg " << printable(texte) << std::endl;
+                    // A line the host does not acknowledge goes again every
+                    // 400 ms: the log tells it once a second with the count.
+                    if (e.envoiLigne.ecrire(now))
+                        journal::Ligne() << "msg to send : " << m.user << ", envoi msg " << printable(texte)
+                                         << e.envoiLigne.suffixe();
                     infosSocket d = neuf(datagram::kLigneChat);
                     datagram::setTexte(d, texte);
                     d.variable[0] = reel(m.id);
@@ -723,7 +776,7 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
     }
     if (!hote) {
         for (const kill& k : o.killList) {
-            std::cerr << "Envoi d'un kill" << k.idkiller << " " << k.iddead << std::endl;
+            journal::Ligne() << "Envoi d'un kill" << k.idkiller << " " << k.iddead;
             infosSocket d = neuf(datagram::kTuer);
             d.variable[0] = reel(k.idkiller);
             d.variable[1] = reel(k.iddead);
@@ -732,6 +785,10 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
         }
         o.killList.clear();
     }
+}
+
+void retirerPartis(Online& o, EtatEnvoi& e, unsigned now, bool hote)
+{
     if (e.lastCheckDecos.passe(now, 300)) {
         e.lastCheckDecos.reset(now);
         for (std::size_t i = 1; i < o.playerList.size();) {
@@ -741,17 +798,24 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
                     if (hote) {
                         posterSysteme(o, p.name + (now - p.lastSend >= kSilenceClient ? " has left the game(timeout)."
                                                                                        : " has left the game(user)."));
-                    } else {
-                        bool hoteReste = false;
-                        for (std::size_t q = 1; q < o.playerList.size(); ++q)
-                            if (q != i && o.playerList[q].id == 0)
-                                hoteReste = true;
-                        if (!hoteReste) {
-                            std::cerr << "server down." << std::endl;
-                            posterSysteme(o, "Server down. You're alone.");
-                        }
+                    } else if (p.serv && !o.seul) {
+                        // (The game loop may have set its id to -3 meanwhile.)
+                        // Without the host nobody else is heard either: every
+                        // other player goes too, and nothing more is sent.
+                        journal::Ligne() << "server down.";
+                        o.seul = true;
+                        for (player& q : o.playerList)
+                            if (&q != &o.playerList.front() && !q.deco) {
+                                q.deco = true;
+                                q.depuisDeco = now;
+                            }
+                        posterSysteme(o, "Server down. You're alone.");
+                        if (o.chatLie() != nullptr)
+                            o.chatLie()->clearToSend();
+                        o.killList.clear();
+                        o.objToSend.clear();
                     }
-                    std::cerr << "delete player" << p.id << " from playerList" << std::endl;
+                    journal::Ligne() << "delete player" << p.id << " from playerList";
                     // Nothing waits any more for the player who left.
                     const int parti = p.id;
                     o.msgList.erase(std::remove_if(o.msgList.begin(), o.msgList.end(),
@@ -761,15 +825,39 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
                     continue;
                 }
             } else if (hote && now - p.lastSend >= kSilenceClient) {
-                std::cerr << "player " << p.id << " has timeouted" << std::endl;
+                journal::Ligne() << "player " << p.id << " has timeouted";
                 marquerDepart(p, now);
-            } else if (!hote && p.id == 0 && now - p.lastSend >= kSilenceHote) {
-                std::cerr << "server afk!" << std::endl;
+            } else if (!hote && now - p.lastSend >= kSilenceHote) {
+                // The host, or a player the host no longer passes on.
+                journal::Ligne() << (p.id == 0 ? std::string("server afk!") : "player " + std::to_string(p.id) + " is silent");
                 marquerDepart(p, now);
             }
             ++i;
         }
     }
+}
+
+}  // namespace
+
+void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
+{
+    if (!e.demarre) {
+        e.demarre = true;
+        e.nextSend.reset(now);
+        e.nextSendMap.reset(now);
+        e.nextSendMSG.reset(now);
+        e.nextSendPlayer.reset(now);
+        e.nextSendNom.reset(now);
+    }
+    const bool hote = o.serv();
+    const int moi = idPropre(o);
+    const Adresse vers = o.hote;
+    // A client whose host is gone sends nothing more: it only lets the
+    // players it no longer hears go.
+    Sorties perdus;
+    Sorties& out_ = o.seul ? perdus : out;
+    envoiDuTour(o, e, now, hote, moi, vers, out_);
+    retirerPartis(o, e, now, hote);
 }
 
 bool passeConnexion(Online& o, EtatConnexion& c, unsigned now, Sorties& out)
@@ -788,9 +876,9 @@ bool passeConnexion(Online& o, EtatConnexion& c, unsigned now, Sorties& out)
         d.variable[1] = reel(moi.kills);
         d.variable[2] = reel(moi.death);
         if (premier)
-            std::cerr << "confirmation name/ip : " << printable(moi.name) << std::endl;
+            journal::Ligne() << "confirmation name/ip : " << printable(moi.name);
     }
-    std::cerr << "Waiting for map..." << std::endl;
+    journal::Ligne() << "Waiting for map...";
     envoyerA(out, o.hote, d);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "online/Adresse.h"
 #include "online/Datagram.h"
+#include "platform/Journal.h"
 
 class Online;
 class Objet;
@@ -37,6 +38,13 @@ struct EtatReception
     Minuterie lastcheckRenvoi;
     Minuterie lastPosServ;
     Minuterie lastSendName;
+    // Lines that repeat are counted, not written one by one.
+    journal::Repetition renvoi;        // chat lines relayed again
+    journal::Repetition etrangers;     // datagrams from addresses that hold no place
+    journal::Repetition usurpations;   // datagrams speaking for another player
+    journal::Repetition refusJoin;     // joins refused
+    journal::Repetition reponseJoin;   // map replies
+    journal::Repetition carteRefusee;  // lobby replies naming a map outside the folder
     // Client: the parts of the stats reply seen so far.
     std::vector<int> statsVus;
     int statsPartsVues = 0;
@@ -53,6 +61,7 @@ struct EtatEnvoi
     Minuterie nextSendMSG;
     Minuterie nextSendPlayer;
     Minuterie lastCheckDecos;
+    journal::Repetition envoiLigne;  // client: chat lines sent until acknowledged
 };
 
 // What the connect thread keeps.
@@ -68,6 +77,7 @@ constexpr unsigned kSilenceHote = 10000;   // client: the host silent this long 
 constexpr unsigned kRetrait = 3000;        // a leaving player is removed this long after
 constexpr unsigned kReservation = 30000;   // an id handed to a join is held this long
 constexpr std::size_t kJoueursMax = 64;    // the host lists no more players
+constexpr std::size_t kPlacesParAdresse = 4;  // places one address (any port) may hold
 
 // Handles one decoded datagram from `de`.
 void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out);
@@ -78,8 +88,13 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out);
 bool passeConnexion(Online& o, EtatConnexion& c, unsigned now, Sorties& out);
 // The leave report a client sends when its send thread stops.
 infosSocket rapportDepart(const Online& o);
-// Fields [0] to [17] of a hero state from a hero.
+// Fields [0] to [17] of a hero state from a hero (main thread).
 void remplirHeros(infosSocket& d, Objet* h);
+// Fields [0] to [17] from a hero state that remplirHeros filled, and [18]
+// set: the datagram carries a hero.
+void copierHeros(infosSocket& d, const infosSocket& heros);
+// A received hero state applied to a remote hero copy (main thread).
+void appliquerHeros(Objet* h, const infosSocket& d);
 // The stats reply for the player `pour`: whole triples, split over as many
 // texts as they need.
 std::vector<std::string> textesStats(const Online& o, int pour);

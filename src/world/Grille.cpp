@@ -214,7 +214,7 @@ void Grille::loadCases(const std::string& path, Gtexture* textures)
     TokenReader in;
     if (!in.open(path + ".txt")) {
         freeAll();
-        std::cerr << "can't open file(terrain)" << std::endl;
+        std::cerr << "can't open file(terrain) " << printable(path + ".txt") << std::endl;
         return;
     }
     readCases(in, textures);
@@ -359,7 +359,7 @@ void Grille::saveCases(const std::string& path)
 {
     std::ofstream out(path + ".txt", std::ios::app);
     if (!out) {
-        std::cerr << "can't open file." << std::endl;
+        std::cerr << "can't open file. " << printable(path + ".txt") << std::endl;
         return;
     }
     writeCases(out);

@@ -401,48 +401,63 @@ TEST_F(KingTest, DeathKillsTheMinionsShrinksAndBurstsOnceWithoutDrawing)
 
 // ---- Turret -------------------------------------------------------------------------------
 
-TEST_F(BossesTest, TurretTakesTheNearestHeroInSight)
+// Frames of the game loop's turret rule: each frame the heroes are offered in
+// list order. The target after each frame (nullptr: none) and whether the
+// turret then fires are what the player sees.
+TEST_F(BossesTest, TurretNoticesAnyHeroInSightAndLosesItsTargetBeyondFifteenUnits)
 {
-    auto c = lire<Canon>("x: 0 y: 0 z: 1 spotrange: 20");
-    Hero h18(Vector3D(18, 0, 1)), h10(Vector3D(0, 10, 1)), h25(Vector3D(25, 0, 1)), mort(Vector3D(1, 0, 1), 0);
-    // The order the heroes are offered in does not matter.
-    const std::vector<std::vector<Hero*>> ordres = {{&h18, &h10, &h25, &mort}, {&mort, &h25, &h10, &h18},
-                                                    {&h10, &h18, &mort, &h25}};
-    for (const auto& ordre : ordres) {
-        c->giveCible(nullptr);
-        for (int f = 0; f < 3; ++f)
-            for (Hero* h : ordre)
-                c->specific(h, 1);
-        EXPECT_EQ(c->getCible(), &h10);
-        EXPECT_TRUE(c->getDetecte());
+    struct Cas
+    {
+        const char* nom;
+        int spotrange;
+        std::vector<Vector3D> heros;     // the hero list, in order
+        std::vector<int> cibles;         // per frame: index of the target, -1 none
+    };
+    const Cas cas[] = {
+        {"unlimited sight: a hero anywhere is noticed", -1, {{300, 0, 1}}, {0, -1, 0, -1}},
+        {"sight 20: a hero 18 away is noticed, lost on the next frame", 20, {{18, 0, 1}}, {0, -1, 0, -1}},
+        {"sight 20: a hero 25 away is never noticed", 20, {{25, 0, 1}}, {-1, -1}},
+        {"a hero within 15 stays the target", 20, {{0, 10, 1}}, {0, 0, 0}},
+        {"two heroes in sight: the last of the list ends each frame", 20, {{0, 3, 1}, {0, 10, 1}}, {1, 1, 1}},
+        {"the nearer one comes last", -1, {{0, 12, 1}, {2, 0, 1}}, {1, 1}},
+        {"a hero out of sight does not take over", 20, {{0, 10, 1}, {0, 30, 1}}, {0, 0}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        auto t = lire<Canon>("x: 0 y: 0 z: 1 spotrange: " + std::to_string(c.spotrange));
+        std::vector<std::unique_ptr<Hero>> heros;
+        for (const Vector3D& p : c.heros)
+            heros.push_back(std::make_unique<Hero>(p));
+        for (std::size_t f = 0; f < c.cibles.size(); ++f) {
+            for (auto& h : heros)
+                t->specific(h.get(), 1);
+            const int i = c.cibles[f];
+            EXPECT_EQ(t->getCible(), i < 0 ? nullptr : heros[static_cast<std::size_t>(i)].get()) << "frame " << f;
+            EXPECT_EQ(t->getDetecte(), i >= 0) << "frame " << f;
+        }
     }
-    // Out of sight, the target is lost; the next nearest takes its place.
-    h10.setPos(Vector3D(0, 30, 1));
-    c->specific(&h10, 1);
-    EXPECT_EQ(c->getCible(), nullptr);
-    EXPECT_FALSE(c->getDetecte());
-    c->specific(&h18, 1);
-    c->specific(&h25, 1);
-    EXPECT_EQ(c->getCible(), &h18);
-    // A target who dies is lost too.
-    h18.setVie(0);
-    c->specific(&h18, 1);
-    EXPECT_EQ(c->getCible(), nullptr);
+}
 
-    // Unlimited sight: a hero far away is noticed and kept frame after frame.
-    auto u = lire<Canon>("x: 0 y: 0 z: 1");
-    Hero loin(Vector3D(300, 0, 1));
-    for (int f = 0; f < 4; ++f) {
-        u->specific(&loin, 1);
-        EXPECT_EQ(u->getCible(), &loin);
-        EXPECT_TRUE(u->getDetecte());
-    }
-    // A target that is no hero is dropped.
+// A dead hero is never kept as the target, even within 15 units, nor noticed.
+TEST_F(BossesTest, TurretDropsADeadTargetAndATargetThatIsNoHero)
+{
+    auto t = lire<Canon>("x: 0 y: 0 z: 1");
+    Hero h(Vector3D(5, 0, 1)), mort(Vector3D(1, 0, 1), 0);
+    t->specific(&mort, 1);
+    EXPECT_EQ(t->getCible(), nullptr);
+    t->specific(&h, 1);
+    EXPECT_EQ(t->getCible(), &h);
+    h.setVie(0);
+    t->specific(&h, 1);
+    EXPECT_EQ(t->getCible(), nullptr);
+    EXPECT_FALSE(t->getDetecte());
+    EXPECT_FALSE(t->specificBool(1)) << "nothing to fire at";
+
     Objet porte;
     porte.setType("porte");
-    u->giveCible(&porte);
-    u->specific(nullptr, 1);
-    EXPECT_EQ(u->getCible(), nullptr);
+    t->giveCible(&porte);
+    t->specific(nullptr, 1);
+    EXPECT_EQ(t->getCible(), nullptr);
 }
 
 TEST_F(BossesTest, TurretFiresAtMostOncePerIntervalWhileItSeesAHero)

@@ -184,6 +184,45 @@ TEST_F(SpawnedMonstersTest, TheNextMonsterComesOnlyOnceTheSpawnersPlaceIsClear)
     EXPECT_EQ(tous<Slime>().size(), 3u);
 }
 
+// Spawners without a cap and without a cooldown, whatever their cap says:
+// each keeps a bounded number of its monsters alive, and the map as a whole
+// too; a death frees a place that is taken again, never more.
+TEST_F(SpawnedMonstersTest, SpawnersWithoutLimitsKeepABoundedNumberAlive)
+{
+    std::string lignes = "@ heros: id: 1 x: 1 y: 1 z: 1\n";
+    const char* caps[] = {"0", "0", "-1", "1000000", "0", "0"};
+    for (int i = 0; i < 6; ++i)
+        lignes += "@ spawner: id: " + std::to_string(20 + i) + " x: " + std::to_string(4 + i) +
+                  " y: 8 z: 1 monstretype: slime cooldown: 0 max: " + caps[i] + "\n";
+    jouer(lignes, 12);
+    const auto vivants = [this](int spawner) {
+        int n = 0;
+        for (Monster* m : tous<Monster>())
+            n += m->getVie() >= 1 && (spawner == 0 ? m->getIdSpawner() != -1 : m->getIdSpawner() == spawner);
+        return n;
+    };
+    for (int f = 0; f < 300; ++f) {
+        frames(1);
+        ASSERT_LE(vivants(0), static_cast<int>(Jeu::kMaxApparus)) << "frame " << f;
+        for (int i = 0; i < 6; ++i)
+            ASSERT_LE(vivants(20 + i), ::Spawner::kMaxVivants) << "spawner " << 20 + i << ", frame " << f;
+    }
+    EXPECT_EQ(vivants(0), static_cast<int>(Jeu::kMaxApparus));
+    EXPECT_EQ(vivants(22), 0) << "a negative cap releases nothing";
+
+    // Three die: their places are taken again, and no more.
+    int tues = 0;
+    for (Monster* m : tous<Monster>())
+        if (m->getIdSpawner() != -1 && tues < 3) {
+            m->setVie(0);
+            ++tues;
+        }
+    frames(1);
+    EXPECT_EQ(vivants(0), static_cast<int>(Jeu::kMaxApparus));
+    frames(20);
+    EXPECT_EQ(vivants(0), static_cast<int>(Jeu::kMaxApparus));
+}
+
 TEST_F(SpawnedMonstersTest, AKingSlimeWhoseHopEndsOffTheTerrainComesDownAndFightsOn)
 {
     // A floor of 10 by 10 cells; the king stands at its east edge, the hero

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 
 namespace orvane::test {
@@ -153,10 +154,63 @@ INSTANTIATE_TEST_SUITE_P(
                            "settings.txt: window size 100000x100000 is out of range, using 640x480", kDefaultSize},
         // The width that could be read stays; the height keeps its default.
         BrokenSettingsCase{"SingleNumber", "1024", "settings.txt: only 1 of the 4 video values", {1024, 480}},
-        // A switch other than 0 or 1 keeps its default: no full screen here.
-        BrokenSettingsCase{"SwitchNotZeroOrOne", "800 600 2 0 0 0",
-                           "settings.txt:1: the full screen switch must be 0 or 1, not 2; using 0", {800, 600}}),
+        // A switch that is not a number keeps its default, and so do the values after it.
+        BrokenSettingsCase{"SwitchNotANumber", "800 600 on 0 0 0",
+                           "settings.txt:1: the full screen switch \"on\" is not a whole number", {800, 600}}),
     [](const ::testing::TestParamInfo<BrokenSettingsCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Antialiasing
+
+// How SDL 1.2 makes the window on SDL 2: through a framebuffer of its own
+// (where a sample count the renderer lacks gives a framebuffer without
+// samples), or straight in the X window (where it sets no mode).
+struct AntialiasingCase
+{
+    const char* name;
+    const char* scaling;  // SDL12COMPAT_OPENGL_SCALING; null: as the library has it
+};
+
+void PrintTo(const AntialiasingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Antialiasing : public ::testing::TestWithParam<AntialiasingCase>
+{
+};
+
+// "Antialiasing On" asks for 16 samples, which Mesa's software renderer does
+// not have: the window takes the most it offers below that, keeps the size of
+// the file, draws, and one line says what was taken.
+TEST_P(Antialiasing, TakesTheMostSamplesOfferedInTheWindowOfTheFile)
+{
+    const AntialiasingCase c = GetParam();
+    GameProcess game;
+    game.setSettings("1024 768 0 1 0 0");
+    if (c.scaling != nullptr)
+        game.setEnv("SDL12COMPAT_OPENGL_SCALING", c.scaling);
+    ASSERT_TRUE(game.start());
+
+    EXPECT_EQ(game.windowSize(), (WindowSize{1024, 768}));
+    EXPECT_TRUE(game.waitForLine(Stream::Err, std::regex("^antialiasing: 16 samples not offered, [248] taken$")))
+        << game.output(Stream::Err);
+    EXPECT_EQ(game.countLines(Stream::Err, "antialiasing: "), 1) << game.output(Stream::Err);
+    EXPECT_EQ(game.countLines(Stream::Err, "can't set video mode"), 0) << game.output(Stream::Err);
+    Image frame;
+    EXPECT_TRUE(game.waitForScreen(frameDrawn, kDefaultTimeout, &frame)) << game.saveScreenshot("antialiased");
+    EXPECT_EQ((WindowSize{frame.width(), frame.height()}), (WindowSize{1024, 768}));
+
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Antialiasing,
+                         ::testing::Values(AntialiasingCase{"OwnFramebuffer", nullptr},
+                                           AntialiasingCase{"XWindow", "0"}),
+                         [](const ::testing::TestParamInfo<AntialiasingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---------------------------------------------------------------------------
 // No display to open a window on

@@ -131,4 +131,22 @@ TEST_F(FadeTest, SpeedsThatWouldNeverEndAreClamped)
     EXPECT_TRUE(negativeTime.endFade());
 }
 
+// A too small speed asked for at every map change of a play is one line,
+// then counted; the next play sums the count up and may say it once more.
+TEST_F(FadeTest, ATooSmallSpeedIsReportedOncePerPlay)
+{
+    Fade f;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 52; ++i)
+        f.setSpeed(0);
+    f.setSpeed(-3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "fade speed 0 is too small, using 1\n");
+    testing::internal::CaptureStderr();
+    f.initialiser(640, 480);
+    f.setSpeed(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "fade: the lines above came 52 more times and were not repeated\n"
+              "fade speed 0 is too small, using 1\n");
+}
+
 } // namespace

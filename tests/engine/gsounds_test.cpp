@@ -274,7 +274,7 @@ TEST_F(GsoundsTest, SaveWritesTheSwitches)
         CerrCapture err;
         sounds.save();
         EXPECT_EQ(read("settings.txt"), c.after);
-        EXPECT_EQ(err.text(), c.before ? "" : "can't open settings file\n");
+        EXPECT_EQ(err.text(), c.before ? "" : "can't open settings file settings.txt\n");
     }
 }
 

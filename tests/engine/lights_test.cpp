@@ -159,7 +159,7 @@ TEST(Lights, UnwritableFileIsReported)
     lights.addLight();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(lights.writeLights("/nonexistent-dir-orvane/map"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "can't open file.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "can't open file. /nonexistent-dir-orvane/map.txt\n");
 }
 
 } // namespace

@@ -58,7 +58,9 @@ TEST_F(SettingsTest, ReadTable)
         {"garbage", {640, 480, 0, 0, 0, 0}, 0},
         {"800 x 1 1 1 1", {800, 480, 0, 0, 0, 0}, 1},
         {"", {640, 480, 0, 0, 0, 0}, 0},
-        {"1 2 3 4 5 6 7 8", {1, 2, 0, 0, 0, 0}, 6},  // the switches are 0 or 1
+        {"1 2 3 4 5 6 7 8", {1, 2, 1, 1, 1, 1}, 6},  // any switch but 0 is on
+        {"800 600 2 -1 7 255", {800, 600, 1, 1, 1, 1}, 6},
+        {"800 600 0 0 0 0", {800, 600, 0, 0, 0, 0}, 6},
         {"99999999999999999999 600", {640, 480, 0, 0, 0, 0}, 0},
     };
     for (const auto& c : cases) {
@@ -86,8 +88,10 @@ TEST_F(SettingsTest, SwitchesAreTheFifthAndSixthTokensWhateverComesBefore)
         {"99999999999999999999 600 0 0 1 0", 1, 0, false},
         {"800 600 0 0 1", 1, 0, false},
         {"800 600 0", 0, 0, false},
-        {"800 600 0 0 7 1", 0, 1, true},
+        {"800 600 0 0 7 1", 1, 1, false},
+        {"800 600 0 0 -2 0", 1, 0, false},
         {"800 600 0 0 1 on", 1, 0, true},
+        {"800 600 0 0 1.5 1", 0, 1, true},
         {"", 0, 0, false},
     };
     for (const auto& c : cases) {
@@ -105,7 +109,7 @@ TEST_F(SettingsTest, SwitchesAreTheFifthAndSixthTokensWhateverComesBefore)
         EXPECT_EQ(s.musique, c.musique);
         if (c.diagnostic) {
             EXPECT_NE(captured.str().find(path), std::string::npos) << captured.str();
-            EXPECT_NE(captured.str().find("must be 0 or 1"), std::string::npos) << captured.str();
+            EXPECT_NE(captured.str().find("is not a whole number"), std::string::npos) << captured.str();
         } else {
             EXPECT_EQ(captured.str(), "");
         }
@@ -115,7 +119,7 @@ TEST_F(SettingsTest, SwitchesAreTheFifthAndSixthTokensWhateverComesBefore)
     Settings s;
     EXPECT_FALSE(s.readSwitches((dir / "none.txt").string()));
     std::cerr.rdbuf(old);
-    EXPECT_EQ(captured.str(), "can't open settings file\n");
+    EXPECT_EQ(captured.str(), "can't open settings file " + (dir / "none.txt").string() + "\n");
     EXPECT_EQ(s.son, 0);
 }
 
@@ -127,7 +131,7 @@ TEST_F(SettingsTest, MissingFileKeepsDefaultsAndSaysSo)
     const bool opened = s.read(path);
     std::cerr.rdbuf(old);
     EXPECT_FALSE(opened);
-    EXPECT_EQ(captured.str(), "can't open settings file\n");
+    EXPECT_EQ(captured.str(), "can't open settings file " + path + "\n");
     EXPECT_EQ(s.largeur, 640);
     EXPECT_EQ(s.hauteur, 480);
     EXPECT_FALSE(fs::exists(path));
@@ -171,10 +175,8 @@ TEST_F(SettingsTest, BadValuesAreReportedWithTheFileAndTheValue)
         int values[6];
         const char* report;  // "" for a file read without a word
     } cases[] = {
-        {"800 600 2 0 1 1", {800, 600, 0, 0, 1, 1}, "full screen switch must be 0 or 1, not 2; using 0"},
-        {"800 600 0 -1 1 1", {800, 600, 0, 0, 1, 1}, "antialiasing switch must be 0 or 1, not -1"},
-        {"800 600 0 0 7 1", {800, 600, 0, 0, 0, 1}, "sound switch must be 0 or 1, not 7"},
-        {"800 600 0 0 1 255", {800, 600, 0, 0, 1, 0}, "music switch must be 0 or 1, not 255"},
+        {"800 600 on 0 1 1", {800, 600, 0, 0, 0, 0}, "full screen switch \"on\" is not a whole number"},
+        {"800 600 0 0 1 music", {800, 600, 0, 0, 1, 0}, "music switch \"music\" is not a whole number"},
         {"800 wide 1 1 1 1", {800, 480, 0, 0, 0, 0}, "window height \"wide\" is not a whole number"},
         {"800 600 1 1 yes 1", {800, 600, 1, 1, 0, 0}, "sound switch \"yes\" is not a whole number"},
         {"1024 768 1 1 0 0", {1024, 768, 1, 1, 0, 0}, ""},

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -177,6 +178,41 @@ TEST(DialogueLecture, MalformedScriptsKeepWhatTheyCan)
     EXPECT_NE(erreurs.find("wait:"), std::string::npos);
 }
 
+// Values a map change divides by, or that are no numbers: the step keeps a
+// usable value and the file says why, in one line that names it.
+TEST(DialogueLecture, HostileValuesTable)
+{
+    const struct
+    {
+        const char* script;
+        std::function<bool(const instruction&)> verifie;
+        const char* rapport;  // "" for none
+    } cas[] = {
+        {"id: 0 tpspeed: 0", [](const instruction& s) { return s.tpspeed == 1; },
+         "test_dialog.txt:1: \"tpspeed:\" 0 is below 1; 1 used"},
+        {"id: 0 tpspeed: -40", [](const instruction& s) { return s.tpspeed == 1; }, "\"tpspeed:\" -40 is below 1"},
+        {"id: 0 tpspeed: fast", [](const instruction& s) { return s.tpspeed == 10; },
+         "\"tpspeed:\" needs a whole number, got \"fast\""},
+        {"id: 0 tpspeed: 3", [](const instruction& s) { return s.tpspeed == 3; }, ""},
+        {"id: 0 tpx: 1e999 tpy: 2", [](const instruction& s) { return s.tpx == -1 && s.tpy == 2; },
+         "\"tpx:\" needs a number"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.script);
+        testing::internal::CaptureStderr();
+        const std::vector<instruction> pas = lire(c.script);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(pas.size(), 1u);
+        EXPECT_TRUE(c.verifie(pas[0]));
+        if (*c.rapport == '\0') {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_NE(err.find(c.rapport), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+    }
+}
+
 TEST(DialogueLecture, HugeScriptsStopAtTheStepBound)
 {
     std::string script;
@@ -270,6 +306,17 @@ TEST_F(DialoguePlayer, MissingScriptShowsNothingAndIsTriedAgain)
     d.commencerDialogue(0);
     EXPECT_EQ(d.getCurInstr(), 0);
     EXPECT_EQ(texteMontre(), "now ");
+}
+
+TEST_F(DialoguePlayer, AMissingScriptIsReportedWithItsPath)
+{
+    d.initialiser(640, 480, "");
+    d.setMap("data/maps/adventure/absent");
+    d.commencerDialogue(0);
+    // What the fixture caught so far; it goes on catching for its own end.
+    const std::string err = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    EXPECT_NE(err.find("can't open file (dialogue) data/dialogs/absent_dialog.txt"), std::string::npos) << err;
 }
 
 TEST_F(DialoguePlayer, OutOfRangeIdsAreIgnored)

@@ -261,6 +261,8 @@ TEST_F(InputTest, EscapeReleasePausesUnlessACameraMoveOrAFinishedMatch)
     ASSERT_FALSE(jeu.camera.getQuest().questactive);
 
     online.activer(true);
+
+    jeu.m_match = true;  // a network match, as the menu starts one
     online.objectf.status = 2;
     touche(SDLK_ESCAPE, false);
     lire();
@@ -275,6 +277,7 @@ TEST_F(InputTest, EscapeReleasePausesUnlessACameraMoveOrAFinishedMatch)
     EXPECT_FALSE(jeu.m_continuer);
     EXPECT_EQ(jeu.para, "quitter");
     online.activer(false);
+    jeu.m_match = false;
 }
 
 TEST_F(InputTest, CloseRequestQuitsUnlessTheMatchEnded)
@@ -282,12 +285,14 @@ TEST_F(InputTest, CloseRequestQuitsUnlessTheMatchEnded)
     SDL_Event e{};
     e.type = SDL_QUIT;
     online.activer(true);
+    jeu.m_match = true;  // a network match, as the menu starts one
     online.objectf.status = 2;
     pousser(e);
     lire();
     EXPECT_TRUE(jeu.m_continuer);
     EXPECT_NE(jeu.para, "quitter");
     online.activer(false);
+    jeu.m_match = false;
     pousser(e);
     lire();
     EXPECT_FALSE(jeu.m_continuer);
@@ -323,6 +328,7 @@ TEST_F(InputTest, TabShowsTheScoreTableOnlyInAMatch)
     lire();
     EXPECT_FALSE(online.drawstats);
     online.activer(true);
+    jeu.m_match = true;  // a network match, as the menu starts one
     touche(SDLK_TAB, true);
     lire();
     EXPECT_TRUE(online.drawstats);
@@ -330,6 +336,7 @@ TEST_F(InputTest, TabShowsTheScoreTableOnlyInAMatch)
     lire();
     EXPECT_FALSE(online.drawstats);
     online.activer(false);
+    jeu.m_match = false;
 }
 
 TEST_F(InputTest, ReturnOpensTheChatBoxForTheHerosPlayer)
@@ -442,6 +449,7 @@ TEST_F(InputTest, WindowCloseWithTheChatBoxOpenEndsThePlayUnlessTheMatchEnded)
 
     // A finished match holds everyone until the lobby: the box closes, play goes on.
     online.activer(true);
+    jeu.m_match = true;  // a network match, as the menu starts one
     online.objectf.status = 2;
     online.objectf.finishedSince.reset();
     touche(SDLK_RETURN, true);
@@ -452,6 +460,7 @@ TEST_F(InputTest, WindowCloseWithTheChatBoxOpenEndsThePlayUnlessTheMatchEnded)
     EXPECT_FALSE(chat.boxOpened());
     EXPECT_TRUE(jeu.m_continuer);
     online.activer(false);
+    jeu.m_match = false;
 
     touche(SDLK_RETURN, true);
     touche(SDLK_RETURN, false);

@@ -109,6 +109,35 @@ TEST_F(JeuGlTest, PlaysASmallMapAndEndsClean)
     EXPECT_EQ(jeu.static_list, 0u);
 }
 
+// C lets the mouse go during a play; the next play grabs it again.
+TEST_F(JeuGlTest, EveryPlayStartsWithTheMouseGrabbed)
+{
+    const auto taperC = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_c;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+    };
+    commencer();
+    EXPECT_TRUE(jeu.grab);
+    EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
+    taperC();
+    EXPECT_TRUE(frames(1));
+    EXPECT_FALSE(jeu.grab);
+    EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_OFF);
+    jeu.terminer();
+
+    commencer(kCarteB);
+    EXPECT_TRUE(jeu.grab);
+    EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
+    // C still toggles from there.
+    taperC();
+    EXPECT_TRUE(frames(1));
+    EXPECT_FALSE(jeu.grab);
+}
+
 TEST_F(JeuGlTest, ReloadFreesThePreviousStaticList)
 {
     commencer();

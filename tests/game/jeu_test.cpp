@@ -285,6 +285,39 @@ TEST_F(JeuTest, ObjectCountIsBounded)
     EXPECT_EQ(err.find(ligne, p + 1), std::string::npos);
 }
 
+// The bound counts the objects the file's records make: a map of exactly that
+// many, with its hero line, keeps every one, and one more is skipped with its line.
+TEST_F(JeuTest, AMapOfExactlyTheBoundKeepsEveryObject)
+{
+    const std::string ligne = "more than " + std::to_string(Jeu::kMaxObjets) + " objects; the later ones are skipped";
+    for (std::size_t n : {Jeu::kMaxObjets, Jeu::kMaxObjets + 1}) {
+        std::string lignes = "@ heros: id: 1 x: 3 y: 3 z: 1\n";
+        for (std::size_t i = 0; i < n; ++i)
+            lignes += "@ block: id: " + std::to_string(i + 2) + " x: " + std::to_string(1 + i % 100) + " y: " +
+                      std::to_string(1 + i / 100) + " z: 1\n";
+        ::testing::internal::CaptureStderr();
+        jouer(carte(lignes));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(jeu.objets.size(), Jeu::kMaxObjets) << n;
+        EXPECT_EQ(jeu.objets.back()->getId(), Jeu::kMaxObjets + 1) << "the last one kept is the file's " << n;
+        EXPECT_EQ(err.find(ligne) != std::string::npos, n > Jeu::kMaxObjets) << n;
+        jeu.terminer();
+    }
+    // A composite marked as environment is one record of the file however
+    // many parts it brings: the blocks after it all count.
+    Enregistrement ldcClass{"LDC", &makeObjet<Composite>};
+    std::string lignes = "@ heros: id: 1 x: 3 y: 3 z: 1\n@ LDC: x: 5 y: 5 z: 2\n";
+    for (std::size_t i = 1; i < Jeu::kMaxObjets; ++i)
+        lignes += "@ block: id: " + std::to_string(i + 2) + " x: " + std::to_string(1 + i % 100) + " y: " +
+                  std::to_string(1 + i / 100) + " z: 1\n";
+    ::testing::internal::CaptureStderr();
+    jouer(carte(lignes));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(jeu.objets.size(), Jeu::kMaxObjets + 1) << "the blocks and the composite's two parts";
+    EXPECT_EQ(err.find(ligne), std::string::npos);
+    EXPECT_NE(jeu.repertoire.getObj(Jeu::kMaxObjets + 1), nullptr) << "the file's last block";
+}
+
 // The same bad value in thousands of records gives a few lines and one line
 // that sums up the rest; a huge token is quoted by its start only.
 TEST_F(JeuTest, RepeatedDiagnosticsOfAMapAreSummedUp)

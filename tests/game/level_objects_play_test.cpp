@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -127,12 +128,49 @@ TEST_F(LevelPlayTest, HostileCompositeFilesLeaveThePlayableMap)
                 "@ block: id: 4 x: 7 y: 7 z: 1\n"));
     EXPECT_NE(journal.find("includes itself"), std::string::npos) << journal;
     EXPECT_NE(journal.find("components in one composite"), std::string::npos) << journal;
-    // The refused environment composites leave nothing; the others stay empty.
+    // The self-including composite gives its block, the one that brings too
+    // much gives nothing; the others stay, empty.
     EXPECT_EQ(combien<LDC>(), 2);
+    EXPECT_EQ(jeu.objets.size(), 4u);
     ASSERT_NE(jeu.repertoire.getObj(4), nullptr);
     frames(30);
     EXPECT_GT(jeu.heros()->getVie(), 0);
     EXPECT_NEAR(jeu.heros()->getPos().Z, 1.5, 0.6) << "the hero stands on the ground";
+}
+
+// Environment composites whose files include themselves, or each other: the
+// map gains every part but the refused includes, at their places in the map,
+// in file order.
+TEST_F(LevelPlayTest, EnvironmentCompositesKeepEverythingButARefusedInclude)
+{
+    dir.write("data/models/ldc/soi.txt", "@ block: x: 1\n@ LDC: ldc: data/models/ldc/soi.txt\n@ cone: x: 2\n@");
+    dir.write("data/models/ldc/a.txt", "@ block: x: 1\n@ LDC: ldc: data/models/ldc/b.txt\n@ cone: x: 3\n@");
+    dir.write("data/models/ldc/b.txt", "@ block: y: 2\n@ LDC: ldc: data/models/ldc/a.txt\n@ herbe:\n@");
+    jouer(carte("@ heros: id: 1 x: 3 y: 3 z: 2\n"
+                "@ LDC: x: 10 y: 10 z: 1 env! ldc: data/models/ldc/soi.txt\n"
+                "@ LDC: x: 5 y: 10 z: 1 ldc: data/models/ldc/a.txt env!\n", 16));
+    EXPECT_EQ(combien<LDC>(), 0) << journal;
+    const struct
+    {
+        const char* type;
+        Vector3D pos;
+    } attendus[] = {
+        {"block", {11, 10, 1}}, {"cone", {12, 10, 1}},                          // soi
+        {"block", {6, 10, 1}},  {"block", {5, 12, 1}}, {"herbe", {5, 10, 1}}, {"cone", {8, 10, 1}},  // a, b inside
+    };
+    ASSERT_EQ(jeu.objets.size(), std::size(attendus)) << journal;
+    for (std::size_t i = 0; i < std::size(attendus); ++i) {
+        EXPECT_EQ(jeu.objets[i]->getType(), attendus[i].type) << i;
+        EXPECT_NEAR(jeu.objets[i]->getPos().X, attendus[i].pos.X, 1e-9) << i;
+        EXPECT_NEAR(jeu.objets[i]->getPos().Y, attendus[i].pos.Y, 1e-9) << i;
+    }
+    EXPECT_NE(journal.find("data/models/ldc/soi.txt:2: LDC file \"data/models/ldc/soi.txt\" includes itself"),
+              std::string::npos)
+        << journal;
+    EXPECT_NE(journal.find("data/models/ldc/b.txt:2: LDC file \"data/models/ldc/a.txt\" includes itself"),
+              std::string::npos)
+        << journal;
+    frames(5);
 }
 
 TEST_F(LevelPlayTest, TheHeroSwimsAndObjectsFloat)

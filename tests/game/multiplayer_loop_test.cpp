@@ -97,6 +97,7 @@ protected:
     {
         jeu.online = &online;
         jeu.chat = &chat;
+        jeu.m_mode = "host";  // a network match, as the menu starts it
         online.activer(true);
         ajouterJoueur("moi", 0);
     }
@@ -146,21 +147,62 @@ protected:
     Enregistrement monstreClass{"monstre", &makeObjet<Boss>};
 };
 
-TEST_F(MultiplayerLoopTest, ClientStartsOnTheLastSpawnPointWithTheMultiplayerStart)
+TEST_F(MultiplayerLoopTest, ClientStartsOnItsOwnSpawnPointWithTheMultiplayerStart)
 {
     online.setServeur(false);
-    online.playerList.front().id = 4;
+    jeu.m_mode = "client";
+    online.playerList.front().id = 5;  // of two points, the second (5 = 1 modulo 2)
     jouer("@ block: id: 5 x: 6 y: 6 z: 1 t: 0.5\n@ block: id: 6 x: 9 y: 3 z: 1 t: 0.5\n");
     ASSERT_NE(local(), nullptr);
     EXPECT_DOUBLE_EQ(local()->getPos().X, 9);
     EXPECT_DOUBLE_EQ(local()->getPos().Y, 3);
     EXPECT_DOUBLE_EQ(jeu.posdepart.X, 9);
     EXPECT_EQ(local()->rez, 1);
-    EXPECT_EQ(local()->idonline, 4);
+    EXPECT_EQ(local()->idonline, 5);
     EXPECT_EQ(local()->skin, 1);
     EXPECT_EQ(online.map, &jeu.map);
-    EXPECT_EQ(online.players, &jeu.orvane);
+    EXPECT_EQ(online.nbHeros, 1) << "the threads know the match's heroes by their count only";
     EXPECT_NE(erreurs.find("2e Création des threads"), std::string::npos);
+}
+
+// The players of one match start apart: each id on its own spawn point.
+TEST_F(MultiplayerLoopTest, ThePlayersOfOneMatchStartOnDifferentSpawnPoints)
+{
+    const std::string points = "@ block: id: 5 x: 6 y: 6 z: 1 t: 0.5\n@ block: id: 6 x: 9 y: 3 z: 1 t: 0.5\n"
+                                "@ block: id: 7 x: 3 y: 9 z: 1 t: 0.5\n";
+    std::vector<std::pair<double, double>> places;
+    for (int id : {0, 1, 2}) {
+        SCOPED_TRACE(id);
+        online.setServeur(id == 0);
+        jeu.m_mode = id == 0 ? "host" : "client";
+        online.setObjectif(0, 0, 15);  // a deathmatch: the host is placed too
+        online.playerList.front().id = id;
+        jouer(points);
+        ASSERT_NE(local(), nullptr);
+        places.emplace_back(local()->getPos().X, local()->getPos().Y);
+        jeu.para = "lobby";
+        ::testing::internal::CaptureStderr();
+        jeu.terminer();
+        ::testing::internal::GetCapturedStderr();
+    }
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(std::unique(places.begin(), places.end()), places.end()) << "two players on one spawn point";
+    for (const auto& p : places)
+        EXPECT_TRUE((p == std::pair<double, double>{6, 6}) || (p == std::pair<double, double>{9, 3}) ||
+                    (p == std::pair<double, double>{3, 9}));
+}
+
+// A solo play while a connection happens to be open has no multiplayer duties.
+TEST_F(MultiplayerLoopTest, ASoloPlayNeverRunsAsAMatch)
+{
+    online.setServeur(true);
+    jeu.m_mode = "perso";
+    jouer("");
+    ajouterJoueur("deux", 6);
+    frames(2);
+    EXPECT_EQ(jeu.orvane.size(), 1u) << "no copy for a listed player";
+    EXPECT_EQ(online.nbHeros, 0) << "the threads were given no heroes";
+    EXPECT_EQ(erreurs.find("2e Création des threads"), std::string::npos);
 }
 
 TEST_F(MultiplayerLoopTest, NewPlayersGetACopyWithTheirIdIndexAndSkin)
@@ -229,6 +271,7 @@ TEST_F(MultiplayerLoopTest, RespawnAfterFourSecondsInDeathmatchAndTenInSurvival)
         local()->nextmove[2] = true;
         local()->setVie(0);
         frames(1, 100);
+        EXPECT_EQ(online.playerList.front().death, 1) << "a death counts when it happens";
         frames(delai / 100 - 1, 100);
         EXPECT_LT(local()->getVie(), 1) << "not before the delay";
         frames(2, 100);

@@ -40,6 +40,11 @@ std::vector<unsigned> permis(Spawner& s, Horloge& h, unsigned duree, std::vector
 
 TEST(Spawner, PermitTable)
 {
+    std::vector<unsigned> sansCap;
+    for (int i = 0; i < Spawner::kMaxVivants; ++i)
+        sansCap.push_back(static_cast<unsigned>(i) * 100);
+    std::vector<unsigned> sansCapPuisMort = sansCap;
+    sansCapPuisMort.push_back(5000);
     struct Cas
     {
         const char* nom;
@@ -53,6 +58,13 @@ TEST(Spawner, PermitTable)
         {"cooldown 0 up to the cap", 3, 0, -1, -1, 1000, {}, {0, 100, 200}},
         {"nothing in the first 5000 ms", 0, 3000, 5000, -1, 9000, {}, {5000, 8000}},
         {"nothing from 10000 ms on", 0, 3000, -1, 10000, 15000, {}, {0, 3000, 6000, 9000}},
+        // Whatever the cap says, a spawner keeps a bounded number alive.
+        {"no cap, cooldown 0: up to the bound", 0, 0, -1, -1, 10000, {}, sansCap},
+        {"a huge cap: up to the bound", 1000000, 0, -1, -1, 10000, {}, sansCap},
+        {"a death under the bound frees a place", 0, 0, -1, -1, 10000, {5000}, sansCapPuisMort},
+        {"a negative cap: nothing", -3, 0, -1, -1, 2000, {}, {}},
+        // Deaths reported before any monster was made free no place.
+        {"deaths without monsters", 2, 0, -1, -1, 1000, {0, 0, 0}, {0, 100}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);

@@ -503,6 +503,111 @@ TEST(SwitchScript, HostileScriptsNeverCrashOrHang)
     }
 }
 
+// ---- Diagnostics of a script --------------------------------------------------------------
+
+// How many lines of log hold what.
+int lignes(const std::string& log, const std::string& quoi)
+{
+    int n = 0;
+    std::size_t p = 0;
+    while ((p = log.find(quoi, p)) != std::string::npos) {
+        ++n;
+        p += quoi.size();
+    }
+    return n;
+}
+
+// A number word that cannot be read takes the value the script's rules give
+// it, and says so in one line naming the switch and the word; pressed again
+// and again, the switch writes that line once and counts the rest.
+TEST(SwitchScript, UnreadableNumbersAreOneLinePerSwitchNotPerPress)
+{
+    struct Cas
+    {
+        const char* script;
+        const char* ligne;  // "" for a script that reads cleanly
+        Vector3D pos;       // where the target ends up
+        double vie;         // its life after five presses; -1: below 0
+    };
+    const Cas cas[] = {
+        {"setpos: 1 two 3 ", "switch 1: \"two\" after \"setpos:\" is not a number; 0 used", {1, 0, 3}, 100},
+        {"damageCible: 5x ", "switch 1: \"5x\" after \"damageCible:\" is not a whole number; 5 used", {5, 5, 0}, 75},
+        {"damageCible: 99999999999 ", "\"99999999999\" after \"damageCible:\" is not a whole number; 2147483647",
+         {5, 5, 0}, -1},
+        {"act: deux damageCible: 1 ", "switch 1: \"deux\" after \"act:\" is not a whole number; 0 used", {5, 5, 0}, 95},
+        {"dact: 7 abc break setpos: 1 1 1 ", "switch 1: \"abc\" after \"dact:\"", {1, 1, 1}, 100},
+        {"cam: pos: 1 2 z temps: 3 ", "switch 1: \"z\" after \"cam:\" is not a number; 0 used", {5, 5, 0}, 100},
+        {"traut: later ", "switch 1: \"later\" after \"traut:\" is not a whole number; 0 used", {5, 5, 0}, 100},
+        {"setpos: 1 2 3 damageCible: 1 ", "", {1, 2, 3}, 95},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.script);
+        std::string log;
+        double vie = 0;
+        Vector3D pos;
+        {
+            Banc b(c.script);
+            testing::internal::CaptureStderr();
+            for (int i = 0; i < 5; ++i) {
+                b.horloge.avancer(1000);
+                b.s.specific(&b.heros, 0);
+            }
+            vie = b.cible->getVie();
+            pos = b.cible->getPos();
+            log = testing::internal::GetCapturedStderr();
+            // The end of the switch (the map's end) sums up the repeats.
+            testing::internal::CaptureStderr();
+        }
+        const std::string fin = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(pos, c.pos);
+        if (c.vie == -1)
+            EXPECT_LT(vie, 0);
+        else
+            EXPECT_EQ(vie, c.vie);
+        if (*c.ligne == '\0') {
+            EXPECT_EQ(lignes(log, "switch 1: "), 0) << log;
+            EXPECT_EQ(fin, "");
+        } else {
+            EXPECT_EQ(lignes(log, c.ligne), 1) << log;
+            EXPECT_EQ(lignes(log, "switch 1: "), 1) << log;
+            EXPECT_EQ(fin, "switch 1: the lines above came 4 more times and were not repeated\n");
+        }
+    }
+}
+
+// A switch whose script is running and that a word of a run it started asks
+// to run again is not started again: one line names it, the word and the
+// switch that asked, once however many presses.
+TEST(SwitchScript, ARefusedRunIsOneLinePerSwitch)
+{
+    Horloge h;
+    Ids ids;
+    Switch a, b;
+    Temoin compteur;
+    compteur.setVie(1000);
+    ids.addId(&a, 1);
+    ids.addId(&b, 2);
+    ids.addId(&compteur, 3);
+    for (Switch* s : {&a, &b}) {
+        s->setRep(&ids);
+        s->setIDc(3);
+    }
+    a.setParametres("damageCible: 1 act: 2 act: 1 ");
+    b.setParametres("dact: break ");
+    b.setIDc(1);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 4; ++i)
+        a.specific(nullptr, 3);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(compteur.getVie(), 996) << "each press runs a once";
+    EXPECT_EQ(lignes(log, "switch 1: asked to run again by \"dact:\" of switch 2 while its script runs; not started"),
+              1)
+        << log;
+    EXPECT_EQ(lignes(log, "switch 1: asked to run again by its own \"act:\" while its script runs; not started"), 1)
+        << log;
+    EXPECT_EQ(lignes(log, "\n"), 2) << log;
+}
+
 // ---- Record line ----------------------------------------------------------------------
 
 TEST(SwitchLine, TargetPlayerAndScript)

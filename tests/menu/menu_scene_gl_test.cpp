@@ -1,6 +1,7 @@
 // The menu's background scene drawn for real behind the pages: what the scene
 // file places in front of the camera shows in the middle of the window, the
-// pages stay over it, and lighting follows the scene file's key.
+// pages stay over it, lighting follows the scene file's key, and a scene of
+// every kind of object keeps the picture it had when each object drew itself.
 
 #include "menu/Menu.h"
 
@@ -11,7 +12,9 @@
 #include "game/World.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
+#include "engine/GTemps.h"
 #include "support/GlTestWindow.h"
+#include "support/ReferenceFrame.h"
 #include "world/FTypes.h"
 
 #include <GL/gl.h>
@@ -20,6 +23,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -37,6 +42,75 @@ std::string scene(const std::string& settings, bool block)
             s += "@ case: x: " + std::to_string(x) + " y: " + std::to_string(y) +
                  " z: 4 s: 1 p: -1 text: data/textures/scene_green.png\n";
     return s;
+}
+
+unsigned g_now = 0;
+unsigned fakeClock() { return g_now; }
+
+// A scene of every kind the scene file may place, spread over 48 x 48 cells
+// of two textures (their fields cross the terrain's chunk borders), under a
+// sky cube with the sun, lit: still blocks, some turned, some tiled; falling
+// blocks; trees of a trunk and a crown; rocks; water; a gem; a switch; a
+// plain object, no two in one place. Much of it lies behind the camera or far
+// aside.
+std::string sceneDeReference(double x, double y)
+{
+    std::ostringstream s;
+    s << "@ settings: skybox: Reference meteo: sun time: day lighting: 1\n";
+    s << "@ heros: id: 1 x: " << x << " y: " << y << " z: 2 t: 0.3\n";
+    s << "@ light: x: 24 y: 20 z: 12 cr: 255 cg: 240 cb: 215 at: 0.01\n";
+    unsigned seed = 17;
+    // The cells around the hero are kept for the objects placed by hand.
+    std::set<std::pair<int, int>> pris;
+    for (int a = -7; a <= 1; ++a)
+        for (int b = -4; b <= 5; ++b)
+            pris.insert({static_cast<int>(x) + a, static_cast<int>(y) + b});
+    // A free cell of 2..45 by 2..45.
+    const auto place = [&seed, &pris] {
+        for (;;) {
+            seed = seed * 1103515245u + 12345u;
+            const int a = 2 + static_cast<int>((seed >> 8) % 44u);
+            seed = seed * 1103515245u + 12345u;
+            const int b = 2 + static_cast<int>((seed >> 8) % 44u);
+            if (pris.insert({a, b}).second)
+                return std::make_pair(a, b);
+        }
+    };
+    for (int i = 0; i < 60; ++i) {
+        const auto [bx, by] = place();
+        s << "@ block: x: " << bx << " y: " << by << " z: 1.6 t: " << (i % 4 == 0 ? 0.6 : 0.35)
+          << " text: data/textures/" << (i % 3 == 0 ? "ref_bleu.png" : "ref_caisse.png");
+        if (i % 5 == 1)
+            s << " rx: " << 15 * (i % 7) << " rz: " << 35 * (i % 4);
+        if (i % 6 == 2)
+            s << " mosaic: 1";
+        if (i % 8 == 3)
+            s << " p: 1";
+        s << "\n";
+    }
+    for (int i = 0; i < 12; ++i) {
+        const auto [tx, ty] = place();
+        s << "@ block: x: " << tx << " y: " << ty << " z: 2.2 tx: 0.25 ty: 0.25 tz: 1.2 text: data/textures/ref_terre.png\n";
+        s << "@ cylindre: x: " << tx << " y: " << ty << " z: 4.6 tx: 1.3 ty: 1.3 tz: 0.9 text: data/textures/ref_herbe.png\n";
+    }
+    for (int i = 0; i < 5; ++i) {
+        const auto [rx, ry] = place();
+        s << "@ rock: x: " << rx << " y: " << ry << " z: 1.5 t: 0.7 rx: " << 20 * i
+          << " rz: " << 40 * i << " text: data/textures/ref_pierre.png\n";
+    }
+    s << "@ eau: x: " << x - 6 << " y: " << y + 3 << " z: 1.3 tx: 2 ty: 2 tz: 0.4 text: data/textures/ref_bleu.png\n";
+    s << "@ bonus: x: " << x - 4 << " y: " << y - 2.5 << " z: 2 t: 0.4 text: data/textures/ref_caisse.png\n";
+    s << "@ switch: id: 40 x: " << x - 3 << " y: " << y + 1.5 << " z: 1 t: 0.4 text: data/textures/ref_pierre.png"
+      << " cible: 2\n";
+    s << "@ objet: x: " << x - 5 << " y: " << y - 4 << " z: 1.5 t: 0.3 text: data/textures/ref_terre.png\n";
+    s << "@ ter_set: xmax: 50 ymax: 50 zmax: 10\n";
+    for (int cx = 1; cx <= 48; ++cx)
+        for (int cy = 1; cy <= 48; ++cy) {
+            const bool terre = cx >= 12 && cx <= 21 && cy >= 10 && cy <= 35;
+            s << "@ case: x: " << cx << " y: " << cy << " z: 1 s: 1 p: -1 text: data/textures/"
+              << (terre ? "ref_terre.png" : "ref_herbe.png") << "\n";
+        }
+    return s.str();
 }
 
 class MenuSceneGl : public ::testing::Test
@@ -137,6 +211,59 @@ TEST_F(MenuSceneGl, TheSceneShowsBehindThePages)
         }
     EXPECT_GT(differents, 40);
     menu.libererScene();
+}
+
+// Drawn as play draws its scene (the still scenery compiled once, the
+// moving objects gathered by texture, the terrain by chunk, what lies out of
+// view left out), the scene behind the main page keeps the picture it had
+// when each object drew itself, from two places of the scene hero; the logo
+// over it too.
+TEST_F(MenuSceneGl, ASceneOfEveryKindKeepsItsPicture)
+{
+    for (const char* face : {"back", "bottom", "top"})
+        gltest::writePicture(std::string("data/skybox/Reference/") + face + ".png", gltest::ramp(60, 110, 240));
+    gltest::writePicture("data/textures/ref_herbe.png", gltest::ramp(120, 230, 90));
+    gltest::writePicture("data/textures/ref_terre.png", gltest::ramp(230, 150, 80));
+    gltest::writePicture("data/textures/ref_pierre.png", gltest::ramp(200, 200, 220));
+    gltest::writePicture("data/textures/ref_caisse.png", gltest::ramp(250, 180, 40));
+    gltest::writePicture("data/textures/ref_bleu.png", gltest::ramp(60, 90, 250));
+    // The logo: a band in the upper part of the window, its edges fading out.
+    assemble::Image logo(64, 64, assemble::Rgba{0, 0, 0, 0});
+    for (int y = 6; y < 24; ++y)
+        for (int x = 10; x < 54; ++x) {
+            const int bord = std::min({x - 10, 53 - x, y - 6, 23 - y});
+            logo.rect(x, y, 1, 1,
+                      assemble::Rgba{static_cast<std::uint8_t>(200 + x), static_cast<std::uint8_t>(120 + 2 * y), 40,
+                                     static_cast<std::uint8_t>(std::min(255, 20 + 60 * bord))});
+        }
+    gltest::writePicture("data/logo.png", logo);
+    g_now = 5000;
+    GTemps::setClock(&fakeClock);
+    const struct
+    {
+        const char* name;
+        double x, y;
+    } places[] = {{"menu_milieu", 30, 24}, {"menu_coin", 44, 6}};
+    for (const auto& p : places) {
+        write(sceneDeReference(p.x, p.y));
+        // The run's start: the main page, the scene, the logo.
+        menu.initialiser();
+        ASSERT_GT(menu.getObjets().size(), 90u);
+        frame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << p.name;
+        gltest::expectKept("tests/menu/reference", p.name, gltest::readFrame());
+        // What lies behind the camera or far aside was not sent.
+        std::size_t statiques = 0;
+        for (Objet* o : menu.getObjets())
+            statiques += DessinObjets::statique(o) ? 1 : 0;
+        EXPECT_GT(statiques, 50u) << p.name;
+        EXPECT_GT(menu.getDessin().decor().dessines(), 0u) << p.name;
+        EXPECT_LT(menu.getDessin().decor().dessines(), statiques * 3 / 4) << p.name;
+        EXPECT_GT(menu.getGrille().morceauxDessines(), 0u) << p.name;
+        EXPECT_LT(menu.getGrille().morceauxDessines(), menu.getGrille().morceaux()) << p.name;
+        menu.libererScene();
+    }
+    GTemps::setClock(nullptr);
 }
 
 TEST_F(MenuSceneGl, WithoutASceneFileThePagesShowOverAPlainSky)

@@ -709,6 +709,29 @@ TEST_F(MenuTest, MultiplayerEditsStartFromTheFileAndTheFirstEditCreatesIt)
     EXPECT_FALSE(std::ifstream("data/multiplayer.txt").good());
 }
 
+// A map whose path does not fit the 50 bytes of a datagram's text would reach
+// the clients cut: it is not offered, and a line says why.
+TEST_F(MenuTest, AMultiplayerMapWhosePathDoesNotFitADatagramIsNotOffered)
+{
+    const std::string longue = "data/maps/multiplayer/a_map_with_a_rather_long_name";  // 51 bytes
+    const std::string juste = "data/maps/multiplayer/fifty_bytes_exactly_here_abc";  // 50 bytes
+    ASSERT_EQ(longue.size(), 51u);
+    ASSERT_EQ(juste.size(), 50u);
+    dir.write(longue + ".txt", "");
+    dir.write(juste + ".txt", "");
+    testing::internal::CaptureStderr();
+    menu.iniButtons(Menu::kMultiMaps, "x");
+    const std::string log = testing::internal::GetCapturedStderr();
+    bool longueVue = false, justeVue = false;
+    for (const Bouton& b : menu.getBoutons()) {
+        longueVue = longueVue || b.texte_cache == longue;
+        justeVue = justeVue || b.texte_cache == juste;
+    }
+    EXPECT_FALSE(longueVue);
+    EXPECT_TRUE(justeVue);
+    EXPECT_NE(log.find("\"" + longue + "\" not offered"), std::string::npos) << log;
+}
+
 TEST_F(MenuTest, EachMultiplayerMapStartsItsOwnMode)
 {
     for (const char* n : {"deathmatch", "deathmatch_arena", "coop", "survival"})
@@ -744,6 +767,7 @@ TEST_F(MenuTest, EachMultiplayerMapStartsItsOwnMode)
         EXPECT_EQ(online.objectf.type, c.type) << c.carte;
         ASSERT_NE(online.map, nullptr);
         EXPECT_EQ(*online.map, c.carte);
+        EXPECT_EQ(online.carteConnexion(), c.carte) << "the map the threads send";
     }
     online.fermer();
 }

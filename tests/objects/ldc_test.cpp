@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -257,17 +259,70 @@ TEST_F(LDCTest, EditorPanelAndMessages)
     EXPECT_FALSE(l->specificBool(3));
 }
 
-// Files that include themselves, nest too deep, hold too many parts, lie
-// outside the composite folder or do not exist: one line says so, the
-// composite is left without parts and keeps the size of its line.
-TEST_F(LDCTest, HostileFilesAreRefusedWithOneLine)
+// An include that would loop (a file including itself, directly or through
+// another file) or nest too deep is left out of the file that names it, with
+// one line naming that file; every other part of every file is kept.
+TEST_F(LDCTest, RefusedIncludesLeaveOutThatPartOnly)
 {
-    fichier("soi", "@ block: x: 1\n@ LDC: ldc: data/models/ldc/soi.txt\n@ LDC: ldc: data/models/ldc/soi.txt\n@");
-    fichier("a", "@ block:\n@ LDC: ldc: data/models/ldc/b.txt\n@");
-    fichier("b", "@ LDC: ldc: data/models/ldc/c.txt\n@");
-    fichier("c", "@ LDC: ldc: data/models/ldc/a.txt\n@");
+    fichier("soi", "@ block: x: 1\n@ LDC: ldc: data/models/ldc/soi.txt\n@ LDC: ldc: data/models/ldc/soi.txt\n"
+                   "@ cone: x: 2\n@");
+    fichier("a", "@ block: x: 1\n@ LDC: ldc: data/models/ldc/b.txt\n@ cone: x: 3\n@");
+    fichier("b", "@ block: y: 2\n@ LDC: ldc: data/models/ldc/a.txt\n@ herbe:\n@");
     for (int i = 0; i < 12; ++i)
         fichier("p" + std::to_string(i), "@ cone:\n@ LDC: ldc: data/models/ldc/p" + std::to_string(i + 1) + ".txt\n@");
+
+    // What a composite holds, depth first: a part's type, "(" and ")" around a nested composite.
+    const auto contenu = [](const LDC& l) {
+        std::string t;
+        const std::function<void(const LDC&)> parcourir = [&](const LDC& c) {
+            for (const Objet* o : c.getComps()) {
+                t += o->getType() + " ";
+                if (const auto* n = dynamic_cast<const LDC*>(o)) {
+                    t += "( ";
+                    parcourir(*n);
+                    t += ") ";
+                }
+            }
+        };
+        parcourir(l);
+        return t;
+    };
+    struct Cas
+    {
+        const char* chemin;
+        const char* parts;
+        const char* rapport;  // what the one line says
+        const char* dans;     // the file it names as holding the include
+    };
+    std::string cones;
+    for (int i = 0; i < LDC::kMaxProfondeur; ++i)
+        cones += i + 1 < LDC::kMaxProfondeur ? "cone LDC ( " : "cone ";
+    for (int i = 0; i + 1 < LDC::kMaxProfondeur; ++i)
+        cones += ") ";
+    const Cas cas[] = {
+        {"data/models/ldc/soi.txt", "block cone ", "includes itself", "data/models/ldc/soi.txt:2:"},
+        {"data/models/ldc/a.txt", "block LDC ( block herbe ) cone ", "includes itself", "data/models/ldc/b.txt:2:"},
+        {"data/models/ldc/b.txt", "block LDC ( block cone ) herbe ", "includes itself", "data/models/ldc/a.txt:2:"},
+        {"data/models/ldc/p0.txt", cones.c_str(), "nests deeper", "data/models/ldc/p7.txt:2:"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.chemin);
+        std::string log;
+        auto l = composite(std::string("ldc: ") + c.chemin + " x: 4", &log);
+        EXPECT_EQ(contenu(*l), c.parts);
+        EXPECT_EQ(l->getPos().X, 4) << "the rest of the line is read";
+        EXPECT_EQ(lignes(log, c.rapport), 1) << log;
+        EXPECT_EQ(lignes(log, c.dans), 1) << log;
+        EXPECT_EQ(l->specificString(1), c.chemin);
+    }
+}
+
+// Reads that would bring too much, paths outside the composite folder and
+// files that do not exist: one line says so (naming the file whose line
+// gave the path), and the composite is left without parts and keeps the
+// size of its line.
+TEST_F(LDCTest, HostileFilesAreRefusedWithOneLine)
+{
     std::string beaucoup;
     for (int i = 0; i < 5000; ++i)
         beaucoup += "@ block: x: " + std::to_string(i) + "\n";
@@ -288,15 +343,12 @@ TEST_F(LDCTest, HostileFilesAreRefusedWithOneLine)
         const char* rapport;
     };
     const Cas cas[] = {
-        {"data/models/ldc/soi.txt", "includes itself"},
-        {"data/models/ldc/a.txt", "includes itself"},
-        {"data/models/ldc/p0.txt", "nests deeper"},
         {"data/models/ldc/beaucoup.txt", "components in one composite"},
         {"data/models/ldc/x0.txt", "components in one composite"},
-        {"data/models/ldc/absent.txt", "can't open DLC file"},
-        {"data/maps/ailleurs.txt", "ailleurs"},
-        {"data/models/ldc/../../maps/ailleurs.txt", "ailleurs"},
-        {"/etc/passwd", "passwd"},
+        {"data/models/ldc/absent.txt", "can't open DLC file \"data/models/ldc/absent.txt\""},
+        {"data/maps/ailleurs.txt", "objet.txt:1: refused path \"data/maps/ailleurs.txt\""},
+        {"data/models/ldc/../../maps/ailleurs.txt", "objet.txt:1: refused path"},
+        {"/etc/passwd", "objet.txt:1: refused path \"/etc/passwd\""},
     };
     for (const Cas& c : cas) {
         std::string log;
@@ -310,6 +362,24 @@ TEST_F(LDCTest, HostileFilesAreRefusedWithOneLine)
     // After a refusal the next composite reads normally.
     auto sain = composite("ldc: " + fichier("sain", "@ block:\n@"));
     EXPECT_EQ(sain->getComps().size(), 1u);
+}
+
+// Two files naming each other many times: each refused include is one line
+// for the read, not one per occurrence.
+TEST_F(LDCTest, ARefusedIncludeIsReportedOncePerRead)
+{
+    std::string a = "@ cone:\n", b = "@ block:\n";
+    for (int i = 0; i < 10; ++i) {
+        a += "@ LDC: ldc: data/models/ldc/rb.txt\n";
+        b += "@ LDC: ldc: data/models/ldc/ra.txt\n";
+    }
+    fichier("ra", a + "@");
+    fichier("rb", b + "@");
+    std::string log;
+    auto l = composite("ldc: data/models/ldc/ra.txt", &log);
+    EXPECT_EQ(l->getComps().size(), 11u);
+    EXPECT_EQ(lignes(log, "includes itself"), 1) << log;
+    EXPECT_EQ(lignes(log, "99 more refused includes not shown"), 1) << log;
 }
 
 } // namespace

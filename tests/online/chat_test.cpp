@@ -164,4 +164,22 @@ TEST(Chat, ALineFromANetworkThreadLeavesItsSoundToTheNextDraw)
     EXPECT_FALSE(c.soundPending());
 }
 
+// However many lines arrive, the log keeps its newest ones and the queue of
+// lines to send stays short.
+TEST(Chat, TheLogAndTheOutgoingQueueAreBounded)
+{
+    Chat c;
+    for (int i = 0; i < 1000; ++i) {
+        c.recieveMessage(("flood " + std::to_string(i)).c_str(), i, 3);
+        c.newMessage("posted " + std::to_string(i), -2);
+    }
+    const std::list<message> log = c.messages();
+    EXPECT_EQ(log.size(), Chat::kLogMax);
+    EXPECT_EQ(log.back().msg, "posted 999");
+    EXPECT_EQ(c.toSend().size(), Chat::kFileMax);
+    EXPECT_EQ(c.toSend().back().msg, "posted 999");
+    for (const message& m : c.toSend())
+        EXPECT_EQ(m.text, nullptr) << "a queued line shares no text with the log";
+}
+
 }  // namespace

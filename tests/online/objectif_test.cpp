@@ -129,6 +129,23 @@ TEST_F(OnlineTest, AFinishedMatchWithAWinnerIsNotTestedAgain)
     EXPECT_EQ(lignes(), std::vector<std::string>{"b won!\n"});
 }
 
+// A new goal restarts the match clock; the start of a match also forgets
+// the last winner.
+TEST_F(OnlineTest, AGoalChangeRestartsTheClockAndAStartForgetsTheWinner)
+{
+    joueurs({{"a", 0}, {"b", 1}}, true);
+    online.setObjectif(0, 1, 5);
+    g_now += 120000;
+    EXPECT_EQ(online.tempsMatch(), 120000);
+    online.setObjectif(0, 1, 3);
+    EXPECT_EQ(online.tempsMatch(), 0);
+    online.winner = "b";
+    g_now += 4000;
+    online.resetTime();
+    EXPECT_EQ(online.winner, "");
+    EXPECT_EQ(online.tempsMatch(), 0);
+}
+
 // ---- kill sentences -------------------------------------------------------------------------------
 
 TEST(KillMsg, SentencesByCause)
@@ -376,7 +393,8 @@ TEST_F(ObjetsTest, AnObjectMarkedAgainWhileWaitingIsSentAgainToEveryone)
     g_now += 100;
     online.objetsUpdate(&liste);
     ASSERT_EQ(online.objToSend.size(), 1u);
-    EXPECT_TRUE(online.objToSend[0].sendA.empty());
+    // Every other player has to have it again; this side never does.
+    EXPECT_EQ(online.objToSend[0].sendA, std::vector<int>{0});
     EXPECT_FLOAT_EQ(online.objToSend[0].infosObjToSend.variable[0], 0);  // the state it was queued with
     EXPECT_FALSE(porte->needSend);
 }
@@ -405,6 +423,35 @@ TEST_F(ObjetsTest, ReceivedStatesAreAppliedByKind)
     EXPECT_TRUE(autre->codes.empty());  // no state for it; the unknown id is dropped
     EXPECT_TRUE(online.objRecus.empty());
     EXPECT_TRUE(online.objToSend.empty());  // a client relays nothing
+}
+
+// The host's descriptions of its monsters place them on a client; a slime
+// jumps only for its own state (its jump), not for a description.
+TEST_F(ObjetsTest, AHostsDescriptionPlacesASlimeWithoutAJump)
+{
+    joueurs({{"Ann", 0}, {"Bob", 2}}, true);
+    Chose* slime = ajouter("monstre", 3, "slime");
+    slime->setPos(Vector3D(7, 8, 1));
+    online.decrireObjet(slime);
+    online.decrireObjet(slime);
+    ASSERT_EQ(online.objToSend.size(), 1u) << "one description waits at a time";
+    const infosSocket description = online.objToSend.front().infosObjToSend;
+    EXPECT_FLOAT_EQ(description.variable[0], 7.0f);
+
+    Online client;
+    client.setServeur(false);
+    client.playerList.push_back(player());
+    client.playerList.back().id = 2;
+    Chose* copie = new Chose("monstre", 3, "slime");
+    std::vector<Objet*> chez{copie};
+    client.objRecus = {description};
+    client.objetsUpdate(&chez);
+    EXPECT_DOUBLE_EQ(copie->getPos().X, 7.0);
+    EXPECT_TRUE(copie->codes.empty()) << "a description made the slime jump";
+    client.objRecus = {etat(3, 5, 0)};
+    client.objetsUpdate(&chez);
+    EXPECT_EQ(copie->codes, std::vector<int>{4});
+    delete copie;
 }
 
 TEST_F(ObjetsTest, TheHostRelaysOnlyWithThreePlayersOrMore)

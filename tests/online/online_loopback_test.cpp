@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,7 +83,7 @@ TEST_F(Loopback, ClientsJoinGetDistinctIdsAndTheHostsMapAndChat)
     a.ouvrir(false, "Ann", port);
     b.ouvrir(false, "Ben", port);
     ASSERT_TRUE(attendre([&] { return a.o.playerFound() && b.o.playerFound(); }));
-    EXPECT_EQ(a.carte, "data/maps/multiplayer/deathmatch_arena");
+    EXPECT_EQ(a.o.carteConnexion(), "data/maps/multiplayer/deathmatch_arena");
     EXPECT_GE(a.id(), 1);
     EXPECT_GE(b.id(), 1);
     EXPECT_NE(a.id(), b.id());
@@ -233,6 +236,92 @@ TEST_F(Loopback, APortInUseIsReportedAndHostingAgainClosesTheEarlierGame)
     EXPECT_TRUE(premier.o.erreur().empty()) << premier.o.erreur();
     premier.o.lobbyThreads(&premier.chat);
     premier.o.fermer();
+}
+
+// 200,000 datagrams in 20 s from one address (joins, states speaking for
+// the real player, lobby polls, garbage) at a host with one real client: the
+// host never times the client out and the client never loses its host. How
+// long the frames waited for the multiplayer lock is printed, not asserted (a
+// loaded machine decides it as much as the code). The flood is bounded in
+// count and in time, and goes to 127.0.0.1 only.
+TEST_F(Loopback, AFloodFromOneAddressNeitherTimesOutARealPlayerNorHoldsTheHostsFrames)
+{
+    const int port = freeUdpPort();
+    Partie hote;
+    hote.ouvrir(true, "Hote", port);
+    ASSERT_TRUE(hote.o.erreur().empty());
+    Partie client;
+    client.ouvrir(false, "Ann", port);
+    ASSERT_TRUE(attendre([&] { return hote.joueurs() == 2 && client.joueurs() == 2; }, 10000));
+    const int ann = client.id();
+
+    constexpr int kTotal = 200000;
+    constexpr auto kDuree = std::chrono::seconds(20);
+    std::atomic<int> envoyes{0};
+    std::atomic<bool> fini{false};
+    std::thread inondation([&] {
+        Prise p;
+        unsigned char paquets[4][datagram::kTaille];
+        infosSocket d;
+        d.type = datagram::kRejoindre;
+        d.variable[0] = -1;
+        datagram::encoder(d, paquets[0]);
+        d = infosSocket();
+        d.type = datagram::kEtatHeros;
+        d.variable[18] = 1;
+        d.variable[20] = static_cast<float>(ann);
+        datagram::encoder(d, paquets[1]);
+        d = infosSocket();
+        d.type = datagram::kSalon;
+        d.variable[0] = static_cast<float>(ann);
+        datagram::encoder(d, paquets[2]);
+        for (std::size_t i = 0; i < datagram::kTaille; ++i)
+            paquets[3][i] = static_cast<unsigned char>(i * 31 + 7);
+        const auto debut = std::chrono::steady_clock::now();
+        // 100 datagrams every 10 ms: 10,000 a second.
+        for (int n = 0; n < kTotal && std::chrono::steady_clock::now() - debut < kDuree + std::chrono::seconds(5);) {
+            for (int k = 0; k < 100 && n < kTotal; ++k, ++n)
+                p.envoyer(port, paquets[n % 4], datagram::kTaille);
+            envoyes = n;
+            const auto cible = debut + std::chrono::milliseconds(10LL * (n / 100));
+            std::this_thread::sleep_until(cible);
+        }
+        fini = true;
+    });
+
+    // The host's and the client's frames: each takes its multiplayer lock
+    // once every 16 ms, as the game loop does.
+    long long attentePire = 0;
+    bool clientParti = false, hotePerdu = false;
+    std::vector<long long> attentes;
+    while (!fini) {
+        for (Partie* g : {&hote, &client}) {
+            const auto avant = std::chrono::steady_clock::now();
+            std::lock_guard<std::mutex> l(g->o.verrou);
+            const long long us =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - avant).count();
+            attentes.push_back(us);
+            attentePire = std::max(attentePire, us);
+            if (g == &hote)
+                clientParti = clientParti || g->o.playerList.size() < 2 || g->o.playerList[1].deco;
+            else
+                hotePerdu = hotePerdu || g->o.playerList.size() < 2 || g->o.playerList[1].deco || g->o.seul;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    inondation.join();
+    std::sort(attentes.begin(), attentes.end());
+    std::printf("flood: %d datagrams sent; lock wait per frame: median %lld us, 99th %lld us, worst %lld us\n",
+                envoyes.load(), attentes[attentes.size() / 2], attentes[attentes.size() * 99 / 100], attentePire);
+    EXPECT_EQ(envoyes.load(), kTotal);
+    EXPECT_FALSE(clientParti) << "the host took the real client for gone";
+    EXPECT_FALSE(hotePerdu) << "the client lost its host";
+    // Still playing together afterwards, and nobody else got in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(hote.joueurs(), 2u);
+    EXPECT_EQ(client.joueurs(), 2u);
+    client.o.fermer();
+    hote.o.fermer();
 }
 
 }  // namespace

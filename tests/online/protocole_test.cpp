@@ -3,6 +3,7 @@
 #include "engine/Texte.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "world/Objet.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@
 namespace {
 
 const Adresse kHote{0x7f000001, 5000};
-Adresse client(int n) { return Adresse{0x7f000001, static_cast<std::uint16_t>(6000 + n)}; }
+// Each client from an address of its own.
+Adresse client(int n) { return Adresse{0x0a000000u + static_cast<std::uint32_t>(n), static_cast<std::uint16_t>(6000 + n)}; }
 
 infosSocket fait(int type, std::vector<std::pair<int, float>> champs, const std::string& t = "")
 {
@@ -290,17 +292,17 @@ TEST(Protocole, StatsRepliesCarryWholeTriplesAndLoseNobodyPastFivePlayers)
 TEST(Protocole, AClientTakesOnlyAMultiplayerMapFromItsHost)
 {
     Cote c(false, "Bob");
-    c.carte = "data/maps/multiplayer/mine";
+    c.o.carte = "data/maps/multiplayer/mine";
     c.recoit(fait(3, {{0, 2}}, "data/maps/multiplayer/deathmatch_arena"), client(4));
     EXPECT_FALSE(c.o.playerFound()) << "a map reply from another address";
     c.recoit(fait(3, {{0, 2}}, "data/maps/multiplayer/../../../etc/passwd"), kHote);
     EXPECT_FALSE(c.o.playerFound());
     c.recoit(fait(9, {{0, 0}, {1, 0}, {2, 15}}, "/etc/passwd"), kHote);
-    EXPECT_EQ(c.carte, "data/maps/multiplayer/mine");
+    EXPECT_EQ(c.o.carte, "data/maps/multiplayer/mine");
     c.recoit(fait(3, {{0, 2}}, "data/maps/multiplayer/deathmatch_arena"), kHote);
     EXPECT_TRUE(c.o.playerFound());
     EXPECT_EQ(c.o.playerList.front().id, 2);
-    EXPECT_EQ(c.carte, "data/maps/multiplayer/deathmatch_arena");
+    EXPECT_EQ(c.o.carte, "data/maps/multiplayer/deathmatch_arena");
 }
 
 TEST(Protocole, AnObjectiveUpdateNeverLeavesAFinishedMatch)
@@ -368,6 +370,249 @@ TEST(Protocole, AHostAloneDropsItsOwnLines)
     h.now += 400;
     h.passe();
     EXPECT_TRUE(h.chat.toSend().empty());
+}
+
+// An address that holds no place is answered only when it asks to join:
+// whatever else it sends changes nothing and is not answered.
+TEST(Protocole, AnAddressWithoutAPlaceGetsOnlyTheJoinAnswer)
+{
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    h.o.objectf.status = 1;
+    h.o.nbHeros = 2;
+    const struct
+    {
+        const char* quoi;
+        infosSocket d;
+    } cas[] = {
+        {"hero state", fait(1, {{0, 3}, {18, 1}, {20, -1}})},
+        {"object state", fait(2, {{5, 7}, {20, -1}})},
+        {"keep-alive", fait(3, {{20, -1}})},
+        {"chat line", fait(4, {{0, 1}, {19, -1}, {20, -1}}, "spam")},
+        {"chat ack", fait(5, {{0, 0}, {19, 0}, {20, -1}})},
+        {"stats report", fait(6, {{0, -1}, {1, 50}})},
+        {"leave report", fait(6, {{0, -1}, {3, 1}})},
+        {"kill report", fait(8, {{0, -1}, {1, -1}, {2, 1}})},
+        {"lobby poll", fait(9, {{0, -1}})},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        const std::size_t lignes = h.chat.messages().size();
+        Sorties out = h.recoit(c.d, client(9));
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(h.o.playerList.size(), 2u);
+        EXPECT_TRUE(h.o.objRecus.empty());
+        EXPECT_TRUE(h.o.killList.empty());
+        EXPECT_EQ(h.joueur(ann)->kills, 0);
+        EXPECT_FALSE(h.joueur(ann)->deco);
+        EXPECT_EQ(h.chat.messages().size(), lignes);
+    }
+    Sorties join = h.recoit(fait(0, {{0, -1}}, "Eve"), client(9));
+    ASSERT_EQ(join.size(), 1u);
+    EXPECT_EQ(join[0].d.type, 3);
+}
+
+// Joins from many ports of one address get a few places; another address
+// still gets in.
+TEST(Protocole, OneAddressHoldsAFewPlacesAtMost)
+{
+    Cote h(true);
+    int repondus = 0;
+    for (int port = 0; port < 100; ++port)
+        repondus += static_cast<int>(h.recoit(fait(0, {{0, -1}}, "bot"), Adresse{0x7f000002, std::uint16_t(7000 + port)}).size());
+    EXPECT_EQ(repondus, static_cast<int>(protocole::kPlacesParAdresse));
+    Sorties vrai = h.recoit(fait(0, {{0, -1}}, "Ann"), client(1));
+    ASSERT_EQ(vrai.size(), 1u) << "a real player from another address still joins";
+    EXPECT_GE(vrai[0].d.variable[0], 1.0f);
+}
+
+// The receive thread only keeps a hero state; the main thread applies it to
+// the hero copy in its hero phase, and only while the match runs.
+TEST(Protocole, HeroStatesWaitForTheMainThreadWhichAppliesThemDuringTheMatchOnly)
+{
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    Objet local, copie;
+    copie.setVie(7);
+    std::vector<Objet*> heros{&local, &copie};
+    const_cast<player*>(h.joueur(ann))->idObj = 1;
+    h.o.objectf.status = 1;
+    h.recoit(fait(1, {{0, 4}, {1, 5}, {2, 6}, {4, 5}, {18, 1}, {20, float(ann)}}), client(1));
+    EXPECT_DOUBLE_EQ(copie.getPos().X, 0) << "the receive thread touched the hero";
+    h.o.echangerHeros(heros);
+    EXPECT_DOUBLE_EQ(copie.getPos().X, 4);
+    EXPECT_DOUBLE_EQ(copie.getPos().Z, 6);
+    EXPECT_EQ(copie.getVie(), 5);
+    // A state that carries no hero (zeros) is not kept.
+    h.recoit(fait(1, {{20, float(ann)}}), client(1));
+    h.o.echangerHeros(heros);
+    EXPECT_DOUBLE_EQ(copie.getPos().X, 4);
+    // Once the match is over the copy keeps its place.
+    h.o.objectf.status = 2;
+    h.recoit(fait(1, {{0, 9}, {4, 5}, {18, 1}, {20, float(ann)}}), client(1));
+    h.o.echangerHeros(heros);
+    EXPECT_DOUBLE_EQ(copie.getPos().X, 4);
+    // The senders describe the heroes from the copies the main thread took,
+    // also once the match is over.
+    local.setPos(Vector3D(1, 2, 3));
+    h.o.echangerHeros(heros);
+    Sorties out = h.recoit(fait(1, {{0, 9}, {4, 5}, {18, 1}, {20, float(ann)}}), client(1));
+    ASSERT_EQ(compter(out, 1), 1);
+    EXPECT_EQ(out[0].d.variable[0], 1.0f);
+    EXPECT_EQ(out[0].d.variable[18], 1.0f);
+    // The match's end: nothing refers to its heroes any more.
+    h.o.finMatch();
+    EXPECT_EQ(h.o.nbHeros, 0);
+    EXPECT_EQ(h.joueur(ann)->idObj, -1);
+}
+
+// A client's status follows its host's, except that a match it did not play
+// is no concern of its lobby, and a finished match stays finished until its
+// own game goes back to the lobby.
+TEST(Protocole, AClientInTheLobbyFollowsTheNextStartWhateverTheHostsLastMatch)
+{
+    const struct
+    {
+        int avant;
+        int genre;
+        int hote;
+        int apres;
+    } cas[] = {
+        {0, 9, 2, 0}, {0, 11, 2, 0}, {0, 9, 1, 1}, {0, 11, 1, 1}, {0, 9, 0, 0},
+        {1, 11, 2, 2}, {1, 11, 1, 1}, {2, 11, 1, 2}, {2, 9, 0, 2},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::to_string(c.avant) + " kind " + std::to_string(c.genre) + " host " + std::to_string(c.hote));
+        Cote k(false, "Ann");
+        k.o.playerList.front().id = 1;
+        k.o.objectf.status = c.avant;
+        k.recoit(fait(c.genre, {{0, 0}, {1, 0}, {2, 15}, {3, float(c.hote)}}), kHote);
+        EXPECT_EQ(k.o.objectf.status, c.apres);
+    }
+}
+
+unsigned gHorloge = 0;
+unsigned horloge() { return gHorloge; }
+
+// A client's match clock follows its host's: both show the same time.
+TEST(Protocole, AClientsMatchClockFollowsItsHost)
+{
+    gHorloge = 500000;
+    GTemps::setClock(&horloge);
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    Cote k(false, "Ann");
+    k.o.playerList.front().id = ann;
+    h.o.objectf.status = 1;
+    h.o.resetTime();
+    gHorloge += 5000;
+    k.o.objectf.status = 1;
+    k.o.resetTime();  // the client's own start came 5 s later
+    gHorloge += 66000;
+    Sorties out = h.recoit(fait(6, {{0, float(ann)}}), client(1));
+    ASSERT_EQ(compter(out, 11), 1);
+    for (const Sortant& s : out)
+        if (s.d.type == 11)
+            k.recoit(s.d, kHote);
+    EXPECT_EQ(h.o.tempsMatch(), 71000);
+    EXPECT_EQ(k.o.tempsMatch(), 71000);
+    GTemps::setClock(nullptr);
+}
+
+// After "Server down" a client sends nothing more and lets go of the others.
+TEST(Protocole, AClientAloneSendsNothingAndDropsThePlayersItNoLongerHears)
+{
+    Cote c(false, "Bob");
+    c.o.playerList.front().id = 1;
+    c.o.setPlayerFound(true);
+    c.now += 3000;
+    c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
+    c.now += 2100;
+    c.recoit(fait(1, {{19, 1}, {20, 2}}, "Cid"), kHote);
+    ASSERT_NE(c.joueur(2), nullptr);
+    c.chat.newMessage("anyone?", -1);
+    for (int i = 0; i < 60 && !c.o.seul; ++i) {
+        c.now += 300;
+        c.passe();
+        // The game loop takes a leaving player's hero away and marks its id.
+        for (player& p : c.o.playerList)
+            if (p.deco && p.id == 0)
+                p.id = -3;
+    }
+    ASSERT_TRUE(c.o.seul);
+    EXPECT_TRUE(chatMontre(c.chat, "Server down. You're alone."));
+    ASSERT_NE(c.joueur(2), nullptr);
+    EXPECT_TRUE(c.joueur(2)->deco) << "the other client goes with the host";
+    int envoyes = 0;
+    for (int i = 0; i < 20; ++i) {
+        c.now += 400;
+        envoyes += static_cast<int>(c.passe().size());
+    }
+    EXPECT_EQ(envoyes, 0);
+    EXPECT_EQ(c.joueur(2), nullptr) << "removed after its delay";
+    EXPECT_TRUE(c.chat.toSend().empty());
+}
+
+// A peer that never acknowledges: its chat lines go again and again, and the
+// log tells it once a second with the count.
+TEST(Protocole, RepeatedResendsAreCountedInTheLog)
+{
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    h.rejoindre(2, "Ben");
+    h.recoit(fait(4, {{0, 0}, {19, 2}, {20, 2}}, "Ben: yo"), client(2));
+    testing::internal::CaptureStderr();
+    int renvois = 0;
+    for (int i = 0; i < 10; ++i) {
+        h.now += 200;
+        renvois += compter(h.recoit(fait(1, {{20, float(ann)}}), client(1)), 4);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(renvois, 10);
+    std::size_t lignes = 0;
+    for (std::size_t p = log.find("renvoie d'un courrier"); p != std::string::npos; p = log.find("renvoie d'un courrier", p + 1))
+        ++lignes;
+    EXPECT_EQ(lignes, 2u) << log;
+    EXPECT_NE(log.find("(4 more like it)"), std::string::npos) << log;
+}
+
+// The host's description of a monster goes to each client with its next hero
+// state, once.
+TEST(Protocole, AHostsMonsterDescriptionsReachEveryClientOnce)
+{
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    Objet slime;
+    slime.setType("monstre");
+    slime.setID(9);
+    slime.setPos(Vector3D(3, 4, 5));
+    std::vector<Objet*> heros{&slime, &slime};  // two heroes: the host's and Ann's copy
+    h.o.objectf.status = 1;
+    h.o.echangerHeros(heros);
+    h.o.decrireObjet(&slime);
+    Sorties un = h.recoit(fait(1, {{20, float(ann)}}), client(1));
+    ASSERT_EQ(compter(un, 2), 1);
+    Sorties deux = h.recoit(fait(1, {{20, float(ann)}}), client(1));
+    EXPECT_EQ(compter(deux, 2), 0);
+    EXPECT_TRUE(h.o.objToSend.empty());
+
+    // A state marked again while it waits goes out again and still leaves the
+    // queue once the client has it, in a game of two too.
+    std::vector<Objet*> objets{&slime};
+    GTemps::setClock(&horloge);  // the states are gathered every 100 ms
+    for (int fois = 0; fois < 3; ++fois) {
+        gHorloge += 200;
+        slime.needSend = true;
+        h.o.objetsUpdate(&objets);
+        if (fois == 1) {
+            ASSERT_EQ(h.o.objToSend.size(), 1u);
+            h.o.objToSend.front().sendA.push_back(ann);  // as if Ann had had it
+        }
+    }
+    GTemps::setClock(nullptr);
+    Sorties trois = h.recoit(fait(1, {{20, float(ann)}}), client(1));
+    EXPECT_EQ(compter(trois, 2), 1);
+    EXPECT_TRUE(h.o.objToSend.empty()) << "the entry stayed in the queue for ever";
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ protected:
         carte = "data/maps/multiplayer/deathmatch_arena";
         online.map = &carte;
         online.setServeur(true);
+        online.setCarte(carte);  // as hosting on the lobby's map does
         const struct
         {
             const char* nom;
@@ -121,7 +122,7 @@ TEST_F(ScoreTableGl, InPlayShownOnTabOrOnceTheMatchIsOver)
 TEST_F(ScoreTableGl, TheMapLineFollowsTheHostsNewMap)
 {
     dessiner(false);
-    carte = "data/maps/multiplayer/coop";
+    online.setCarte("data/maps/multiplayer/coop");  // the host's new choice, or what a client received
     dessiner(false);
     EXPECT_EQ(online.textesStats()[0].getTexte(), "data/maps/multiplayer/coop ");
     // Built again for another window size, the table keeps its texts.

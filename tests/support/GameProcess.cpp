@@ -100,6 +100,7 @@ bool isSanitizerReport(const std::string& line)
 {
     return line.find("ERROR: AddressSanitizer") != std::string::npos ||
            line.find("ERROR: LeakSanitizer") != std::string::npos ||
+           line.find("WARNING: ThreadSanitizer") != std::string::npos ||
            line.find("runtime error:") != std::string::npos;
 }
 

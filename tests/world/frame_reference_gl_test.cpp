@@ -3,11 +3,7 @@
 // shape, textures that change along it and see-through grid cells; the same
 // terrain with still and moving blocks on it; the sky with its sun and rain by
 // day and its moon by night. However the drawing reaches the renderer, the
-// picture stays the one kept (a pixel may differ by a few levels where the
-// rasteriser splits a surface otherwise, and a few edge pixels may change).
-//
-// ORVANE_WRITE_REFERENCE=<folder> writes the frames drawn as PNG files there
-// instead of comparing (to keep new references after a change of picture).
+// picture stays the one kept (support/ReferenceFrame.h).
 
 #include "assemble/Image.h"
 #include "engine/Frustum.h"
@@ -20,6 +16,7 @@
 #include "engine/TokenReader.h"
 #include "objects/Block.h"
 #include "support/GlTestWindow.h"
+#include "support/ReferenceFrame.h"
 #include "world/DecorStatique.h"
 #include "world/Grille.h"
 #include "world/LotsMobiles.h"
@@ -47,25 +44,8 @@ namespace {
 unsigned g_now = 0;
 unsigned fakeClock() { return g_now; }
 
-void writePicture(const std::string& relative, const Image& image)
-{
-    const fs::path p = fs::path(gltest::workDir()) / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << assemble::encodePng(image);
-}
-
-// 32 x 32 with a colour ramp along each axis, so that a texture coordinate
-// that moves shows.
-Image ramp(int r, int g, int b)
-{
-    Image i(32, 32, Rgba{0, 0, 0, 255});
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            i.rect(x, y, 1, 1,
-                   Rgba{static_cast<std::uint8_t>(r * (16 + x) / 48), static_cast<std::uint8_t>(g * (16 + y) / 48),
-                        static_cast<std::uint8_t>(b * (48 - x / 2) / 48), 255});
-    return i;
-}
+using gltest::ramp;
+using gltest::writePicture;
 
 // Bars with clear gaps between them: the see-through grid picture.
 Image grid()
@@ -78,94 +58,11 @@ Image grid()
     return i;
 }
 
-// A frame as read back: bottom row first, RGB.
-struct Frame
-{
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-};
+using gltest::expectSame;
+using gltest::Frame;
+using gltest::readFrame;
 
-Frame readFrame()
-{
-    Frame f;
-    f.w = gltest::kWidth;
-    f.h = gltest::kHeight;
-    f.rgb = gltest::readPixels();
-    f.rgb.resize(static_cast<std::size_t>(f.w) * f.h * 3);
-    return f;
-}
-
-// The kept frame of a name, top row first as pictures are stored; an empty
-// frame when it cannot be read.
-Frame keptFrame(const std::string& name)
-{
-    Frame f;
-    const std::string path = std::string(ORVANE_SOURCE_DIR) + "/tests/world/reference/" + name + ".png";
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded == nullptr)
-        return f;
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
-    SDL_BlitSurface(loaded, nullptr, s, nullptr);
-    f.w = s->w;
-    f.h = s->h;
-    f.rgb.resize(static_cast<std::size_t>(f.w) * f.h * 3);
-    SDL_LockSurface(s);
-    for (int y = 0; y < f.h; ++y) {
-        const unsigned char* row = static_cast<const unsigned char*>(s->pixels) + (f.h - 1 - y) * s->pitch;
-        std::copy(row, row + f.w * 3, f.rgb.begin() + static_cast<std::ptrdiff_t>(y) * f.w * 3);
-    }
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    SDL_FreeSurface(loaded);
-    return f;
-}
-
-// Writes the frame as a PNG file in the folder ORVANE_WRITE_REFERENCE names;
-// false when no folder is named.
-bool keepFrame(const std::string& name, const Frame& f)
-{
-    const char* dir = std::getenv("ORVANE_WRITE_REFERENCE");
-    if (dir == nullptr || *dir == 0)
-        return false;
-    Image image(f.w, f.h, Rgba{0, 0, 0, 255});
-    for (int y = 0; y < f.h; ++y)
-        for (int x = 0; x < f.w; ++x) {
-            const unsigned char* p = &f.rgb[(static_cast<std::size_t>(f.h - 1 - y) * f.w + x) * 3];
-            image.rect(x, y, 1, 1, Rgba{p[0], p[1], p[2], 255});
-        }
-    std::ofstream(fs::path(dir) / (name + ".png"), std::ios::binary) << assemble::encodePng(image);
-    return true;
-}
-
-// The frame matches the kept one: no channel off by more than 6 levels except
-// on at most 0.5% of the pixels, and no mean channel off by more than 1.
-void expectSame(const std::string& name, const Frame& f, const Frame& kept)
-{
-    ASSERT_EQ(kept.w, f.w) << name;
-    ASSERT_EQ(kept.h, f.h) << name;
-    long long off = 0, sum = 0, keptSum = 0;
-    int worst = 0;
-    for (std::size_t i = 0; i < f.rgb.size(); i += 3) {
-        int d = 0;
-        for (int c = 0; c < 3; ++c) {
-            d = std::max(d, std::abs(f.rgb[i + c] - kept.rgb[i + c]));
-            sum += f.rgb[i + c];
-            keptSum += kept.rgb[i + c];
-        }
-        worst = std::max(worst, d);
-        off += d > 6 ? 1 : 0;
-    }
-    const long long pixels = static_cast<long long>(f.w) * f.h;
-    EXPECT_LE(off, pixels / 200) << name << ": pixels off, worst by " << worst;
-    EXPECT_NEAR(static_cast<double>(sum) / f.rgb.size(), static_cast<double>(keptSum) / f.rgb.size(), 1.0) << name;
-}
-
-void expectKept(const std::string& name, const Frame& f)
-{
-    if (keepFrame(name, f))
-        return;
-    expectSame(name, f, keptFrame(name));
-}
+void expectKept(const std::string& name, const Frame& f) { gltest::expectKept("tests/world/reference", name, f); }
 
 // The lights, material and texture mode of a new context.
 void etatNeutre()
