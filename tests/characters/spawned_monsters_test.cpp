@@ -194,7 +194,18 @@ TEST_F(SpawnedMonstersTest, SpawnersWithoutLimitsKeepABoundedNumberAlive)
     for (int i = 0; i < 6; ++i)
         lignes += "@ spawner: id: " + std::to_string(20 + i) + " x: " + std::to_string(4 + i) +
                   " y: 8 z: 1 monstretype: slime cooldown: 0 max: " + caps[i] + "\n";
-    jouer(lignes, 12);
+    jouer(lignes, 40);
+    // Each new monster walks off its spawner's place (a spawner waits until
+    // its place is clear), to a place of its own on the open ground.
+    int partis = 0;
+    const auto partir = [this, &partis] {
+        for (Monster* m : tous<Monster>())
+            if (m->getIdSpawner() != -1 && m->getPos().Y < 9) {
+                m->freez(true);
+                m->setPos(Vector3D(2 + (partis % 30) * 1.2, 12 + (partis / 30) * 1.5, 1));
+                ++partis;
+            }
+    };
     const auto vivants = [this](int spawner) {
         int n = 0;
         for (Monster* m : tous<Monster>())
@@ -203,6 +214,7 @@ TEST_F(SpawnedMonstersTest, SpawnersWithoutLimitsKeepABoundedNumberAlive)
     };
     for (int f = 0; f < 300; ++f) {
         frames(1);
+        partir();
         ASSERT_LE(vivants(0), static_cast<int>(Jeu::kMaxApparus)) << "frame " << f;
         for (int i = 0; i < 6; ++i)
             ASSERT_LE(vivants(20 + i), ::Spawner::kMaxVivants) << "spawner " << 20 + i << ", frame " << f;
@@ -217,7 +229,10 @@ TEST_F(SpawnedMonstersTest, SpawnersWithoutLimitsKeepABoundedNumberAlive)
             m->setVie(0);
             ++tues;
         }
-    frames(1);
+    for (int f = 0; f < 20; ++f) {
+        frames(1);
+        partir();
+    }
     EXPECT_EQ(vivants(0), static_cast<int>(Jeu::kMaxApparus));
     frames(20);
     EXPECT_EQ(vivants(0), static_cast<int>(Jeu::kMaxApparus));
