@@ -1415,7 +1415,19 @@ void Jeu::reglesSpawner(Objet* spawner, std::size_t& apparus)
 {
     if (apparus == kPasCompte)
         apparus = monstresApparus();
-    if (apparus >= kMaxApparus || !spawner->specificBool(1))
+    if (apparus >= kMaxApparus)
+        return;
+    // A monster made inside a blocking object (its last monster, not gone
+    // yet; the hero) could never move again, nor the other: the spawner
+    // waits until its place is clear before it is asked for a monster.
+    if (!m_sondeApparition)
+        m_sondeApparition = std::make_unique<Objet>();
+    m_sondeApparition->setTaille(Vector3D(0.5, 0.5, 0.75));
+    m_sondeApparition->setPos(spawner->getPos());
+    for (Objet* o : grille.objCol(m_sondeApparition.get(), true))
+        if (o != spawner)
+            return;
+    if (!spawner->specificBool(1))
         return;
     const std::string k = spawner->specificString(1);
     if (!especeMonstre(k)) {
@@ -1483,6 +1495,9 @@ void Jeu::reglesSpawner(Objet* spawner, std::size_t& apparus)
         m->setVitesse(base * 1.5);
         m->setVie(100);
     }
+    // In the collision buckets at once, as the red slimes of a split: the
+    // next monster of a spawner without cooldown must find it there.
+    grille.addInst(m);
     static const bool trace = [] {
         const char* v = std::getenv("ORVANE_TRACE_MONSTERS");
         return v != nullptr && *v != '\0' && std::string(v) != "0";

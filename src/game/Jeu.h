@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,8 @@ private:
     // The static scenery, compiled per map, the switches at rest and the
     // moving objects, drawn leaving out what is out of view.
     DessinObjets m_dessin;
+    // The box of a monster a spawner would make, to see whether its place is clear.
+    std::unique_ptr<Objet> m_sondeApparition;
     // What the camera's probe touches, kept from frame to frame.
     std::vector<Objet*> m_touchesSonde;
     // The GL state at the start of the play, given back at its end.

@@ -13,6 +13,7 @@
 #include "game/Jeu.h"
 #include "game/World.h"
 #include "mechanisms/Switch.h"
+#include "objects/Bonus.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,7 @@ TEST_F(BossRulesTest, TheArenaHoldsTheKingItsMinionsAndTwoTurrets)
 {
     // The arena's switches run their scripts (the fight's start, the way out).
     Enregistrement switchClass{"switch", &makeObjet<Switch>};
+    Enregistrement bonusClass{"bonus", &makeObjet<Bonus>};
     std::ifstream source(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/adventure/arene.txt");
     ASSERT_TRUE(source.good());
     std::ostringstream texte;

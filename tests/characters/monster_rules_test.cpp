@@ -17,6 +17,11 @@
 #include "game/GameTestObjects.h"
 #include "game/Jeu.h"
 #include "game/World.h"
+#include "objects/Block.h"
+#include "objects/Bonus.h"
+#include "objects/Decor.h"
+#include "objects/Eau.h"
+#include "objects/LDC.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +186,12 @@ TEST_F(MonsterRulesTest, TheGladeHoldsACharacterAndEveryMonsterKind)
     Enregistrement angry{"angrybird", &makeObjet<Angrybird>};
     Enregistrement fish{"fish", &makeObjet<Fish>};
     Enregistrement statue{"statue", &makeObjet<Statue>};
+    // The glade's scenery reads its own keys.
+    Enregistrement block{"block", &makeObjet<Block>};
+    Enregistrement eau{"eau", &makeObjet<Eau>};
+    Enregistrement decor{"decor", &makeObjet<Decor>};
+    Enregistrement ldc{"LDC", &makeObjet<LDC>};
+    Enregistrement bonus{"bonus", &makeObjet<Bonus>};
     std::ifstream source(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/adventure/clairiere.txt");
     ASSERT_TRUE(source.good());
     std::ostringstream texte;
@@ -242,6 +253,15 @@ TEST_F(MonsterRulesTest, SpawnedZombieKindsAndTheirSpawnerReport)
         EXPECT_EQ(z->getVie(), c.vie) << c.sorte;
         EXPECT_EQ(z->getIdSpawner(), 20) << c.sorte;
         EXPECT_EQ(z->estBoss(), std::string(c.sorte) == "zombieboss") << c.sorte;
+        // Carried out of the spawner's way (it makes the next one only in a
+        // clear place) and held there, away from the boss's rockets, all but
+        // the boss.
+        const Vector3D ailleurs[] = {Vector3D(9.5, 2, 1), Vector3D(9.5, 3.5, 1), Vector3D(9.5, 5, 1),
+                                     Vector3D(8, 8.5, 1)};
+        if (!z->estBoss()) {
+            z->setPos(ailleurs[&c - cas]);
+            z->freez(true);
+        }
     }
     // The boss's first rocket comes 3000 ms after its skin.
     const auto roquettes = [this] {

@@ -150,6 +150,40 @@ TEST_F(SpawnedMonstersTest, EachKindIsAMonsterWithItsLookAndReportsItsDeathOnce)
     }
 }
 
+// A monster made where another blocking object stands could never move, nor
+// the other: the spawner makes its next monster only once the last one has
+// left its place, and never inside the hero.
+TEST_F(SpawnedMonstersTest, TheNextMonsterComesOnlyOnceTheSpawnersPlaceIsClear)
+{
+    jouer("@ spawner: id: 20 x: 5 y: 5 z: 1 monstretype: slime max: 3 cooldown: 0\n"
+          "@ heros: id: 1 x: 1 y: 1 z: 1\n");
+    frames(1);
+    ASSERT_EQ(tous<Slime>().size(), 1u) << journal;
+    Slime* premier = tous<Slime>().front();
+    // No cooldown, room under the cap: still one while the first stands there.
+    premier->freez(true);
+    frames(40);
+    EXPECT_EQ(tous<Slime>().size(), 1u);
+    auto* sp = dynamic_cast<::Spawner*>(jeu.repertoire.getObj(20));
+    ASSERT_NE(sp, nullptr);
+    EXPECT_EQ(sp->getNombreMonstre(), 1) << "a spawner waiting for its place counts no monster";
+    // Gone two units away: the next one comes, clear of it.
+    premier->setPos(Vector3D(7, 5, 1));
+    frames(1);
+    ASSERT_EQ(tous<Slime>().size(), 2u);
+    Slime* second = tous<Slime>().back();
+    EXPECT_FALSE(second->collision(premier));
+    // The hero standing on the spawner keeps the third away.
+    second->freez(true);
+    second->setPos(Vector3D(5, 8, 1));
+    jeu.heros()->setPos(Vector3D(5, 5, 1));
+    frames(20);
+    EXPECT_EQ(tous<Slime>().size(), 2u);
+    jeu.heros()->setPos(Vector3D(1, 1, 1));
+    frames(1);
+    EXPECT_EQ(tous<Slime>().size(), 3u);
+}
+
 // Spawners without a cap and without a cooldown, whatever their cap says:
 // each keeps a bounded number of its monsters alive, and the map as a whole
 // too; a death frees a place that is taken again, never more.
@@ -160,7 +194,18 @@ TEST_F(SpawnedMonstersTest, SpawnersWithoutLimitsKeepABoundedNumberAlive)
     for (int i = 0; i < 6; ++i)
         lignes += "@ spawner: id: " + std::to_string(20 + i) + " x: " + std::to_string(4 + i) +
                   " y: 8 z: 1 monstretype: slime cooldown: 0 max: " + caps[i] + "\n";
-    jouer(lignes, 12);
+    jouer(lignes, 40);
+    // Each new monster walks off its spawner's place (a spawner waits until
+    // its place is clear), to a place of its own on the open ground.
+    int partis = 0;
+    const auto partir = [this, &partis] {
+        for (Monster* m : tous<Monster>())
+            if (m->getIdSpawner() != -1 && m->getPos().Y < 9) {
+                m->freez(true);
+                m->setPos(Vector3D(2 + (partis % 30) * 1.2, 12 + (partis / 30) * 1.5, 1));
+                ++partis;
+            }
+    };
     const auto vivants = [this](int spawner) {
         int n = 0;
         for (Monster* m : tous<Monster>())
@@ -169,6 +214,7 @@ TEST_F(SpawnedMonstersTest, SpawnersWithoutLimitsKeepABoundedNumberAlive)
     };
     for (int f = 0; f < 300; ++f) {
         frames(1);
+        partir();
         ASSERT_LE(vivants(0), static_cast<int>(Jeu::kMaxApparus)) << "frame " << f;
         for (int i = 0; i < 6; ++i)
             ASSERT_LE(vivants(20 + i), ::Spawner::kMaxVivants) << "spawner " << 20 + i << ", frame " << f;
@@ -183,7 +229,10 @@ TEST_F(SpawnedMonstersTest, SpawnersWithoutLimitsKeepABoundedNumberAlive)
             m->setVie(0);
             ++tues;
         }
-    frames(1);
+    for (int f = 0; f < 20; ++f) {
+        frames(1);
+        partir();
+    }
     EXPECT_EQ(vivants(0), static_cast<int>(Jeu::kMaxApparus));
     frames(20);
     EXPECT_EQ(vivants(0), static_cast<int>(Jeu::kMaxApparus));

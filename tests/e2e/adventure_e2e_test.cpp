@@ -29,6 +29,7 @@ struct Passage
     const char* to;
     double ax, ay;     // the arrival point in the next map
     int width, height;
+    double z = 2;      // the height of the way out
 };
 
 std::ostream& operator<<(std::ostream& out, const Passage& p)
@@ -65,7 +66,7 @@ TEST_P(AdventureChain, TheWayOutLeadsToTheNextMap)
     game.setSettings(std::to_string(p.width) + " " + std::to_string(p.height) + " 0 0 0 0");
     game.setEnv("ORVANE_TRACE_HERO", "1");
     char position[64];
-    std::snprintf(position, sizeof position, "x: %g y: %g z: 2", p.x, p.y);
+    std::snprintf(position, sizeof position, "x: %g y: %g z: %g", p.x, p.y, p.z);
     game.writeFile("data/save/save1.txt", std::string("vie: 30 viemax: 30 mana: 4 manamax: 4 ") + position +
                                               " moment: day rego: " + from +
                                               " played: 0\n\n@ world: 0\nbonus1: 0\nbonus2: 0\nbonus3: 0\nmap: " +
@@ -115,9 +116,9 @@ TEST_P(AdventureChain, TheWayOutLeadsToTheNextMap)
 
 INSTANTIATE_TEST_SUITE_P(
     Forward, AdventureChain,
-    ::testing::Values(Passage{"bosquet2", 6.5, 12, "bosquet3", 4, 8, 800, 600},
-                      Passage{"bosquet3", 28.5, 5, "clairiere", 8, 6, 800, 600},
-                      Passage{"clairiere", 29, 29, "arene", 20, 5, 800, 600},
+    ::testing::Values(Passage{"bosquet2", 23, 22.7, "bosquet3", 4, 8, 800, 600},
+                      Passage{"bosquet3", 28.5, 5, "clairiere", 27, 4, 800, 600},
+                      Passage{"clairiere", 3.5, 28, "arene", 20, 5, 800, 600},
                       Passage{"arene", 37.5, 3.5, "sanctuaire", 10, 4, 800, 600},
                       Passage{"arene", 37.5, 3.5, "sanctuaire", 10, 4, 1024, 768},
                       Passage{"sanctuaire", 10, 18.5, "bosquet2", 4, 4, 800, 600}));
@@ -125,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Back, AdventureChain,
     ::testing::Values(Passage{"bosquet3", 2, 4, "bosquet2", 10, 14, 1024, 768},
-                      Passage{"clairiere", 4, 3, "bosquet3", 26, 6.5, 1024, 768},
-                      Passage{"arene", 3.5, 3.5, "clairiere", 27, 27, 1024, 768},
+                      Passage{"clairiere", 29.5, 3, "bosquet3", 26, 6.5, 1024, 768, 4},
+                      Passage{"arene", 3.5, 3.5, "clairiere", 8, 29, 1024, 768},
                       Passage{"sanctuaire", 17.5, 4, "arene", 35.5, 6, 1024, 768}));
 
 } // namespace

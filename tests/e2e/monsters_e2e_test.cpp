@@ -1,6 +1,7 @@
 // The glade of the adventure played with real X input: a saved game brings
-// the hero there; talking to the old man with E shows his words, and the
-// monster that comes for the hero dies under his punches. The monsters'
+// the hero to its start on the rise beside the old man, and talking to him
+// with E shows his words; another brings him down on the grass, where the
+// monster that comes for him dies under his punches. The monsters'
 // trace lines (ORVANE_TRACE_MONSTERS) tell what they do.
 
 #include "e2e/MenuJourney.h"
@@ -48,28 +49,33 @@ bool lastMonster(GameProcess& game, int id, double& x, double& y, std::string& e
     return found;
 }
 
-TEST(MonstersE2E, TalkToTheOldManThenPunchTheMonsterDown)
+// A saved game in the glade started from the menu, at (x, y, z), with
+// life to spare; true once the map is loaded.
+bool startInTheGlade(GameProcess& game, const char* position)
 {
-    GameProcess game;
     game.setSettings("800 600 0 0 0 0");
     game.setEnv("ORVANE_TRACE_MONSTERS", "1");
     game.setEnv("ORVANE_TRACE_HERO", "1");
-    // A saved game standing in the glade, with life to spare.
     game.writeFile("data/save/save1.txt",
-                   "vie: 30 viemax: 30 mana: 4 manamax: 4 x: 8 y: 6 z: 2 moment: day "
-                   "rego: data/maps/adventure/clairiere played: 0\n\n@ world: 0\nbonus1: 0\nbonus2: 0\nbonus3: 0\n"
-                   "map: data/maps/adventure/clairiere\n");
-    ASSERT_TRUE(game.start());
+                   std::string("vie: 30 viemax: 30 mana: 4 manamax: 4 ") + position +
+                       " moment: day rego: data/maps/adventure/clairiere played: 0\n\n@ world: 0\nbonus1: 0\n"
+                       "bonus2: 0\nbonus3: 0\nmap: data/maps/adventure/clairiere\n");
+    if (!game.start())
+        return false;
     const WindowSize size{800, 600};
-    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
-    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow)) << game.saveScreenshot("glade-menu");
-    ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));
-    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(7)));
-    ASSERT_TRUE(game.keyDown("F12"));
-    ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
-    ASSERT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
+    return game.waitForLine(Stream::Err, page(0), kSlow) && game.waitForScreen(frameDrawn, kSlow) &&
+           clickFor(game, size, 0.1, 0.55, page(6)) && clickFor(game, size, 0.1, 0.5, page(7)) &&
+           game.keyDown("F12") &&
+           clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\"") &&
+           game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow);
+}
 
-    // The old man beside the hero asks for mushrooms the hero does not have.
+TEST(MonstersE2E, TheOldManOnTheRiseTalksWhenTheHeroPressesE)
+{
+    // On the rise where the glade starts, the old man beside the hero asks
+    // for mushrooms the hero does not have.
+    GameProcess game;
+    ASSERT_TRUE(startInTheGlade(game, "x: 27 y: 4 z: 4"));
     ASSERT_TRUE(game.waitForLine(Stream::Err, std::regex(R"(^monster: 50 monstre )"), kSlow));
     // The play is on screen once the menu's gold letters are gone.
     ASSERT_TRUE(game.waitForScreen([](const Image& i) { return frameDrawn(i) && goldPixels(i) == 0; }, kSlow))
@@ -78,8 +84,16 @@ TEST(MonstersE2E, TalkToTheOldManThenPunchTheMonsterDown)
     EXPECT_TRUE(game.waitForLine(Stream::Err, "Chargement du dialogue data/dialogs/clairiere_dialog.txt", kSlow));
     EXPECT_TRUE(game.waitForScreen([](const Image& i) { return goldPixels(i) > 30; }, kSlow))
         << game.saveScreenshot("glade-dialogue");
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+}
 
-    // The monster of the glade notices the hero and comes for him.
+TEST(MonstersE2E, TheGladesMonsterComesAndDiesUnderThePunches)
+{
+    // Down on the grass east of the monster (4, 8), facing it (the glade's
+    // heading looks west): it notices the hero and comes for him.
+    GameProcess game;
+    ASSERT_TRUE(startInTheGlade(game, "x: 9 y: 8 z: 1.5"));
     ASSERT_TRUE(game.waitForLine(Stream::Err, std::regex(R"(^monster: 50 monstre hunts)"), kSlow))
         << game.output(Stream::Err);
     ASSERT_TRUE(game.waitForLine(Stream::Err, std::regex(R"(^monster: 50 monstre chases)"), kSlow));
@@ -96,9 +110,9 @@ TEST(MonstersE2E, TalkToTheOldManThenPunchTheMonsterDown)
     double x1 = 0, y1 = 0;
     ASSERT_TRUE(lastMonster(game, 50, x1, y1, event, life));
     EXPECT_LE(life, 0);
-    // It died in the hero's corridor, away from where it stood (3, 6).
-    EXPECT_GT(x1, 4.0) << x1 << " " << y1;
-    EXPECT_NEAR(y1, 6, 0.7);
+    // It died at the hero, away from where it stood.
+    EXPECT_GT(x1, 5.0) << x1 << " " << y1;
+    EXPECT_NEAR(y1, 8, 1.0);
     EXPECT_GT(game.countLines(Stream::Err, "monster: 50 monstre hurt"), 0);
     game.saveScreenshot("glade-after");
 

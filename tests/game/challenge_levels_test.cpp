@@ -3,27 +3,15 @@
 // sounds without a single diagnostic line, holds exactly one block that wins
 // it, and is won by a scripted player who walks and jumps the course frame by
 // frame on a fake clock; the menu's challenge page lists the six in order.
-#include "game/Jeu.h"
+#include "game/LevelPlay.h"
 
+#include "engine/Aldisplay.h"
+#include "engine/Gsounds.h"
 #include "engine/TokenReader.h"
 #include "game/Dialogue.h"
 #include "game/instruction.h"
-
-#include "characters/CharacterTypes.h"
-#include "characters/Heros.h"
-#include "engine/Aldisplay.h"
-#include "engine/GTemps.h"
-#include "engine/Gsounds.h"
-#include "engine/Gtexture.h"
-#include "game/World.h"
-#include "mechanisms/MechanismTypes.h"
 #include "menu/Menu.h"
-#include "objects/ObjectTypes.h"
 #include "online/Chat.h"
-#include "online/Online.h"
-#include "support/TempWorkDir.h"
-#include "world/FTypes.h"
-#include "world/Objet.h"
 
 #include <gtest/gtest.h>
 
@@ -41,21 +29,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using levelplay::Leg;
+using levelplay::Play;
 
 const std::vector<std::string> kLevels = {"1.Grove", "2.Entrance", "3.Cave", "4.Tower", "5.Battlements", "6.Rollo"};
-
-// One leg of a scripted run: the keys held (any of "wasd"), whether the jump
-// key is pressed at the start of the leg (and again after `rejump` frames
-// while it lasts, when not 0), and the number of 15 ms frames it lasts.
-struct Leg
-{
-    std::string keys;
-    int frames;
-    bool jump = false;
-    int rejump = 0;
-};
 
 // The runs that win each level, as a player would play them: the camera is
 // left where the level starts it (facing +x), so "w" walks towards +x, "a"
@@ -77,128 +54,16 @@ std::vector<Leg> route(const std::string& level)
     return {};
 }
 
-class ChallengeLevelsTest : public ::testing::Test
+class ChallengeLevelsTest : public levelplay::LevelFixture
 {
 protected:
-    // The assembled runtime folder's pictures, models and sounds, with the
-    // tracked levels and challenge file of the source tree.
-    ChallengeLevelsTest() : dir("challenge-levels")
-    {
-        const fs::path runtime = fs::path(ORVANE_RUNTIME_DIR) / "data";
-        const fs::path content = fs::path(ORVANE_SOURCE_DIR) / "content" / "data";
-        fs::create_directories("data/maps/challenge");
-        for (const fs::directory_entry& e : fs::directory_iterator(runtime)) {
-            const std::string name = e.path().filename().string();
-            if (name != "maps" && name != "challenge.txt" && name != "save" && name != "dialogs")
-                fs::create_symlink(e.path(), fs::path("data") / name);
-        }
-        fs::create_directories("data/save");
-        for (const fs::directory_entry& e : fs::directory_iterator(content / "maps" / "challenge"))
-            fs::copy_file(e.path(), fs::path("data/maps/challenge") / e.path().filename());
-        fs::copy_file(content / "challenge.txt", "data/challenge.txt");
-        fs::create_symlink(content / "dialogs", "data/dialogs");
-        std::ofstream("settings.txt") << "800 600 0 0 0 0\n";
-
-        registerObjectTypes();
-        registerCharacterTypes();
-        registerMechanismTypes();
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
-    }
-    ~ChallengeLevelsTest() override
-    {
-        GTemps::setClock(nullptr);
-        // The factory back as the test program starts: other tests expect its
-        // plain objects, or give the names classes of their own.
-        for (const std::string& n : fTypeNames())
-            registerFType(n, nullptr);
-    }
-
-    testsupport::TempWorkDir dir;
+    ChallengeLevelsTest() : LevelFixture("challenge-levels") {}
 };
 
 // A play of one level in challenge mode, as the menu starts it.
-struct Play
+struct Niveau : Play
 {
-    explicit Play(const std::string& level)
-    {
-        jeu.gtext = &textures;
-        jeu.world = &world;
-        jeu.sortieTemps = &ligne;
-        jeu.m_mode = "challenge";
-        world.mode = "challenge";
-        jeu.map = "data/maps/challenge/" + level;
-        ::testing::internal::CaptureStderr();
-        jeu.commencer();
-        diagnostics = ::testing::internal::GetCapturedStderr();
-    }
-    ~Play()
-    {
-        ::testing::internal::CaptureStderr();
-        jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
-        textures.delAll();
-    }
-    // The movement keys, as the game's key handler passes them to the hero.
-    void key(char c, bool down)
-    {
-        Objet* hero = jeu.heros();
-        if (hero == nullptr || hero->getVie() <= 0)
-            return;
-        if (c == 'w')
-            hero->nextHaut(down);
-        else if (c == 'a')
-            hero->nextGauche(down);
-        else if (c == 's')
-            hero->nextBas(down);
-        else if (c == 'd')
-            hero->nextDroite(down);
-    }
-    void jump()
-    {
-        if (auto* h = dynamic_cast<Heros*>(jeu.heros()))
-            h->jump();
-    }
-    // Plays the legs; answers whether the level was won.
-    bool run(const std::vector<Leg>& legs, bool trace)
-    {
-        ::testing::internal::CaptureStderr();
-        int frame = 0;
-        for (const Leg& leg : legs) {
-            for (char c : leg.keys)
-                key(c, true);
-            for (int i = 0; i < leg.frames && !world.winlvl; ++i) {
-                const bool sauter = (i == 0 && leg.jump) || (leg.rejump > 0 && i > 0 && i % leg.rejump == 0);
-                if (sauter)
-                    this->jump();
-                g_now += 15;
-                // Without a window the frame draws nothing; the camera is placed
-                // behind the hero as the drawing places it, which gives the hero
-                // the direction the movement keys follow.
-                jeu.camera.iniPos();
-                jeu.frame();
-                ++frame;
-                if (trace && frame % 20 == 0 && jeu.heros() != nullptr) {
-                    const Vector3D p = jeu.heros()->getPos();
-                    std::cout << "frame " << frame << " pos " << p.X << " " << p.Y << " " << p.Z << " life "
-                              << jeu.heros()->getVie() << " gems " << world.a << " drops " << world.b
-                              << " mush " << world.c << std::endl;
-                }
-            }
-            for (char c : leg.keys)
-                key(c, false);
-            if (world.winlvl)
-                break;
-        }
-        ::testing::internal::GetCapturedStderr();
-        return world.winlvl;
-    }
-
-    Gtexture textures;
-    World world;
-    std::ostringstream ligne;
-    Jeu jeu;
-    std::string diagnostics;
+    explicit Niveau(const std::string& level) : Play("data/maps/challenge/" + level, "challenge") {}
 };
 
 // What the loader writes while it reads a map and sets the scene up, line by
@@ -219,7 +84,7 @@ TEST_F(ChallengeLevelsTest, EveryLevelLoadsCleanlyWithOneWinningBlock)
     const std::regex texture("Echec du chargement de la texture (.*) !");
     for (const std::string& level : kLevels) {
         SCOPED_TRACE(level);
-        Play play(level);
+        Niveau play(level);
         std::istringstream lines(play.diagnostics);
         std::string l;
         while (std::getline(lines, l)) {
@@ -291,8 +156,8 @@ TEST_F(ChallengeLevelsTest, EveryLevelIsWonByAScriptedRun)
         if (only != nullptr && level != only)
             continue;
         SCOPED_TRACE(level);
-        Play play(level);
-        const bool won = play.run(route(level), only != nullptr);
+        Niveau play(level);
+        const bool won = play.run(route(level), [&] { return play.world.winlvl; }, only != nullptr);
         EXPECT_TRUE(won);
         if (won) {
             // The par times are set so that a good run scores above zero.
@@ -305,14 +170,14 @@ TEST_F(ChallengeLevelsTest, EveryLevelIsWonByAScriptedRun)
 // the courtyard up to the wall top and back, on its own.
 TEST_F(ChallengeLevelsTest, TheBattlementsLiftRidesBetweenTheCourtyardAndTheWallTop)
 {
-    Play play("5.Battlements");
+    Niveau play("5.Battlements");
     Objet* lift = play.jeu.repertoire.getObj(200);
     ASSERT_NE(lift, nullptr);
     ASSERT_EQ(lift->getType(), "block");
     double highest = lift->getPos().Z, lowest = lift->getPos().Z;
     ::testing::internal::CaptureStderr();
     for (int i = 0; i < 500; ++i) {
-        g_now += 15;
+        levelplay::g_now += 15;
         play.jeu.frame();
         highest = std::max(highest, lift->getPos().Z);
         if (highest > 4.4)

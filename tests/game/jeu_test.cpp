@@ -482,6 +482,8 @@ TEST_F(JeuTest, SpawnersCreateOnlyMonsterKinds)
     EXPECT_TRUE(boss->getPhysik());
     EXPECT_EQ(jeu.repertoire.getObj(boss->getId()), boss);
 
+    // Gone from the spawner's place, which the next monster needs clear.
+    boss->setPos(Vector3D(8, 8, 1));
     sp->permis = true;
     sp->sorte = "monstre";
     frames(1);

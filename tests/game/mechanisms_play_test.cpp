@@ -207,6 +207,10 @@ TEST_F(MechanismsPlayTest, SpawnerReleasesItsKindUpToItsCap)
     EXPECT_EQ(slimes(), 2) << "the first of each at once";
     frames(10);
     EXPECT_EQ(slimes(), 2) << "then not before the cooldown";
+    // Monsters leave their spawner (these plain objects are carried off): a
+    // spawner makes the next one only in a clear place.
+    for (std::size_t i = avant; i < jeu.objets.size(); ++i)
+        jeu.objets[i]->setPos(jeu.objets[i]->getPos() + Vector3D(0, 3, 0));
     frames(15);
     EXPECT_EQ(slimes(), 3);
     frames(100);
