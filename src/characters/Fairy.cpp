@@ -11,7 +11,7 @@
 #include "engine/Orbe.h"
 #include "engine/Sound.h"
 #include "engine/Texture.h"
-#include "game/Dommage.h"
+#include "world/Dommage.h"
 #include "game/Spell.h"
 #include "game/World.h"
 

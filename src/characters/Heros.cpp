@@ -19,7 +19,7 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
-#include "game/Dommage.h"
+#include "world/Dommage.h"
 #include "game/Spell.h"
 #include "game/World.h"
 #include "world/FTypes.h"

@@ -9,7 +9,7 @@
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
 #include "engine/utils.h"
-#include "game/Dommage.h"
+#include "world/Dommage.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/Skybox.h"
 #include "engine/Vector3D.h"
 #include "game/Dialogue.h"
-#include "game/Dommage.h"
+#include "world/Dommage.h"
 #include "game/Interface.h"
 #include "game/DessinObjets.h"
 #include "world/Camera.h"

@@ -12,7 +12,7 @@
 #include "engine/Explosion.h"
 #include "engine/GTemps.h"
 #include "engine/TokenReader.h"
-#include "game/Dommage.h"
+#include "world/Dommage.h"
 #include "world/Ids.h"
 
 #include <gtest/gtest.h>

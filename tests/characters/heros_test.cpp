@@ -6,7 +6,7 @@
 
 #include "engine/GTemps.h"
 #include "engine/TokenReader.h"
-#include "game/Dommage.h"
+#include "world/Dommage.h"
 #include "game/World.h"
 #include "objects/ObjectTypes.h"
 #include "support/TempWorkDir.h"

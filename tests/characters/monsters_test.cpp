@@ -16,7 +16,7 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
-#include "game/Dommage.h"
+#include "world/Dommage.h"
 #include "support/ModelCaches.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"

@@ -1,4 +1,4 @@
-#include "game/Dommage.h"
+#include "world/Dommage.h"
 
 #include "engine/GTemps.h"
 #include "engine/Texture.h"

@@ -1,4 +1,4 @@
-#include "game/Dommage.h"
+#include "world/Dommage.h"
 
 #include "engine/Texture.h"
 #include "world/Objet.h"

@@ -1,5 +1,5 @@
-#ifndef ORVANE_GAME_DOMMAGE_H
-#define ORVANE_GAME_DOMMAGE_H
+#ifndef ORVANE_WORLD_DOMMAGE_H
+#define ORVANE_WORLD_DOMMAGE_H
 
 #include <string>
 
