@@ -21,7 +21,7 @@
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
-#include "game/World.h"
+#include "progress/World.h"
 
 namespace bench {
 

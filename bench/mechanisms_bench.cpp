@@ -23,7 +23,7 @@
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
 #include "world/Objet.h"

@@ -28,7 +28,7 @@
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "objects/ObjectTypes.h"
 
 namespace fs = std::filesystem;

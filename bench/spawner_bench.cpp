@@ -18,7 +18,7 @@
 #include "BenchGame.h"
 #include "characters/CharacterTypes.h"
 #include "game/Jeu.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
 #include "world/Objet.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "game/World.h"
+#include "progress/World.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
-#include "game/World.h"
+#include "progress/World.h"
 
 namespace {
 

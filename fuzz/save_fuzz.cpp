@@ -13,7 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/GTemps.h"
-#include "game/World.h"
+#include "progress/World.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/Sound.h"
 #include "engine/Texture.h"
 #include "world/Dommage.h"
-#include "game/Spell.h"
-#include "game/World.h"
+#include "progress/Spell.h"
+#include "progress/World.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
 #include "world/Dommage.h"
-#include "game/Spell.h"
-#include "game/World.h"
+#include "progress/Spell.h"
+#include "progress/World.h"
 #include "world/FTypes.h"
 #include "world/Ombre.h"
 

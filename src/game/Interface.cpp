@@ -6,7 +6,7 @@
 #include "engine/Aldisplay.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
-#include "game/World.h"
+#include "progress/World.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -25,7 +25,7 @@
 #include "engine/utils.h"
 #include "characters/HeroControls.h"
 #include "game/ScoreUpload.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "mechanisms/Switch.h"
 #include "online/Chat.h"
 #include "online/Online.h"

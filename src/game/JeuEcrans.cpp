@@ -8,7 +8,7 @@
 #include "engine/Gtexture.h"
 #include "engine/ListFolder.h"
 #include "engine/Texture.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "online/Online.h"
 #include "world/Objet.h"
 #include "world/Ombre.h"

@@ -11,7 +11,7 @@
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
 #include "characters/HeroControls.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Datagram.h"
 #include "online/Online.h"

@@ -11,7 +11,7 @@
 #include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/Jeu.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "mechanisms/Switch.h"
 #include "objects/Bonus.h"
 #include "support/TempWorkDir.h"

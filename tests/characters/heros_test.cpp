@@ -7,7 +7,7 @@
 #include "engine/GTemps.h"
 #include "engine/TokenReader.h"
 #include "world/Dommage.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "objects/ObjectTypes.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"

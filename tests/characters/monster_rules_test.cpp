@@ -16,7 +16,7 @@
 #include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/Jeu.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "objects/Block.h"
 #include "objects/Bonus.h"
 #include "objects/Decor.h"

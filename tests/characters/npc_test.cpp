@@ -12,7 +12,7 @@
 #include "game/GameTestObjects.h"
 #include "game/Jeu.h"
 #include "game/ProgressTestObjects.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
 #include "support/GameClasses.h"

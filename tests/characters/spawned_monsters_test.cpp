@@ -12,7 +12,7 @@
 #include "engine/GTemps.h"
 #include "game/GameTestObjects.h"
 #include "game/Jeu.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "mechanisms/Spawner.h"
 #include "mechanisms/Switch.h"
 #include "support/ModelCaches.h"

@@ -11,7 +11,7 @@
 #include "engine/TokenReader.h"
 #include "game/Dialogue.h"
 #include "game/Jeu.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "game/instruction.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"

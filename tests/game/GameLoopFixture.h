@@ -8,7 +8,7 @@
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "support/TempWorkDir.h"
 #include "world/Objet.h"
 

@@ -11,7 +11,7 @@
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
 #include "support/TempWorkDir.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "characters/HeroControls.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "world/Objet.h"
 
 // Stand-ins for the hero and the objects the progress record, the input and

@@ -1,6 +1,6 @@
 // The challenge file: its text, round trips, the results kept per level, and
 // hostile files whose valid records survive the rewrite that follows a read.
-#include "game/World.h"
+#include "progress/World.h"
 
 #include "engine/GTemps.h"
 #include "support/TempWorkDir.h"

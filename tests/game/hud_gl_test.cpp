@@ -2,7 +2,7 @@
 // checked on the grabbed frame, on a fake clock of 15 ms frames.
 #include "game/Dialogue.h"
 #include "game/Interface.h"
-#include "game/World.h"
+#include "progress/World.h"
 
 #include "engine/Aldisplay.h"
 #include "engine/Etiquette.h"

@@ -10,7 +10,7 @@
 #include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/ProgressTestObjects.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
 #include "support/TempWorkDir.h"

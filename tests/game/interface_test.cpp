@@ -1,8 +1,8 @@
 // The heads-up display's arithmetic and label bookkeeping, the score and the
 // spell cooldowns it shows (no window).
 #include "game/Interface.h"
-#include "game/Spell.h"
-#include "game/World.h"
+#include "progress/Spell.h"
+#include "progress/World.h"
 
 #include "engine/GTemps.h"
 

@@ -8,7 +8,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "game/GameTestObjects.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "support/GlTestWindow.h"
 #include "world/Objet.h"
 

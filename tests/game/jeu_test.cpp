@@ -7,7 +7,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "online/Online.h"
 #include "support/TempWorkDir.h"
 #include "game/GameLoopFixture.h"

@@ -9,7 +9,7 @@
 #include "engine/Gtexture.h"
 #include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "objects/Bonus.h"
 #include "objects/Eau.h"
 #include "objects/LDC.h"

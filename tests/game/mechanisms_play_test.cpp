@@ -9,7 +9,7 @@
 #include "engine/Gtexture.h"
 #include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "mechanisms/MechanismTypes.h"
 #include "mechanisms/Porte.h"
 #include "support/TempWorkDir.h"

@@ -8,7 +8,7 @@
 #include "engine/Gtexture.h"
 #include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
 #include "support/TempWorkDir.h"

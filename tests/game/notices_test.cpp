@@ -8,7 +8,7 @@
 #include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
 #include "game/ProgressTestObjects.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "engine/Gtexture.h"
 #include "engine/PresentationGl.h"
 #include "game/GameTestObjects.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>

@@ -1,7 +1,7 @@
 // The save file: its exact text, write-read round trips over every record
 // kind, the write guard and the modes, failed writes, slots applied to the
 // loaded map, and hostile files that never crash nor lose the valid records.
-#include "game/World.h"
+#include "progress/World.h"
 
 #include "engine/GTemps.h"
 #include "game/ProgressTestObjects.h"

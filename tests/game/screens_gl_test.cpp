@@ -8,7 +8,7 @@
 #include "engine/Gtexture.h"
 #include "engine/PresentationGl.h"
 #include "engine/Settings.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "world/Objet.h"
 #include "online/Online.h"
 #include "support/GlTestWindow.h"

@@ -7,7 +7,7 @@
 
 #include "engine/Aldisplay.h"
 #include "engine/Gtexture.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>

@@ -5,7 +5,7 @@
 #include "menu/Menu.h"
 
 #include "engine/Aldisplay.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "engine/Aldisplay.h"
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
 #include "engine/GTemps.h"

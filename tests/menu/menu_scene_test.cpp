@@ -10,7 +10,7 @@
 #include "engine/GTemps.h"
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
 #include "support/TempWorkDir.h"

@@ -4,7 +4,7 @@
 #include "engine/GTemps.h"
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
 #include "support/TempWorkDir.h"

@@ -7,7 +7,7 @@
 #include "engine/Bouton.h"
 #include "engine/GTemps.h"
 #include "engine/Texture.h"
-#include "game/World.h"
+#include "progress/World.h"
 #include "objects/ObjectsTestSupport.h"
 #include "support/TempWorkDir.h"
 

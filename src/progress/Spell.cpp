@@ -1,4 +1,4 @@
-#include "game/Spell.h"
+#include "progress/Spell.h"
 
 Spell::Spell(int id) : m_id(idValide(id) ? id : -1)
 {

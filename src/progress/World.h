@@ -1,12 +1,12 @@
-#ifndef ORVANE_GAME_WORLD_H
-#define ORVANE_GAME_WORLD_H
+#ifndef ORVANE_PROGRESS_WORLD_H
+#define ORVANE_PROGRESS_WORLD_H
 
 #include <string>
 #include <vector>
 
 #include "engine/GTemps.h"
 #include "engine/Vector3D.h"
-#include "game/Spell.h"
+#include "progress/Spell.h"
 #include "world/slot.h"
 
 class Ids;

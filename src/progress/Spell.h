@@ -1,5 +1,5 @@
-#ifndef ORVANE_GAME_SPELL_H
-#define ORVANE_GAME_SPELL_H
+#ifndef ORVANE_PROGRESS_SPELL_H
+#define ORVANE_PROGRESS_SPELL_H
 
 #include "engine/GTemps.h"
 

@@ -1,5 +1,5 @@
 // Spells: the table of ids, cooldowns on a fake clock, the invalid spell.
-#include "game/Spell.h"
+#include "progress/Spell.h"
 
 #include "engine/GTemps.h"
 

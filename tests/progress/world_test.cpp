@@ -1,6 +1,6 @@
 // The progress record in memory: defaults, resets, worlds, taken gems, slots,
 // spells and the challenge score.
-#include "game/World.h"
+#include "progress/World.h"
 
 #include "engine/GTemps.h"
 #include "game/ProgressTestObjects.h"

@@ -1,4 +1,4 @@
-#include "game/World.h"
+#include "progress/World.h"
 
 #include <algorithm>
 #include <cctype>
