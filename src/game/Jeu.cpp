@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -40,10 +39,13 @@ namespace {
 
 // Diagnostics one hostile map may write before the rest are summed up.
 constexpr int kMaxReports = 20;
+
 // Parts the composite objects of one map may hand over when they are flattened.
 constexpr int kMaxParts = 100000;
+
 // The spawners' monsters not counted yet in this pass of the rules.
 constexpr std::size_t kPasCompte = static_cast<std::size_t>(-1);
+
 // The local hero's object number; the rules of play know him by it.
 constexpr unsigned kIdHerosLocal = 1;
 
@@ -52,8 +54,6 @@ bool finitEnDeuxPoints(const std::string& t) { return !t.empty() && t.back() == 
 bool cleReglage(const std::string& k) { return MapFile::isSettingsKey(k); }
 
 bool cleTerrain(const std::string& k) { return k == "case" || k == "ter_set" || k == "settings"; }
-
-bool videoPrete() { return glContextReady(); }
 
 } // namespace
 
@@ -142,7 +142,7 @@ void Jeu::commencer()
 
     // Every play starts with the mouse grabbed, whatever C did in the last one.
     grab = true;
-    if (videoPrete()) {
+    if (glContextReady()) {
         SDL_ShowCursor(SDL_DISABLE);
         SDL_WM_GrabInput(SDL_GRAB_ON);
         m_font.load("data/fonts/estre.TTF", 16);
@@ -309,7 +309,7 @@ void Jeu::terminer()
     m_etatGL.rendre();
     if (para != "lobby" && online != nullptr)
         online->fermer();
-    if (videoPrete()) {
+    if (glContextReady()) {
         SDL_ShowCursor(SDL_ENABLE);
         SDL_WM_GrabInput(SDL_GRAB_OFF);
     }
@@ -347,307 +347,7 @@ void Jeu::updateTimes()
     depuis_last_frame.reset();
 }
 
-// ---- Input ------------------------------------------------------------------------------------
-
-void Jeu::phaseEntree()
-{
-    if (chat != nullptr && chat->boxOpened())
-        checkKeyboardChat();  // the chat's text box reads the events itself
-    else
-        checkKeyboard();
-}
-
-HeroControls* Jeu::commandesHeros() const { return dynamic_cast<HeroControls*>(heros()); }
-
 bool Jeu::matchFini() const { return multijoueur() && online->objectf.status == 2; }
-
-void Jeu::checkKeyboard()
-{
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_KEYDOWN:
-            toucheEnfoncee(event.key.keysym.sym);
-            if (chat != nullptr && chat->boxOpened()) {
-                // Return opened the text box: what was typed after it is the box's.
-                checkKeyboardChat();
-                return;
-            }
-            break;
-        case SDL_KEYUP:
-            toucheRelachee(event.key.keysym.sym);
-            break;
-        case SDL_MOUSEMOTION:
-            camera.onMouseMotion(event.motion);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            boutonSouris(event.button.button, true);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            boutonSouris(event.button.button, false);
-            break;
-        case SDL_QUIT:
-            if (!matchFini()) {
-                m_continuer = false;
-                para = "quitter";
-            }
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-void Jeu::checkKeyboardChat()
-{
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || chat == nullptr)
-        return;
-    // Every event the chat would take itself, and so in the same order; a
-    // Return that closes the box leaves the rest of the queue to the chat too.
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE && chat->boxOpened()) {
-            // On the release, so that no pause screen opens behind the box.
-            chat->closeTextBox();
-            continue;
-        }
-        chat->handleEvent(event);
-        if (event.type == SDL_QUIT && !matchFini()) {
-            m_continuer = false;
-            para = "quitter";
-        }
-    }
-}
-
-void Jeu::relacherCommandes()
-{
-    Objet* hero = heros();
-    if (hero != nullptr) {
-        hero->nextGauche(false);
-        hero->nextDroite(false);
-        hero->nextHaut(false);
-        hero->nextBas(false);
-    }
-    appuiHaut = false;
-    if (HeroControls* commandes = commandesHeros()) {
-        commandes->clicGaucheUp();
-        commandes->clicDroitUp();
-    }
-    if (multijoueur())
-        online->drawstats = false;
-}
-
-void Jeu::toucheEnfoncee(SDLKey k)
-{
-    Objet* hero = heros();
-    HeroControls* commandes = commandesHeros();
-    const bool vivant = hero != nullptr && hero->getVie() > 0;
-    if (k >= SDLK_1 && k <= SDLK_9) {
-        if (vivant && commandes != nullptr)
-            commandes->switchToSpell(k - SDLK_1);
-        return;
-    }
-    switch (k) {
-    case SDLK_TAB:
-        if (multijoueur())
-            online->drawstats = true;
-        break;
-    case SDLK_RETURN:
-        if (chat != nullptr && chat->active()) {
-            chat->openTextBox(commandes != nullptr ? commandes->getIdOnline() : -1, 0.1);
-            if (chat->boxOpened())
-                relacherCommandes();
-        }
-        break;
-    case SDLK_SPACE:
-        if (commandes != nullptr)
-            commandes->jump();
-        break;
-    case SDLK_a:
-        if (vivant)
-            hero->nextGauche(true);
-        break;
-    case SDLK_d:
-        if (vivant)
-            hero->nextDroite(true);
-        break;
-    case SDLK_s:
-        if (vivant)
-            hero->nextBas(true);
-        break;
-    case SDLK_w:
-        if (vivant)
-            hero->nextHaut(true);
-        appuiHaut = true;
-        break;
-    default:
-        break;
-    }
-}
-
-void Jeu::toucheRelachee(SDLKey k)
-{
-    Objet* hero = heros();
-    const bool vivant = hero != nullptr && hero->getVie() > 0;
-    switch (k) {
-    case SDLK_TAB:
-        if (multijoueur())
-            online->drawstats = false;
-        break;
-    case SDLK_RETURN:
-        if (chat != nullptr && chat->active())
-            chat->enterUp();
-        break;
-    case SDLK_a:
-        if (vivant)
-            hero->nextGauche(false);
-        break;
-    case SDLK_d:
-        if (vivant)
-            hero->nextDroite(false);
-        break;
-    case SDLK_s:
-        if (vivant)
-            hero->nextBas(false);
-        break;
-    case SDLK_w:
-        if (vivant)
-            hero->nextHaut(false);
-        appuiHaut = false;
-        break;
-    case SDLK_ESCAPE:
-        if (!matchFini() && !camera.getQuest().questactive)
-            pause();
-        break;
-    case SDLK_c:
-        grab = !grab;
-        SDL_ShowCursor(grab ? SDL_DISABLE : SDL_ENABLE);
-        SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF);
-        break;
-    case SDLK_e:
-        utiliser();
-        break;
-    case SDLK_f:
-        interf.setFPS(!interf.affFPS);
-        break;
-    default:
-        break;
-    }
-}
-
-void Jeu::boutonSouris(Uint8 bouton, bool enfonce)
-{
-    HeroControls* commandes = commandesHeros();
-    if (commandes == nullptr)
-        return;
-    if (bouton == SDL_BUTTON_LEFT) {
-        if (enfonce)
-            commandes->clicGauche();
-        else
-            commandes->clicGaucheUp();
-    } else if (bouton == SDL_BUTTON_RIGHT) {
-        if (enfonce)
-            commandes->clicDroit();
-        else
-            commandes->clicDroitUp();
-    } else if (bouton == SDL_BUTTON_WHEELUP && !enfonce) {
-        commandes->switchSpell(-1);
-    } else if (bouton == SDL_BUTTON_WHEELDOWN && !enfonce) {
-        commandes->switchSpell(1);
-    }
-}
-
-void Jeu::dialoguer(const int* id)
-{
-    if (id != nullptr && *id != -1)
-        dialogue.commencerDialogue(*id);
-}
-
-// Every door, well and character in reach reacts to one press, in list order.
-void Jeu::utiliser()
-{
-    if (heros() == nullptr)
-        return;
-    // By index: a reaction may append objects (a burst's owner, a dialogue's).
-    for (std::size_t i = 0; i < objets.size(); ++i) {
-        Objet* o = objets[i];
-        const std::string genre = o->getType();
-        if (genre == "porte")
-            utiliserPorte(o);
-        else if (genre == "well")
-            utiliserPuits(o);
-        else if (genre == "npc")
-            utiliserPnj(o);
-    }
-}
-
-void Jeu::utiliserPorte(Objet* porte)
-{
-    if (!heros()->specificBool(1, porte) || porte->specificBool(1))
-        return;
-    const int* besoin = porte->specificIntP(1);
-    const int total = world != nullptr ? world->atotal : 0;
-    if (porte->specificBool(2) && besoin != nullptr && total < *besoin) {
-        dialoguer(porte->specificIntP(3));
-        return;
-    }
-    porte->needSend = true;
-    porte->specific(nullptr, 1);
-    dialoguer(porte->specificIntP(2));
-}
-
-void Jeu::utiliserPuits(Objet* puits)
-{
-    if (!heros()->specificBool(3, puits) || puits->specificBool(1) || puits->specificBool(3))
-        return;
-    const int* besoin = puits->specificIntP(1);
-    const int total = world != nullptr ? world->btotal : 0;
-    if (puits->specificBool(2) && besoin != nullptr && total < *besoin) {
-        dialoguer(puits->specificIntP(3));
-        return;
-    }
-    puits->specific(nullptr, 1);
-    dialoguer(puits->specificIntP(2));
-}
-
-void Jeu::utiliserPnj(Objet* pnj)
-{
-    Objet* hero = heros();
-    if (pnj->getVie() <= 0 || !hero->specificBool(3, pnj))
-        return;
-    const int* besoin = pnj->specificIntP(1, hero);
-    const bool don = !pnj->specificString(1).empty() && besoin != nullptr && world != nullptr &&
-                     world->ctotal >= *besoin;
-    if (!don) {
-        dialogue.commencerDialogue(2);
-        return;
-    }
-    ++world->herosmanamax;
-    explosions.emplace_back();
-    Explosion& e = explosions.back();
-    e.setGtexture(gtext);
-    e.setTexture(pnj->getTexture());
-    e.initialiser("manamax", 0.1, hero->getPos(), Vector3D(0, 0, 0.5), 4000, 100, 0.25);
-    world->save(0);
-    if (gsounds != nullptr)
-        gsounds->play("data/sounds/mushroom.wav");
-    dialogue.commencerDialogue(3);
-}
-
-// The hero's held attacks run in the hero's own frame step; here only the
-// fireball handshake: a fairy that asks for an object gets a new block.
-void Jeu::phaseBoutonsSouris()
-{
-    for (std::size_t h = 0; h < orvane.size(); ++h) {
-        const HeroControls* commandes = dynamic_cast<HeroControls*>(orvane[h]);
-        if (commandes == nullptr || !commandes->fairyNeedsNewObj())
-            continue;
-        Objet* boule = creerObjet("block");
-        orvane[h]->specific(boule, 30);
-        repertoire.addId(boule, 10);
-        grille.addInst(boule);
-    }
-}
 
 // ---- Multiplayer --------------------------------------------------------------------------------
 
@@ -1771,7 +1471,7 @@ void Jeu::marquer(const char* format, int ms)
 
 void Jeu::dessiner()
 {
-    const bool gl = videoPrete();
+    const bool gl = glContextReady();
     Objet* hero = heros();
     const Vector3D ici = hero != nullptr ? hero->getPos() : Vector3D();
     // The camera's view volume: the scenery, the objects and the terrain out
@@ -1995,7 +1695,7 @@ void Jeu::echangerTampons()
 
 void Jeu::envoyerImage()
 {
-    if (!videoPrete())
+    if (!glContextReady())
         return;
     glEnable(GL_CULL_FACE);
     glFlush();
@@ -2007,7 +1707,7 @@ void Jeu::montrerImage()
     if (!m_imageEnvoyee)
         return;
     m_imageEnvoyee = false;
-    if (videoPrete())
+    if (glContextReady())
         SDL_GL_SwapBuffers();
 }
 
@@ -2283,7 +1983,7 @@ void Jeu::lireReglage(const std::string& cle, TokenReader& in)
             return;
         }
         if (cle == "lighting") {
-            if (v != 0 && aldisplay != nullptr && videoPrete())
+            if (v != 0 && aldisplay != nullptr && glContextReady())
                 aldisplay->activelight(true);
         } else if (cle == "world") {
             if (world != nullptr)
@@ -2387,7 +2087,7 @@ void Jeu::cablerScene(TokenReader& terrain)
         gtext->setLastBind(nullptr);
     compilerStatiques();
 
-    if (videoPrete())
+    if (glContextReady())
         skybox.initialiser(aldisplay != nullptr ? aldisplay->largeur : 640,
                            aldisplay != nullptr ? aldisplay->hauteur : 480, &lights);
     if (world != nullptr) {
@@ -2412,7 +2112,7 @@ void Jeu::cablerScene(TokenReader& terrain)
 
 void Jeu::compilerStatiques()
 {
-    if (!videoPrete()) {
+    if (!glContextReady()) {
         static_list = 0;
         return;
     }
