@@ -12,6 +12,7 @@
 #include "engine/utils.h"
 #include "characters/HeroControls.h"
 #include "progress/World.h"
+#include "menu/MenuImages.h"
 #include "online/Chat.h"
 #include "online/Datagram.h"
 #include "online/Online.h"
@@ -36,12 +37,6 @@ const Vector3D kReturnColour(50, 150, 85);
 const Vector3D kCountColour(250, 250, 255);
 const Vector3D kWhite(255, 255, 255);
 
-constexpr const char* kIconFolder = "data/textures/signes/folder.png";
-constexpr const char* kIconChrono = "data/textures/signes/chrono.png";
-constexpr const char* kIconGem = "data/textures/bonus/rubis.png";
-constexpr const char* kIconDrop = "data/textures/bonus/goutte.png";
-constexpr const char* kIconMushroom = "data/textures/bonus/champi.png";
-constexpr const char* kLogo = "data/logo.png";
 constexpr const char* kSoundCursor = "data/sounds/cursor.wav";
 constexpr const char* kSoundButton = "data/sounds/bouton.wav";
 constexpr const char* kSoundBack = "data/sounds/back.wav";
