@@ -20,9 +20,7 @@
 #include "online/Online.h"
 #include "platform/Browser.h"
 #include "world/FTypes.h"
-#include "world/MapFile.h"
 #include "world/Objet.h"
-#include "world/Ombre.h"
 
 Jeu::Jeu() : sortieTemps(&std::cout) {}
 

@@ -19,13 +19,10 @@
 #include "characters/HeroControls.h"
 #include "progress/World.h"
 #include "mechanisms/Switch.h"
-#include "online/Chat.h"
-#include "online/Online.h"
 #include "world/FTypes.h"
 #include "world/Info.h"
 #include "world/MapFile.h"
 #include "world/Objet.h"
-#include "world/Ombre.h"
 
 namespace {
 

@@ -17,8 +17,6 @@
 #include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
-#include "world/FTypes.h"
-#include "world/MapFile.h"
 #include "world/Objet.h"
 #include "world/Ombre.h"
 

@@ -5,17 +5,11 @@
 
 #include <algorithm>
 
-#include "engine/Gmodel.h"
 #include "engine/Gsounds.h"
-#include "engine/Gtexture.h"
 #include "engine/Texture.h"
-#include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
-#include "world/FTypes.h"
-#include "world/MapFile.h"
 #include "world/Objet.h"
-#include "world/Ombre.h"
 
 // ---- Damage zones and deaths ------------------------------------------------------------------
 

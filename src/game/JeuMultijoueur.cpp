@@ -12,9 +12,7 @@
 #include "online/Chat.h"
 #include "online/Online.h"
 #include "world/FTypes.h"
-#include "world/MapFile.h"
 #include "world/Objet.h"
-#include "world/Ombre.h"
 
 bool Jeu::matchFini() const { return multijoueur() && online->objectf.status == 2; }
 

@@ -20,9 +20,7 @@
 #include "mechanisms/Switch.h"
 #include "online/Online.h"
 #include "world/FTypes.h"
-#include "world/MapFile.h"
 #include "world/Objet.h"
-#include "world/Ombre.h"
 
 namespace {
 

@@ -17,9 +17,7 @@
 #include "engine/Settings.h"
 #include "menu/MenuImages.h"
 #include "online/Chat.h"
-#include "online/Datagram.h"
 #include "online/Online.h"
-#include "world/Objet.h"
 
 Menu::Menu() = default;
 

@@ -13,11 +13,9 @@
 #include "engine/utils.h"
 #include "progress/World.h"
 #include "online/Chat.h"
-#include "online/Datagram.h"
 #include "online/Online.h"
 #include "platform/Browser.h"
 #include "world/MapFile.h"
-#include "world/Objet.h"
 
 namespace {
 

@@ -10,8 +10,6 @@
 
 #include "engine/Aldisplay.h"
 #include "online/Chat.h"
-#include "online/Datagram.h"
-#include "world/Objet.h"
 
 namespace {
 

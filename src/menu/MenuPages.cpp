@@ -16,14 +16,11 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "engine/utils.h"
-#include "characters/HeroControls.h"
 #include "progress/World.h"
 #include "menu/MenuImages.h"
 #include "online/Chat.h"
-#include "online/Datagram.h"
 #include "online/Online.h"
 #include "world/MapFile.h"
-#include "world/Objet.h"
 
 namespace {
 

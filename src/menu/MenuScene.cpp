@@ -19,7 +19,6 @@
 #include "characters/HeroControls.h"
 #include "progress/World.h"
 #include "online/Chat.h"
-#include "online/Datagram.h"
 #include "online/Online.h"
 #include "world/FTypes.h"
 #include "world/MapFile.h"

@@ -15,11 +15,8 @@
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
-#include "engine/TextureDifferee.h"
 #include "engine/TokenReader.h"
-#include "engine/utils.h"
 #include "world/FieldCollision.h"
-#include "world/Objet.h"
 
 namespace {
 

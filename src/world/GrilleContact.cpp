@@ -8,7 +8,6 @@
 #include <cmath>
 #include <iostream>
 
-#include "engine/Texture.h"
 #include "world/Camera.h"
 #include "world/FieldCollision.h"
 #include "world/Objet.h"
