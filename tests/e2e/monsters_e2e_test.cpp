@@ -49,15 +49,32 @@ bool lastMonster(GameProcess& game, int id, double& x, double& y, std::string& e
     return found;
 }
 
+// The hero's last position from his trace, or nothing.
+bool lastHero(GameProcess& game, double& x, double& y)
+{
+    static const std::regex line(R"(^hero: (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) attack: .*$)");
+    bool found = false;
+    for (const std::string& l : game.lines(Stream::Err)) {
+        std::smatch m;
+        if (std::regex_match(l, m, line)) {
+            x = std::stod(m[1]);
+            y = std::stod(m[2]);
+            found = true;
+        }
+    }
+    return found;
+}
+
 // A saved game in the glade started from the menu, at (x, y, z), with
-// life to spare; true once the map is loaded.
+// life to spare (the fight is about the monster, not his survival); true
+// once the map is loaded.
 bool startInTheGlade(GameProcess& game, const char* position)
 {
     game.setSettings("800 600 0 0 0 0");
     game.setEnv("ORVANE_TRACE_MONSTERS", "1");
     game.setEnv("ORVANE_TRACE_HERO", "1");
     game.writeFile("data/save/save1.txt",
-                   std::string("vie: 30 viemax: 30 mana: 4 manamax: 4 ") + position +
+                   std::string("vie: 120 viemax: 120 mana: 4 manamax: 4 ") + position +
                        " moment: day rego: data/maps/adventure/clairiere played: 0\n\n@ world: 0\nbonus1: 0\n"
                        "bonus2: 0\nbonus3: 0\nmap: data/maps/adventure/clairiere\n");
     if (!game.start())
@@ -110,9 +127,12 @@ TEST(MonstersE2E, TheGladesMonsterComesAndDiesUnderThePunches)
     double x1 = 0, y1 = 0;
     ASSERT_TRUE(lastMonster(game, 50, x1, y1, event, life));
     EXPECT_LE(life, 0);
-    // It died at the hero, away from where it stood.
+    // It died at the hero, away from where it stood: the punches knock it
+    // back a little, so "at" is within a few steps of him.
+    double hx = 0, hy = 0;
+    ASSERT_TRUE(lastHero(game, hx, hy));
     EXPECT_GT(x1, 5.0) << x1 << " " << y1;
-    EXPECT_NEAR(y1, 8, 1.0);
+    EXPECT_LT(std::hypot(x1 - hx, y1 - hy), 3.0) << "monster " << x1 << " " << y1 << ", hero " << hx << " " << hy;
     EXPECT_GT(game.countLines(Stream::Err, "monster: 50 monstre hurt"), 0);
     game.saveScreenshot("glade-after");
 
