@@ -40,8 +40,8 @@ TEST(BossE2E, TheArenaKingWaitsItsTurretFiresAndPunchesHurtIt)
     // The loader set the king up with its markers and minions.
     EXPECT_GT(game.countLines(Stream::Err, "8 patterns found"), 0) << game.output(Stream::Err);
 
-    // The king, at full life in the middle of the arena, waits for its switch.
-    const std::regex attend(R"(^monster: 2 kingslime waits life: 50 at 20\.[0-9]+ 25\.[0-9]+ )");
+    // The king, at the full life the arena gives it (15 blows), in the middle of the arena, waits for its switch.
+    const std::regex attend(R"(^monster: 2 kingslime waits life: 15 at 20\.[0-9]+ 25\.[0-9]+ )");
     ASSERT_TRUE(game.waitForLine(Stream::Err, attend, kSlow)) << game.output(Stream::Err);
     // A turret sees the hero and fires.
     EXPECT_TRUE(game.waitForLine(Stream::Err, "spawn projectile", kSlow)) << game.output(Stream::Err);
@@ -57,7 +57,7 @@ TEST(BossE2E, TheArenaKingWaitsItsTurretFiresAndPunchesHurtIt)
     ASSERT_TRUE(game.keyDown("s"));
     ASSERT_TRUE(game.mouseDown(1));
     const bool touche =
-        game.waitForLine(Stream::Err, std::regex(R"(^monster: 2 kingslime hurt life: 4[0-9] at )"), Timeout{40000});
+        game.waitForLine(Stream::Err, std::regex(R"(^monster: 2 kingslime hurt life: 1[0-4] at )"), Timeout{40000});
     ASSERT_TRUE(game.mouseUp(1));
     ASSERT_TRUE(game.keyUp("s"));
     EXPECT_TRUE(touche) << game.saveScreenshot("arena-punch");

@@ -239,43 +239,6 @@ struct Player
         }
     }
 
-    // Punches the statue s until it falls into the hazard at h: stands on
-    // its far side, so that every blow throws it towards the hazard.
-    bool push(Objet* s, Vector3D h, int limit = 4000)
-    {
-        bool bouton = false;
-        for (int i = 0; i < limit && !over() && s->getVie() > 0 && !dead(); ++i) {
-            const Vector3D p = pos(), q = s->getPos();
-            Vector3D loin(q.X - h.X, q.Y - h.Y, 0);
-            loin = loin / std::max(loin.length(), 1e-6);
-            const Vector3D place = q + loin * 1.3;
-            Vector3D cote(-loin.Y, loin.X, 0);
-            const bool derriere = (p.X - q.X) * loin.X + (p.Y - q.Y) * loin.Y < 0.3;
-            Vector3D but = place;
-            if (derriere) {
-                // Around it, on the side already nearer.
-                if ((p.X - q.X) * cote.X + (p.Y - q.Y) * cote.Y < 0)
-                    cote = cote * -1;
-                but = q + cote * 1.6 + loin * 0.6;
-            }
-            const bool la = std::hypot(but.X - p.X, but.Y - p.Y) < 0.35 && !derriere;
-            if (la)
-                face(q.X, q.Y);
-            else
-                face(but.X, but.Y);
-            key('w', !la);
-            if (la != bouton) {
-                Play::button(SDL_BUTTON_LEFT, la);
-                bouton = la;
-            }
-            frame();
-        }
-        if (bouton)
-            Play::button(SDL_BUTTON_LEFT, false);
-        key('w', false);
-        return s->getVie() <= 0;
-    }
-
     // Beats the king slime k as one learns to: punches it while it stands
     // between two hops, steps aside when it hops (it lands where the hero
     // stood), runs from under it when it leaps high (its landing shakes the
@@ -484,11 +447,14 @@ TEST_F(AdventureRoutes, TheShrineFromTheArenaHome)
 }
 
 // The glade: down from the rise, through the monsters that come, past the
-// stone guardian (thrown into the fire), to the gateway of the arena.
-// Disabled: the scripted player is still hurt to death at the guardian in
-// some runs (the monsters that come while he pushes it).
-TEST_F(AdventureRoutes, DISABLED_TheGladeFromTheWoodToTheArena)
+// stone guardian, which he lures into the fire: it hops after him, and the
+// fire lies between them when he stands on its far side. Then to the
+// gateway of the arena.
+TEST_F(AdventureRoutes, TheGladeFromTheWoodToTheArena)
 {
+    // (GRAINE=n plays the glade on other random draws)
+    if (const char* g = std::getenv("GRAINE"))
+        std::srand(static_cast<unsigned>(std::atoi(g)));
     auto play = arrive("bosquet3", "clairiere");
     Player j(*play);
     j.done = [&] { return play->jeu.map != kDossier + "clairiere"; };
@@ -502,10 +468,15 @@ TEST_F(AdventureRoutes, DISABLED_TheGladeFromTheWoodToTheArena)
     j.clear(4);
     Objet* gardien = play->jeu.repertoire.getObj(53);
     ASSERT_NE(gardien, nullptr);
-    EXPECT_TRUE(j.push(gardien, Vector3D(8, 23, 1))) << "the guardian is at " << gardien->getPos().X << " "
-                                                     << gardien->getPos().Y;
-    j.walk(12, 27);
-    j.walk(6, 28);
+    ASSERT_GT(gardien->getVie(), 0);
+    // West of the fire (8, 23), the guardian east of it.
+    j.walk(5, 19.5);
+    j.walk(4.5, 22.5);
+    for (int i = 0; i < 600 && !j.over() && !j.dead() && gardien->getVie() > 0; ++i)
+        j.frame();
+    ASSERT_EQ(j.deaths, 0);
+    EXPECT_LE(gardien->getVie(), 0) << "the guardian is at " << gardien->getPos().X << " " << gardien->getPos().Y;
+    j.walk(4.5, 26);
     j.walk(3.5, 28);
     j.wait(200);
     ::testing::internal::GetCapturedStderr();
@@ -535,15 +506,14 @@ TEST_F(AdventureRoutes, TheOldMansWordsHoldTheHeroWhereNoMonsterReaches)
     EXPECT_GT(j.pos().Z, 2.5) << "the hero is no longer on the rise";
 }
 
-} // namespace
-namespace {
 // The king slime, from the arena's arrival with the hero's starting hearts:
 // the switch before him wakes him; beaten, his button opens the gate to the
-// shrine.
-// Disabled: the scripted fighter does not yet land the king's fifty blows
-// within its time (about twenty to thirty in 20000 frames).
-TEST_F(AdventureRoutes, DISABLED_TheKingSlimeIsBeatenFromTheArenasArrival)
+// shrine. The arena gives the king fifteen blows of life: with one blow a
+// second at most, and the king knocked away by each, that is a fight of one
+// to two minutes.
+TEST_F(AdventureRoutes, TheKingSlimeIsBeatenFromTheArenasArrival)
 {
+    // (GRAINE=n plays the fight on other random draws)
     if (const char* g = std::getenv("GRAINE"))
         std::srand(static_cast<unsigned>(std::atoi(g)));
     auto play = arrive("clairiere", "arene");
@@ -553,12 +523,20 @@ TEST_F(AdventureRoutes, DISABLED_TheKingSlimeIsBeatenFromTheArenasArrival)
     Objet* roi = play->jeu.repertoire.getObj(2);
     ASSERT_NE(roi, nullptr);
     j.wait(40);
-    if (const char* v = std::getenv("VIE"))
-        j.hero()->setVie(std::atoi(v));
     j.walk(20, 9.5);
     const bool battu = j.fightKing(roi);
+    EXPECT_TRUE(battu) << "the king has " << roi->getVie() << " life left after " << j.hits << " blows in "
+                       << j.frames << " frames";
+    // The button by the eastern gate, the gateway behind it.
+    j.walk(30, 6);
+    j.walk(31.5, 4.8);
+    j.wait(200);
+    j.walk(35.5, 4.8);
+    j.walk(37.5, 3.5);
+    j.wait(200);
     ::testing::internal::GetCapturedStderr();
-    std::cout << "king life " << roi->getVie() << " hits " << j.hits << " deaths " << j.deaths << " frames " << j.frames << " hero life " << j.hero()->getVie() << std::endl;
-    EXPECT_TRUE(battu);
+    EXPECT_EQ(play->jeu.map, kDossier + "sanctuaire") << "the hero is at " << j.pos().X << " " << j.pos().Y;
+    EXPECT_EQ(j.deaths, 0);
 }
-}
+
+} // namespace
