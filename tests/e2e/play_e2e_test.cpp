@@ -218,12 +218,14 @@ TEST(PlayE2E, ChatBoxInPlayTakesTheKeysUntilReturnAndTheCloseButtonEndsTheGame)
     ASSERT_TRUE(stopped) << "the chat box opened, the hero kept walking; last " << hero.last().value_or(Sample{});
     ASSERT_TRUE(game.keyUp("w"));
 
-    // Letters, Space and E are typed into the box: no step, no jump.
+    // Letters, Space and E are typed into the box: no step, no jump. One
+    // frame's step is a tenth of a unit; a standing hero still settles onto
+    // the ground by the trace's last digit (1.002 then 1.001), which is no move.
     ASSERT_TRUE(game.type("hello we"));
     ASSERT_TRUE(game.key("space"));
     const std::optional<Sample> moved = hero.waitFor(
         [&stopped](const Sample& s) {
-            return horizontal(s, *stopped) > 1e-3 || std::fabs(s.z - stopped->z) > 1e-3;
+            return horizontal(s, *stopped) > 0.01 || std::fabs(s.z - stopped->z) > 0.01;
         },
         std::chrono::milliseconds(3000));
     EXPECT_FALSE(moved) << "typing into the chat box moved the hero to " << *moved;
