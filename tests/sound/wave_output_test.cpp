@@ -9,6 +9,9 @@
 
 #include "assemble/Audio.h"
 
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -143,9 +146,33 @@ Recording readRecording()
     return rec;
 }
 
+// Seconds of sound in the recording so far: the output device's clock, which
+// counts the samples mixed (and so written) since it started; -1 without one.
+// A change made now is heard from this point of the recording on.
+double recordedSeconds()
+{
+    ALCcontext* context = alcGetCurrentContext();
+    ALCdevice* device = context ? alcGetContextsDevice(context) : nullptr;
+    if (!device || !alcIsExtensionPresent(device, "ALC_SOFT_device_clock"))
+        return -1;
+    const auto clock = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+    ALCint64SOFT ns = 0;
+    clock(device, ALC_DEVICE_CLOCK_SOFT, 1, &ns);
+    return double(ns) / 1e9;
+}
+
+// Lets ms of sound go into the recording. The writer keeps pace with the
+// wall clock but falls behind it on a busy machine, so this waits for the
+// recording itself to grow, not for the time to pass.
 void pauseFor(int ms)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const double from = recordedSeconds();
+    ASSERT_GE(from, 0) << "the output device has no clock";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30) + std::chrono::milliseconds(ms);
+    while (recordedSeconds() < from + ms / 1000.0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the recording stopped growing";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 // A working directory with the test sounds; the sound output is started in
@@ -165,7 +192,6 @@ protected:
         ASSERT_TRUE(sounds.isAudible()) << "the wave writer did not open";
         sounds.addSound("data/sounds/tone.wav");
         sounds.active(true);
-        started = std::chrono::steady_clock::now();
     }
     void TearDown() override
     {
@@ -176,10 +202,6 @@ protected:
     {
         sounds.fermer();
         return readRecording();
-    }
-    double secondsSinceStart() const
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
     // The game's listener: at the world origin, looking along world +x, z up.
     void listenAlongX()
@@ -195,7 +217,6 @@ protected:
 
     fs::path dir, old;
     Gsounds sounds;
-    std::chrono::steady_clock::time_point started;
 };
 
 } // namespace
@@ -315,17 +336,17 @@ TEST_F(WaveOutputTest, PausedEffectIsSilentUntilResumed)
     sounds.pauseSounds(false);
     sounds.play("data/sounds/tone.wav");
     pauseFor(600);
-    const double resumedAt = secondsSinceStart();
+    const double resumedAt = recordedSeconds();
     sounds.pauseSounds(true);
     pauseFor(500);
     const Recording rec = stop();
     const std::vector<double> onsets = rec.onsets();
     ASSERT_FALSE(onsets.empty()) << "resumed effect not heard";
-    // Nothing before the resume. The recording starts before `started`; the
-    // margin covers a writer running behind on a busy machine (a play that
-    // was not held would start within a few milliseconds).
-    EXPECT_GE(onsets.front(), resumedAt - 0.3);
-    EXPECT_LT(Recording::rms(rec.left, 0, size_t(rec.rate * (resumedAt - 0.3))), 1e-4);
+    // Nothing before the resume, which came 0.6 s into the recording (a
+    // play that was not held would start at once); the margin is the onsets'
+    // 10 ms steps and a mixing period.
+    EXPECT_GE(onsets.front(), resumedAt - 0.05);
+    EXPECT_LT(Recording::rms(rec.left, 0, size_t(rec.rate * (resumedAt - 0.05))), 1e-4);
     EXPECT_NEAR(rec.frequency(), 440.0, 20.0);
 }
 
@@ -349,13 +370,13 @@ TEST_F(WaveOutputTest, MusicSwitchedOffWaitsForPauseMusic)
     sounds.addMusic("data/sounds/loop.wav");
     sounds.play("data/sounds/loop.wav");
     pauseFor(600);
-    const double resumedAt = secondsSinceStart();
+    const double resumedAt = recordedSeconds();
     sounds.activeZik(true);
     sounds.pauseMusic(true);
     pauseFor(500);
     const std::vector<double> onsets = stop().onsets();
     ASSERT_FALSE(onsets.empty());
-    EXPECT_GE(onsets.front(), resumedAt - 0.3);
+    EXPECT_GE(onsets.front(), resumedAt - 0.05);
 }
 
 // Switching effects off with active(false) silences the whole output, music
