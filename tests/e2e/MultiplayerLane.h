@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -83,16 +85,32 @@ inline void lobbyADeux(GameProcess& hote, GameProcess& client, WindowSize size, 
     ASSERT_TRUE(client.waitForLine(Stream::Err, page(15), kSlow)) << client.saveScreenshot("joining");
 }
 
+// The number of "hero: " trace lines a game has written.
+inline int lignesHeros(GameProcess& g) { return g.countLines(Stream::Err, "hero: "); }
+
 // The client's hero walks west to the lane's end wall, a step from the host's
-// hero, which stays at the lane's mouth.
+// hero, which stays at the lane's mouth. W is held until he stands against
+// the wall: past x 14, and a new trace line gives the place of the one before.
 inline void clientAuBout(GameProcess& client)
 {
     double cx = 0, cy = 0;
     ASSERT_TRUE(client.keyDown("w"));
-    for (int i = 0; i < 200 && !(dernierePosition(client, cx, cy) && cx < 14.0); ++i)
+    const auto limite = std::chrono::steady_clock::now() + kSlow;
+    double px = 0, py = 0;
+    int vues = -1;
+    bool contreLeMur = false;
+    while (!contreLeMur && std::chrono::steady_clock::now() < limite) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const int n = lignesHeros(client);
+        if (n == vues || !dernierePosition(client, cx, cy))
+            continue;
+        contreLeMur = vues >= 0 && cx < 14.0 && std::hypot(cx - px, cy - py) < 1e-3;
+        vues = n;
+        px = cx;
+        py = cy;
+    }
     ASSERT_TRUE(client.keyUp("w"));
+    EXPECT_TRUE(contreLeMur) << "W held, the client's hero never stood against the lane's end wall";
     ASSERT_TRUE(dernierePosition(client, cx, cy));
     EXPECT_NEAR(cy, 15.0, 0.3);
     EXPECT_NEAR(cx, 13.75, 0.4) << "the client's hero is not at the lane's end";
