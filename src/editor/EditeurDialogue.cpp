@@ -230,6 +230,7 @@ void Editeur::menuObj()
             b.selec = b.click(sourisX, sourisY, "gauche");
         imageDialogue(boutons, reference);
     }
+    std::cerr << "editeur: properties closed" << std::endl;
     boutons.clear();
     chosen = 0;
 }

@@ -170,6 +170,14 @@ inline bool ouvrirProprietes(GameProcess& game, WindowSize size, const std::stri
            waitForCount(game, "editeur: properties of " + type, n + 1);
 }
 
+// Escape on the open properties dialog; true once the editor says it closed
+// (keys sent before would still go to the dialog).
+inline bool fermerProprietes(GameProcess& game)
+{
+    const int n = game.countLines(Stream::Err, "editeur: properties closed");
+    return game.key("Escape") && waitForCount(game, "editeur: properties closed", n + 1);
+}
+
 // Types n on the keypad into the number dialog that a click on the button at
 // (fx, fy) opens, then "Ok".
 inline bool nombreTape(GameProcess& game, WindowSize size, double fx, double fy, int n)

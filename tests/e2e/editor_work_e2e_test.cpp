@@ -95,8 +95,7 @@ TEST(EditorWorkE2E, AMapBuiltInTheEditorPlaysAsItWasBuilt)
     EXPECT_TRUE(game.waitForLine(Stream::Err, "editeur: This value is one word: no blank", kSlow));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     photo(game, "editor-refused-800x600");
-    ASSERT_TRUE(game.key("Escape"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(fermerProprietes(game));
 
     // The switch's dialog (the template two below its middle: from one below,
     // the view's centre passes over its wide top): its target, the block, and
@@ -106,8 +105,7 @@ TEST(EditorWorkE2E, AMapBuiltInTheEditorPlaysAsItWasBuilt)
     ASSERT_TRUE(nombreTape(game, size, 0.1, 0.3, 2));
     ASSERT_TRUE(texteTape(game, size, 0.1, 0.25, "setpos: 20 19 12"));
     photo(game, "editor-switch-dialog-800x600");
-    ASSERT_TRUE(game.key("Escape"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(fermerProprietes(game));
 
     ASSERT_TRUE(clickFor(game, size, 0.05, 0.1, "map saved: data/maps/e2e_joue.txt"));
     const std::string carte = game.readFile("data/maps/e2e_joue.txt");
