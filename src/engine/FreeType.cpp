@@ -11,6 +11,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <stdexcept>
 
@@ -23,14 +24,14 @@ constexpr size_t kMaxPrinted = 255;
 
 // The glyph sets loaded, with the number of records holding each: the HUD,
 // the dialogue box and the play's own texts all use the same font at the same
-// height, and one set of 128 textures and lists serves them all.
+// height, and one texture of 128 glyphs serves them all.
 struct GlyphesPartages
 {
     std::string fichier;
     unsigned hauteur = 0;
     unsigned generation = 0;
-    GLuint list_base = 0;
-    std::vector<GLuint> textures;
+    GLuint texture = 0;
+    std::vector<Glyphe> glyphes;
     Mesures mesures;
     int detenteurs = 0;
 };
@@ -43,9 +44,14 @@ std::vector<GlyphesPartages>& glyphesPartages()
     return *sets;
 }
 
-// Builds the texture and the display list of one character; notes how far
-// it moves the pen and how far it reaches above and below the baseline.
-void make_dlist(FT_Face face, char ch, GLuint list_base, GLuint* tex_base, Mesures& mesures)
+// One character's picture as FreeType renders it, with its place from the pen.
+struct Image
+{
+    int largeur = 0, lignes = 0, gauche = 0, haut = 0;
+    std::vector<GLubyte> valeurs;  // largeur x lignes, top row first
+};
+
+Image rendre(FT_Face face, char ch, Mesures& mesures)
 {
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, static_cast<unsigned char>(ch)), FT_LOAD_DEFAULT))
         throw std::runtime_error("FT_Load_Glyph failed");
@@ -59,54 +65,88 @@ void make_dlist(FT_Face face, char ch, GLuint list_base, GLuint* tex_base, Mesur
     FT_BitmapGlyph bitmap_glyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
     const FT_Bitmap& bitmap = bitmap_glyph->bitmap;
 
-    const int bw = static_cast<int>(bitmap.width);
-    const int rows = static_cast<int>(bitmap.rows);
-    const int width = next_p2(bw);
-    const int height = next_p2(rows);
-    std::vector<GLubyte> data(static_cast<size_t>(2) * width * height, 0);
-    for (int j = 0; j < rows; ++j)
-        for (int i = 0; i < bw; ++i) {
-            const GLubyte v = bitmap.buffer[i + bitmap.pitch * j];
-            data[2 * (i + j * width)] = v;
-            data[2 * (i + j * width) + 1] = v;
-        }
+    Image image;
+    image.largeur = static_cast<int>(bitmap.width);
+    image.lignes = static_cast<int>(bitmap.rows);
+    image.gauche = bitmap_glyph->left;
+    image.haut = bitmap_glyph->top;
+    image.valeurs.resize(static_cast<size_t>(image.largeur) * image.lignes);
+    for (int j = 0; j < image.lignes; ++j)
+        for (int i = 0; i < image.largeur; ++i)
+            image.valeurs[static_cast<size_t>(i + j * image.largeur)] = bitmap.buffer[i + bitmap.pitch * j];
 
     const unsigned char c = static_cast<unsigned char>(ch);
-    glBindTexture(GL_TEXTURE_2D, tex_base[c]);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, data.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-
-    const double x = static_cast<double>(bw) / width;
-    const double y = static_cast<double>(rows) / height;
-    glNewList(list_base + c, GL_COMPILE);
-    glBindTexture(GL_TEXTURE_2D, tex_base[c]);
-    glPushMatrix();
-    glTranslatef(static_cast<GLfloat>(bitmap_glyph->left), 0, 0);
-    glTranslatef(0, static_cast<GLfloat>(bitmap_glyph->top - rows), 0);
-    glBegin(GL_QUADS);
-    glTexCoord2d(0, 0);
-    glVertex2f(0, static_cast<GLfloat>(rows));
-    glTexCoord2d(0, y);
-    glVertex2f(0, 0);
-    glTexCoord2d(x, y);
-    glVertex2f(static_cast<GLfloat>(bw), 0);
-    glTexCoord2d(x, 0);
-    glVertex2f(static_cast<GLfloat>(bw), static_cast<GLfloat>(rows));
-    glEnd();
-    glPopMatrix();
-    glTranslatef(static_cast<GLfloat>(face->glyph->advance.x >> 6), 0, 0);
-    glEndList();
-
     mesures.avances[c] = static_cast<float>(face->glyph->advance.x >> 6);
-    if (c > ' ' && bw > 0) {
-        mesures.montee = std::max(mesures.montee, static_cast<float>(bitmap_glyph->top));
-        mesures.descente = std::max(mesures.descente, static_cast<float>(rows - bitmap_glyph->top));
+    if (c > ' ' && image.largeur > 0) {
+        mesures.montee = std::max(mesures.montee, static_cast<float>(image.haut));
+        mesures.descente = std::max(mesures.descente, static_cast<float>(image.lignes - image.haut));
+    }
+    FT_Done_Glyph(glyph);
+    return image;
+}
+
+// Lays the pictures in rows on one texture, a blank texel around each so that
+// the linear filter reads nothing of a neighbour, and uploads it.
+GLuint assembler(const std::vector<Image>& images, std::vector<Glyphe>& glyphes)
+{
+    constexpr int kMarge = 1;
+    int cote = 64;
+    int hauteur = 0;
+    std::vector<std::pair<int, int>> places(images.size());
+    for (;; cote *= 2) {
+        int x = 0, y = 0, ligne = 0;
+        for (size_t k = 0; k < images.size(); ++k) {
+            const int w = images[k].largeur + 2 * kMarge, h = images[k].lignes + 2 * kMarge;
+            if (x + w > cote) {
+                x = 0;
+                y += ligne;
+                ligne = 0;
+            }
+            places[k] = {x + kMarge, y + kMarge};
+            x += w;
+            ligne = std::max(ligne, h);
+        }
+        hauteur = next_p2(y + ligne);
+        if (hauteur <= cote || cote >= 4096)
+            break;
     }
 
-    FT_Done_Glyph(glyph);
+    std::vector<GLubyte> data(static_cast<size_t>(2) * cote * hauteur, 0);
+    glyphes.assign(images.size(), Glyphe{});
+    for (size_t k = 0; k < images.size(); ++k) {
+        const Image& im = images[k];
+        const int px = places[k].first, py = places[k].second;
+        for (int j = 0; j < im.lignes; ++j)
+            for (int i = 0; i < im.largeur; ++i) {
+                const GLubyte v = im.valeurs[static_cast<size_t>(i + j * im.largeur)];
+                const size_t at = 2 * (static_cast<size_t>(px + i) + static_cast<size_t>(py + j) * cote);
+                data[at] = v;
+                data[at + 1] = v;
+            }
+        Glyphe& g = glyphes[k];
+        if (im.largeur == 0 || im.lignes == 0)
+            continue;
+        g.gauche = static_cast<float>(im.gauche);
+        g.bas = static_cast<float>(im.haut - im.lignes);
+        g.largeur = static_cast<float>(im.largeur);
+        g.hauteur = static_cast<float>(im.lignes);
+        g.s0 = static_cast<float>(px) / cote;
+        g.s1 = static_cast<float>(px + im.largeur) / cote;
+        g.t0 = static_cast<float>(py) / hauteur;
+        g.t1 = static_cast<float>(py + im.lignes) / hauteur;
+    }
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, cote, hauteur, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, data.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return texture;
 }
 
 } // namespace
@@ -121,16 +161,16 @@ int next_p2(int a)
 
 void font_data::clean()
 {
-    if (list_base != 0) {
+    if (texture != 0) {
         auto& sets = glyphesPartages();
         const auto set = std::find_if(sets.begin(), sets.end(), [this](const GlyphesPartages& g) {
-            return g.list_base == list_base && g.generation == generation;
+            return g.texture == texture && g.generation == generation;
         });
         if (set != sets.end()) {
             if (--set->detenteurs > 0) {
                 // Other records still draw with these glyphs.
-                list_base = 0;
-                textures.clear();
+                texture = 0;
+                glyphes.clear();
                 mesures = Mesures{};
                 return;
             }
@@ -139,13 +179,10 @@ void font_data::clean()
     }
     // Names of a GL context that no longer exists must not be deleted: the
     // new context may have given the same numbers to something else.
-    if (list_base != 0 && generation == Aldisplay::contextGeneration() && glContextReady()) {
-        glDeleteLists(list_base, kGlyphs);
-        if (!textures.empty())
-            glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
-    }
-    list_base = 0;
-    textures.clear();
+    if (texture != 0 && generation == Aldisplay::contextGeneration() && glContextReady())
+        glDeleteTextures(1, &texture);
+    texture = 0;
+    glyphes.clear();
     mesures = Mesures{};
 }
 
@@ -157,8 +194,8 @@ void font_data::init(const char* file, unsigned int height)
     auto& sets = glyphesPartages();
     for (GlyphesPartages& g : sets)
         if (g.fichier == file && g.hauteur == height && g.generation == Aldisplay::contextGeneration()) {
-            list_base = g.list_base;
-            textures = g.textures;
+            texture = g.texture;
+            glyphes = g.glyphes;
             mesures = g.mesures;
             generation = g.generation;
             ++g.detenteurs;
@@ -175,30 +212,30 @@ void font_data::init(const char* file, unsigned int height)
     }
     FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(height) * 64, static_cast<FT_F26Dot6>(height) * 64, 96, 96);
 
-    textures.assign(kGlyphs, 0);
-    mesures = Mesures{};
-    mesures.avances.assign(kGlyphs, 0);
-    list_base = glGenLists(kGlyphs);
-    glGenTextures(kGlyphs, textures.data());
-    generation = Aldisplay::contextGeneration();
+    Mesures lues;
+    lues.avances.assign(kGlyphs, 0);
+    std::vector<Image> images;
     try {
         for (int i = 0; i < kGlyphs; ++i)
-            make_dlist(face, static_cast<char>(i), list_base, textures.data(), mesures);
+            images.push_back(rendre(face, static_cast<char>(i), lues));
     } catch (...) {
         FT_Done_Face(face);
         FT_Done_FreeType(library);
-        clean();
         throw;
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 
+    texture = assembler(images, glyphes);
+    mesures = lues;
+    generation = Aldisplay::contextGeneration();
+
     GlyphesPartages set;
     set.fichier = file;
     set.hauteur = height;
     set.generation = generation;
-    set.list_base = list_base;
-    set.textures = textures;
+    set.texture = texture;
+    set.glyphes = glyphes;
     set.mesures = mesures;
     set.detenteurs = 1;
     sets.push_back(std::move(set));
@@ -276,39 +313,71 @@ std::vector<std::string> printLines(const std::string& whole)
 
 void print(const font_data& font, float x, float y, const std::string& text)
 {
-    if (!font.loaded() || font.generation != Aldisplay::contextGeneration())
+    Trace trace;
+    trace.x = x;
+    trace.y = y;
+    trace.texte = text;
+    GLfloat couleur[4] = {1, 1, 1, 1};
+    glGetFloatv(GL_CURRENT_COLOR, couleur);
+    for (int k = 0; k < 4; ++k)
+        trace.couleur[k] = static_cast<GLubyte>(std::lround(std::clamp(couleur[k], 0.0f, 1.0f) * 255));
+    print(font, {trace});
+}
+
+void print(const font_data& font, const std::vector<Trace>& traces)
+{
+    if (!font.loaded() || font.generation != Aldisplay::contextGeneration() ||
+        font.glyphes.size() < static_cast<size_t>(kGlyphs))
         return;
     pushScreenCoordinateMatrix();
-    const std::vector<std::string> lines = printLines(text);
     const float h = font.h / 0.63f;
 
-    glPushAttrib(GL_LIST_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
     glMatrixMode(GL_MODELVIEW);
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glListBase(font.list_base);
-    GLfloat modelview[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-
-    std::vector<GLubyte> codes;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        glPushMatrix();
-        glLoadIdentity();
-        glTranslatef(x, y - h * static_cast<float>(i), 0);
-        glMultMatrixf(modelview);
-        // The font has glyphs for 0 to 127 only: other bytes show as '?'.
-        codes.clear();
-        for (char c : lines[i]) {
-            const unsigned char u = static_cast<unsigned char>(c);
-            codes.push_back(u < kGlyphs ? u : static_cast<GLubyte>('?'));
+    // The glyphs are placed by the model-view matrix in force, then moved to
+    // their pen origin in window pixels: the corners are worked out here and
+    // the whole batch is sent under an identity matrix.
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    glPushMatrix();
+    glLoadIdentity();
+    glBindTexture(GL_TEXTURE_2D, font.texture);
+    glBegin(GL_QUADS);
+    for (const Trace& trace : traces) {
+        glColor4ubv(trace.couleur);
+        const std::vector<std::string> lines = printLines(trace.texte);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const float ox = trace.x, oy = trace.y - h * static_cast<float>(i);
+            const auto sommet = [&](float s, float t, float vx, float vy) {
+                glTexCoord2f(s, t);
+                glVertex3f(m[0] * vx + m[4] * vy + m[12] + ox, m[1] * vx + m[5] * vy + m[13] + oy,
+                           m[2] * vx + m[6] * vy + m[14]);
+            };
+            float stylo = 0;
+            for (char c : lines[i]) {
+                // The font has glyphs for 0 to 127 only: other bytes show as '?'.
+                const unsigned char u = static_cast<unsigned char>(c);
+                const unsigned char code = u < kGlyphs ? u : static_cast<unsigned char>('?');
+                const Glyphe& g = font.glyphes[code];
+                if (g.largeur > 0) {
+                    const float x0 = stylo + g.gauche, x1 = x0 + g.largeur;
+                    const float y0 = g.bas, y1 = y0 + g.hauteur;
+                    sommet(g.s0, g.t0, x0, y1);
+                    sommet(g.s0, g.t1, x0, y0);
+                    sommet(g.s1, g.t1, x1, y0);
+                    sommet(g.s1, g.t0, x1, y1);
+                }
+                stylo += font.mesures.avances[code];
+            }
         }
-        if (!codes.empty())
-            glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
-        glPopMatrix();
     }
+    glEnd();
+    glPopMatrix();
     glPopAttrib();
     pop_projection_matrix();
 }

@@ -6,8 +6,9 @@
 
 #include <GL/gl.h>
 
-// Text renderer: a TrueType font turned into one texture and one display list
-// per character code 0 to 127. Records loading the same file at the same
+// Text renderer: a TrueType font turned into one texture holding the glyphs of
+// the character codes 0 to 127 side by side, so that a text is drawn as one
+// batch of quads under one texture. Records loading the same file at the same
 // height in the same GL context share one set of glyphs, freed with the last
 // record that holds it.
 namespace freetype {
@@ -22,6 +23,15 @@ struct Mesures
     float descente = 0;
 };
 
+// Where one glyph lies in the font's texture and where it stands from the pen,
+// in pixels at the font's height (y up from the baseline).
+struct Glyphe
+{
+    float gauche = 0, bas = 0;       // lower-left corner from the pen
+    float largeur = 0, hauteur = 0;  // 0 for a glyph that shows nothing
+    float s0 = 0, t0 = 0, s1 = 0, t1 = 0;  // texture coordinates, t0 at the top
+};
+
 struct font_data
 {
     font_data() = default;
@@ -30,8 +40,8 @@ struct font_data
     font_data& operator=(const font_data&) = delete;
 
     float h = 0;                  // height the font was loaded at
-    std::vector<GLuint> textures; // one texture per character code, owned
-    GLuint list_base = 0;         // first of 128 display lists, 0 when not loaded
+    GLuint texture = 0;           // every glyph in one texture, 0 when not loaded
+    std::vector<Glyphe> glyphes;  // one per character code, empty when not loaded
     Mesures mesures;              // empty when not loaded
 
     // Loads the font; throws std::runtime_error when FreeType fails. A font
@@ -41,10 +51,10 @@ struct font_data
     // stream ("can't load font <file>: <reason>") and the record stays empty,
     // so the screen goes on without text.
     bool load(const std::string& file, unsigned int h);
-    // Lets go of the glyphs; the last record holding them frees their lists
-    // and textures when they were made in the current GL context.
+    // Lets go of the glyphs; the last record holding them frees their
+    // texture when it was made in the current GL context.
     void clean();
-    bool loaded() const { return list_base != 0; }
+    bool loaded() const { return texture != 0; }
 
     unsigned generation = 0;  // GL context the names belong to
 };
@@ -58,8 +68,18 @@ std::vector<std::string> printLines(const std::string& text);
 float largeur(const font_data& font, const std::string& text);
 
 // Draws text with its pen origin at window pixel (x, y) from the bottom-left
-// corner. A font that is not loaded draws nothing.
+// corner, in the current colour. A font that is not loaded draws nothing.
 void print(const font_data& font, float x, float y, const std::string& text);
+
+// One text of a batch: its pen origin in window pixels and its colour.
+struct Trace
+{
+    float x = 0, y = 0;
+    std::string texte;
+    GLubyte couleur[4] = {255, 255, 255, 255};
+};
+// Draws the texts in their order as print() draws each, in one batch.
+void print(const font_data& font, const std::vector<Trace>& traces);
 
 // The smallest power of two not below a (1 for a of 1 or less).
 int next_p2(int a);

@@ -146,8 +146,19 @@ void Meteo::dessiner(Vector3D position, const std::string& mom)
         glEnable(GL_LIGHTING);
     } else if (temps == "cloudy") {
         glBindTexture(GL_TEXTURE_2D, mom == "day" || !names ? 0 : m_texture);
-        for (Nuage& n : nuages)
-            n.dessiner();
+        // A cloud out of view colours no pixel: it is not sent.
+        Frustum vue;
+        vue.depuisGL();
+        for (Nuage& n : nuages) {
+            Vector3D centre;
+            double rayon = 0;
+            n.enveloppe(centre, rayon);
+            if (vue.voitSphere(centre, rayon))
+                n.dessiner();
+        }
+        // What is drawn next takes the colour the last cloud left.
+        if (!nuages.empty())
+            glColor4d(1, 1, 1, nuages.back().getVie());
     } else if (temps == "stars") {
         if (mom != "night" || !names || display_list == 0)
             return;

@@ -8,6 +8,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 
 Nuage::Nuage() : nombre_sph(static_cast<unsigned>(myIntRand(10, 20))) {}
 
@@ -93,6 +94,17 @@ void Nuage::dessiner()
     if (display_list != 0 && listGeneration == Aldisplay::contextGeneration())
         glCallList(display_list);
     glPopMatrix();
+}
+
+void Nuage::enveloppe(Vector3D& centre, double& rayon) const
+{
+    // The spheres are drawn around their offsets, the whole scaled by the
+    // cloud's life.
+    double r = 0;
+    for (const sphere_nuage& s : sph)
+        r = std::max(r, std::sqrt(static_cast<double>(s.x * s.x + s.y * s.y + s.z * s.z)) + s.taille);
+    centre = m_position;
+    rayon = r * std::fabs(m_vie);
 }
 
 void Nuage::freeList()

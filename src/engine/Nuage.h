@@ -32,6 +32,8 @@ public:
     void deplacer(double ft);
     void repop();
     void dessiner();
+    // The sphere that holds the whole cloud as it is drawn now.
+    void enveloppe(Vector3D& centre, double& rayon) const;
     // Frees the display list (when its GL context still exists) and the spheres.
     void clean();
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 void Texte::ini(int largeur, int hauteur, freetype::font_data* font)
 {
@@ -114,30 +115,36 @@ void Texte::draw(int r, int g, int b)
     glPushMatrix();
     glLoadIdentity();
     glScalef(m_taille * static_cast<float>(m_largeur) / 640.0f, m_taille * static_cast<float>(m_hauteur) / 480.0f, 1);
-    glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b),
-               static_cast<GLubyte>(std::clamp(m_alpha, 0, 255)));
+    const GLubyte alpha = static_cast<GLubyte>(std::clamp(m_alpha, 0, 255));
+    glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b), alpha);
     if (m_font) {
+        // The halo's passes and the text's own, every line of each, in one batch.
         const std::vector<std::string> lines = lignes(m_texte);
-        const auto imprimer = [&](float dx, float dy) {
-            for (size_t k = 0; k < lines.size(); ++k)
-                freetype::print(*m_font, m_x * static_cast<float>(m_largeur) + dx,
-                                (m_y - static_cast<float>(k) * kInterligne) * static_cast<float>(m_hauteur) + dy,
-                                lines[k]);
+        std::vector<freetype::Trace> traces;
+        const auto imprimer = [&](float dx, float dy, const GLubyte (&couleur)[4]) {
+            for (size_t k = 0; k < lines.size(); ++k) {
+                freetype::Trace t;
+                t.x = m_x * static_cast<float>(m_largeur) + dx;
+                t.y = (m_y - static_cast<float>(k) * kInterligne) * static_cast<float>(m_hauteur) + dy;
+                t.texte = lines[k];
+                std::copy(std::begin(couleur), std::end(couleur), t.couleur);
+                traces.push_back(std::move(t));
+            }
         };
         if (m_contour[3] > 0) {
             // The halo: the glyphs shifted around by about a pixel of a 640 x 480 window.
             const float d = std::max(1.0f, std::round(static_cast<float>(m_hauteur) / 400.0f));
-            glColor4ub(static_cast<GLubyte>(m_contour[0]), static_cast<GLubyte>(m_contour[1]),
-                       static_cast<GLubyte>(m_contour[2]),
-                       static_cast<GLubyte>(m_contour[3] * std::clamp(m_alpha, 0, 255) / 255));
+            const GLubyte halo[4] = {static_cast<GLubyte>(m_contour[0]), static_cast<GLubyte>(m_contour[1]),
+                                     static_cast<GLubyte>(m_contour[2]),
+                                     static_cast<GLubyte>(m_contour[3] * std::clamp(m_alpha, 0, 255) / 255)};
             for (int i = 0; i < 8; ++i) {
                 const float a = static_cast<float>(i) * 0.785398f;
-                imprimer(std::round(d * std::cos(a)), std::round(d * std::sin(a)));
+                imprimer(std::round(d * std::cos(a)), std::round(d * std::sin(a)), halo);
             }
-            glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b),
-                       static_cast<GLubyte>(std::clamp(m_alpha, 0, 255)));
         }
-        imprimer(0, 0);
+        const GLubyte couleur[4] = {static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b), alpha};
+        imprimer(0, 0, couleur);
+        freetype::print(*m_font, traces);
     }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();

@@ -313,6 +313,35 @@ TEST_F(SkyTest, CloudWithoutWaitKeepsComingBack)
     clouds.clean();
 }
 
+// What is left out as out of view is told by the sphere that holds the
+// cloud: every one of its spheres lies inside it, at full life and half faded
+// (the cloud is drawn scaled by its life about its centre).
+TEST_F(SkyTest, ACloudsEnvelopeHoldsEverySphereItDraws)
+{
+    Meteo clouds;
+    clouds.set("cloudy");
+    clouds.initialiser();
+    Nuage c = clouds.getNuages()[4];
+    c.setTimeRepop(0);
+    for (const double vieVoulue : {1.0, 0.5}) {
+        while (c.getVie() > vieVoulue) {
+            g_now += 15;
+            c.deplacer(1);
+        }
+        const double vie = c.getVie();
+        Vector3D centre;
+        double rayon = 0;
+        c.enveloppe(centre, rayon);
+        EXPECT_EQ(centre, c.getPos());
+        ASSERT_FALSE(c.getSpheres().empty());
+        for (const sphere_nuage& s : c.getSpheres()) {
+            const Vector3D milieu = c.getPos() + Vector3D(s.x, s.y, s.z) * vie;
+            EXPECT_LE((milieu - centre).length() + s.taille * vie, rayon + 1e-9);
+        }
+    }
+    clouds.clean();
+}
+
 TEST_F(SkyTest, CloudsTakeTheirGridCellsAndFadeInCycles)
 {
     Meteo clouds;

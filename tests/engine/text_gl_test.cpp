@@ -8,11 +8,18 @@
 
 #include <SDL.h>
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,12 +109,10 @@ TEST_F(TextGl, AMissingFontDrawsNoTextAndGoesOn)
 
 TEST_F(TextGl, ReloadingAFontFreesTheOldGlyphs)
 {
-    const GLuint firstList = font.list_base;
-    const GLuint firstTexture = font.textures.at(65);
-    ASSERT_TRUE(glIsList(firstList));
+    const GLuint first = font.texture;
+    ASSERT_TRUE(glIsTexture(first));
     ASSERT_TRUE(font.load(kFont, 16));
-    EXPECT_TRUE(font.list_base == firstList || !glIsList(firstList));
-    EXPECT_TRUE(font.textures.at(65) == firstTexture || !glIsTexture(firstTexture));
+    EXPECT_TRUE(font.texture == first || !glIsTexture(first));
     // Texts drawn after the reload still show.
     dessiner("HELLO");
     EXPECT_GT(lit(gltest::readPixels(), 78, 118, 150, 140), 20);
@@ -118,27 +123,23 @@ TEST_F(TextGl, RecordsOfOneFontAtOneHeightShareTheirGlyphsUntilTheLastLetsGo)
     freetype::font_data meme, plusGrand;
     ASSERT_TRUE(meme.load(kFont, 16));
     ASSERT_TRUE(plusGrand.load(kFont, 24));
-    EXPECT_EQ(meme.list_base, font.list_base);
-    EXPECT_EQ(meme.textures, font.textures);
-    EXPECT_NE(plusGrand.list_base, font.list_base);
+    EXPECT_EQ(meme.texture, font.texture);
+    EXPECT_NE(plusGrand.texture, font.texture);
 
-    const GLuint base = font.list_base;
-    const GLuint lettre = font.textures.at(65);
+    const GLuint glyphes = font.texture;
     font.clean();
     EXPECT_FALSE(font.loaded());
     // The other record still draws with them.
-    ASSERT_TRUE(glIsList(base));
-    ASSERT_TRUE(glIsTexture(lettre));
+    ASSERT_TRUE(glIsTexture(glyphes));
     dessiner("HELLO", &meme);
     EXPECT_GT(lit(gltest::readPixels(), 78, 118, 150, 140), 20);
 
     meme.clean();
-    EXPECT_FALSE(glIsList(base));
-    EXPECT_FALSE(glIsTexture(lettre));
-    const GLuint autreBase = plusGrand.list_base;
-    EXPECT_TRUE(glIsList(autreBase));
+    EXPECT_FALSE(glIsTexture(glyphes));
+    const GLuint autres = plusGrand.texture;
+    EXPECT_TRUE(glIsTexture(autres));
     plusGrand.clean();
-    EXPECT_FALSE(glIsList(autreBase));
+    EXPECT_FALSE(glIsTexture(autres));
 
     // Loaded again, the font is made afresh.
     ASSERT_TRUE(font.load(kFont, 16));
@@ -187,6 +188,126 @@ TEST_F(TextGl, ButtonShowsItsHoverColourAndKeepsAUsableProjection)
     b.colImage = true;
     EXPECT_TRUE(b.click(96, 120, "gauche"));  // the icon's hit box
     cache.delAll();
+}
+
+// A line drawn glyph by glyph the way text used to be drawn: each glyph
+// rendered by FreeType into a texture of its own (power-of-two sides, the
+// picture in its top-left corner), one quad per glyph from the pen, the pen
+// moved by the glyph's advance. White, blended by its coverage, under the
+// model-view matrix in force, with the pen at window pixel (x, y).
+void dessinerGlypheParGlyphe(const std::string& fichier, unsigned hauteur, float x, float y,
+                             const std::string& ligne)
+{
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(library, fichier.c_str(), 0, &face), 0);
+    FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(hauteur) * 64, static_cast<FT_F26Dot6>(hauteur) * 64, 96, 96);
+
+    GLint vue[4];
+    glGetIntegerv(GL_VIEWPORT, vue);
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(vue[0], vue[2], vue[1], vue[3]);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    glMultMatrixf(m);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+    std::vector<GLuint> noms;
+    for (char c : ligne) {
+        ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, static_cast<unsigned char>(c)), FT_LOAD_DEFAULT), 0);
+        FT_Glyph glyph;
+        ASSERT_EQ(FT_Get_Glyph(face->glyph, &glyph), 0);
+        ASSERT_EQ(FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1), 0);
+        const auto* bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
+        const int bw = static_cast<int>(bg->bitmap.width), rows = static_cast<int>(bg->bitmap.rows);
+        const int w = freetype::next_p2(bw), h = freetype::next_p2(rows);
+        std::vector<GLubyte> data(static_cast<size_t>(2) * w * h, 0);
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < bw; ++i)
+                data[2 * (i + j * w)] = data[2 * (i + j * w) + 1] = bg->bitmap.buffer[i + bg->bitmap.pitch * j];
+        GLuint nom = 0;
+        glGenTextures(1, &nom);
+        noms.push_back(nom);
+        glBindTexture(GL_TEXTURE_2D, nom);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        // Read beyond its side, a glyph shows nothing, not its other side.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, data.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const float s1 = static_cast<float>(bw) / w, t1 = static_cast<float>(rows) / h;
+        const float x0 = static_cast<float>(bg->left), y0 = static_cast<float>(bg->top - rows);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(x0, y0 + rows);
+        glTexCoord2f(0, t1);
+        glVertex2f(x0, y0);
+        glTexCoord2f(s1, t1);
+        glVertex2f(x0 + bw, y0);
+        glTexCoord2f(s1, 0);
+        glVertex2f(x0 + bw, y0 + rows);
+        glEnd();
+        glTranslatef(static_cast<GLfloat>(face->glyph->advance.x >> 6), 0, 0);
+        FT_Done_Glyph(glyph);
+    }
+    glDeleteTextures(static_cast<GLsizei>(noms.size()), noms.data());
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_BLEND);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+// The font's glyphs share one texture and a line is one batch of quads: the
+// pixels are those the glyphs drew one texture at a time, at the font's own
+// size and shrunk as buttons draw them. Shrunk, a glyph read beyond its edge
+// shows nothing: a texture each wrapped round there, and a glyph whose side
+// filled its texture (the "l" here) showed a trace of its other side.
+TEST_F(TextGl, OneTextureForTheGlyphsDrawsTheSamePixelsAsATextureEach)
+{
+    const std::string ligne = "Quit gWl,i.j?";
+    for (const float echelle : {1.0f, 0.5f}) {
+        SCOPED_TRACE(echelle);
+        const double eye[3] = {0, 0, 0}, at[3] = {1, 0, 0};
+        presgl::beginFrame(0, 0, 0, eye, at);
+        glLoadIdentity();
+        glScalef(echelle, echelle, 1);
+        // print() leaves out the last character it is given.
+        freetype::print(font, 40, 120, ligne + " ");
+        const auto atlas = gltest::readPixels();
+
+        presgl::beginFrame(0, 0, 0, eye, at);
+        glLoadIdentity();
+        glScalef(echelle, echelle, 1);
+        dessinerGlypheParGlyphe(kFont, 16, 40, 120, ligne);
+        const auto avant = gltest::readPixels();
+
+        ASSERT_EQ(atlas.size(), avant.size());
+        int allumes = 0, differents = 0, ecart = 0;
+        for (size_t k = 0; k < avant.size(); ++k) {
+            allumes += avant[k] > 40;
+            const int d = std::abs(static_cast<int>(atlas[k]) - static_cast<int>(avant[k]));
+            differents += d > 2;
+            ecart = std::max(ecart, d);
+        }
+        EXPECT_GT(allumes, 150) << "the line shows";
+        EXPECT_EQ(differents, 0) << "largest difference " << ecart;
+    }
 }
 
 // A picture red on its left half and blue on its right half, with a white

@@ -279,12 +279,12 @@ TEST_F(RejouerGl, TheGlyphsOfAPlayGoWithItsGameLoop)
     {
         freetype::font_data sonde;
         ASSERT_TRUE(sonde.load("data/fonts/estre.TTF", 16));
-        const GLuint base = sonde.list_base;
+        const GLuint glyphes = sonde.texture;
         sonde.clean();
-        if (glIsList(base))
+        if (glIsTexture(glyphes))
             GTEST_SKIP() << "the play's font is held by another record of this run";
     }
-    GLuint base = 0, lettre = 0;
+    GLuint glyphes = 0;
     {
         Jeu autre;
         autre.aldisplay = &gltest::display();
@@ -298,13 +298,11 @@ TEST_F(RejouerGl, TheGlyphsOfAPlayGoWithItsGameLoop)
         g_now += 15;
         EXPECT_TRUE(autre.frame());
         autre.terminer();
-        base = autre.m_font.list_base;
-        ASSERT_NE(base, 0u);
-        lettre = autre.m_font.textures.at(65);
-        ASSERT_TRUE(glIsList(base));
+        glyphes = autre.m_font.texture;
+        ASSERT_NE(glyphes, 0u);
+        ASSERT_TRUE(glIsTexture(glyphes));
     }
-    EXPECT_FALSE(glIsList(base));
-    EXPECT_FALSE(glIsTexture(lettre));
+    EXPECT_FALSE(glIsTexture(glyphes));
 }
 
 TEST_F(RejouerGl, AMapChangeInsideAPlayLeavesNothingOfTheMapBefore)
