@@ -41,11 +41,18 @@ std::ostream& operator<<(std::ostream& os, const Sample& s)
 
 double horizontal(const Sample& a, const Sample& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// Reads the hero's trace lines as they come.
+// Reads the hero's trace lines as they come, from the play's map load on:
+// the menu's background scene has a hero figure of its own, which traces too.
 class HeroTrace
 {
 public:
-    explicit HeroTrace(GameProcess& game) : m_game(game) {}
+    explicit HeroTrace(GameProcess& game) : m_game(game)
+    {
+        const std::vector<std::string> lines = m_game.lines(Stream::Err);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find("Chargement de la map terminé") != std::string::npos)
+                m_from = i + 1;
+    }
 
     // Every sample so far.
     std::vector<Sample> all() const
@@ -53,7 +60,9 @@ public:
         static const std::regex line(
             R"(^hero: (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) attack: ([01]) grip: ([01]) water: [01]$)");
         std::vector<Sample> samples;
-        for (const std::string& l : m_game.lines(Stream::Err)) {
+        const std::vector<std::string> lines = m_game.lines(Stream::Err);
+        for (std::size_t i = m_from; i < lines.size(); ++i) {
+            const std::string& l = lines[i];
             std::smatch m;
             if (std::regex_match(l, m, line))
                 samples.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), m[4] == "1", m[5] == "1"});
@@ -99,6 +108,7 @@ public:
 
 private:
     GameProcess& m_game;
+    std::size_t m_from = 0;  // the first line of the play
     std::size_t m_seen = 0;
     std::optional<Sample> m_last;
 };
@@ -128,8 +138,6 @@ TEST(PlayE2E, NewAdventureWalkJumpPunchAndCloseWithRealInput)
     const WindowSize size{800, 600};
     ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
     ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow)) << game.saveScreenshot("main-page");
-    // The menu has no hero: no trace.
-    EXPECT_TRUE(HeroTrace(game).all().empty());
 
     // Adventure, the first save slot (a new game), Play.
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));
