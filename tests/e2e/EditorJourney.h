@@ -163,19 +163,31 @@ inline std::optional<std::string> poser(GameProcess& game, WindowSize size, cons
 // A short left click in the middle of the view: the property dialog of the
 // object there. The camera looks 1.5 above the template, so the template is
 // brought that far below the object's middle first.
-inline bool ouvrirProprietes(GameProcess& game, WindowSize size, const std::string& type)
-{
-    const int n = game.countLines(Stream::Err, "editeur: properties of " + type);
-    return game.click(size.width / 2, size.height / 2) &&
-           waitForCount(game, "editeur: properties of " + type, n + 1);
-}
-
 // Escape on the open properties dialog; true once the editor says it closed
 // (keys sent before would still go to the dialog).
 inline bool fermerProprietes(GameProcess& game)
 {
     const int n = game.countLines(Stream::Err, "editeur: properties closed");
     return game.key("Escape") && waitForCount(game, "editeur: properties closed", n + 1);
+}
+
+// The view follows the template with a lag: on a busy machine the first
+// click may come before it has caught up and pick something else, or
+// nothing; that dialog is closed and the click made again.
+inline bool ouvrirProprietes(GameProcess& game, WindowSize size, const std::string& type)
+{
+    for (int essai = 0; essai < 5; ++essai) {
+        const int n = game.countLines(Stream::Err, "editeur: properties of " + type);
+        const int autres = game.countLines(Stream::Err, "editeur: properties of ");
+        if (!game.click(size.width / 2, size.height / 2))
+            return false;
+        if (waitForCount(game, "editeur: properties of " + type, n + 1, 200))
+            return true;
+        if (game.countLines(Stream::Err, "editeur: properties of ") > autres && !fermerProprietes(game))
+            return false;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return false;
 }
 
 // Types n on the keypad into the number dialog that a click on the button at
