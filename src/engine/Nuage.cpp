@@ -5,7 +5,6 @@
 #include "engine/utils.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,25 +33,65 @@ void Nuage::initialiser()
         freeList();
         display_list = glGenLists(1);
         listGeneration = Aldisplay::contextGeneration();
-        GLUquadric* q = gluNewQuadric();
+        const std::vector<float> sommets = maillage(sph);
         glNewList(display_list, GL_COMPILE);
         // Clouds show no picture at any time of day: plain white spheres
         // whose opacity follows the cloud's life, so no texture coordinates.
         glBindTexture(GL_TEXTURE_2D, 0);
-        for (const sphere_nuage& s : sph) {
-            glTranslated(s.x, s.y, s.z);
-            glRotated(s.rota, 0, 0, 1);
-            if (q)
-                gluSphere(q, s.taille, 5, 5);
-            glRotated(-s.rota, 0, 0, 1);
-            glTranslated(-s.x, -s.y, -s.z);
+        if (!sommets.empty()) {
+            glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+            glInterleavedArrays(GL_N3F_V3F, 0, sommets.data());
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sommets.size() / 6));
+            glPopClientAttrib();
         }
         glEndList();
-        if (q)
-            gluDeleteQuadric(q);
     }
     timerepop = myIntRand(0, 50) * 10000;
     nextrepop.reset();
+}
+
+std::vector<float> Nuage::maillage(const std::vector<sphere_nuage>& spheres)
+{
+    // Latitude rho from the top (0) to the bottom (pi), longitude theta; the
+    // caps are fans about the poles, the bands between them two triangles a
+    // face, each corner's normal the sphere's own at that point.
+    constexpr int n = kTranches;
+    const double drho = M_PI / n, dtheta = 2 * M_PI / n;
+    const auto unite = [&](int i, int j) {
+        const double rho = i * drho, theta = (j % n) * dtheta;
+        return Vector3D(-std::sin(theta) * std::sin(rho), std::cos(theta) * std::sin(rho), std::cos(rho));
+    };
+    std::vector<float> sommets;
+    sommets.reserve(spheres.size() * 2 * n * (n - 1) * 3 * 6);
+    for (const sphere_nuage& s : spheres) {
+        const double a = s.rota * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
+        const auto coin = [&](const Vector3D& u) {
+            // Turned about the vertical by the sphere's angle, then moved to its place.
+            const Vector3D t(ca * u.X - sa * u.Y, sa * u.X + ca * u.Y, u.Z);
+            sommets.insert(sommets.end(),
+                           {static_cast<float>(t.X), static_cast<float>(t.Y), static_cast<float>(t.Z),
+                            static_cast<float>(s.x + t.X * s.taille), static_cast<float>(s.y + t.Y * s.taille),
+                            static_cast<float>(s.z + t.Z * s.taille)});
+        };
+        const Vector3D haut(0, 0, 1), bas(0, 0, -1);
+        for (int j = 0; j < n; ++j) {
+            coin(haut);
+            coin(unite(1, j));
+            coin(unite(1, j + 1));
+            for (int i = 1; i < n - 1; ++i) {
+                coin(unite(i, j));
+                coin(unite(i + 1, j));
+                coin(unite(i + 1, j + 1));
+                coin(unite(i, j));
+                coin(unite(i + 1, j + 1));
+                coin(unite(i, j + 1));
+            }
+            coin(bas);
+            coin(unite(n - 1, j + 1));
+            coin(unite(n - 1, j));
+        }
+    }
+    return sommets;
 }
 
 void Nuage::repop()

@@ -48,6 +48,13 @@ public:
     void setTimeRepop(int ms) { timerepop = ms; }
     const std::vector<sphere_nuage>& getSpheres() const { return sph; }
 
+    // Faces of a sphere across and along.
+    static constexpr int kTranches = 5;
+    // The cloud's spheres as one list of triangles about its centre, three
+    // normals and three coordinates a corner (GL_N3F_V3F), wound outwards:
+    // the whole cloud is sent in one draw.
+    static std::vector<float> maillage(const std::vector<sphere_nuage>& spheres);
+
 private:
     void freeList();
 

@@ -1,5 +1,7 @@
 #include "engine/Aldisplay.h"
 #include "engine/Lights.h"
+#include "engine/Meteo.h"
+#include "engine/Nuage.h"
 #include "engine/Skybox.h"
 #include "engine/Texture.h"
 #include "engine/PresentationGl.h"
@@ -216,6 +218,64 @@ TEST_F(SkyGl, SunByDayMoonAndStarsByNight)
     EXPECT_GT(starFrame("night"), 10);
     EXPECT_EQ(starFrame("day"), 0);
     sky.clearMeteos();
+}
+
+// A cloud sent as one mesh shows as its spheres drawn one by one as quadric
+// spheres: lit the same, seen from outside with back faces culled, from
+// the side and from below.
+TEST_F(SkyGl, ACloudShowsAsItsQuadricSpheres)
+{
+    Meteo clouds;
+    clouds.set("cloudy");
+    clouds.initialiser();
+    const Nuage& nuage = clouds.getNuages()[7];
+    const Vector3D c = nuage.getPos();
+    const auto image = [&](const Vector3D& oeil, bool quadriques) {
+        const double eye[3] = {c.X + oeil.X, c.Y + oeil.Y, c.Z + oeil.Z};
+        const double at[3] = {c.X, c.Y, c.Z};
+        beginFrame(0, 0, 0, eye, at);
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        // A light from beside the eye.
+        const GLfloat dir[4] = {static_cast<GLfloat>(oeil.X + 20), static_cast<GLfloat>(oeil.Y),
+                                static_cast<GLfloat>(oeil.Z + 20), 0};
+        glLightfv(GL_LIGHT0, GL_POSITION, dir);
+        if (quadriques) {
+            glPushMatrix();
+            glTranslated(c.X, c.Y, c.Z);
+            GLUquadric* q = gluNewQuadric();
+            for (const sphere_nuage& s : nuage.getSpheres()) {
+                glPushMatrix();
+                glTranslated(s.x, s.y, s.z);
+                glRotated(s.rota, 0, 0, 1);
+                gluSphere(q, s.taille, Nuage::kTranches, Nuage::kTranches);
+                glPopMatrix();
+            }
+            gluDeleteQuadric(q);
+            glPopMatrix();
+        } else {
+            Nuage n = nuage;
+            n.dessiner();
+        }
+        glDisable(GL_LIGHT0);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+        return gltest::readPixels();
+    };
+    for (const Vector3D& oeil : {Vector3D(0, -45, 8), Vector3D(30, 20, -25), Vector3D(-10, 5, -45)}) {
+        const std::vector<unsigned char> mesh = image(oeil, false), ref = image(oeil, true);
+        int allumes = 0, differents = 0;
+        for (int y = 0; y < gltest::kHeight; ++y)
+            for (int x = 0; x < gltest::kWidth; ++x) {
+                const gltest::Rgb a = gltest::pixel(mesh, x, y), b = gltest::pixel(ref, x, y);
+                allumes += b.r + b.g + b.b > 30;
+                differents += !near(a, b.r, b.g, b.b, 24);
+            }
+        EXPECT_GT(allumes, gltest::kWidth * gltest::kHeight / 20) << oeil.X << " " << oeil.Y << " " << oeil.Z;
+        EXPECT_LT(differents, allumes / 50) << differents << " of " << allumes << " at " << oeil.X << " " << oeil.Y << " " << oeil.Z;
+    }
+    clouds.clean();
 }
 
 // On its very first frame the rain falls around the player, far from the

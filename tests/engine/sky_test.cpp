@@ -342,6 +342,48 @@ TEST_F(SkyTest, ACloudsEnvelopeHoldsEverySphereItDraws)
     clouds.clean();
 }
 
+// A cloud is sent as one list of triangles: each sphere whole, every corner
+// on its sphere with the sphere's own normal there, and every face wound to
+// be seen from outside (faces seen from behind are culled).
+TEST_F(SkyTest, ACloudsMeshHoldsEachSphereWoundOutwards)
+{
+    std::vector<sphere_nuage> spheres(3);
+    spheres[0] = {4, 0, 0, 0, 0};
+    spheres[1] = {6, -13, 7, 3, 90};
+    spheres[2] = {3, 20, -20, -2, 217.5};
+    const std::vector<float> m = Nuage::maillage(spheres);
+    constexpr int n = Nuage::kTranches;
+    const size_t parSphere = 2 * n * (n - 1);  // two caps of n faces, n - 2 bands of 2n
+    ASSERT_EQ(m.size(), spheres.size() * parSphere * 3 * 6);
+    for (size_t t = 0; t < m.size() / 18; ++t) {
+        const sphere_nuage& s = spheres[t / parSphere];
+        const Vector3D centre(s.x, s.y, s.z);
+        Vector3D coin[3];
+        for (int k = 0; k < 3; ++k) {
+            const float* v = &m[(t * 3 + k) * 6];
+            const Vector3D normale(v[0], v[1], v[2]);
+            coin[k] = Vector3D(v[3], v[4], v[5]);
+            EXPECT_NEAR((coin[k] - centre).length(), s.taille, 1e-4) << "triangle " << t;
+            EXPECT_NEAR((normale - (coin[k] - centre) * (1.0 / s.taille)).length(), 0, 1e-4) << "triangle " << t;
+        }
+        const Vector3D a = coin[1] - coin[0], b = coin[2] - coin[0];
+        const Vector3D face(a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X);
+        const Vector3D milieu = (coin[0] + coin[1] + coin[2]) * (1.0 / 3) - centre;
+        EXPECT_GT(face.X * milieu.X + face.Y * milieu.Y + face.Z * milieu.Z, 0) << "triangle " << t;
+    }
+    // The caps reach the poles: the sphere is closed.
+    for (size_t si = 0; si < spheres.size(); ++si) {
+        double haut = -1e9, bas = 1e9;
+        for (size_t c = si * parSphere * 3; c < (si + 1) * parSphere * 3; ++c) {
+            haut = std::max(haut, static_cast<double>(m[c * 6 + 5]));
+            bas = std::min(bas, static_cast<double>(m[c * 6 + 5]));
+        }
+        EXPECT_NEAR(haut, spheres[si].z + spheres[si].taille, 1e-4);
+        EXPECT_NEAR(bas, spheres[si].z - spheres[si].taille, 1e-4);
+    }
+    EXPECT_TRUE(Nuage::maillage({}).empty());
+}
+
 TEST_F(SkyTest, CloudsTakeTheirGridCellsAndFadeInCycles)
 {
     Meteo clouds;
