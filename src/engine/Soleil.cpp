@@ -119,6 +119,19 @@ void Soleil::sphere(int materiel)
 {
     GLubyte colour[3];
     const bool known = materiau(colour);
+    // Out of view it colours no pixel (18 holds both spheres): only the
+    // state its drawing leaves is set.
+    Frustum vue;
+    vue.depuisGL();
+    if (!vue.voitSphere(m_position, 18)) {
+        if (materiel == 0) {
+            glBindTexture(GL_TEXTURE_2D, 0);
+        } else {
+            glColor3ub(255, 255, 255);
+            glEnable(GL_LIGHTING);
+        }
+        return;
+    }
 
     glPushMatrix();
     glTranslated(m_position.X, m_position.Y, m_position.Z);
