@@ -99,9 +99,14 @@ void Jeu::figer(bool oui)
     for (Objet* o : objets)
         if (o != nullptr)
             o->freezMD2(oui);
-    if (!oui && glContextReady()) {
-        SDL_ShowCursor(SDL_DISABLE);
-        SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF);
+    if (!oui) {
+        // Back in play the mouse turns the camera again, also when C had let
+        // it go before the screen opened: C then lets it go once more.
+        grab = true;
+        if (glContextReady()) {
+            SDL_ShowCursor(SDL_DISABLE);
+            SDL_WM_GrabInput(SDL_GRAB_ON);
+        }
     }
 }
 

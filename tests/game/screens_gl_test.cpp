@@ -175,6 +175,44 @@ TEST_F(ScreensGl, EscapeOpensPauseAndEscapeOnEitherPageResumesForGood)
     }
 }
 
+// Closing the pause screen hides the cursor and grabs the input again, also
+// when C had let the mouse go before the pause; C then lets it go again.
+TEST_F(ScreensGl, ResumingFromPauseGrabsTheMouseAgain)
+{
+    const auto taperC = [] {
+        pousserTouche(SDLK_c, true);
+        pousserTouche(SDLK_c, false);
+    };
+    for (const bool c : {true, false}) {
+        SCOPED_TRACE(c ? "C before the pause" : "no C before the pause");
+        jouer("data/maps/challenge/1.Grove", "perso");
+        if (c) {
+            taperC();
+            ASSERT_TRUE(jeu.frame());
+            ASSERT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_OFF);
+            ASSERT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+        }
+        pousserEchap();  // opens the pause screen
+        cliquer("Options", 0.5);
+        cliquer("Back", 0.45);
+        cliquer("Resume", 0.55);
+        ASSERT_TRUE(jeu.frame());
+        EXPECT_EQ(jeu.para, "ras");
+        EXPECT_TRUE(jeu.grab);
+        EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+        // One press of C lets the mouse go from there.
+        taperC();
+        ASSERT_TRUE(jeu.frame());
+        EXPECT_FALSE(jeu.grab);
+        EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_OFF);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+        viderEvenements();
+        jeu.terminer();
+    }
+}
+
 TEST_F(ScreensGl, ResumeButtonGoesOnPlaying)
 {
     jouer("data/maps/challenge/1.Grove", "perso");
