@@ -15,7 +15,6 @@ Canon::Canon()
 {
     m_type = "canon";
     name = "canon";
-    m_rotation.X = kInclinaison;
 }
 
 // ---- Message codes ------------------------------------------------------------------------
@@ -122,9 +121,6 @@ void Canon::readObj(TokenReader& in)
     alivesince.reset();
     m_block = true;
     m_type = "canon";
-    // The barrel's tilt is the drawing's, whatever the line says: a turret
-    // read and drawn writes back the line it was read from.
-    m_rotation.X = kInclinaison;
 }
 
 std::string Canon::ecrireObj()

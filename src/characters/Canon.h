@@ -15,7 +15,8 @@
 class Canon : public Monster
 {
 public:
-    // The barrel's tilt up from the body's front, in degrees (the x of m_rotation).
+    // The barrel's tilt up from the body's front, in degrees: its drawing sets the x of
+    // m_rotation to it (a turret read and never drawn keeps the tilt its line gives).
     static constexpr double kInclinaison = 45;
     // Distance beyond which the target is lost, whatever the sight radius.
     static constexpr double kPortee = 15;

@@ -132,8 +132,9 @@ TEST_F(BossesGlTest, TurretBarrelPointsAlongTheHeading)
         double ax, ay;
     } cas[] = {{0, 1, 0}, {90, 0, 1}, {180, -1, 0}, {270, 0, -1}};
     for (const auto& c : cas) {
-        std::string cles = "t: 0.5 sculpture: canon text: data/textures/metal.jpg rz: " + std::to_string(c.rz);
+        std::string cles = "t: 0.5 sculpture: canon text: data/textures/metal.jpg rx: 10 rz: " + std::to_string(c.rz);
         auto t = lire<Canon>(cles);
+        EXPECT_NE(t->ecrireObj().find(" rx: 10"), std::string::npos) << "not drawn yet, it keeps its own tilt";
         const auto p = dessiner(*t);
         // The barrel's mouth stands out ahead of the box; nothing behind it.
         EXPECT_TRUE(noir(au(p, 0.75 * c.ax, 0.75 * c.ay))) << c.rz;
@@ -142,7 +143,7 @@ TEST_F(BossesGlTest, TurretBarrelPointsAlongTheHeading)
         const gltest::Rgb boite = au(p, -0.45 * c.ax - 0.45 * c.ay, -0.45 * c.ay + 0.45 * c.ax);
         EXPECT_FALSE(fond(boite)) << c.rz;
         EXPECT_FALSE(noir(boite)) << c.rz;
-        EXPECT_NE(t->ecrireObj().find(" rx: 45"), std::string::npos) << "the barrel's tilt is kept";
+        EXPECT_NE(t->ecrireObj().find(" rx: 45"), std::string::npos) << "once drawn, its line carries the drawing's tilt";
     }
     auto t = lire<Canon>("t: 0.5 sculpture: canon");
     EXPECT_GT(couvert(dessiner(*t)), 100);

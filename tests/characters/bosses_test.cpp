@@ -519,6 +519,40 @@ TEST_F(BossesTest, TurretRecordRoundTrip)
     EXPECT_NE(l2.find(" scale_mesh: 0.001"), std::string::npos) << l2;
 }
 
+// A turret keeps the barrel tilt its line gives until it is drawn (only its
+// drawing sets the tilt): read and written back before any drawing, its line
+// carries its own "rx:", and no "rx:" when the line had none.
+TEST_F(BossesTest, TurretTiltIsReadAndWrittenUnchangedBeforeItIsDrawn)
+{
+    const struct
+    {
+        const char* cles;
+        double rx;
+        const char* ecrit;  // the "rx:" key written back, or "" for none
+    } cas[] = {
+        {"x: 1 rx: 30", 30, " rx: 30"},
+        {"x: 1 rx: -12.5", -12.5, " rx: -12.5"},
+        {"x: 1 rx: 45", 45, " rx: 45"},
+        {"x: 1", 0, ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cles);
+        auto t = lire<Canon>(c.cles);
+        EXPECT_EQ(t->getRota().X, c.rx);
+        const std::string ligne = t->ecrireObj();
+        if (*c.ecrit != '\0')
+            EXPECT_NE(ligne.find(c.ecrit), std::string::npos) << ligne;
+        else
+            EXPECT_EQ(ligne.find("rx:"), std::string::npos) << ligne;
+        auto relu = lire<Canon>(ligne.substr(ligne.find(':') + 1));
+        EXPECT_EQ(relu->getRota().X, c.rx);
+        EXPECT_EQ(relu->ecrireObj(), ligne);
+    }
+    Canon neuf;
+    EXPECT_EQ(neuf.getRota().X, 0) << "a new turret has no tilt before it is drawn";
+    EXPECT_EQ(neuf.ecrireObj().find("rx:"), std::string::npos);
+}
+
 TEST_F(BossesTest, TurretEditorPanel)
 {
     Canon c;
