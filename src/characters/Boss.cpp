@@ -72,6 +72,11 @@ void Boss::iniParameters()
         return;
     std::cerr << "initialising parameters boss" << std::endl;
     patterns.clear();
+    // The words left as empty entries, for one line once the list is read:
+    // the first few of each kind are named, the rest counted.
+    constexpr std::size_t kCites = 3;
+    std::size_t refuses = 0, absents = 0;
+    std::string citesRefuses, citesAbsents;
     unsigned i = 0;
     while (i < parametres.size()) {
         const std::string mot = nextMot(&i, parametres);
@@ -81,13 +86,33 @@ void Boss::iniParameters()
         std::istringstream s(mot);
         long long v = 0;
         char reste = 0;
-        if (s >> v && !(s >> reste) && v > 0 && v <= static_cast<long long>(~0u))
+        const bool lu = s >> v && !(s >> reste) && v >= 0 && v <= static_cast<long long>(~0u);
+        if (lu)
             id = static_cast<unsigned>(v);
         // An id that names nothing now stays empty, even if an object made
         // later takes that number.
-        patterns.push_back(id != 0 && repertoire->getObj(id) != nullptr ? id : 0);
+        const bool trouve = id != 0 && repertoire->getObj(id) != nullptr;
+        patterns.push_back(trouve ? id : 0);
+        if (!lu) {
+            if (refuses++ < kCites)
+                citesRefuses += (citesRefuses.empty() ? "" : " ") + TokenReader::quote(mot);
+        } else if (!trouve) {
+            if (absents++ < kCites)
+                citesAbsents += (citesAbsents.empty() ? "" : " ") + mot;
+        }
     }
     std::cerr << patterns.size() << " patterns found" << std::endl;
+    if (refuses + absents == 0)
+        return;
+    std::ostringstream l;
+    l << name << ' ' << m_id << ": " << refuses + absents << " of its " << patterns.size()
+      << " pattern ids left empty:";
+    if (refuses > 0)
+        l << ' ' << refuses << " not an id (" << citesRefuses << (refuses > kCites ? " ..." : "") << ")"
+          << (absents > 0 ? "," : "");
+    if (absents > 0)
+        l << ' ' << absents << " naming no object (" << citesAbsents << (absents > kCites ? " ..." : "") << ")";
+    std::cerr << l.str() << std::endl;
 }
 
 void Boss::iniAttacks() { attacks.clear(); }

@@ -29,27 +29,41 @@ std::string* Switch::s_musique = nullptr;
 
 namespace {
 
-// A number argument: the number a word begins with, 0 for a word that is no
-// number, the default for an empty word (none left). lu tells whether the
-// whole word was a number that fits.
-template <class T>
-T nombre(const std::string& mot, T defaut, bool& lu)
+// How a number word was read.
+enum class Lu
 {
-    lu = true;
+    entier,       // the whole word is a number that fits
+    debut,        // the number the word begins with; the rest is dropped (0 for no number)
+    horsLimites,  // a number too large for its kind: refused, the default stands
+};
+
+// A number argument: the number a word begins with, 0 for a word that is no
+// number, the default for an empty word (none left) and for a number out of
+// the range of its kind.
+template <class T>
+T nombre(const std::string& mot, T defaut, Lu& lu)
+{
+    lu = Lu::entier;
     if (mot.empty())
         return defaut;
     std::istringstream in(mot);
     T v = 0;
     in >> v;
-    // A value out of range gives the nearest bound, a word that is no number 0.
-    lu = !in.fail() && in.peek() == std::char_traits<char>::eof();
+    // The stream gives 0 for a word that is no number, and the nearest bound
+    // for a number out of range.
+    if (in.fail() && v != 0) {
+        lu = Lu::horsLimites;
+        return defaut;
+    }
+    if (in.fail() || in.peek() != std::char_traits<char>::eof())
+        lu = Lu::debut;
     return v;
 }
 
 // A number word read where nothing reports (the editor's drawing).
 int entierMuet(const std::string& mot)
 {
-    bool lu = true;
+    Lu lu = Lu::entier;
     return nombre<int>(mot, 0, lu);
 }
 
@@ -142,29 +156,30 @@ void Switch::signaler(const std::string& cle, const std::string& texte)
 
 int Switch::entier(const std::string& mot, const char* instruction, int defaut)
 {
-    bool lu = true;
+    Lu lu = Lu::entier;
     const int v = nombre<int>(mot, defaut, lu);
-    if (!lu)
+    if (lu != Lu::entier)
         signaler(std::string("nombre\n") + instruction + "\n" + mot,
-                 TokenReader::quote(mot) + " after \"" + instruction + "\" is not a whole number; " +
-                     std::to_string(v) + " used");
+                 TokenReader::quote(mot) + " after \"" + instruction + "\" is " +
+                     (lu == Lu::horsLimites ? "out of range" : "not a whole number") + "; " + std::to_string(v) +
+                     " used");
     return v;
 }
 
 double Switch::reel(const std::string& mot, const char* instruction, double defaut)
 {
-    bool lu = true;
+    Lu lu = Lu::entier;
     double v = nombre<double>(mot, defaut, lu);
     if (!std::isfinite(v)) {
         v = 0;
-        lu = false;
+        lu = Lu::debut;
     }
-    if (!lu) {
+    if (lu != Lu::entier) {
         std::ostringstream utilise;
         utilise << v;
         signaler(std::string("nombre\n") + instruction + "\n" + mot,
-                 TokenReader::quote(mot) + " after \"" + instruction + "\" is not a number; " + utilise.str() +
-                     " used");
+                 TokenReader::quote(mot) + " after \"" + instruction + "\" is " +
+                     (lu == Lu::horsLimites ? "out of range" : "not a number") + "; " + utilise.str() + " used");
     }
     return v;
 }

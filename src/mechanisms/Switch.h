@@ -115,7 +115,8 @@ private:
     void refuserRelance(Objet* par);
     // The script's diagnostics: one line per problem for the switch.
     void signaler(const std::string& cle, const std::string& texte);
-    // Number and path arguments of instruction; unreadable ones are reported.
+    // Number and path arguments of instruction; unreadable ones are reported,
+    // and a number out of the range of its kind is refused (the default stands).
     int entier(const std::string& mot, const char* instruction, int defaut);
     double reel(const std::string& mot, const char* instruction, double defaut);
     Vector3D point(unsigned& pos, const char* instruction);

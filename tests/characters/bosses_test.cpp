@@ -136,6 +136,48 @@ TEST_F(BossesTest, PatternIdsAreLookedUpAtEachUse)
     EXPECT_EQ(sans->getAttacks().size(), 3u);
 }
 
+// Ids of the list that are left empty (words that are no id, numbers out of
+// range, ids naming no object) are told in one line for the boss, however
+// many there are; a list that resolves fully says nothing more.
+TEST_F(BossesTest, PatternIdsLeftEmptyAreToldInOneLine)
+{
+    Ids ids;
+    Objet a, b;
+    ids.addId(&a, 11);
+    ids.addId(&b, 12);
+    std::string deuxCents;
+    for (int i = 0; i < 100; ++i)
+        deuxCents += "x" + std::to_string(i) + " " + std::to_string(1000 + i) + " ";
+    const struct
+    {
+        std::string params;
+        std::size_t entrees;
+        std::string ligne;  // "" for none
+    } cas[] = {
+        {"11 12", 2, ""},
+        {"11 99 nope 12", 4,
+         "kingslime 7: 2 of its 4 pattern ids left empty: 1 not an id (\"nope\"), 1 naming no object (99)"},
+        {"99999999999 -3 1e999 11 4294967296", 5,
+         "kingslime 7: 4 of its 5 pattern ids left empty: 4 not an id (\"99999999999\" \"-3\" \"1e999\" ...)"},
+        {"0 13 12", 3, "kingslime 7: 2 of its 3 pattern ids left empty: 2 naming no object (0 13)"},
+        {deuxCents + "11", 201,
+         "kingslime 7: 200 of its 201 pattern ids left empty: 100 not an id (\"x0\" \"x1\" \"x2\" ...), 100 naming "
+         "no object (1000 1001 1002 ...)"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.params.substr(0, 40));
+        auto k = lire<Kingslime>("id: 7 params: " + c.params);
+        k->setRep(&ids);
+        ::testing::internal::CaptureStderr();
+        k->specific(nullptr, 5);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(k->nombrePatterns(), c.entrees);
+        const std::string attendu = "initialising parameters boss\n" + std::to_string(c.entrees) + " patterns found\n" +
+                                    (c.ligne.empty() ? "" : c.ligne + "\n");
+        EXPECT_EQ(err, attendu);
+    }
+}
+
 TEST_F(BossesTest, BossNoticesAnyLivingHeroAndKeepsTheLast)
 {
     auto k = lire<Kingslime>("x: 0 y: 0 z: 1");
