@@ -12,7 +12,13 @@
 #include "engine/TokenReader.h"
 #include "mechanisms/MechanismSupport.h"
 
-Spawner::Spawner() { m_type = "spawner"; }
+// Never blocking once read, whatever its line says: so from the start, and
+// one placed in the editor saves as it reads.
+Spawner::Spawner()
+{
+    m_type = "spawner";
+    m_block = false;
+}
 
 const std::vector<std::string>& Spawner::kinds()
 {

@@ -760,6 +760,10 @@ std::string Switch::ecrireObj()
         if (pos <= parametres.size() && pos > 0 && parametres[pos - 1] == ' ')
             script += ' ';
     }
+    // Read back, every word of the script is followed by a blank: a script
+    // typed without a blank at its end is written as it will read.
+    if (!script.empty() && script.back() != ' ')
+        script += ' ';
     if (coupe)
         std::cerr << "switch " << m_id << ": script words holding \"@\" or \"player\" are not written" << std::endl;
     l << " " << script;
