@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,9 +49,16 @@ public:
     // Object records one map file may hold (a map made in the editor holds
     // hundreds); every object costs memory and work in every frame.
     static constexpr std::size_t kMaxObjets = MapFile::kMaxObjets;
+    // Objects one load of a map may make: its object records and every part
+    // its composites bring, nested ones included. Checked before each record
+    // is read; a composite that would go beyond it is left without parts.
+    static constexpr std::size_t kBudgetObjets = 100000;
     // Monsters made by the spawners of a map alive at once, all spawners
     // together; a spawner is not asked while they are that many.
     static constexpr std::size_t kMaxApparus = 96;
+    // Pick-ups left by monsters lying untaken in a map at once; a monster
+    // that dies while they are that many leaves none.
+    static constexpr std::size_t kMaxButins = 96;
 
     Jeu();
     ~Jeu();
@@ -269,6 +278,10 @@ private:
     void tirerRoquette(Objet* zombie);
     void diviserRedslime(Objet* parent);
     void lacherButin(Objet* monstre);
+    // The monsters' pick-ups of this map still lying untaken, by id.
+    std::size_t butinsLaisses();
+    std::set<unsigned> m_butins;
+    bool m_butinsPleinsDit = false;  // the cap was told for this map
     void reglesCanon(Objet* canon);
     void reglesPorte(Objet* porte);
     void reglesPuits(Objet* puits);
@@ -276,6 +289,11 @@ private:
     // apparus: the spawners' monsters alive now (counted at the first spawner of the pass).
     void reglesSpawner(Objet* spawner, std::size_t& apparus);
     std::size_t monstresApparus() const;
+    // Spawners whose place is taken: since when (ms), or kBlocageDit once
+    // told, for the rest of the map.
+    std::map<unsigned, unsigned> m_spawnersBloques;
+    static constexpr unsigned kBlocageMs = 10000;
+    static constexpr unsigned kBlocageDit = static_cast<unsigned>(-1);
     // Deaths: answers whether o was removed from objets.
     bool mourir(Objet* o);
 

@@ -19,6 +19,7 @@
 #include "characters/HeroControls.h"
 #include "progress/World.h"
 #include "mechanisms/Switch.h"
+#include "objects/LDC.h"
 #include "world/FTypes.h"
 #include "world/Info.h"
 #include "world/MapFile.h"
@@ -31,6 +32,17 @@ constexpr int kMaxReports = 20;
 
 // Parts the composite objects of one map may hand over when they are flattened.
 constexpr int kMaxParts = 100000;
+
+// The composites read during a load draw on its budget; outside a load they
+// have none.
+class BudgetComposites
+{
+public:
+    BudgetComposites() = default;
+    ~BudgetComposites() { LDC::setBudget(LDC::kSansBudget); }
+    BudgetComposites(const BudgetComposites&) = delete;
+    BudgetComposites& operator=(const BudgetComposites&) = delete;
+};
 
 // The local hero's object number; the rules of play know him by it.
 constexpr unsigned kIdHerosLocal = 1;
@@ -185,6 +197,9 @@ void Jeu::viderScene()
     grille.delAll();
     repertoire.delAll();
     lights.delAll();
+    m_butins.clear();
+    m_butinsPleinsDit = false;
+    m_spawnersBloques.clear();
 }
 
 void Jeu::loadMap(const std::string& path)
@@ -261,10 +276,14 @@ void Jeu::lireMap(TokenReader& in)
     bool herosLu = false;      // the map's first hero line was read
     bool lumieresCoupees = false;
     bool objetsCoupes = false;
-    // The bound counts the object records of this file; the parts that
-    // composites marked as environment bring have a bound of their own.
+    // One bound counts the object records of this file, another every
+    // object the load makes, composites' parts included.
     std::size_t lus = 0;
     int parts = 0;
+    // What the map has made so far, composites' parts included.
+    std::size_t charges = 0;
+    bool budgetEpuise = false;
+    BudgetComposites budget;
     std::map<unsigned, int> lignesIds;  // id -> line of the object that gave it first
     auto noterId = [&](unsigned id, int ligne) {
         if (id == 0)
@@ -316,21 +335,28 @@ void Jeu::lireMap(TokenReader& in)
                     posdepart = hero->getPos();
                     identifierHerosLocal();
                 }
-            } else if (lus >= kMaxObjets) {
-                if (!objetsCoupes)
+            } else if (lus >= kMaxObjets || charges >= kBudgetObjets) {
+                if (lus >= kMaxObjets && !objetsCoupes)
                     signaler("more than " + std::to_string(kMaxObjets) + " objects; the later ones are skipped");
-                objetsCoupes = true;
+                else if (lus < kMaxObjets && !budgetEpuise)
+                    signaler("the objects of this map and the parts of its composites reach " +
+                             std::to_string(kBudgetObjets) + "; the later records are skipped");
+                (lus >= kMaxObjets ? objetsCoupes : budgetEpuise) = true;
                 std::string t;
                 while (in.next(t) && t != "@") {
                 }
             } else {
                 addFType(key, objets);
                 ++lus;
+                ++charges;
                 Objet* o = objets.back();
                 o->setGmodels(models);
                 o->setGtexture(gtext);
                 o->setType(key);
+                LDC::setBudget(kBudgetObjets - charges);
                 o->readObj(in);
+                charges = kBudgetObjets - std::min(kBudgetObjets, LDC::budget());
+                LDC::setBudget(LDC::kSansBudget);
                 noterId(o->getId(), ligne);
                 if (key == "LDC" && o->specificBool(1))
                     aplatirLDC(objets.size() - 1, parts);

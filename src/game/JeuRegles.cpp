@@ -204,8 +204,29 @@ void Jeu::diviserRedslime(Objet* parent)
     }
 }
 
+std::size_t Jeu::butinsLaisses()
+{
+    for (auto it = m_butins.begin(); it != m_butins.end();) {
+        const Objet* b = repertoire.getObj(*it);
+        if (b != nullptr && b->getType() == "bonus" && b->getActive() && b->getVie() > 0)
+            ++it;
+        else
+            it = m_butins.erase(it);  // taken, or gone
+    }
+    return m_butins.size();
+}
+
 void Jeu::lacherButin(Objet* monstre)
 {
+    // Monsters that keep dying where nobody takes what they leave (below
+    // the world) would fill the map with pick-ups.
+    if (butinsLaisses() >= kMaxButins) {
+        if (!m_butinsPleinsDit)
+            std::cerr << kMaxButins << " pick-ups left by monsters lie untaken; dead monsters leave no more until "
+                      << "one is taken" << std::endl;
+        m_butinsPleinsDit = true;
+        return;
+    }
     std::cerr << "création d'un bonus à la position ";
     monstre->getPos().write("pos");
     const Vector3D pos = monstre->getPos();
@@ -223,6 +244,7 @@ void Jeu::lacherButin(Objet* monstre)
     b->setTaille(0.5);
     repertoire.addId(b, 10);
     grille.addInst(b);
+    m_butins.insert(b->getId());
 }
 
 void Jeu::reglesCanon(Objet* canon)
@@ -364,9 +386,24 @@ void Jeu::reglesSpawner(Objet* spawner, std::size_t& apparus)
         m_sondeApparition = std::make_unique<Objet>();
     m_sondeApparition->setTaille(Vector3D(0.5, 0.5, 0.75));
     m_sondeApparition->setPos(spawner->getPos());
-    for (Objet* o : grille.objCol(m_sondeApparition.get(), true))
-        if (o != spawner)
-            return;
+    for (Objet* o : grille.objCol(m_sondeApparition.get(), true)) {
+        if (o == spawner)
+            continue;
+        // An object that stays there for good keeps the spawner idle: said
+        // once, when it has stood there a while.
+        const unsigned maintenant = GTemps::now();
+        const auto bloque = m_spawnersBloques.emplace(spawner->getId(), maintenant).first;
+        if (bloque->second != kBlocageDit && maintenant - bloque->second >= kBlocageMs) {
+            bloque->second = kBlocageDit;
+            std::cerr << "spawner " << spawner->getId() << ": its place has been taken for " << kBlocageMs / 1000
+                      << " s by " << printable(o->getType()) << ' ' << o->getId()
+                      << "; nothing spawns until it leaves" << std::endl;
+        }
+        return;
+    }
+    const auto bloque = m_spawnersBloques.find(spawner->getId());
+    if (bloque != m_spawnersBloques.end() && bloque->second != kBlocageDit)
+        m_spawnersBloques.erase(bloque);
     if (!spawner->specificBool(1))
         return;
     const std::string k = spawner->specificString(1);

@@ -34,11 +34,13 @@ struct Lecture
     std::size_t composants = 0;
     std::uintmax_t octets = 0;
     bool plein = false;
+    bool budgetDepasse = false;  // plein because of the budget of the load
     std::set<std::string> refus;
     std::size_t refusRepetes = 0;
 };
 
 thread_local Lecture* g_lecture = nullptr;
+thread_local std::size_t g_budget = LDC::kSansBudget;
 
 // Makes the shared state for the outermost read and removes it after.
 class Contexte
@@ -57,6 +59,12 @@ public:
             return;
         if (m_propre.refusRepetes > 0)
             std::cerr << "LDC files: " << m_propre.refusRepetes << " more refused includes not shown" << std::endl;
+        // A refused read brought nothing in; one refused for the budget spends
+        // it, so that no later read makes and frees its parts again.
+        if (m_propre.budgetDepasse)
+            g_budget = 0;
+        else if (!m_propre.plein && g_budget != LDC::kSansBudget)
+            g_budget -= std::min(g_budget, m_propre.composants);
         g_lecture = nullptr;
     }
     bool racine() const { return m_racine; }
@@ -83,6 +91,10 @@ const std::vector<std::string>& LDC::typesAcceptes()
         "redslime", "fish",    "bird",    "well",   "angrybird",   "canon",    "LDC"};
     return types;
 }
+
+void LDC::setBudget(std::size_t n) { g_budget = n; }
+
+std::size_t LDC::budget() { return g_budget; }
 
 LDC::LDC() = default;
 
@@ -188,6 +200,13 @@ void LDC::lireComposants(TokenReader& in)
             in.report("more than " + std::to_string(kMaxComposants) +
                       " components in one composite object; refused");
             lecture->plein = true;
+            break;
+        }
+        if (lecture->composants >= g_budget) {
+            in.report("more components than the objects this map may still bring (" + std::to_string(g_budget) +
+                      "); refused");
+            lecture->plein = true;
+            lecture->budgetDepasse = true;
             break;
         }
         ++lecture->composants;

@@ -32,6 +32,14 @@ public:
     static constexpr int kMaxProfondeur = 8;
     static constexpr std::size_t kMaxComposants = 4096;
 
+    // The components the reads of this thread may still bring in, all
+    // together (the budget of a map's load; kSansBudget: none). A read that
+    // would go beyond it is refused as an oversized one is, and spends what
+    // was left; a read that is kept spends what it brought in.
+    static constexpr std::size_t kSansBudget = static_cast<std::size_t>(-1);
+    static void setBudget(std::size_t n);
+    static std::size_t budget();
+
     LDC();
     LDC(const LDC&) = delete;
     LDC& operator=(const LDC&) = delete;

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -273,6 +274,94 @@ TEST_F(SpawnedMonstersTest, AKingSlimeWhoseHopEndsOffTheTerrainComesDownAndFight
         frames(1);
     EXPECT_FALSE(k->getEjecte()) << "the king stays in flight at " << k->getPos().X << " " << k->getPos().Z;
     EXPECT_GE(k->getPos().Z, 0.9);
+}
+
+// A spawner whose place a block takes for good never makes a monster, and
+// says why once, after the block has stood there a while.
+TEST_F(SpawnedMonstersTest, ASpawnerWhosePlaceStaysTakenSaysSoOnce)
+{
+    jouer("@ spawner: id: 20 x: 5 y: 5 z: 1 monstretype: slime max: 3 cooldown: 0\n"
+          "@ block: id: 30 x: 5 y: 5 z: 1\n"
+          "@ heros: id: 1 x: 1 y: 1 z: 1\n");
+    const std::string ligne = "spawner 20: its place has been taken for 10 s by block 30; nothing spawns until it "
+                              "leaves\n";
+    const auto fois = [this, &ligne] {
+        std::size_t n = 0;
+        for (std::size_t p = journal.find(ligne); p != std::string::npos; p = journal.find(ligne, p + 1))
+            ++n;
+        return n;
+    };
+    frames(600);  // 9 s
+    EXPECT_EQ(fois(), 0u);
+    frames(100);
+    EXPECT_EQ(fois(), 1u) << journal.substr(journal.size() > 3000 ? journal.size() - 3000 : 0);
+    frames(2000);
+    EXPECT_EQ(fois(), 1u);
+    EXPECT_TRUE(tous<Slime>().empty());
+}
+
+// Spawners over a hole: their slimes fall out of the world and die, one after
+// the other, each leaving its pick-up where nobody can take it. The pick-ups
+// monsters leave lie untaken in bounded number; the map says so once, and a
+// taken one makes room for the next.
+TEST_F(SpawnedMonstersTest, PickUpsLeftByMonstersThatKeepFallingAreBounded)
+{
+    std::string lignes = "@ ter_set: xmax: 30 ymax: 30 zmax: 4\n@ heros: id: 1 x: 2 y: 2 z: 1\n";
+    for (int x = 1; x <= 3; ++x)
+        for (int y = 1; y <= 3; ++y)
+            lignes += "@ case: x: " + std::to_string(x) + " y: " + std::to_string(y) + " z: 1 s: 1 p: -1\n";
+    for (int i = 0; i < 8; ++i)
+        lignes += "@ spawner: id: " + std::to_string(20 + i) + " x: " + std::to_string(10 + 2 * i) +
+                  " y: 20 z: 1 monstretype: slime max: 1 cooldown: 0\n";
+    dir.write("data/maps/test/a.txt", lignes);
+    jeu.map = "data/maps/test/a";
+    ::testing::internal::CaptureStderr();
+    jeu.commencer();
+    journal += ::testing::internal::GetCapturedStderr();
+    const auto laisses = [this] {
+        std::vector<Objet*> v;
+        for (Objet* o : jeu.objets)
+            if (o->getType() == "bonus" && o->getActive() && o->getVie() > 0)
+                v.push_back(o);
+        return v;
+    };
+    const auto compter = [this](const std::string& quoi) {
+        std::size_t n = 0;
+        for (std::size_t p = journal.find(quoi); p != std::string::npos; p = journal.find(quoi, p + 1))
+            ++n;
+        return n;
+    };
+    const std::string plein = std::to_string(Jeu::kMaxButins) + " pick-ups left by monsters lie untaken";
+    const auto mortes = [this] {
+        std::size_t n = 0;
+        for (Objet* o : jeu.objets)
+            n += o->getType() == "monstre" && o->getVie() < 1;
+        return n;
+    };
+    // Until many more monsters have died than the bound.
+    std::size_t morts = 0;
+    for (int i = 0; i < 20000 && morts < Jeu::kMaxButins + 40; ++i) {
+        frames(1);
+        morts = mortes();
+    }
+    ASSERT_GE(morts, Jeu::kMaxButins + 40) << "the slimes did not keep falling";
+    EXPECT_EQ(laisses().size(), Jeu::kMaxButins);
+    EXPECT_EQ(compter("création d'un bonus"), Jeu::kMaxButins);
+    EXPECT_EQ(compter(plein), 1u) << "told once";
+
+    // One of them taken (its life gone, switched off): the next death leaves one.
+    Objet* pris = laisses().front();
+    pris->setVie(0);
+    pris->activer(false);
+    const std::size_t avant = morts;
+    for (int i = 0; i < 2000 && morts == avant; ++i) {
+        frames(1);
+        morts = mortes();
+    }
+    ASSERT_GT(morts, avant);
+    EXPECT_EQ(laisses().size(), Jeu::kMaxButins);
+    EXPECT_EQ(compter("création d'un bonus"), Jeu::kMaxButins + 1);
+    EXPECT_EQ(compter(plein), 1u);
 }
 
 } // namespace
