@@ -113,15 +113,19 @@ void tube(double r, double h, int details)
     if (q == nullptr)
         return;
     gluQuadricTexture(q, GL_TRUE);
-    gluCylinder(q, r, r, h, details, details);
-    gluCylinder(q, 0.8 * r, 0.8 * r, h, details, details);
+    // The walls are straight and the lids flat: their normals and texture
+    // coordinates vary linearly along the height and the radius, so bands
+    // and rings beyond one draw the same picture at many times the cost (a
+    // thousand spawners in view would cost the frame).
+    gluCylinder(q, r, r, h, details, 1);
+    gluCylinder(q, 0.8 * r, 0.8 * r, h, details, 1);
     glPushMatrix();
     glTranslated(0, 0, h);
-    gluDisk(q, 0.8 * r, r, details, details);
+    gluDisk(q, 0.8 * r, r, details, 1);
     glPopMatrix();
     glPushMatrix();
     glTranslated(0, 0, 0.2);
-    gluDisk(q, 0, 0.8 * r, details, details);
+    gluDisk(q, 0, 0.8 * r, details, 1);
     glPopMatrix();
     gluDeleteQuadric(q);
 }
