@@ -1,8 +1,9 @@
-// A map of 10,000 switches against the same map of 10,000 blocks, played in a
-// real 800 x 600 window on the current DISPLAY: a plain switch (no script
-// running, nothing pressing it) should cost about what a block costs. Prints
-// the frame time (median and 95th percentile) and the logic time per frame
-// of each map.
+// A map of 10,000 switches against the same map of 10,000 blocks, and one of
+// 1,000 spawners that release nothing against 1,000 blocks, played in a real
+// 800 x 600 window on the current DISPLAY: a plain switch (no script running,
+// nothing pressing it) or an idle spawner should cost about what a block
+// costs. Prints the frame time (median and 95th percentile) and the logic
+// time per frame of each map, and each kind's median frame over its blocks'.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,10 +35,11 @@ namespace {
 
 constexpr int kSide = 128;
 constexpr int kObjects = 10000;
+constexpr int kSpawners = 1000;
 constexpr int kFrames = 100;
 constexpr int kWarmupFrames = 10;
 
-std::string carte(const char* type)
+std::string carte(const char* type, int objets = kObjects)
 {
     std::ostringstream m;
     m << "@ settings: time: day meteo: sun lighting: 1\n";
@@ -48,9 +50,10 @@ std::string carte(const char* type)
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) % (kSide - 4) + 2;
     };
-    for (int i = 0; i < kObjects; ++i)
+    for (int i = 0; i < objets; ++i)
         m << "@ " << type << ": id: " << i + 2 << " x: " << next() << " y: " << next() << " z: 1 t: 0.3"
-          << " text: data/textures/crate.jpg" << (std::string(type) == "switch" ? " cible: 0" : "") << "\n";
+          << " text: data/textures/crate.jpg" << (std::string(type) == "switch" ? " cible: 0" : "")
+          << (std::string(type) == "spawner" ? " monstretype: slime stopAfter: 0" : "") << "\n";
     for (int x = 1; x <= kSide; ++x)
         for (int y = 1; y <= kSide; ++y)
             m << "@ case: x: " << x << " y: " << y << " z: 1 s: 1 p: -1 text: data/textures/herbe.jpg\n";
@@ -73,6 +76,8 @@ int main()
     fs::create_directories("data/save");
     std::ofstream("data/maps/bench/blocks.txt") << carte("block");
     std::ofstream("data/maps/bench/switches.txt") << carte("switch");
+    std::ofstream("data/maps/bench/blocks1000.txt") << carte("block", kSpawners);
+    std::ofstream("data/maps/bench/spawners.txt") << carte("spawner", kSpawners);
 
     registerObjectTypes();
     registerCharacterTypes();
@@ -89,7 +94,10 @@ int main()
         jeu.sortieTemps = &timing;
         jeu.map = "data/maps/bench/blocks";
         jeu.commencer();
-        for (const char* nom : {"blocks", "switches"}) {
+        double mediane[4] = {0, 0, 0, 0};
+        const char* noms[] = {"blocks", "switches", "blocks1000", "spawners"};
+        for (int k = 0; k < 4; ++k) {
+            const char* nom = noms[k];
             jeu.loadMap(std::string("data/maps/bench/") + nom);
             bool running = true;
             for (int i = 0; i < kWarmupFrames && running; ++i) {
@@ -111,10 +119,14 @@ int main()
                 status = 1;
                 continue;
             }
-            std::printf("%d %s: frame p50 %.2f ms, p95 %.2f ms; logic p50 %.3f ms over %zu frames\n", kObjects, nom,
-                        bench::percentile(frames, 0.5), bench::percentile(frames, 0.95),
+            mediane[k] = bench::percentile(frames, 0.5);
+            std::printf("%d %s: frame p50 %.2f ms, p95 %.2f ms; logic p50 %.3f ms over %zu frames\n",
+                        k < 2 ? kObjects : kSpawners, nom, mediane[k], bench::percentile(frames, 0.95),
                         bench::percentile(logic, 0.5), frames.size());
         }
+        if (mediane[0] > 0 && mediane[2] > 0)
+            std::printf("switches / blocks %.2fx; spawners / blocks %.2fx\n", mediane[1] / mediane[0],
+                        mediane[3] / mediane[2]);
         jeu.terminer();
         services.fermer();
     }
