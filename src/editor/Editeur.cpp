@@ -245,9 +245,12 @@ void Editeur::sourisRelachee(int bouton, int x, int y)
                     actionPanneau(i);
                 }
         }
+        const bool tenu = interaction.appuye();
         interaction.clickGauche(false, x, y);
         if (!interaction.grab() && interaction.clicked() && m_continuer && !touchebouton)
             pick(x, y);
+        else if (tenu && !interaction.clicked())
+            std::cerr << "editeur: the press at " << x << " " << y << " was a camera drag, not a click" << std::endl;
         break;
     }
     case SDL_BUTTON_RIGHT:
