@@ -16,6 +16,7 @@
 #include "objects/ObjectTypes.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "platform/Arret.h"
 #include "platform/Journal.h"
 
 #include <SDL.h>
@@ -27,6 +28,8 @@ int main(int /*argc*/, char** /*argv*/)
 {
     // Whole lines on the error stream, whichever thread writes them.
     journal::lignesEntieres();
+    // SIGTERM ends every screen at once, before SDL would make a window close of it.
+    arret::installer();
     // The factory learns the classes of the level objects.
     registerObjectTypes();
     registerCharacterTypes();

@@ -154,6 +154,8 @@ std::string Editeur::choisirFichierDialogue(const std::string& quoi, const std::
         }
     unsigned reference = SDL_GetTicks();
     for (;;) {
+        if (arretDemande())
+            return dossier;  // left without a choice
         SDL_Event e;
         while (!choix.fini() && SDL_PollEvent(&e))
             choix.traiter(e);

@@ -12,6 +12,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "online/Chat.h"
+#include "platform/Arret.h"
 #include "world/Objet.h"
 
 Editeur::Editeur() = default;
@@ -28,8 +29,13 @@ void Editeur::jouer()
     while (m_continuer) {
         evenements();
         // Told to end: unsaved work is not dropped without the user's word.
-        if (!m_continuer)
+        if (!m_continuer && !arretDemande())
             confirmerSortie();
+        // Ended by the system: no one is there to answer, the work is kept aside.
+        if (arretDemande()) {
+            sauverSecours();
+            break;
+        }
         frame();
 
         ++fps;
@@ -143,8 +149,10 @@ void Editeur::frame()
         m_brosseVue = follow.getPos();
         std::cerr << "editeur: brush at " << m_brosseVue.X << " " << m_brosseVue.Y << " " << m_brosseVue.Z << std::endl;
     }
-    if (!m_gl)
+    if (!m_gl) {
+        dessinerAvis();
         return;
+    }
     draw();
     if (dessinerInterface)
         for (Bouton& b : interf_editor)
@@ -237,9 +245,12 @@ void Editeur::sourisRelachee(int bouton, int x, int y)
                     actionPanneau(i);
                 }
         }
+        const bool tenu = interaction.appuye();
         interaction.clickGauche(false, x, y);
         if (!interaction.grab() && interaction.clicked() && m_continuer && !touchebouton)
             pick(x, y);
+        else if (tenu && !interaction.clicked())
+            std::cerr << "editeur: the press at " << x << " " << y << " was a camera drag, not a click" << std::endl;
         break;
     }
     case SDL_BUTTON_RIGHT:
@@ -375,6 +386,8 @@ bool Editeur::confirmerSortie()
         return true;
     std::cerr << "editeur: unsaved changes; save, drop or stay?" << std::endl;
     const ChoixSortie c = demanderSortie ? demanderSortie() : questionSortie();
+    if (arret::demande())
+        return true;  // the question was cut short; jouer() keeps the work aside
     if (c == ChoixSortie::Jeter) {
         std::cerr << "editeur: changes dropped" << std::endl;
         return true;
@@ -390,6 +403,15 @@ bool Editeur::confirmerSortie()
     return false;
 }
 
+bool Editeur::arretDemande()
+{
+    if (!arret::demande())
+        return false;
+    para = "quitter";
+    m_continuer = false;
+    return true;
+}
+
 void Editeur::avertir(const std::string& texte)
 {
     // Said once while it is on screen: a key held or a placement per frame
@@ -397,6 +419,7 @@ void Editeur::avertir(const std::string& texte)
     if (texte != avis())
         std::cerr << "editeur: " << texte << std::endl;
     m_avis = texte;
+    m_avisMontre = false;
     m_avisTemps.reset();
     // Cut into lines at blanks, as wide as the window allows (about 14
     // pixels a letter).
@@ -429,7 +452,7 @@ void Editeur::avertir(const std::string& texte)
 
 std::string Editeur::avis()
 {
-    if (m_avis.empty())
+    if (m_avis.empty() || !m_avisMontre)
         return m_avis;
     m_avisTemps.couler();
     if (m_avisTemps.ecouler(static_cast<int>(kAvisMs)))
@@ -439,7 +462,13 @@ std::string Editeur::avis()
 
 void Editeur::dessinerAvis()
 {
-    if (!m_gl || avis().empty())
+    if (avis().empty())
+        return;
+    if (!m_avisMontre) {
+        m_avisMontre = true;
+        m_avisTemps.reset();
+    }
+    if (!m_gl)
         return;
     // Laid out at each drawing: a message given while the file loads comes
     // before the panel's font.

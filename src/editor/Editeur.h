@@ -96,6 +96,13 @@ public:
     std::string contenuFichier() const;
     // The scene differs from the file as loaded or last saved.
     bool modifie() const;
+    // Where unsaved work goes when the system ends the program: beside the
+    // edited file, under a name no map or composite-object list takes.
+    std::string cheminSecours() const;
+    static constexpr const char* kSuffixeSecours = ".recovery";
+    // With unsaved changes, writes the scene to cheminSecours() whole and
+    // says so on the error stream; false when it could not be written.
+    bool sauverSecours();
     // What opening chemin + ".txt" in the edit mode and saving it unchanged
     // writes, without a window (textures and models keep their paths in the
     // caches given). Empty when the file can't be read.
@@ -112,15 +119,23 @@ public:
     bool confirmerSortie();
     // The question as a modal dialog over the scene (without a window: stay).
     ChoixSortie questionSortie();
+    // The system asks the program to end (SIGTERM): true, with para
+    // "quitter" and the frame loop told to end. The editor and each of its
+    // dialogs leave at once; jouer() keeps unsaved work in the recovery file
+    // instead of asking.
+    bool arretDemande();
     // Answers in place of the dialog (tests).
     std::function<ChoixSortie()> demanderSortie;
 
     // --- Messages to the user ---
-    // Shows text on the editor's screen for a few seconds (and on the error stream).
+    // Shows text on the editor's screen for a few seconds (and on the error
+    // stream). The seconds count from the first frame that shows it: a
+    // message given while a large file loads is still read once it is up.
     void avertir(const std::string& texte);
     // The message shown, empty once it has gone.
     std::string avis();
-    // Draws the message, if any, over what is drawn.
+    // Draws the message, if any, over what is drawn (each frame calls it,
+    // with a window or not: its time starts at the first call).
     void dessinerAvis();
     static constexpr unsigned kAvisMs = 6000;
 
@@ -237,6 +252,7 @@ private:
     std::string m_paraEntree;    // para when the session started
     std::string m_avis;
     GTemps m_avisTemps;
+    bool m_avisMontre = false;  // a frame has shown the message: its time runs
     Bouton m_boutonAvis;
     void evenements();
     // The template's half-size plus d on each axis, never below kTailleMin.

@@ -164,7 +164,7 @@ void Editeur::menuObj()
 
     unsigned reference = SDL_GetTicks();
     bool fin = false;
-    while (!fin && para != "quitter") {
+    while (!fin && para != "quitter" && !arretDemande()) {
         SDL_Event e;
         while (!fin && SDL_PollEvent(&e)) {
             switch (e.type) {

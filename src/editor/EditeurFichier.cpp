@@ -212,6 +212,22 @@ bool Editeur::save()
     return true;
 }
 
+std::string Editeur::cheminSecours() const { return m_chemin + ".txt" + kSuffixeSecours; }
+
+bool Editeur::sauverSecours()
+{
+    if (!modifie())
+        return true;
+    const std::string fichier = cheminSecours();
+    const std::string dossier = m_mode_edit == "ldc" ? MapFile::kLdcDir : MapFile::kMapsDir;
+    if (!isSafeDataPath(fichier, dossier) || !MapFile::writeWhole(fichier, contenuFichier())) {
+        std::cerr << "editeur: unsaved changes lost: can't write " << printable(fichier) << std::endl;
+        return false;
+    }
+    std::cerr << "editeur: unsaved changes written to " << printable(fichier) << std::endl;
+    return true;
+}
+
 std::string Editeur::texteReecrit(const std::string& chemin, const std::string& mode, Gtexture* textures,
                                   Gmodel* models)
 {

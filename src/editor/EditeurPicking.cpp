@@ -5,6 +5,7 @@
 #include <GL/glu.h>
 
 #include <iostream>
+#include <string>
 
 #include "world/Objet.h"
 
@@ -113,6 +114,11 @@ void Editeur::pick(double x, double y)
 
     if (!pickHideFace) {
         chosen = nom >= 0 && nom < static_cast<long long>(objets.size()) ? static_cast<int>(nom) : -1;
+        // What the click took: the user's (and a driving test's) answer to each click.
+        const Objet* pris = chosen >= 0 ? objets[static_cast<std::size_t>(chosen)] : nullptr;
+        std::cerr << "editeur: click at " << x << " " << y << " picks "
+                  << (pris != nullptr ? pris->getType() + " " + std::to_string(pris->getId()) : std::string("nothing"))
+                  << std::endl;
         menuObj();
         return;
     }

@@ -306,6 +306,8 @@ int Editeur::entrerNombre(int erg, int limite)
     policeDialogue(s.boutons());
     unsigned reference = SDL_GetTicks();
     while (s.fin() == FinSaisie::EnCours) {
+        if (arretDemande())
+            return erg;
         SDL_Event e;
         while (s.fin() == FinSaisie::EnCours && SDL_PollEvent(&e)) {
             const bool touche = e.type == SDL_KEYUP;
@@ -340,6 +342,10 @@ std::string Editeur::entrerString(std::string* s)
     policeDialogue(prompt);
     unsigned reference = SDL_GetTicks();
     while (chat->boxOpened()) {
+        if (arretDemande()) {
+            chat->closeTextBox();
+            return *s;
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e))
             chat->handleEvent(e);
@@ -372,6 +378,13 @@ Vector3D Editeur::modifVector(Vector3D* v, const std::string& nom, double pas)
     policeDialogue(s.boutons());
     unsigned reference = SDL_GetTicks();
     while (s.fin() == FinSaisie::EnCours) {
+        if (arretDemande()) {
+            // As a window close: the start value is put back.
+            SDL_Event fermeture{};
+            fermeture.type = SDL_QUIT;
+            s.traiter(fermeture);
+            break;
+        }
         SDL_Event e;
         while (s.fin() == FinSaisie::EnCours && SDL_PollEvent(&e)) {
             s.traiter(e);
@@ -407,6 +420,8 @@ Editeur::ChoixSortie Editeur::questionSortie()
     policeDialogue(q.boutons());
     unsigned reference = SDL_GetTicks();
     while (q.reponse() == QuestionSortie::Reponse::Aucune) {
+        if (arretDemande())
+            return ChoixSortie::Rester;
         SDL_Event e;
         while (q.reponse() == QuestionSortie::Reponse::Aucune && SDL_PollEvent(&e))
             q.traiter(e);

@@ -29,7 +29,7 @@ void Interaction::clickGauche(bool down, int x, int y)
             m_warp(lastclickcoord.x, lastclickcoord.y);
         m_grab = false;
         m_appuyer = false;
-        lastclick.couler();
+        // lastclick was last sampled by the last frame that found the button held.
         const int distance = std::abs(lastclickcoord.x - x) + std::abs(lastclickcoord.y - y);
         if (lastclick.timePast() <= kClickMs && distance < kClickPixels)
             m_click = true;
@@ -43,4 +43,6 @@ void Interaction::update()
 {
     m_click = false;
     m_grab = false;
+    if (m_appuyer)
+        lastclick.couler();
 }

@@ -6,6 +6,9 @@
 // Click detector of the editor's left mouse button: tells a short click (a
 // release within 199 ms and under 30 pixels, city-block, of its press) from a
 // camera drag. A drag ends with the pointer put back where it was pressed.
+// The time held runs from the press to the last frame that found the button
+// still held: a press and release read one slow frame apart (a busy machine)
+// stay a click, a hold over several frames is told within a frame.
 // Window pixel of a press.
 struct coord2d
 {
@@ -25,7 +28,8 @@ public:
     // One press (down) or release of the left button at window pixel (x, y),
     // y from the top edge.
     void clickGauche(bool down, int x, int y);
-    // Clears the click and grab of the last frame; once per frame after the events.
+    // Clears the click and grab of the last frame, and notes that a held
+    // button is still held; once per frame after the events.
     void update();
 
     bool grab() const { return m_grab; }

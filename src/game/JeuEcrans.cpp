@@ -10,6 +10,7 @@
 #include "engine/Texture.h"
 #include "progress/World.h"
 #include "online/Online.h"
+#include "platform/Arret.h"
 #include "world/Objet.h"
 #include "world/Ombre.h"
 
@@ -215,9 +216,14 @@ void Jeu::win()
     }
     figer(true);
     std::vector<Bouton> boutons = pageWin();
+    std::cerr << "level complete: " << timeWin << " ms" << std::endl;
     bool ouvert = true;
     m_continuer = true;  // until the screen closes; cleared by the end of a pending map-change fade
     while (ouvert) {
+        if (arret::demande()) {
+            para = "quitter";  // the system ends the program (SIGTERM)
+            break;
+        }
         while (ouvert && SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 para = "quitter";
@@ -306,6 +312,11 @@ void Jeu::pause()
     std::vector<Bouton> boutons = pagePause(false);
     bool ouvert = true;
     while (ouvert && m_continuer) {
+        if (arret::demande()) {
+            m_continuer = false;  // the system ends the program (SIGTERM)
+            para = "quitter";
+            break;
+        }
         while (ouvert && SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 m_continuer = false;

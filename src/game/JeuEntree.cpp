@@ -8,12 +8,19 @@
 #include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "platform/Arret.h"
 #include "world/Objet.h"
 
 // ---- Input ------------------------------------------------------------------------------------
 
 void Jeu::phaseEntree()
 {
+    if (arret::demande()) {
+        // The system ends the program (SIGTERM), a finished match or not.
+        m_continuer = false;
+        para = "quitter";
+        return;
+    }
     if (chat != nullptr && chat->boxOpened())
         checkKeyboardChat();  // the chat's text box reads the events itself
     else

@@ -18,6 +18,7 @@
 #include "menu/MenuImages.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "platform/Arret.h"
 
 Menu::Menu() = default;
 
@@ -49,6 +50,11 @@ std::string Menu::jouer()
 
     m_continuer = true;
     while (m_continuer) {
+        if (arret::demande()) {
+            // The system ends the program (SIGTERM).
+            areturn = "quitter";
+            break;
+        }
         if (gsounds != nullptr && effets < Gsounds::effectNames().size())
             gsounds->addSound(Gsounds::effectNames()[effets++]);
         if (chat != nullptr && chat->boxOpened()) {

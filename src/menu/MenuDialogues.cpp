@@ -10,6 +10,7 @@
 
 #include "engine/Aldisplay.h"
 #include "online/Chat.h"
+#include "platform/Arret.h"
 
 namespace {
 
@@ -85,6 +86,12 @@ int Menu::entrerNombre(int erg, int limit)
     unsigned reference = SDL_GetTicks();
     int mx = -1, my = -1;
     for (;;) {
+        if (arret::demande()) {
+            // The system ends the program (SIGTERM): as a window close.
+            areturn = "quitter";
+            m_continuer = false;
+            return rendre(erg);
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_KEYUP) {
@@ -142,6 +149,12 @@ std::string Menu::entrerString(const std::string& s)
     prompt.ini(largeur(), hauteur(), &m_font);
     unsigned reference = SDL_GetTicks();
     while (chat->boxOpened()) {
+        if (arret::demande()) {
+            // The system ends the program (SIGTERM): what was typed is dropped.
+            m_entreeAnnulee = true;
+            chat->closeTextBox();
+            return s;
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT)
@@ -170,6 +183,8 @@ bool Menu::confirmer(const std::string& question)
     unsigned reference = SDL_GetTicks();
     int mx = -1, my = -1;
     for (;;) {
+        if (arret::demande())
+            return false;  // the system ends the program (SIGTERM)
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_KEYUP && e.key.keysym.sym == SDLK_ESCAPE)

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -160,9 +161,6 @@ inline std::optional<std::string> poser(GameProcess& game, WindowSize size, cons
     return std::nullopt;
 }
 
-// A short left click in the middle of the view: the property dialog of the
-// object there. The camera looks 1.5 above the template, so the template is
-// brought that far below the object's middle first.
 // Escape on the open properties dialog; true once the editor says it closed
 // (keys sent before would still go to the dialog).
 inline bool fermerProprietes(GameProcess& game)
@@ -171,21 +169,48 @@ inline bool fermerProprietes(GameProcess& game)
     return game.key("Escape") && waitForCount(game, "editeur: properties closed", n + 1);
 }
 
-// The view follows the template with a lag: on a busy machine the first
-// click may come before it has caught up and pick something else, or
-// nothing; that dialog is closed and the click made again.
+// The editor's answer to a click in the view, the first one written from line
+// index `depuis` of the error stream on: "editeur: click at X Y picks <kind>
+// <id>" (or "picks nothing"), or "... was a camera drag, not a click" when
+// the press and release were read too far apart. Empty when none came.
+inline std::string reponseClic(GameProcess& game, std::size_t depuis)
+{
+    for (int i = 0; i < 1200 && game.running(); ++i) {
+        const std::vector<std::string> lignes = game.lines(Stream::Err);
+        for (std::size_t k = depuis; k < lignes.size(); ++k)
+            if (lignes[k].rfind("editeur: click at ", 0) == 0 ||
+                lignes[k].find("was a camera drag, not a click") != std::string::npos)
+                return lignes[k];
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::string();
+}
+
+// A short left click in the middle of the view opens the property dialog of
+// the object there (type: "<kind> <id>"). The camera looks 1.5 above the
+// template, so the template is brought that far below the object's middle
+// first. A click taken for a drag is made
+// again; one that picked something else fails with what it picked in the
+// log (its dialog closed first): the view does not move between clicks, so a
+// second click would pick the same.
 inline bool ouvrirProprietes(GameProcess& game, WindowSize size, const std::string& type)
 {
-    for (int essai = 0; essai < 5; ++essai) {
-        const int n = game.countLines(Stream::Err, "editeur: properties of " + type);
-        const int autres = game.countLines(Stream::Err, "editeur: properties of ");
+    for (int essai = 0; essai < 3; ++essai) {
+        const std::size_t depuis = game.lines(Stream::Err).size();
+        const int ouverts = game.countLines(Stream::Err, "editeur: properties of " + type);
         if (!game.click(size.width / 2, size.height / 2))
             return false;
-        if (waitForCount(game, "editeur: properties of " + type, n + 1, 200))
-            return true;
-        if (game.countLines(Stream::Err, "editeur: properties of ") > autres && !fermerProprietes(game))
-            return false;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const std::string reponse = reponseClic(game, depuis);
+        if (reponse.find("camera drag") != std::string::npos)
+            continue;
+        const std::string attendu = " picks " + type;
+        if (reponse.size() >= attendu.size() &&
+            reponse.compare(reponse.size() - attendu.size(), attendu.size(), attendu) == 0)
+            return waitForCount(game, "editeur: properties of " + type, ouverts + 1);
+        std::cout << "the click for the properties of " << type << " gave: \"" << reponse << "\"" << std::endl;
+        if (reponse.find(" picks ") != std::string::npos && reponse.find(" picks nothing") == std::string::npos)
+            fermerProprietes(game);
+        return false;
     }
     return false;
 }

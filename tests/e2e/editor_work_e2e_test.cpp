@@ -97,10 +97,14 @@ TEST(EditorWorkE2E, AMapBuiltInTheEditorPlaysAsItWasBuilt)
     photo(game, "editor-refused-800x600");
     ASSERT_TRUE(fermerProprietes(game));
 
-    // The switch's dialog (the template two below its middle: from one below,
-    // the view's centre passes over its wide top): its target, the block, and
-    // a script of several words.
-    ASSERT_TRUE(allerA(game, 20, 16, 9));
+    // The switch's dialog: its target, the block, and a script of several
+    // words. The view looks level at 1.5 above the template, and the switch's
+    // button stands 1.25 high from 11: on the half-cell grid (V) the brush at
+    // 9.5 holds the template from 9.5 to 10, so that the view's centre meets
+    // the button wherever in that half-cell the template stopped (the brush at
+    // 9 would leave it anywhere from 9 to 10, below the button for half of it).
+    ASSERT_TRUE(game.key("v"));
+    ASSERT_TRUE(allerA(game, 20, 16, 9.5));
     ASSERT_TRUE(ouvrirProprietes(game, size, "switch " + interrupteur));
     ASSERT_TRUE(nombreTape(game, size, 0.1, 0.3, 2));
     ASSERT_TRUE(texteTape(game, size, 0.1, 0.25, "setpos: 20 19 12"));

@@ -77,6 +77,8 @@ TEST_F(InteractionTest, ClickOnlyWhenShortAndNear)
         i.clickGauche(true, 100, 100);
         EXPECT_TRUE(i.appuye());
         g_now += c.ms;
+        // A frame finds the button still held, then the release comes.
+        i.update();
         i.clickGauche(false, 100 + c.dx, 100 + c.dy);
         EXPECT_EQ(i.clicked(), c.click) << c.ms << " ms, (" << c.dx << ", " << c.dy << ")";
         EXPECT_FALSE(i.appuye());
@@ -86,6 +88,35 @@ TEST_F(InteractionTest, ClickOnlyWhenShortAndNear)
         EXPECT_EQ(g_warpY, 100);
         i.update();
         EXPECT_FALSE(i.clicked());
+    }
+}
+
+// The time held is what the frames saw: a release read after one slow frame
+// (the press and release came together) is a click however long that frame
+// took; a button found held by frame after frame is a drag once 200 ms passed.
+TEST_F(InteractionTest, ASlowFrameDoesNotTurnAClickIntoADrag)
+{
+    struct Cas
+    {
+        std::vector<unsigned> frames;  // ms from one frame's events to the next's
+        bool click;
+    };
+    const Cas cas[] = {
+        {{3000}, true},           {{100, 99, 2000}, true}, {{100, 100, 10}, false},
+        {{199, 5000}, true},      {{200, 1}, false},       {{30, 30, 30, 30, 30, 30, 30, 30}, false},
+    };
+    for (const Cas& c : cas) {
+        Interaction i;
+        i.setWarp(&fakeWarp);
+        i.clickGauche(true, 100, 100);
+        i.update();  // the press's own frame
+        for (std::size_t f = 0; f < c.frames.size(); ++f) {
+            g_now += c.frames[f];
+            if (f + 1 < c.frames.size())
+                i.update();  // still held
+        }
+        i.clickGauche(false, 100, 100);
+        EXPECT_EQ(i.clicked(), c.click) << c.frames.size() << " frames, the last " << c.frames.back() << " ms";
     }
 }
 

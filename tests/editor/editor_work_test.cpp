@@ -2,11 +2,16 @@
 // button at its place, leaving with unsaved work, typed scripts and one-word
 // values, the bounds on objects and on the brush, and the hero's start kept
 // clear.
+#include "editor/ChoixFichier.h"
 #include "editor/Editeur.h"
 
 #include "engine/Aldisplay.h"
+#include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
+#include "menu/Menu.h"
+#include "platform/Arret.h"
+#include "support/CapturedErrors.h"
 #include "support/GameClasses.h"
 #include "support/ModelCaches.h"
 #include "support/TempWorkDir.h"
@@ -19,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -457,6 +463,109 @@ TEST_F(EditeurTravail, ATeleportersMapTypedAsANameIsFoundAndAMissingOneIsTold)
     ed.boutons.clear();
     ASSERT_TRUE(ed.save());
     EXPECT_NE(ed.avis().find("Teleporter " + id + " has neither a target"), std::string::npos) << ed.avis();
+}
+
+// ---- Ended by the system -----------------------------------------------------------------------
+
+// SIGTERM as the handler gives it, taken back at the end of the test whatever happens.
+struct ArretSimule
+{
+    ArretSimule() { arret::demander(); }
+    ~ArretSimule() { arret::oublier(); }
+};
+
+TEST_F(EditeurTravail, EndedByTheSystemUnsavedWorkGoesToARecoveryFileThatNoListTakesForAFile)
+{
+    ouvrir(kCarte);
+    const std::string carte = lire("data/maps/travail.txt");
+    // Nothing changed: nothing to keep.
+    EXPECT_TRUE(ed.sauverSecours());
+    EXPECT_FALSE(std::filesystem::exists("data/maps/travail.txt.recovery"));
+
+    ASSERT_NE(poser("block", Vector3D(12, 12, 1)), nullptr);
+    ArretSimule arret;
+    EXPECT_TRUE(ed.arretDemande());
+    EXPECT_EQ(ed.para, "quitter");
+    EXPECT_FALSE(ed.m_continuer);
+    std::string log;
+    {
+        testsupport::CapturedErrors erreurs;
+        EXPECT_TRUE(ed.sauverSecours());
+        log = erreurs.log();
+    }
+    EXPECT_EQ(ed.cheminSecours(), "data/maps/travail.txt.recovery");
+    EXPECT_NE(log.find("editeur: unsaved changes written to data/maps/travail.txt.recovery\n"), std::string::npos)
+        << log;
+    // The map as it was; the recovery file is the map with the change, whole.
+    EXPECT_EQ(lire("data/maps/travail.txt"), carte);
+    const std::string secours = lire("data/maps/travail.txt.recovery");
+    EXPECT_EQ(secours, ed.contenuFichier());
+    EXPECT_NE(secours.find(" x: 12 y: 12 z: 1 "), std::string::npos) << secours;
+    // Named as a map, it opens as the work was.
+    dir.write("data/maps/repris.txt", secours);
+    EXPECT_EQ(Editeur::texteReecrit("data/maps/repris", "map", &caches.textures, &caches.models), secours);
+
+    // Neither the menu's map lists nor the editor's choosers take it for a file.
+    const Menu::Entries cartes = Menu::listEntries("data/maps/");
+    EXPECT_EQ(cartes.files, (std::vector<std::string>{"data/maps/repris", "data/maps/travail"}));
+    for (const FichierListe& f : listerFichiers("data/maps", true, {".txt", "", ""}))
+        EXPECT_EQ(f.chemin.find(".recovery"), std::string::npos) << f.chemin;
+}
+
+TEST_F(EditeurTravail, SigtermWhileTheLeaveQuestionIsUpEndsTheEditorInsteadOfStaying)
+{
+    ouvrir(kCarte);
+    ASSERT_NE(poser("block", Vector3D(12, 12, 1)), nullptr);
+    std::optional<ArretSimule> arret;
+    // The question is up when the signal comes; it ends as a window close ends it.
+    ed.demanderSortie = [&arret] {
+        arret.emplace();
+        return Editeur::ChoixSortie::Rester;
+    };
+    ed.m_continuer = false;
+    EXPECT_TRUE(ed.confirmerSortie());
+    EXPECT_FALSE(ed.m_continuer) << "the editor stayed open";
+    EXPECT_TRUE(ed.arretDemande());
+    EXPECT_EQ(ed.para, "quitter");
+}
+
+// ---- Messages -----------------------------------------------------------------------------------
+
+unsigned g_horloge = 0;
+unsigned horloge() { return g_horloge; }
+
+struct HorlogeFactice
+{
+    HorlogeFactice()
+    {
+        g_horloge = 1000;
+        GTemps::setClock(&horloge);
+    }
+    ~HorlogeFactice() { GTemps::setClock(nullptr); }
+};
+
+TEST_F(EditeurTravail, AMessageStaysItsSecondsFromTheFirstFrameThatShowsIt)
+{
+    HorlogeFactice temps;
+    ouvrir(kCarte);
+    const std::string texte = "The file holds more objects than the game plays.";
+    ed.avertir(texte);
+    // A large file still loading: no frame yet, however long it takes.
+    g_horloge += 60000;
+    EXPECT_EQ(ed.avis(), texte);
+    ed.frame();
+    g_horloge += Editeur::kAvisMs - 1;
+    ed.frame();
+    EXPECT_EQ(ed.avis(), texte);
+    g_horloge += 1;
+    EXPECT_EQ(ed.avis(), "");
+    // The next one counts from its own first frame again.
+    ed.avertir(texte);
+    g_horloge += Editeur::kAvisMs;
+    EXPECT_EQ(ed.avis(), texte);
+    ed.frame();
+    g_horloge += Editeur::kAvisMs;
+    EXPECT_EQ(ed.avis(), "");
 }
 
 // ---- Bounds -------------------------------------------------------------------------------------

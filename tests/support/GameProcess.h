@@ -112,7 +112,7 @@ public:
     // nothing when it still runs after the timeout. Both output streams are
     // complete once this has returned a value.
     std::optional<int> waitForExit(Timeout timeout = kDefaultTimeout);
-    // SIGTERM (SDL turns it into a quit request), SIGKILL after a short grace.
+    // SIGTERM (the game ends at once, the usual way out), SIGKILL after a short grace.
     void stop();
 
     // --- Output ---
