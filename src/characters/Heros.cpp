@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -455,6 +456,10 @@ void Heros::attack()
             m_vitesse /= 2;
             m_attack = true;
             lastattack.reset();
+            // Every punch plays its animation from the start, so that each
+            // one passes its hit frame once.
+            m_dureeCoup = 0;
+            emd2.recommencer();
             const int r = myIntRand(0, 100);
             if (r <= 40)
                 son("data/sounds/orvane_punch.wav");
@@ -963,21 +968,24 @@ Heros::Animation Heros::animation() const
 
 void Heros::evenementsHumain(const Animation& a)
 {
-    const int cur = emd2.cur_frame;
+    // Each event belongs to a key frame and happens once each time the
+    // animation passes that frame, whether this drawing shows it, went past
+    // it, or the frame was already shown by the drawing before.
     if (m_vie <= 0)
         return;
-    if (a.debut == 335 && (cur == 364 || cur == 365)) {
+    if (a.debut == 335 && emd2.passages(364, 365) > 0) {
         m_freez = false;
         m_aggrip = false;
         m_position += Vector3D(m_directeur.X, m_directeur.Y, 3.3 * m_taille.Z);
     }
-    if (a.debut == 255 && m_attack && cur == 268) {
+    if (a.debut == 255 && m_attack) {
         const double rz = m_rz * kDeg;
-        ajouterDommage(m_position + Vector3D(-std::cos(rz), -std::sin(rz), 0.8), Vector3D(0.4, 0.4, 0.4), 200, 1);
+        for (int n = emd2.passages(268); n > 0; --n)
+            ajouterDommage(m_position + Vector3D(-std::cos(rz), -std::sin(rz), 0.8), Vector3D(0.4, 0.4, 0.4), 200, 1);
     }
     if ((a.debut == 195 || a.debut == 200) && local()) {
         lastbruitpas.couler();
-        if (lastbruitpas.ecouler(200) && cur == 201) {
+        if (lastbruitpas.ecouler(200) && emd2.passages(201) > 0) {
             lastbruitpas.reset();
             son(Gtexture::getSoundGround("swimwater", 1));
         }
@@ -985,10 +993,10 @@ void Heros::evenementsHumain(const Animation& a)
     if ((a.debut == 50 || a.debut == 60) && local() && gsounds != nullptr) {
         lastbruitpas.couler();
         if (lastbruitpas.ecouler(100)) {
-            if (cur == 68 || cur == 69) {
+            if (emd2.passages(68, 69) > 0) {
                 lastbruitpas.reset();
                 son(Gtexture::getSoundGround(texture_bot, 1));
-            } else if (cur == 92 || cur == 93) {
+            } else if (emd2.passages(92, 93) > 0) {
                 lastbruitpas.reset();
                 son(Gtexture::getSoundGround(texture_bot, 2));
             }
@@ -1103,8 +1111,12 @@ void Heros::display()
 
 void Heros::logiqueApresDessin(bool dessiner)
 {
-    lastattack.couler();
-    if (etat == 0 && lastattack.ecouler(460) && m_attack) {
+    // The punch lasts 460 ms of play: the time its animation is advanced by
+    // (a frame longer than one step counts as one step), so that at any frame
+    // rate it ends at the same point of its animation, past its hit frame.
+    if (etat == 0 && m_attack)
+        m_dureeCoup += std::max(0.0, emd2.ft) * 15;
+    if (etat == 0 && m_dureeCoup >= 460 && m_attack) {
         m_attack = false;
         m_vitesse *= 2;
     }

@@ -162,9 +162,11 @@ public:
     GTemps aggripesince;
     GTemps shieldsince;
 
-private:
+protected:
     // Plays a sound: flat for the local hero, at the hero for a remote copy.
-    void son(const std::string& chemin);
+    virtual void son(const std::string& chemin);
+
+private:
     bool local() const { return m_id == 1; }
     void changerSkin(const std::string& mot, const char* perso, const char* rollo, const char* rolloG);
     void dessinerHumain();
@@ -193,6 +195,7 @@ private:
     int viemax = 4;
     bool m_attack = false;
     bool m_attack2 = false;
+    double m_dureeCoup = 0;  // ms of play since the punch began (human form)
     std::string texture_bot;
     bool gauntlet = false;
     bool rocketsG = false;

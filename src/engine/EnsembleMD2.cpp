@@ -38,8 +38,16 @@ void EnsembleMD2::randomizeFrame(int start, int end)
 
 void EnsembleMD2::Animate(int start, int end)
 {
-    if (frame < start || frame > end)
+    m_avant = frame;
+    m_passees.clear();
+    if (frame < start || frame > end) {
+        // (start + 1 lies above end when start == end: the counter stays
+        // there, and is not stepped onto again)
+        const bool deja = frame == start + 1;
         frame = start + 1;
+        if (!deja)
+            m_passees.push_back(frame);
+    }
     // A speed from a file may be huge: whole frames beyond one lap change nothing.
     if (!std::isfinite(interp) || interp < 0)
         interp = 0;
@@ -51,8 +59,35 @@ void EnsembleMD2::Animate(int start, int end)
         ++frame;
         if (frame >= end)
             frame = start + 1;
+        m_passees.push_back(frame);
     }
     cur_frame = frame;
+}
+
+void EnsembleMD2::recommencer()
+{
+    // Below every range (key frames count from 0): the next advance jumps
+    // to its start + 1.
+    frame = -1;
+    interp = 0;
+}
+
+int EnsembleMD2::passages(int f) const
+{
+    return static_cast<int>(std::count(m_passees.begin(), m_passees.end(), f));
+}
+
+int EnsembleMD2::passages(int first, int last) const
+{
+    const auto dedans = [&](int f) { return f >= first && f <= last; };
+    int n = 0;
+    int precedent = m_avant;
+    for (int f : m_passees) {
+        if (dedans(f) && !dedans(precedent))
+            ++n;
+        precedent = f;
+    }
+    return n;
 }
 
 void EnsembleMD2::display(int start, int end, double vit, int id)
@@ -60,6 +95,9 @@ void EnsembleMD2::display(int start, int end, double vit, int id)
     if (!m_freez) {
         interp += static_cast<float>(ft * vit * 5);
         Animate(start, end);
+    } else {
+        m_avant = frame;
+        m_passees.clear();
     }
     if (!afficher)
         return;

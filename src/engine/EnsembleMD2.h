@@ -44,8 +44,11 @@ public:
     // (sets with parts only).
     void randomizeFrame(int start, int end);
     // Advances the counter through start + 1 .. end - 1 by the whole frames
-    // accumulated in interp.
+    // accumulated in interp, and notes every frame it steps onto.
     void Animate(int start, int end);
+    // The next advance starts its range afresh on start + 1, as a range
+    // change does: an animation played again from its beginning.
+    void recommencer();
     // Advances (unless frozen) by ft * vit * 5 and draws every part (id -1)
     // or part id only.
     void display(int start, int end, double vit, int id);
@@ -54,6 +57,17 @@ public:
 
     const std::vector<md2struc>& parts() const { return md2s; }
     int getFrame() const { return frame; }
+
+    // What the last advance did, for events bound to a frame: a frame is
+    // "passed" each time the counter steps onto it, whether the drawing
+    // shows it or went past it within one advance; standing on it for
+    // several drawings passes it once. A frozen set passes nothing.
+    const std::vector<int>& framesPassees() const { return m_passees; }
+    // How many times the last advance stepped onto frame f.
+    int passages(int f) const;
+    // How many times the last advance came into first..last from a frame
+    // outside it (a span of frames that makes one event).
+    int passages(int first, int last) const;
     float getInterp() const { return interp; }
 
 private:
@@ -64,6 +78,8 @@ private:
     float interp = 0;
     bool m_freez = false;
     bool afficher = true;
+    int m_avant = 0;             // the counter before the last advance
+    std::vector<int> m_passees;  // the frames stepped onto by it, in order
 };
 
 #endif

@@ -311,22 +311,31 @@ void Dialogue::updateTxt()
     newlettre.couler();
     if (!newlettre.ecouler(s.vittxt))
         return;
+    // A tick types the letters due since the last one, and fades the picture
+    // by the time it took: a frame longer than a letter's time loses none, and
+    // the text and picture take the same time at any frame rate.
+    const int ecoule = std::max(0, newlettre.timePast());
+    const int lettres = s.vittxt > 0 ? ecoule / s.vittxt : 1;
+    const double pas = s.vittxt > 0 ? ecoule / 15.0 : ft;
     Texte& t = textes.front();
     const std::size_t montres = static_cast<std::size_t>(std::max(t.getSize(), 0));
     if (montres < m_affiche.size())
-        t.setTexte(m_affiche.substr(0, montres + 1));
+        t.setTexte(m_affiche.substr(0, std::min(m_affiche.size(), montres + static_cast<std::size_t>(lettres))));
     placer(t, s.format);
     if (s.format == 2) {
         const std::size_t suivante = static_cast<std::size_t>(cur_instr) + 1;
         if (suivante >= instructions.size() || instructions[suivante].texte != s.texte) {
-            m_alpha = std::max(0.0, m_alpha - ft);
+            m_alpha = std::max(0.0, m_alpha - pas);
         } else {
             avantlimage.couler();
             if (avantlimage.ecouler(s.imagewait))
-                m_alpha = std::min(255.0, m_alpha + ft);
+                m_alpha = std::min(255.0, m_alpha + pas);
         }
     }
-    newlettre.reset();
+    if (s.vittxt > 0)
+        newlettre.setTimePast(ecoule % s.vittxt);
+    else
+        newlettre.reset();
 }
 
 void Dialogue::update()

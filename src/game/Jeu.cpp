@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -286,26 +287,18 @@ void Jeu::terminer()
 void Jeu::updateTimes()
 {
     depuis_last_frame.couler();
+    // The whole time of the frame is played, so that play goes at the same
+    // pace at any frame rate: a frame longer than one 15 ms step moves the
+    // objects in several steps of at most 15 ms (mouvements). Only a stall
+    // beyond kPasMax steps (a window dragged, a slow disk) is not made up.
     ft = depuis_last_frame.timePast() / 15.0;
-    if (ft > 1)
-        ft = 1;
+    if (ft > kPasMax)
+        ft = kPasMax;
     if (ft < -1)
         ft = -1;
-    for (Objet* o : objets)
-        if (o != nullptr)
-            o->updateTime(ft);
     for (Explosion& e : explosions)
         e.updateTime(ft);
-    if (heros() != nullptr)
-        heros()->updateTime(ft);
-    if (multijoueur()) {
-        std::lock_guard<std::mutex> lock(online->verrou);
-        for (std::size_t i = 1; i < online->playerList.size(); ++i) {
-            const int k = online->playerList[i].idObj;
-            if (k > 0 && k < static_cast<int>(orvane.size()))
-                orvane[static_cast<std::size_t>(k)]->updateTime(ft);
-        }
-    }
+    donnerFt(ft);
     skybox.updateTimes(ft);
     camera.updateTime(ft);
     dialogue.updateTime(ft);
@@ -323,7 +316,37 @@ void Jeu::meilleurScore()
 
 // ---- Movement and notices -----------------------------------------------------------------------
 
+void Jeu::donnerFt(double f)
+{
+    for (Objet* o : objets)
+        if (o != nullptr)
+            o->updateTime(f);
+    if (heros() != nullptr)
+        heros()->updateTime(f);
+    if (multijoueur()) {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        for (std::size_t i = 1; i < online->playerList.size(); ++i) {
+            const int k = online->playerList[i].idObj;
+            if (k > 0 && k < static_cast<int>(orvane.size()))
+                orvane[static_cast<std::size_t>(k)]->updateTime(f);
+        }
+    }
+}
+
 void Jeu::mouvements()
+{
+    // No move longer than one 15 ms step: a longer frame moves in equal
+    // steps, and the drawing then gets the whole frame factor back.
+    const int pas = ft > 1 ? static_cast<int>(std::ceil(ft - 1e-9)) : 1;
+    if (pas > 1)
+        donnerFt(ft / pas);
+    for (int i = 0; i < pas; ++i)
+        mouvementsPas();
+    if (pas > 1)
+        donnerFt(ft);
+}
+
+void Jeu::mouvementsPas()
 {
     Objet* hero = heros();
     if (hero != nullptr) {

@@ -223,6 +223,12 @@ private:
     void mortHeros();
     void reglesHeros();
     void mouvements();
+    // One step of every move, at the frame factor the objects were given.
+    void mouvementsPas();
+    // Hands the frame factor f to the objects, the local hero and the remote heroes.
+    void donnerFt(double f);
+    // The longest frame played in full, in 15 ms steps.
+    static constexpr double kPasMax = 8;
     void notices();
     void dessiner();
     void butsFade();

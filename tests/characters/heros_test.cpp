@@ -367,17 +367,23 @@ TEST_F(HerosTest, PunchCadenceStandingOnly)
 {
     hero.clicGauche();
     int coups = 0;
-    for (int t = 0; t < 2000; t += 20) {
-        attendre(20);
+    // 15 ms frames, frame factor 1.
+    for (int t = 0; t < 2000; t += 15) {
+        attendre(15);
         const bool avant = hero.getAttack();
         hero.updateTime(1.0);
         coups += !avant && hero.getAttack();
         hero.logiqueSansDessin();
     }
-    EXPECT_EQ(coups, 5);  // at once, then every 480 ms (460 ms and the end frame)
+    EXPECT_EQ(coups, 5);  // at once, then every 31 frames: the 460 ms of play rounded up to a frame
     hero.clicGaucheUp();
-    attendre(1000);
-    hero.logiqueSansDessin();
+    // The last punch runs out its 460 ms of play and the speed comes back.
+    for (int i = 0; i < 31; ++i) {
+        attendre(15);
+        hero.updateTime(1.0);
+        hero.logiqueSansDessin();
+    }
+    EXPECT_FALSE(hero.getAttack());
     EXPECT_DOUBLE_EQ(hero.getVit().X, 0.1);
 
     for (bool* drapeau : {&hero.m_inair, &hero.m_inwater}) {

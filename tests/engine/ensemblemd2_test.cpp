@@ -73,6 +73,82 @@ TEST(EnsembleMD2, FrozenSetKeepsItsFrameAndHugeSpeedsStayBounded)
     EXPECT_GE(fast.cur_frame, 1);
 }
 
+// A frame event counted the way its owner counts it: each advance reports
+// the frames stepped onto. Over the same span of time, at any frame factor,
+// the punch's frame 268 (range 255 to 275 at 0.12) is passed once per lap of
+// the animation, never lost when a drawing skips it, never doubled when
+// several drawings show it.
+TEST(EnsembleMD2, EachFramePassedOncePerLapAtAnyFrameFactor)
+{
+    struct Cas
+    {
+        double ft;  // frame factor of each drawing
+    } cas[] = {{1.0}, {0.5}, {16.67 / 15}, {6.94 / 15}, {1.0 / 15}, {3.0}};
+    for (const Cas& c : cas) {
+        EnsembleMD2 set;
+        set.setAfficherRendu(false);
+        set.ft = c.ft;
+        // 0.12 x 5 = 0.6 frames a step of 15 ms; a lap (256..274) is 19
+        // frames: 475 ms. Five laps and a bit over half of one.
+        const int drawings = static_cast<int>(5.6 * 19 / (0.6 * c.ft));
+        int passe268 = 0, passe256 = 0, spans = 0, montre268 = 0;
+        for (int i = 0; i < drawings; ++i) {
+            set.display(255, 275, 0.12, -1);
+            passe268 += set.passages(268);
+            passe256 += set.passages(256);
+            spans += set.passages(268, 270);
+            montre268 += set.cur_frame == 268;
+            for (int f : set.framesPassees()) {
+                EXPECT_GE(f, 256);
+                EXPECT_LE(f, 274);
+            }
+        }
+        // The first drawing steps onto 256 (the jump into the range), then
+        // 5 more laps start on it; 268 lies 12 frames into each lap, so the
+        // sixth lap ends before it.
+        EXPECT_EQ(passe256, 6) << "ft " << c.ft;
+        EXPECT_EQ(passe268, 5) << "ft " << c.ft;
+        EXPECT_EQ(spans, 5) << "ft " << c.ft;
+        if (c.ft > 1.7) {
+            EXPECT_LT(montre268, 5) << "some drawings skip the frame";
+        }
+        if (c.ft < 0.5) {
+            EXPECT_GT(montre268, 5) << "some drawings show it twice";
+        }
+    }
+}
+
+TEST(EnsembleMD2, FrozenHeldOrRestartedSetsPassFramesAsTheyAreSteppedOnto)
+{
+    EnsembleMD2 set;
+    set.setAfficherRendu(false);
+    set.ft = 1;
+    set.display(1, 49, 0.2, -1);
+    EXPECT_EQ(set.framesPassees(), (std::vector<int>{2, 3}));  // the jump, then one step
+    set.freezAll(true);
+    set.display(1, 49, 0.2, -1);
+    EXPECT_TRUE(set.framesPassees().empty());
+    set.freezAll(false);
+    // Held (speed 0) on its frame: passed once, when it got there.
+    set.display(10, 10, 0, -1);
+    EXPECT_EQ(set.framesPassees(), (std::vector<int>{11}));
+    set.display(10, 10, 0, -1);
+    EXPECT_TRUE(set.framesPassees().empty());
+    // Started again: the next advance steps onto start + 1 anew, even
+    // inside the same range.
+    set.display(1, 49, 0.2, -1);
+    set.display(1, 49, 0.2, -1);
+    set.recommencer();
+    set.display(1, 49, 0.2, -1);
+    EXPECT_EQ(set.framesPassees(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(set.passages(2), 1);
+    // A span entered from outside counts once however many of its frames
+    // were stepped onto.
+    EXPECT_EQ(set.passages(1, 5), 1);
+    set.display(1, 49, 0.2, -1);
+    EXPECT_EQ(set.passages(1, 5), 0) << "already inside";
+}
+
 TEST(EnsembleMD2, PartsScaleAndWrite)
 {
     testing::internal::CaptureStderr();

@@ -208,12 +208,13 @@ struct Play
         push(e);
     }
 
-    // One 15 ms frame. Without a window the frame draws nothing; the camera
-    // is placed behind the hero as the drawing places it, which gives the
-    // hero the direction the movement keys follow.
+    // One frame of `pas` ms (15 unless a test plays at another rate).
+    // Without a window the frame draws nothing; the camera is placed behind
+    // the hero as the drawing places it, which gives the hero the direction
+    // the movement keys follow.
     void frame()
     {
-        g_now += 15;
+        g_now += pas;
         jeu.camera.iniPos();
         jeu.frame();
     }
@@ -270,6 +271,7 @@ struct Play
     Jeu jeu;
     std::string diagnostics;
     int frames = 0;
+    unsigned pas = 15;
 };
 
 } // namespace levelplay

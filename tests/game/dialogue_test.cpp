@@ -368,6 +368,30 @@ TEST_F(DialoguePlayer, TypingShowsOneLetterPerTick)
     EXPECT_EQ(texteMontre(), "abcdefghij ");
 }
 
+// Letters come by time, not by frame: ten letters at 20 ms each are all
+// shown 200 ms after the start at 20, 66 and 200 frames a second alike.
+TEST_F(DialoguePlayer, TypingTakesTheSameTimeAtAnyFrameRate)
+{
+    for (const unsigned pas : {50u, 15u, 5u}) {
+        script("id: 0 texte: \"abcdefghij\" vittxt: 20 wait: 5000");
+        d.commencerDialogue(0);
+        unsigned ecoule = 0;
+        while (texteMontre() != "abcdefghij " && ecoule < 2000) {
+            g_now += pas;
+            ecoule += pas;
+            d.updateTime(std::min(1.0, pas / 15.0));
+            d.dessiner();
+            if (ecoule <= 100) {
+                EXPECT_LE(texteMontre().size(), 6u) << pas << " ms frames, at " << ecoule << " ms";
+            }
+        }
+        EXPECT_GE(ecoule, 200u) << pas << " ms frames";
+        EXPECT_LT(ecoule, 200u + pas) << pas << " ms frames";
+        g_now += 10000;
+        frames(1);
+    }
+}
+
 TEST_F(DialoguePlayer, BoxFadesInAndOutThenEnds)
 {
     script("id: 0 texte: \"hello\" wait: 400 to: -1");

@@ -55,14 +55,16 @@ protected:
     Enregistrement spawnerClass{"spawner", &makeObjet<Spawner>};
 };
 
-TEST_F(JeuTest, FrameFactorIsClampedToOneStep)
+// The frame factor is the frame's time in 15 ms steps, the whole of it up
+// to eight steps (a longer stall is not made up).
+TEST_F(JeuTest, FrameFactorPlaysTheWholeFrameUpToEightSteps)
 {
     jouer(carte(""));
     const struct
     {
         unsigned ms;
         double ft;
-    } cas[] = {{6, 0.4}, {15, 1.0}, {40, 1.0}, {0, 0.0}, {3, 0.2}};
+    } cas[] = {{6, 0.4}, {15, 1.0}, {40, 40 / 15.0}, {0, 0.0}, {3, 0.2}, {66, 4.4}, {120, 8.0}, {500, 8.0}};
     for (const auto& c : cas) {
         g_now += c.ms;
         jeu.updateTimes();

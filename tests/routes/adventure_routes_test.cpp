@@ -90,6 +90,9 @@ struct Player
 {
     explicit Player(Play& p) : play(p) {}
 
+    // The frames that play as long as n frames of 15 ms.
+    int f(int n) const { return std::max(n > 0 ? 1 : 0, static_cast<int>(std::lround(n * 15.0 / play.pas))); }
+
     Objet* hero() const { return play.jeu.heros(); }
     Vector3D pos() const { return hero()->getPos(); }
     bool dead() const { return hero() == nullptr || hero()->getVie() <= 0; }
@@ -115,7 +118,7 @@ struct Player
     }
     void wait(int n)
     {
-        for (int i = 0; i < n && !over(); ++i)
+        for (int i = 0; i < f(n) && !over(); ++i)
             frame();
     }
     bool over() const { return !done || done(); }
@@ -157,7 +160,7 @@ struct Player
     {
         int immobile = 0, saut = -1;
         Vector3D avant = pos();
-        for (int i = 0; i < limit && !over(); ++i) {
+        for (int i = 0; i < f(limit) && !over(); ++i) {
             const Vector3D p = pos();
             if (std::hypot(x - p.X, y - p.Y) <= r) {
                 key('w', false);
@@ -169,13 +172,13 @@ struct Player
                 saut = 0;
             immobile = (pos() - avant).length() < 0.01 ? immobile + 1 : 0;
             avant = pos();
-            if (immobile > 10 && saut < 0)
+            if (immobile > f(10) && saut < 0)
                 saut = 0;
             if (saut == 0)
                 jump();
-            if (saut == 14)
+            if (saut == f(14))
                 jump();
-            if (saut >= 0 && ++saut > 60)
+            if (saut >= 0 && ++saut > f(60))
                 saut = -1;
             frame();
         }
@@ -188,7 +191,7 @@ struct Player
     bool fight(Objet* m, double reach = 1.2, int limit = 4000)
     {
         bool bouton = false;
-        for (int i = 0; i < limit && !over() && m->getVie() > 0 && !dead(); ++i) {
+        for (int i = 0; i < f(limit) && !over() && m->getVie() > 0 && !dead(); ++i) {
             const Vector3D p = pos(), q = m->getPos();
             face(q.X, q.Y);
             const double d = std::hypot(q.X - p.X, q.Y - p.Y) - m->getTaille().X;
@@ -229,7 +232,7 @@ struct Player
     // Fights every monster that comes within r, until none is left there.
     void clear(double r, int limit = 6000)
     {
-        for (int n = 0; n < limit && !over() && !dead();) {
+        for (int n = 0; n < f(limit) && !over() && !dead();) {
             const std::vector<Objet*> v = nearMonsters(r);
             if (v.empty())
                 return;
@@ -249,7 +252,7 @@ struct Player
         int coups = 0, pas = 0;
         double vieAvant = k->getVie();
         Vector3D esquive;
-        for (int i = 0; i < limit && !over() && k->getVie() > 0 && !dead(); ++i) {
+        for (int i = 0; i < f(limit) && !over() && k->getVie() > 0 && !dead(); ++i) {
             const Vector3D p = pos(), q = k->getPos();
             const double r = k->getTaille().X;
             const double d = std::hypot(q.X - p.X, q.Y - p.Y);
@@ -289,7 +292,7 @@ struct Player
                     if ((p + cote * 3).X < 6 || (p + cote * 3).X > 36 || (p + cote * 3).Y < 6 || (p + cote * 3).Y > 36)
                         cote = cote * -1;
                     esquive = p + cote * 3 + loin * 1.5;
-                    pas = 60;
+                    pas = f(60);
                 }
                 but = esquive;
             } else {
@@ -355,22 +358,42 @@ protected:
     }
 
     // A new game on the first level, as the menu's saved slot starts it.
-    static std::unique_ptr<Play> newGame() { return std::make_unique<Play>("campagne", "adventure", true); }
+    std::unique_ptr<Play> newGame() const
+    {
+        auto p = std::make_unique<Play>("campagne", "adventure", true);
+        p->pas = pas;
+        return p;
+    }
     // A play that has just come into map by its way in from the map before.
-    static std::unique_ptr<Play> arrive(const std::string& from, const std::string& map)
+    std::unique_ptr<Play> arrive(const std::string& from, const std::string& map) const
     {
         auto p = std::make_unique<Play>(kDossier + map, "adventure", true);
+        p->pas = pas;
         const Arrival a = arrivalFrom(from, map);
         ::testing::internal::CaptureStderr();
         p->jeu.rq(kDossier + map, a.pos, a.heading);
         ::testing::internal::GetCapturedStderr();
         return p;
     }
+
+    // The milliseconds of each frame.
+    unsigned pas = 15;
 };
+
+// The routes at a frame rate, a frame every 1000 / rate ms (whole ms): at 20
+// frames a second each frame is longer than the game's step, at 200 shorter.
+// The way and its outcome are the same.
+class AdventureRoutesAtRates : public AdventureRoutes, public ::testing::WithParamInterface<unsigned>
+{
+protected:
+    AdventureRoutesAtRates() { pas = 1000 / GetParam(); }
+};
+
+std::string nomCadence(const ::testing::TestParamInfo<unsigned>& i) { return std::to_string(i.param) + "fps"; }
 
 // The first level: three gems open the gate, a drop fills the well behind
 // it, the well's water lifts the door of the gateway to the wood.
-TEST_F(AdventureRoutes, TheGroveFromTheNewGameToTheWood)
+TEST_P(AdventureRoutesAtRates, TheGroveFromTheNewGameToTheWood)
 {
     auto play = newGame();
     Player j(*play);
@@ -411,7 +434,7 @@ TEST_F(AdventureRoutes, TheGroveFromTheNewGameToTheWood)
 
 // The wood: along the stream, past the slime nest (its wall keeps its
 // slimes in), to the gateway of the glade.
-TEST_F(AdventureRoutes, TheWoodFromTheGroveToTheGlade)
+TEST_P(AdventureRoutesAtRates, TheWoodFromTheGroveToTheGlade)
 {
     auto play = arrive("bosquet2", "bosquet3");
     Player j(*play);
@@ -429,7 +452,7 @@ TEST_F(AdventureRoutes, TheWoodFromTheGroveToTheGlade)
 
 // The shrine after the king: the end of the adventure is told, and the
 // gateway south leads home to the grove.
-TEST_F(AdventureRoutes, TheShrineFromTheArenaHome)
+TEST_P(AdventureRoutesAtRates, TheShrineFromTheArenaHome)
 {
     auto play = arrive("arene", "sanctuaire");
     Player j(*play);
@@ -450,7 +473,7 @@ TEST_F(AdventureRoutes, TheShrineFromTheArenaHome)
 // stone guardian, which he lures into the fire: it hops after him, and the
 // fire lies between them when he stands on its far side. Then to the
 // gateway of the arena.
-TEST_F(AdventureRoutes, TheGladeFromTheWoodToTheArena)
+TEST_P(AdventureRoutesAtRates, TheGladeFromTheWoodToTheArena)
 {
     // (GRAINE=n plays the glade on other random draws)
     if (const char* g = std::getenv("GRAINE"))
@@ -472,7 +495,7 @@ TEST_F(AdventureRoutes, TheGladeFromTheWoodToTheArena)
     // West of the fire (8, 23), the guardian east of it.
     j.walk(5, 19.5);
     j.walk(4.5, 22.5);
-    for (int i = 0; i < 600 && !j.over() && !j.dead() && gardien->getVie() > 0; ++i)
+    for (int i = 0; i < j.f(600) && !j.over() && !j.dead() && gardien->getVie() > 0; ++i)
         j.frame();
     ASSERT_EQ(j.deaths, 0);
     EXPECT_LE(gardien->getVie(), 0) << "the guardian is at " << gardien->getPos().X << " " << gardien->getPos().Y;
@@ -487,7 +510,7 @@ TEST_F(AdventureRoutes, TheGladeFromTheWoodToTheArena)
 // The glade's old man stands on the rise where the glade starts and where
 // the hero comes back after a death: while his words hold the hero, no
 // monster reaches him there and no blow lands.
-TEST_F(AdventureRoutes, TheOldMansWordsHoldTheHeroWhereNoMonsterReaches)
+TEST_P(AdventureRoutesAtRates, TheOldMansWordsHoldTheHeroWhereNoMonsterReaches)
 {
     auto play = arrive("bosquet3", "clairiere");
     Player j(*play);
@@ -511,7 +534,11 @@ TEST_F(AdventureRoutes, TheOldMansWordsHoldTheHeroWhereNoMonsterReaches)
 // shrine. The arena gives the king fifteen blows of life: with one blow a
 // second at most, and the king knocked away by each, that is a fight of one
 // to two minutes.
-TEST_F(AdventureRoutes, TheKingSlimeIsBeatenFromTheArenasArrival)
+class KingFightAtRates : public AdventureRoutesAtRates
+{
+};
+
+TEST_P(KingFightAtRates, TheKingSlimeIsBeatenFromTheArenasArrival)
 {
     // (GRAINE=n plays the fight on other random draws)
     if (const char* g = std::getenv("GRAINE"))
@@ -538,5 +565,9 @@ TEST_F(AdventureRoutes, TheKingSlimeIsBeatenFromTheArenasArrival)
     EXPECT_EQ(play->jeu.map, kDossier + "sanctuaire") << "the hero is at " << j.pos().X << " " << j.pos().Y;
     EXPECT_EQ(j.deaths, 0);
 }
+
+// (66: frames of 15 ms, one step each)
+INSTANTIATE_TEST_SUITE_P(Rates, AdventureRoutesAtRates, ::testing::Values(20u, 66u, 200u), nomCadence);
+INSTANTIATE_TEST_SUITE_P(Rates, KingFightAtRates, ::testing::Values(66u, 200u), nomCadence);
 
 } // namespace
