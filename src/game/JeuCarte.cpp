@@ -185,6 +185,9 @@ void Jeu::viderScene()
     grille.delAll();
     repertoire.delAll();
     lights.delAll();
+    // The numbers of the objects made during play start again with the map.
+    m_rangMatch = 0;
+    m_idsMatchVus.clear();
 }
 
 void Jeu::loadMap(const std::string& path)
