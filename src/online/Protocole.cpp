@@ -319,9 +319,13 @@ void recevoirRejoindre(Online& o, EtatReception& r, const infosSocket& d, const 
         }
         // Joins from one address are paced: a new place for it at most once
         // a second (a player asks again every 300 ms until answered).
-        const bool recente = std::any_of(o.reservations.begin(), o.reservations.end(), [&](const reservation& x) {
-            return x.adresse.ip == de.ip && now - x.depuis < kPasJoin;
-        });
+        r.placesRecentes.erase(std::remove_if(r.placesRecentes.begin(), r.placesRecentes.end(),
+                                              [now](const std::pair<std::uint32_t, unsigned>& x) {
+                                                  return now - x.second >= kPasJoin;
+                                              }),
+                               r.placesRecentes.end());
+        const bool recente = std::any_of(r.placesRecentes.begin(), r.placesRecentes.end(),
+                                         [&de](const std::pair<std::uint32_t, unsigned>& x) { return x.first == de.ip; });
         if (recente) {
             if (r.refusJoin.ecrire(now))
                 journal::Ligne() << "join from " << de.texte() << " waits: that address joined a moment ago"
@@ -337,6 +341,7 @@ void recevoirRejoindre(Online& o, EtatReception& r, const infosSocket& d, const 
                 break;
         }
         o.reservations.push_back(reservation{de, id, now});
+        r.placesRecentes.emplace_back(de.ip, now);
         journal::Ligne() << "Un joueur nommé/ipé \"" << printable(datagram::texte(d)) << "\" a rejoint la partie !";
         journal::Ligne() << "Nouveau orvane d'id " << id;
     }

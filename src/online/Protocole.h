@@ -1,6 +1,8 @@
 #ifndef ORVANE_ONLINE_PROTOCOLE_H
 #define ORVANE_ONLINE_PROTOCOLE_H
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "online/Adresse.h"
@@ -46,6 +48,8 @@ struct EtatReception
     journal::Repetition reponseJoin;   // map replies
     journal::Repetition carteRefusee;  // lobby replies naming a map outside the folder
     journal::Repetition avis;          // players told they are out
+    // Host: the addresses given a place within the last kPasJoin ms, and when.
+    std::vector<std::pair<std::uint32_t, unsigned>> placesRecentes;
     // Client: the parts of the stats reply seen so far.
     std::vector<int> statsVus;
     int statsPartsVues = 0;

@@ -718,6 +718,9 @@ TEST(Protocole, JoinsFromOneAddressArePaced)
     ASSERT_EQ(compter(premier, 3), 1);
     h.now += 10;
     EXPECT_EQ(compter(h.recoit(fait(0, {{0, -1}}, "Ann"), a), 3), 1) << "its own place again";
+    // Listed at once by its first hero state: the pace holds all the same.
+    h.recoit(fait(1, {{20, premier[0].d.variable[0]}}), a);
+    ASSERT_NE(h.joueur(datagram::entier(premier[0].d.variable[0])), nullptr);
     EXPECT_TRUE(h.recoit(fait(0, {{0, -1}}, "Ben"), b).empty());
     h.now += protocole::kPasJoin;
     Sorties second = h.recoit(fait(0, {{0, -1}}, "Ben"), b);
