@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/EtatGL.h"
@@ -24,6 +25,7 @@
 #include "game/DessinObjets.h"
 #include "world/Camera.h"
 #include "world/Grille.h"
+#include "online/Datagram.h"
 #include "world/Ids.h"
 #include "world/MapFile.h"
 
@@ -59,6 +61,25 @@ public:
     // Pick-ups left by monsters lying untaken in a map at once; a monster
     // that dies while they are that many leaves none.
     static constexpr std::size_t kMaxButins = 96;
+
+    // Objects made during a network match (a spawner's monsters, the red
+    // slimes of a split, loot) are made by the host alone and numbered from
+    // a range only the host hands out: id = kPremierIdMatch + rank *
+    // kGenresMatch + kind, the kind telling what the object is. A client
+    // makes such an object from the host's first state of it, under the
+    // host's number, so that both name it alike in whatever order things
+    // happen on either side. The numbers stay below the largest id a
+    // datagram carries.
+    static constexpr unsigned kPremierIdMatch = 5000000;
+    static constexpr unsigned kDernierIdMatch = 9999999;
+    static constexpr unsigned kGenresMatch = 16;
+    static constexpr int kGenreButin = 0;      // loot: a life bonus
+    static constexpr int kGenreApparu = 1;     // 1 + the spawner kind's place among Spawner::kinds()
+    static constexpr int kGenreEclat = 9;      // 9 + level - 1: a red slime of a split, level 1 to 3
+    static constexpr int kGenresConnus = 12;
+    // The kind of an object made during a match, from its number; -1 for
+    // any other number.
+    static int genreMatch(unsigned id);
 
     Jeu();
     ~Jeu();
@@ -294,6 +315,20 @@ private:
     void reglesPnj(Objet* pnj);
     // apparus: the spawners' monsters alive now (counted at the first spawner of the pass).
     void reglesSpawner(Objet* spawner, std::size_t& apparus);
+    // A monster of kind k at pos, as a spawner makes it; idSpawner -1 for
+    // none; idHote the host's number on a client, 0 to number it here.
+    Objet* faireApparu(const std::string& k, const Vector3D& pos, int idSpawner, unsigned idHote);
+    Objet* faireButin(const Vector3D& pos, unsigned idHote);
+    // A red slime of a split, on a client: of the given level, at pos.
+    Objet* faireEclat(int niveau, const Vector3D& pos, unsigned idHote);
+    // Registers an object made during play: on a client under the host's
+    // number, on the host from its own range, otherwise from `local` on.
+    void numeroter(Objet* o, int genre, unsigned idHote, unsigned local);
+    // Client: the host's states of objects this side lacks make them.
+    void creerDuMatch(const std::vector<infosSocket>& inconnus);
+    bool clientEnLigne() const;
+    unsigned m_rangMatch = 0;                       // host: the next rank to hand out
+    std::unordered_set<unsigned> m_idsMatchVus;     // client: numbers already made (or seen dead)
     std::size_t monstresApparus() const;
     // Spawners whose place is taken: since when (ms), or kBlocageDit once
     // told, for the rest of the map.

@@ -200,6 +200,9 @@ void Jeu::viderScene()
     m_butins.clear();
     m_butinsPleinsDit = false;
     m_spawnersBloques.clear();
+    // The numbers of the objects made during play start again with the map.
+    m_rangMatch = 0;
+    m_idsMatchVus.clear();
 }
 
 void Jeu::loadMap(const std::string& path)

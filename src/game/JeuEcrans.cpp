@@ -279,6 +279,8 @@ void Jeu::retourLobby()
     online->objectf.finishedSince.reset();
     online->objectf.status = 2;
     online->objectf.nextMap.clear();
+    online->objToSend.clear();
+    online->objRecus.clear();
 }
 
 std::vector<Bouton> Jeu::pagePause(bool options)

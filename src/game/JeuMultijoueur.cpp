@@ -211,22 +211,31 @@ void Jeu::echangerObjets()
     if (!multijoueur())
         return;
     decrireMonstres();
-    online->objetsUpdate(&objets);
+    std::vector<infosSocket> inconnus;
+    online->objetsUpdate(&objets, &inconnus);
+    if (!online->serv())
+        creerDuMatch(inconnus);
 }
 
 // The host describes its living monsters four times a second, so that they
 // stand where the host's stand on every screen.
 void Jeu::decrireMonstres()
 {
-    if (!online->serv())
+    // Once the match is over nothing more is described: the monsters are
+    // frozen and their states would only wait for the next match.
+    if (!online->serv() || matchFini())
         return;
     m_descriptionMonstres.couler();
     if (!m_descriptionMonstres.ecouler(kPeriodeMonstresMs))
         return;
     m_descriptionMonstres.reset();
-    for (Objet* o : objets)
-        if (o->getType() == "monstre" && o->getVie() >= 1 && o->getActive())
+    // Monsters, and the monsters and red slimes made during the match
+    // whatever their type says.
+    for (Objet* o : objets) {
+        const int genre = genreMatch(o->getId());
+        if ((o->getType() == "monstre" || genre > kGenreButin) && o->getVie() >= 1 && o->getActive())
             online->decrireObjet(o);
+    }
 }
 
 void Jeu::chatMortHeros()

@@ -3,6 +3,7 @@
 
 #include "game/Jeu.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "engine/utils.h"
 #include "characters/HeroControls.h"
 #include "progress/World.h"
+#include "mechanisms/Spawner.h"
 #include "mechanisms/Switch.h"
 #include "online/Online.h"
 #include "world/FTypes.h"
@@ -185,6 +187,9 @@ void Jeu::tirerRoquette(Objet* zombie)
 
 void Jeu::diviserRedslime(Objet* parent)
 {
+    // On a client the host's split comes with its states.
+    if (clientEnLigne())
+        return;
     std::cerr << "création d'un redslime à la position ";
     parent->getPos().write("pos");
     if (models != nullptr)
@@ -199,7 +204,8 @@ void Jeu::diviserRedslime(Objet* parent)
         s->setVie(2);
         s->setTaille(0.5);
         s->specific(parent, 2);
-        repertoire.addId(s, 10);
+        const int niveau = std::max(1, std::min(3, s->specificInt(nullptr, 1)));
+        numeroter(s, kGenreEclat + niveau - 1, 0, 10);
         grille.addInst(s);
     }
 }
@@ -216,8 +222,114 @@ std::size_t Jeu::butinsLaisses()
     return m_butins.size();
 }
 
+namespace {
+
+// Stands for the dead parent of a red slime the host split: a child takes
+// its level one lower, its size and its place.
+class ParentEclat : public Objet
+{
+public:
+    explicit ParentEclat(int niveauEnfant) : m_niveau(niveauEnfant + 1) {}
+    int specificInt(Objet*, int lequel) override { return lequel == 1 ? m_niveau : 0; }
+
+private:
+    int m_niveau;
+};
+
+}  // namespace
+
+Objet* Jeu::faireEclat(int niveau, const Vector3D& pos, unsigned idHote)
+{
+    if (models != nullptr)
+        models->addMesh("data/models/redslime.obj");
+    Objet* s = creerObjet("redslime");
+    if (s == nullptr)
+        return nullptr;
+    s->setType("monstre");
+    if (models != nullptr)
+        s->setMesh(models->getMesh("data/models/redslime.obj"), 0.1);
+    s->setDessin(true);
+    s->setBlock(true);
+    s->setVie(2);
+    s->setTaille(0.5);
+    ParentEclat parent(niveau);
+    parent.setTaille(0.5);
+    parent.setPos(pos);
+    s->specific(&parent, 2);
+    numeroter(s, kGenreEclat + niveau - 1, idHote, 10);
+    grille.addInst(s);
+    return s;
+}
+
+int Jeu::genreMatch(unsigned id)
+{
+    if (id < kPremierIdMatch || id > kDernierIdMatch)
+        return -1;
+    const int genre = static_cast<int>((id - kPremierIdMatch) % kGenresMatch);
+    return genre < kGenresConnus ? genre : -1;
+}
+
+bool Jeu::clientEnLigne() const { return multijoueur() && !online->serv(); }
+
+void Jeu::numeroter(Objet* o, int genre, unsigned idHote, unsigned local)
+{
+    if (idHote != 0) {
+        repertoire.addId(o, idHote);
+        return;
+    }
+    if (multijoueur() && online->serv()) {
+        // Ranks are never handed out twice in a match: a number the client
+        // saw once always means the same object.
+        for (;;) {
+            const unsigned long long id = kPremierIdMatch + static_cast<unsigned long long>(m_rangMatch) * kGenresMatch +
+                                          static_cast<unsigned>(genre);
+            if (id > kDernierIdMatch)
+                break;
+            ++m_rangMatch;
+            if (repertoire.getObj(static_cast<unsigned>(id)) == nullptr) {
+                repertoire.addId(o, static_cast<unsigned>(id));
+                return;
+            }
+        }
+    }
+    repertoire.addId(o, local);
+}
+
+void Jeu::creerDuMatch(const std::vector<infosSocket>& inconnus)
+{
+    for (const infosSocket& d : inconnus) {
+        const unsigned id = static_cast<unsigned>(std::max(0, datagram::entier(d.variable[5])));
+        const int genre = genreMatch(id);
+        if (genre < 0 || !m_idsMatchVus.insert(id).second)
+            continue;
+        // A state of an object already dead or taken makes nothing, and the
+        // number is never made later by a state that was on its way before.
+        const int vie = datagram::entier(d.variable[4]);
+        if (vie < 1 || repertoire.getObj(id) != nullptr)
+            continue;
+        const Vector3D pos(d.variable[0], d.variable[1], d.variable[2]);
+        Objet* o = nullptr;
+        if (genre == kGenreButin)
+            o = faireButin(pos, id);
+        else if (genre < kGenreEclat)
+            o = faireApparu(Spawner::kinds()[static_cast<std::size_t>(genre - kGenreApparu)], pos, -1, id);
+        else
+            o = faireEclat(genre - kGenreEclat + 1, pos, id);
+        if (o == nullptr)
+            continue;
+        o->setPos(pos);
+        o->setRZ(d.variable[3]);
+        o->setDirecteur(Vector3D(d.variable[6], d.variable[7], d.variable[8]));
+        o->setVie(vie);
+        o->needSend = false;
+    }
+}
+
 void Jeu::lacherButin(Objet* monstre)
 {
+    // On a client the host's loot comes with its states.
+    if (clientEnLigne())
+        return;
     // Monsters that keep dying where nobody takes what they leave (below
     // the world) would fill the map with pick-ups.
     if (butinsLaisses() >= kMaxButins) {
@@ -229,8 +341,17 @@ void Jeu::lacherButin(Objet* monstre)
     }
     std::cerr << "création d'un bonus à la position ";
     monstre->getPos().write("pos");
-    const Vector3D pos = monstre->getPos();
+    Objet* b = faireButin(monstre->getPos(), 0);
+    // Its first state makes it on the clients.
+    if (b != nullptr && multijoueur())
+        b->needSend = true;
+}
+
+Objet* Jeu::faireButin(const Vector3D& pos, unsigned idHote)
+{
     Objet* b = creerObjet("bonus");
+    if (b == nullptr)
+        return nullptr;
     b->setType("bonus");
     b->setPos(pos);
     b->specific("vie", 1);
@@ -242,9 +363,10 @@ void Jeu::lacherButin(Objet* monstre)
     b->setBlock(false);
     b->setVie(1);
     b->setTaille(0.5);
-    repertoire.addId(b, 10);
+    numeroter(b, kGenreButin, idHote, 10);
     grille.addInst(b);
     m_butins.insert(b->getId());
+    return b;
 }
 
 void Jeu::reglesCanon(Objet* canon)
@@ -375,6 +497,9 @@ std::size_t Jeu::monstresApparus() const
 
 void Jeu::reglesSpawner(Objet* spawner, std::size_t& apparus)
 {
+    // On a client the host's monsters come with its states.
+    if (clientEnLigne())
+        return;
     if (apparus == kPasCompte)
         apparus = monstresApparus();
     if (apparus >= kMaxApparus)
@@ -412,17 +537,25 @@ void Jeu::reglesSpawner(Objet* spawner, std::size_t& apparus)
                   << "\" is not a monster kind; nothing spawned" << std::endl;
         return;
     }
+    if (faireApparu(k, spawner->getPos(), static_cast<int>(spawner->getId()), 0) != nullptr)
+        ++apparus;
+}
+
+Objet* Jeu::faireApparu(const std::string& k, const Vector3D& pos, int idSpawner, unsigned idHote)
+{
     const bool zombie = k == "zombierush" || k == "zombietank" || k == "zombiegiant" || k == "zombieboss";
     const std::string classe = zombie ? "zombie" : (k == "monstre" ? "monstre" : k);
-    const Vector3D pos = spawner->getPos();
-    const unsigned idSpawner = spawner->getId();
     Objet* m = creerObjet(classe);
     if (m == nullptr)
-        return;
-    ++apparus;
+        return nullptr;
     m->setPhysik(true);
     m->setTaille(Vector3D(0.5, 0.5, 0.75));
-    repertoire.addId(m, m->getId());
+    const auto& kinds = Spawner::kinds();
+    const auto place = std::find(kinds.begin(), kinds.end(), k);
+    if (place != kinds.end())
+        numeroter(m, kGenreApparu + static_cast<int>(place - kinds.begin()), idHote, m->getId());
+    else
+        repertoire.addId(m, m->getId());
     if (m->getType() == "monstre") {
         int* sp = m->specificIntP(1);
         if (sp != nullptr)
@@ -486,6 +619,7 @@ void Jeu::reglesSpawner(Objet* spawner, std::size_t& apparus)
                       k.c_str(), static_cast<int>(m->getVie()), pos.X, pos.Y, pos.Z);
         std::cerr << ligne << std::endl;
     }
+    return m;
 }
 
 void Jeu::finPasseHeros()

@@ -194,8 +194,10 @@ void Menu::passeMultijoueur()
             online->objectf.status = 0;
             online->winner.clear();
         }
-        if (online != nullptr)
+        if (online != nullptr) {
             online->resetStats();
+            online->viderObjets();
+        }
         iniButtons(kLobby, boutons.empty() ? std::string() : boutons.front().texte);
     }
     if (online == nullptr || !online->active())
@@ -247,6 +249,22 @@ void Menu::passeMultijoueur()
 // host does not answer; the join goes on being asked until Back.
 void Menu::direHoteMuet()
 {
+    std::string refus;
+    {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        refus = online->refusHote;
+    }
+    if (!refus.empty()) {
+        // The host answered, and says why there is no place for this side.
+        for (Bouton& b : boutons)
+            if (b.texte == "Joining server..." || b.texte.rfind("No answer from ", 0) == 0) {
+                b.texte = refus + " Still trying...";
+                b.addAuTexte(std::string(), true);
+                relayout(b);
+                std::cerr << "menu: the host says: " << printable(refus) << std::endl;
+            }
+        return;
+    }
     online->attenteHote.couler();
     if (!online->attenteHote.ecouler(kHoteMuetMs))
         return;

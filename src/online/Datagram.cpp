@@ -49,7 +49,6 @@ const Borne kBornes[] = {
     {kEtatHeros, 4, -kCompte, kCompte, "life"},
     {kEtatHeros, 15, 0, 2, "fairy state"},
     {kEtatHeros, 16, 0, 3, "spell"},
-    {kEtatHeros, 18, 0, 1, "hero flag"},
     {kEtatHeros, 20, -1, kId, "player id"},
     {kEtatObjet, 4, -kCompte, kCompte, "life"},
     {kEtatObjet, 5, 0, kValeurMax, "object id"},

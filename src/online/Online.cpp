@@ -93,6 +93,7 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
         objToSend.clear();
         killList.clear();
         reservations.clear();
+        absents.clear();
         player own;
         own.name = name;
         own.ip = ipS;
@@ -105,6 +106,7 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
         objectf.but = 0;
         carte = map != nullptr ? *map : std::string();
         seul = false;
+        refusHote.clear();
         nbHeros = 0;
         attenteHote.reset();
     }
@@ -289,6 +291,7 @@ void Online::fermer()
     objRecus.clear();
     objToSend.clear();
     reservations.clear();
+    absents.clear();
     nbHeros = 0;
     seul = false;
 }
@@ -383,9 +386,19 @@ void Online::echangerHeros(std::vector<Objet*>& heros)
     }
 }
 
+void Online::viderObjets()
+{
+    std::lock_guard<std::mutex> lock(verrou);
+    objToSend.clear();
+    objRecus.clear();
+}
+
 void Online::finMatch()
 {
     std::lock_guard<std::mutex> lock(verrou);
+    // What was queued for this match's objects means nothing to the next.
+    objToSend.clear();
+    objRecus.clear();
     nbHeros = 0;
     for (std::size_t i = 0; i < playerList.size(); ++i) {
         player& p = playerList[i];
@@ -433,6 +446,8 @@ void Online::checkObjAtteint(Chat* c)
             return;
         objectf.status = 2;
         objectf.finishedSince.reset();
+        objToSend.clear();
+        objRecus.clear();
         if (!(but == -1 && objectf.type == 3))
             annonce = winner + " won!\n";
         // The chat takes its lock second.
@@ -441,11 +456,19 @@ void Online::checkObjAtteint(Chat* c)
     }
 }
 
-void Online::objetsUpdate(std::vector<Objet*>* toSend)
+void Online::objetsUpdate(std::vector<Objet*>* toSend, std::vector<infosSocket>* inconnus)
 {
     if (toSend == nullptr)
         return;
     std::lock_guard<std::mutex> lock(verrou);
+    // Object states belong to a running match: once it is over (or before it
+    // starts) nothing is queued or applied, and what waits is dropped, so
+    // that none of it reaches the objects of the next map.
+    if (objectf.status != 1) {
+        objToSend.clear();
+        objRecus.clear();
+        return;
+    }
     const int moi = playerList.empty() ? 0 : playerList.front().id;
     lastCheckObjs.couler();
     if (lastCheckObjs.ecouler(100)) {
@@ -476,9 +499,11 @@ void Online::objetsUpdate(std::vector<Objet*>* toSend)
     }
     for (const infosSocket& d : objRecus) {
         const int id = static_cast<int>(d.variable[5]);
+        bool trouve = false;
         for (Objet* o : *toSend) {
             if (o == nullptr || o->getStatic() || static_cast<int>(o->getId()) != id || id < 0)
                 continue;
+            trouve = true;
             o->setPos(Vector3D(d.variable[0], d.variable[1], d.variable[2]));
             o->setRZ(d.variable[3]);
             o->setDirecteur(Vector3D(d.variable[6], d.variable[7], d.variable[8]));
@@ -507,6 +532,8 @@ void Online::objetsUpdate(std::vector<Objet*>* toSend)
                 o->needSend = false;
             }
         }
+        if (!trouve && inconnus != nullptr)
+            inconnus->push_back(d);
     }
     objRecus.clear();
 }
@@ -516,6 +543,8 @@ void Online::decrireObjet(const Objet* o)
     if (o == nullptr)
         return;
     std::lock_guard<std::mutex> lock(verrou);
+    if (objectf.status != 1)
+        return;
     const int id = static_cast<int>(o->getId());
     // A state of this object still waiting goes first; this one would only repeat it.
     for (const infoObjSent& e : objToSend)

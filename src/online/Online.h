@@ -29,6 +29,8 @@ struct player
     int kills = 0;
     int death = 0;
     bool deco = false;  // the player has left
+    bool volontaire = false;  // it left by its own word (not a silence)
+    int idDepart = -1;        // its id when it was marked as leaving
     unsigned lastSend = 0;    // tick of the last datagram naming the player (silence timer)
     unsigned depuisDeco = 0;  // tick at which the player was marked as leaving
     Adresse adresse;          // host: where the player's datagrams come from
@@ -67,7 +69,18 @@ struct reservation
     unsigned depuis = 0;
 };
 
-// The objective of the current or next match.
+// Host: a player removed after a silence. Its next hero state within a
+// while lists it again under its id; after that it is told it is out.
+struct absent
+{
+    Adresse adresse;
+    int id = 0;
+    std::string nom;
+    unsigned depuis = 0;      // tick of its removal
+    unsigned dernierAvis = 0;
+    bool avise = false;       // told at least once
+};
+
 // A kill waiting to be told to the other players.
 struct kill
 {
@@ -130,8 +143,11 @@ public:
     // remote hero copy the latest state its player sent, then copies every
     // hero's state out for the senders.
     void echangerHeros(std::vector<Objet*>& heros);
-    // The match's heroes are gone (the game loop ends): nothing refers to them.
+    // The match's heroes are gone (the game loop ends): nothing refers to
+    // them, and no object state queued for the match is left.
     void finMatch();
+    // Empties both object-state queues (back in the lobby).
+    void viderObjets();
     // The map of the connection, the one the threads send and the score
     // table shows: the host's choice, or on a client what the host sent.
     void setCarte(const std::string& carte);
@@ -139,11 +155,14 @@ public:
     // The objective test, once per frame of a match: the host finishes the
     // match (status 2) when it is met and tells the chat who won.
     void checkObjAtteint(Chat* c);
-    // Exchanges the states of the map's objects with the other players.
-    void objetsUpdate(std::vector<Objet*>* toSend);
+    // Exchanges the states of the map's objects with the other players while
+    // a match runs; at any other status it only empties both queues.
+    // The received states whose object id names no object of the list go
+    // to `inconnus` when given (the game may make such objects).
+    void objetsUpdate(std::vector<Objet*>* toSend, std::vector<infosSocket>* inconnus = nullptr);
     // Host: queues the state of o as a description that only places it on the
     // other screens (a slime there does not jump for it); nothing while a
-    // state of o is still waiting.
+    // state of o is still waiting, or while no match runs.
     void decrireObjet(const Objet* o);
     // The field of an object state that marks a description.
     static constexpr int kChampDescription = 9;
@@ -193,8 +212,10 @@ public:
     std::vector<infosSocket> objRecus;      // object states received, for the game loop
     std::vector<infoObjSent> objToSend;     // object states waiting to be sent
     std::vector<reservation> reservations;  // host: ids handed out, not yet listed
+    std::vector<absent> absents;            // host: players removed after a silence
     std::string carte;                      // the map of the connection (see setCarte)
     bool seul = false;                      // client: the host is gone; nothing more is sent
+    std::string refusHote;                  // client: why the host does not let this side join ("" none)
     GTemps attenteHote;                     // client: since the join started (the joining page tells a silent host)
     Adresse hote;                           // client: the host; host: its own bound address
     std::mutex verrou;

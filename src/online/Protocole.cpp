@@ -68,7 +68,10 @@ void marquerDepart(player& p, unsigned now)
 {
     p.deco = true;
     p.depuisDeco = now;
+    if (p.id != -3)
+        p.idDepart = p.id;
 }
+
 
 void envoyerA(Sorties& out, const Adresse& vers, const infosSocket& d) { out.push_back({vers, d}); }
 
@@ -76,6 +79,94 @@ void posterSysteme(Online& o, const std::string& ligne)
 {
     if (o.chatLie() != nullptr)
         o.chatLie()->newMessage(ligne, -2);
+}
+
+// Client: the host is gone or has let this side go. Every other player goes
+// too, nothing more is sent, and the chat says why.
+void seRetrouverSeul(Online& o, unsigned now, const std::string& pourquoi)
+{
+    o.seul = true;
+    for (player& q : o.playerList)
+        if (&q != &o.playerList.front() && !q.deco)
+            marquerDepart(q, now);
+    posterSysteme(o, pourquoi);
+    if (o.chatLie() != nullptr)
+        o.chatLie()->clearToSend();
+    o.killList.clear();
+    o.objToSend.clear();
+}
+
+// Host: tells a player it no longer has a place, in words its chat shows,
+// then in a leave report that names it.
+void aviserDepart(EtatReception& r, absent& a, const std::string& pourquoi, unsigned now, Sorties& out)
+{
+    if (a.avise && now - a.dernierAvis < kAvis)
+        return;
+    a.avise = true;
+    a.dernierAvis = now;
+    infosSocket l = neuf(datagram::kLigneChat);
+    datagram::setTexte(l, pourquoi);
+    l.variable[0] = reel(kLigneAvis + static_cast<int>((a.depuis / 1000) % 90000));
+    l.variable[19] = -2.0f;
+    l.variable[20] = reel(a.id);
+    envoyerA(out, a.adresse, l);
+    infosSocket d = neuf(datagram::kStats);
+    d.variable[0] = reel(a.id);
+    d.variable[3] = 1.0f;
+    envoyerA(out, a.adresse, d);
+    if (r.avis.ecrire(now))
+        journal::Ligne() << "player " << a.id << " at " << a.adresse.texte() << " told it is out: " << pourquoi
+                         << r.avis.suffixe();
+}
+
+// Host: a datagram from a player that went silent. Its hero state brings it
+// back under its id: a record still marked as leaving is kept, one already
+// removed is listed again (with no name, so that its name tells the others
+// it joined). Too late, or with every place taken, it is told it is out.
+// True when the datagram goes no further.
+bool revenir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out)
+{
+    const bool etatHeros = d.type == datagram::kEtatHeros;
+    const int s = entier(d.variable[20]);
+    for (std::size_t i = 1; i < o.playerList.size(); ++i) {
+        player& p = o.playerList[i];
+        if (p.adresse != de)
+            continue;
+        if (p.deco && !p.volontaire && etatHeros && p.idDepart >= 1 && s == p.idDepart) {
+            journal::Ligne() << "player " << s << " is back";
+            p.deco = false;
+            p.id = p.idDepart;
+            p.lastSend = now;
+        }
+        return false;
+    }
+    auto a = std::find_if(o.absents.begin(), o.absents.end(), [&de](const absent& x) { return x.adresse == de; });
+    if (a == o.absents.end())
+        return false;
+    if (now - a->depuis >= kOubli) {
+        o.absents.erase(a);
+        return false;
+    }
+    const bool aTemps = now - a->depuis < kRetour;
+    const bool complet = o.playerList.size() + o.reservations.size() >= kJoueursMax;
+    if (aTemps && !complet) {
+        if (!etatHeros || s != a->id)
+            return true;  // its hero state, a moment later, brings it back
+        player p;
+        p.id = a->id;
+        p.idObj = -1;
+        p.lastSend = now;
+        p.adresse = de;
+        o.playerList.push_back(p);
+        journal::Ligne() << "player " << s << " is back";
+        o.absents.erase(a);
+        return false;
+    }
+    aviserDepart(r, *a,
+                 complet ? "Dropped from the game: the game is full."
+                         : "Dropped from the game: silent for too long.",
+                 now, out);
+    return true;
 }
 
 std::string nomDe(const Online& o, int id)
@@ -118,6 +209,10 @@ void suivreStatut(Online& o, const infosSocket& d)
         return;
     }
     ob.status = statut;
+    if (statut != 1) {
+        o.objToSend.clear();
+        o.objRecus.clear();
+    }
     if (statut == 2)
         ob.finishedSince.reset();
     if (statut != 0)
@@ -213,16 +308,40 @@ void recevoirRejoindre(Online& o, EtatReception& r, const infosSocket& d, const 
                 journal::Ligne() << "join from " << de.texte() << " refused: "
                                  << (complet ? "the game is full" : "that address holds enough places")
                                  << r.refusJoin.suffixe();
+            // The joining player is told, in a system line its joining page shows.
+            infosSocket l = neuf(datagram::kLigneChat);
+            datagram::setTexte(l, complet ? "The game is full." : "Too many players from your address.");
+            l.variable[0] = reel(kLigneAvis - 1);
+            l.variable[19] = -2.0f;
+            l.variable[20] = -1.0f;
+            envoyerA(out, de, l);
+            return;
+        }
+        // Joins from one address are paced: a new place for it at most once
+        // a second (a player asks again every 300 ms until answered).
+        r.placesRecentes.erase(std::remove_if(r.placesRecentes.begin(), r.placesRecentes.end(),
+                                              [now](const std::pair<std::uint32_t, unsigned>& x) {
+                                                  return now - x.second >= kPasJoin;
+                                              }),
+                               r.placesRecentes.end());
+        const bool recente = std::any_of(r.placesRecentes.begin(), r.placesRecentes.end(),
+                                         [&de](const std::pair<std::uint32_t, unsigned>& x) { return x.first == de.ip; });
+        if (recente) {
+            if (r.refusJoin.ecrire(now))
+                journal::Ligne() << "join from " << de.texte() << " waits: that address joined a moment ago"
+                                 << r.refusJoin.suffixe();
             return;
         }
         for (id = 1;; ++id) {
             bool pris = std::any_of(o.playerList.begin(), o.playerList.end(), [id](const player& p) { return p.id == id; });
             pris = pris || std::any_of(o.reservations.begin(), o.reservations.end(),
                                        [id](const reservation& x) { return x.id == id; });
+            pris = pris || std::any_of(o.absents.begin(), o.absents.end(), [id](const absent& x) { return x.id == id; });
             if (!pris)
                 break;
         }
         o.reservations.push_back(reservation{de, id, now});
+        r.placesRecentes.emplace_back(de.ip, now);
         journal::Ligne() << "Un joueur nommé/ipé \"" << printable(datagram::texte(d)) << "\" a rejoint la partie !";
         journal::Ligne() << "Nouveau orvane d'id " << id;
     }
@@ -257,7 +376,8 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
                 return;
             o.reservations.erase(res);
         } else {
-            if (!r.lastcheckadd.passe(now, 2000))
+            // No more players than a host lists: a host that names more is not followed.
+            if (o.playerList.size() >= kJoueursMax || !r.lastcheckadd.passe(now, 2000))
                 return;
             r.lastcheckadd.reset(now);
         }
@@ -276,10 +396,12 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
     }
     // The main thread applies it to the hero copy in its hero phase. An
     // attack or a cast that the state not yet applied carried is kept. A
-    // state that carries no hero (its sender does not know it yet) leaves
-    // the copy as it is.
+    // state that carries no hero (its sender does not know it yet: every
+    // hero field is zero) leaves the copy as it is, so that a copy is never
+    // dropped to (0, 0, 0) with no life.
+    const bool heros = porteHeros(d);
     for (player& p : o.playerList)
-        if (p.id == s && d.variable[18] != 0) {
+        if (p.id == s && heros) {
             const bool attaque = p.etatNeuf && p.etat.variable[9] != 0;
             const bool sort = p.etatNeuf && p.etat.variable[15] != 0;
             p.etat = d;
@@ -317,6 +439,9 @@ void recevoirChat(Online& o, const infosSocket& d, const Adresse& de, Sorties& o
     // A client speaks only for itself; anything else is acknowledged (so it is
     // not sent again) and dropped.
     const bool accepte = !o.serv() || (auteur == expediteur && auteur >= 1);
+    // Before the join is answered, the host's system line says why it is not.
+    if (!o.serv() && !o.playerFound() && auteur == -2)
+        o.refusHote = texte;
     if (accepte) {
         if (o.chatLie() != nullptr)
             o.chatLie()->recieveMessage(texte.c_str(), ligne, auteur);
@@ -481,7 +606,14 @@ void copierHeros(infosSocket& d, const infosSocket& heros)
 {
     for (int k = 0; k <= 17; ++k)
         d.variable[k] = heros.variable[k];
-    d.variable[18] = 1.0f;
+}
+
+bool porteHeros(const infosSocket& d)
+{
+    for (int k = 0; k <= 17; ++k)
+        if (d.variable[k] != 0)
+            return true;
+    return false;
 }
 
 void appliquerHeros(Objet* h, const infosSocket& d)
@@ -568,6 +700,8 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
     if (!hote && de != o.hote)
         return;
     if (hote) {
+        if (d.type != datagram::kRejoindre && revenir(o, r, d, de, now, out))
+            return;
         // An address that holds no place gets nothing but the answer to a join.
         if (d.type != datagram::kRejoindre && idDeLAdresse(o, de) < 1) {
             if (r.etrangers.ecrire(now))
@@ -611,7 +745,9 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
         break;
     case datagram::kEtatHeros: recevoirHeros(o, r, d, de, now, out); break;
     case datagram::kEtatObjet:
-        if (o.objRecus.size() < kFileMax)
+        // Only for the match this side plays: a state that arrives before
+        // it starts or after its end would land on another map's objects.
+        if (o.objectf.status == 1 && o.objRecus.size() < kFileMax)
             o.objRecus.push_back(d);
         break;
     case datagram::kCarte: {
@@ -625,6 +761,7 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             o.carte = carte;
             o.playerList.front().id = id;
             o.setPlayerFound(true);
+            o.refusHote.clear();
             journal::Ligne() << "Map reçu  ! " << carte;
             journal::Ligne() << "id " << id << " reçue et attribuée";
         }
@@ -640,10 +777,19 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
         const int forme = entier(d.variable[3]);
         if (forme == 1) {
             const int id = entier(d.variable[0]);
+            // The host names this side: it has let it go.
+            if (!hote && id >= 1 && id == idPropre(o)) {
+                if (!o.seul) {
+                    journal::Ligne() << "dropped by the host.";
+                    seRetrouverSeul(o, now, "You are out of the game.");
+                }
+                break;
+            }
             for (player& p : o.playerList)
                 if (p.id == id && !p.deco && &p != &o.playerList.front()) {
                     journal::Ligne() << "Le joueur  " << id << " s'est déconnecté(user).";
                     marquerDepart(p, now);
+                    p.volontaire = true;
                 }
         } else if (forme == 0) {
             if (hote)
@@ -803,19 +949,20 @@ void retirerPartis(Online& o, EtatEnvoi& e, unsigned now, bool hote)
                         // Without the host nobody else is heard either: every
                         // other player goes too, and nothing more is sent.
                         journal::Ligne() << "server down.";
-                        o.seul = true;
-                        for (player& q : o.playerList)
-                            if (&q != &o.playerList.front() && !q.deco) {
-                                q.deco = true;
-                                q.depuisDeco = now;
-                            }
-                        posterSysteme(o, "Server down. You're alone.");
-                        if (o.chatLie() != nullptr)
-                            o.chatLie()->clearToSend();
-                        o.killList.clear();
-                        o.objToSend.clear();
+                        seRetrouverSeul(o, now, "Server down. You're alone.");
                     }
                     journal::Ligne() << "delete player" << p.id << " from playerList";
+                    // A player that went silent may come back for a while.
+                    if (hote && !p.volontaire && p.idDepart >= 1) {
+                        if (o.absents.size() >= kJoueursMax)
+                            o.absents.erase(o.absents.begin());
+                        absent a;
+                        a.adresse = p.adresse;
+                        a.id = p.idDepart;
+                        a.nom = p.name;
+                        a.depuis = now;
+                        o.absents.push_back(a);
+                    }
                     // Nothing waits any more for the player who left.
                     const int parti = p.id;
                     o.msgList.erase(std::remove_if(o.msgList.begin(), o.msgList.end(),

@@ -1,6 +1,8 @@
 #ifndef ORVANE_ONLINE_PROTOCOLE_H
 #define ORVANE_ONLINE_PROTOCOLE_H
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "online/Adresse.h"
@@ -45,6 +47,9 @@ struct EtatReception
     journal::Repetition refusJoin;     // joins refused
     journal::Repetition reponseJoin;   // map replies
     journal::Repetition carteRefusee;  // lobby replies naming a map outside the folder
+    journal::Repetition avis;          // players told they are out
+    // Host: the addresses given a place within the last kPasJoin ms, and when.
+    std::vector<std::pair<std::uint32_t, unsigned>> placesRecentes;
     // Client: the parts of the stats reply seen so far.
     std::vector<int> statsVus;
     int statsPartsVues = 0;
@@ -75,7 +80,12 @@ namespace protocole {
 constexpr unsigned kSilenceClient = 5000;  // host: a client silent this long is leaving
 constexpr unsigned kSilenceHote = 10000;   // client: the host silent this long is leaving
 constexpr unsigned kRetrait = 3000;        // a leaving player is removed this long after
-constexpr unsigned kReservation = 30000;   // an id handed to a join is held this long
+constexpr unsigned kReservation = 5000;    // an id handed to a join is held this long without a hero state
+constexpr unsigned kPasJoin = 1000;        // one address gets a new place at most this often
+constexpr unsigned kRetour = 60000;        // host: a player removed after a silence comes back within this
+constexpr unsigned kOubli = 300000;        // host: and is told it is out until this long after
+constexpr unsigned kAvis = 1000;           // host: at most one such notice a second
+constexpr int kLigneAvis = 900000;         // host: line ids of those notices start here
 constexpr std::size_t kJoueursMax = 64;    // the host lists no more players
 constexpr std::size_t kPlacesParAdresse = 4;  // places one address (any port) may hold
 
@@ -90,9 +100,11 @@ bool passeConnexion(Online& o, EtatConnexion& c, unsigned now, Sorties& out);
 infosSocket rapportDepart(const Online& o);
 // Fields [0] to [17] of a hero state from a hero (main thread).
 void remplirHeros(infosSocket& d, Objet* h);
-// Fields [0] to [17] from a hero state that remplirHeros filled, and [18]
-// set: the datagram carries a hero.
+// Fields [0] to [17] from a hero state that remplirHeros filled.
 void copierHeros(infosSocket& d, const infosSocket& heros);
+// A hero state carries a hero unless every hero field ([0] to [17]) is zero,
+// as a sender that does not know its hero yet sends them.
+bool porteHeros(const infosSocket& d);
 // A received hero state applied to a remote hero copy (main thread).
 void appliquerHeros(Objet* h, const infosSocket& d);
 // The stats reply for the player `pour`: whole triples, split over as many

@@ -332,6 +332,190 @@ TEST_F(MultiplayerLoopTest, ReturnToLobbyEndsTheMatchThroughTheObjectiveAndWaits
     EXPECT_EQ(jeu.para, "lobby");
 }
 
+// The host describes its monsters while the match runs; from the end on it
+// queues nothing more, and what waited goes, so that the lobby and the next
+// match start without a state of this one.
+TEST_F(MultiplayerLoopTest, TheHostStopsDescribingItsMonstersWhenTheMatchEnds)
+{
+    online.setServeur(true);
+    online.setObjectif(0, 0, 50);
+    ajouterJoueur("deux", 6);
+    jouer("@ monstre: id: 5 x: 6 y: 6 z: 1 t: 0.5\n");
+    online.objectf.status = 1;
+    frames(20, 15);
+    {
+        std::lock_guard<std::mutex> lock(online.verrou);
+        ASSERT_FALSE(online.objToSend.empty()) << "the host describes its monsters during the match";
+    }
+    jeu.retourLobby();
+    for (int n = 0; n < 60; ++n) {
+        frames(1, 15);
+        std::lock_guard<std::mutex> lock(online.verrou);
+        ASSERT_TRUE(online.objToSend.empty()) << "a state queued " << n << " frames after the end";
+        ASSERT_TRUE(online.objRecus.empty());
+    }
+}
+
+// The client's game of a match, on the same map as the fixture's host.
+struct PartieCliente
+{
+    explicit PartieCliente(int id)
+    {
+        jeu.gtext = &textures;
+        jeu.world = &world;
+        jeu.sortieTemps = &ligne;
+        world.fichier_save = "data/save/save1.txt";
+        jeu.online = &online;
+        jeu.chat = &chat;
+        jeu.m_mode = "client";
+        online.activer(true);
+        player moi;
+        moi.id = id;
+        online.playerList.push_back(moi);
+        player hote;
+        hote.id = 0;
+        online.playerList.push_back(hote);
+        online.objectf.status = 1;
+    }
+    ~PartieCliente()
+    {
+        jeu.para = "lobby";
+        ::testing::internal::CaptureStderr();
+        jeu.terminer();
+        ::testing::internal::GetCapturedStderr();
+        textures.delAll();
+    }
+    void frames(int n)
+    {
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < n; ++i) {
+            JeuFixture::g_now += 15;
+            jeu.frame();
+        }
+        ::testing::internal::GetCapturedStderr();
+    }
+    Gtexture textures;
+    World world;
+    std::ostringstream ligne;
+    Online online;
+    Chat chat;
+    Jeu jeu;
+};
+
+// What one side queued reaches the other, as the threads carry it; the
+// order may be any.
+std::vector<infosSocket> porter(Online& de, Online& vers, bool renverser)
+{
+    std::vector<infosSocket> d;
+    {
+        std::lock_guard<std::mutex> lock(de.verrou);
+        for (const infoObjSent& e : de.objToSend)
+            d.push_back(e.infosObjToSend);
+        de.objToSend.clear();
+    }
+    if (renverser)
+        std::reverse(d.begin(), d.end());
+    std::lock_guard<std::mutex> lock(vers.verrou);
+    vers.objRecus.insert(vers.objRecus.end(), d.begin(), d.end());
+    return d;
+}
+
+// The monsters of the spawners and the loot are made by the host alone, under
+// numbers of its own range; the client makes each from the host's first
+// state of it under the same number, whatever order the states come in and
+// whatever the client's own spawners could do, so that every later state
+// of either side reaches the same object on the other.
+TEST_F(MultiplayerLoopTest, ObjectsMadeDuringTheMatchCarryTheHostsNumbersOnTheClient)
+{
+    Enregistrement spawnerClass{"spawner", &makeObjet<Spawner>};
+    online.setServeur(true);
+    online.setObjectif(0, 0, 50);
+    ajouterJoueur("deux", 6);
+    jouer("@ spawner: id: 20 x: 3 y: 3 z: 1\n@ spawner: id: 21 x: 8 y: 8 z: 1\n");
+    online.objectf.status = 1;
+    PartieCliente client(6);
+    client.jeu.map = "data/maps/test/m";
+    ::testing::internal::CaptureStderr();
+    client.jeu.commencer();
+    ::testing::internal::GetCapturedStderr();
+    frames(1);
+    client.frames(1);
+
+    auto spawner = [](Jeu& j, unsigned id) {
+        return dynamic_cast<Spawner*>(j.repertoire.getObj(id));
+    };
+    ASSERT_NE(spawner(jeu, 20), nullptr);
+    ASSERT_NE(spawner(client.jeu, 21), nullptr);
+    // The client's spawners are free to spawn first, in the other order: they make nothing.
+    spawner(client.jeu, 21)->permis = true;
+    client.frames(1);
+    spawner(client.jeu, 20)->permis = true;
+    client.frames(1);
+    spawner(client.jeu, 20)->permis = spawner(client.jeu, 21)->permis = false;
+    EXPECT_TRUE(tous<Monstre>().empty());
+    const std::size_t objetsClient = client.jeu.objets.size();
+    ASSERT_EQ(objetsClient, 2u) << "the client made a monster of its own";
+
+    // The host: spawner 20, then 21, then loot from the second monster.
+    spawner(jeu, 20)->sorte = spawner(jeu, 21)->sorte = "monstre";
+    spawner(jeu, 20)->permis = true;
+    frames(1);
+    spawner(jeu, 20)->permis = false;
+    spawner(jeu, 21)->permis = true;
+    frames(1);
+    spawner(jeu, 21)->permis = false;
+    const std::vector<Monstre*> monstres = tous<Monstre>();
+    ASSERT_EQ(monstres.size(), 2u);
+    monstres[1]->butin = true;
+    frames(1);
+    Objet* butin = jeu.objets.back();
+    ASSERT_EQ(butin->getType(), "bonus");
+    std::vector<Objet*> faits{monstres[0], monstres[1], butin};
+    for (Objet* o : faits) {
+        EXPECT_GE(Jeu::genreMatch(o->getId()), 0) << o->getId() << " is not a number of the host's range";
+        EXPECT_EQ(jeu.repertoire.getObj(o->getId()), o);
+    }
+    EXPECT_NE(faits[0]->getId(), faits[1]->getId());
+
+    frames(20);  // the descriptions of the monsters, the loot's first state
+    const std::vector<infosSocket> etats = porter(online, client.online, true);
+    client.frames(1);
+    for (Objet* o : faits) {
+        SCOPED_TRACE(o->getId());
+        Objet* copie = client.jeu.repertoire.getObj(o->getId());
+        ASSERT_NE(copie, nullptr) << "the client did not make the host's object";
+        EXPECT_EQ(copie->getType(), o->getType());
+        EXPECT_EQ(copie->getId(), o->getId());
+        const auto etat = std::find_if(etats.begin(), etats.end(), [o](const infosSocket& d) {
+            return static_cast<unsigned>(d.variable[5]) == o->getId();
+        });
+        ASSERT_NE(etat, etats.end());
+        EXPECT_NEAR(copie->getPos().X, etat->variable[0], 0.2);
+        EXPECT_NEAR(copie->getPos().Y, etat->variable[1], 0.2);
+    }
+    EXPECT_EQ(client.jeu.objets.size(), objetsClient + 3);
+
+    // The same states again make nothing more.
+    {
+        std::lock_guard<std::mutex> lock(client.online.verrou);
+        client.online.objRecus = etats;
+    }
+    client.frames(1);
+    EXPECT_EQ(client.jeu.objets.size(), objetsClient + 3);
+
+    // The client takes the loot: on the host the loot is taken, not another object.
+    Objet* butinClient = client.jeu.repertoire.getObj(butin->getId());
+    ASSERT_NE(butinClient, nullptr);
+    butinClient->setVie(0);
+    butinClient->needSend = true;
+    client.frames(10);
+    porter(client.online, online, false);
+    frames(1);
+    EXPECT_EQ(butin->getVie(), 0);
+    EXPECT_EQ(monstres[0]->getVie(), 4);
+    EXPECT_EQ(monstres[1]->getVie(), 4);
+}
+
 // A remote copy in ball form takes its rolling step in the movement phase and
 // again where it is drawn and moved; the local hero once.
 TEST_F(MultiplayerLoopTest, BallFormCopiesRollInTheMovementPhase)

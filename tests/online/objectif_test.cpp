@@ -313,6 +313,7 @@ private:
 class ObjetsTest : public OnlineTest
 {
 protected:
+    ObjetsTest() { online.objectf.status = 1; }  // a match runs
     ~ObjetsTest() override
     {
         for (Objet* o : liste)
@@ -440,6 +441,7 @@ TEST_F(ObjetsTest, AHostsDescriptionPlacesASlimeWithoutAJump)
 
     Online client;
     client.setServeur(false);
+    client.objectf.status = 1;
     client.playerList.push_back(player());
     client.playerList.back().id = 2;
     Chose* copie = new Chose("monstre", 3, "slime");
@@ -473,4 +475,59 @@ TEST_F(ObjetsTest, TheHostRelaysOnlyWithThreePlayersOrMore)
     EXPECT_FALSE(porte->needSend);
 }
 
-} // namespace
+// Object states belong to the match that made them: from its end on nothing
+// is queued, applied or kept, and the lobby and the game loop's end empty
+// both queues, so that the next match's objects get none of them.
+TEST_F(ObjetsTest, NothingQueuedForAMatchOutlivesItsEnd)
+{
+    joueurs({{"Ann", 0}, {"Bob", 2}}, true);
+    online.setObjectif(1, -1, -1);  // co-operative: ends when the game is won
+    Chose* porte = ajouter("porte", 7);
+    Chose* slime = ajouter("monstre", 8, "slime");
+    porte->needSend = true;
+    g_now += 100;
+    online.objetsUpdate(&liste);
+    online.decrireObjet(slime);
+    online.objRecus = {etat(8, 1, 2)};
+    ASSERT_EQ(online.objToSend.size(), 2u);
+
+    online.win();
+    online.checkObjAtteint(&chat);
+    ASSERT_EQ(online.objectf.status, 2);
+    EXPECT_TRUE(online.objToSend.empty()) << "states of the finished match still wait";
+    EXPECT_TRUE(online.objRecus.empty());
+
+    // The frozen frames until the lobby: nothing is described, gathered or applied.
+    porte->needSend = true;
+    online.decrireObjet(slime);
+    online.objRecus = {etat(7, 0, 2)};
+    g_now += 100;
+    online.objetsUpdate(&liste);
+    EXPECT_TRUE(online.objToSend.empty());
+    EXPECT_TRUE(online.objRecus.empty());
+    EXPECT_TRUE(porte->codes.empty()) << "a state that arrived after the end opened the gate";
+    EXPECT_EQ(porte->getVie(), 5);
+
+    // Whatever got in meanwhile goes with the game loop's end and at the lobby.
+    const struct
+    {
+        const char* quand;
+        void (Online::*vider)();
+    } cas[] = {{"game loop's end", &Online::finMatch}, {"lobby", &Online::viderObjets}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quand);
+        online.objToSend.push_back(infoObjSent{7, {0}, etat(7, 0, 0)});
+        online.objRecus = {etat(7, 0, 2)};
+        (online.*c.vider)();
+        EXPECT_TRUE(online.objToSend.empty());
+        EXPECT_TRUE(online.objRecus.empty());
+    }
+
+    // The next match starts with empty queues and exchanges as before.
+    online.setStatus(1);
+    online.objRecus = {etat(7, 5, 2)};
+    online.objetsUpdate(&liste);
+    EXPECT_EQ(porte->codes, std::vector<int>{1});
+}
+
+}  // namespace

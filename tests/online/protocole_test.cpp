@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -417,10 +418,19 @@ TEST(Protocole, AnAddressWithoutAPlaceGetsOnlyTheJoinAnswer)
 TEST(Protocole, OneAddressHoldsAFewPlacesAtMost)
 {
     Cote h(true);
-    int repondus = 0;
-    for (int port = 0; port < 100; ++port)
-        repondus += static_cast<int>(h.recoit(fait(0, {{0, -1}}, "bot"), Adresse{0x7f000002, std::uint16_t(7000 + port)}).size());
-    EXPECT_EQ(repondus, static_cast<int>(protocole::kPlacesParAdresse));
+    int places = 0, refus = 0;
+    for (int port = 0; port < 100; ++port) {
+        h.now += protocole::kPasJoin;  // paced as the host paces one address
+        Sorties out = h.recoit(fait(0, {{0, -1}}, "bot"), Adresse{0x7f000002, std::uint16_t(7000 + port)});
+        places += compter(out, 3);
+        for (const Sortant& x : out)
+            refus += x.d.type == 4 && datagram::texte(x.d) == "Too many players from your address." ? 1 : 0;
+        // Each place is held by the hero states that follow, as a real player's.
+        if (compter(out, 3) == 1)
+            h.recoit(fait(1, {{20, out[0].d.variable[0]}}), Adresse{0x7f000002, std::uint16_t(7000 + port)});
+    }
+    EXPECT_EQ(places, static_cast<int>(protocole::kPlacesParAdresse));
+    EXPECT_EQ(refus, 100 - places) << "every join past the places is told why";
     Sorties vrai = h.recoit(fait(0, {{0, -1}}, "Ann"), client(1));
     ASSERT_EQ(vrai.size(), 1u) << "a real player from another address still joins";
     EXPECT_GE(vrai[0].d.variable[0], 1.0f);
@@ -437,7 +447,7 @@ TEST(Protocole, HeroStatesWaitForTheMainThreadWhichAppliesThemDuringTheMatchOnly
     std::vector<Objet*> heros{&local, &copie};
     const_cast<player*>(h.joueur(ann))->idObj = 1;
     h.o.objectf.status = 1;
-    h.recoit(fait(1, {{0, 4}, {1, 5}, {2, 6}, {4, 5}, {18, 1}, {20, float(ann)}}), client(1));
+    h.recoit(fait(1, {{0, 4}, {1, 5}, {2, 6}, {4, 5}, {20, float(ann)}}), client(1));
     EXPECT_DOUBLE_EQ(copie.getPos().X, 0) << "the receive thread touched the hero";
     h.o.echangerHeros(heros);
     EXPECT_DOUBLE_EQ(copie.getPos().X, 4);
@@ -449,17 +459,17 @@ TEST(Protocole, HeroStatesWaitForTheMainThreadWhichAppliesThemDuringTheMatchOnly
     EXPECT_DOUBLE_EQ(copie.getPos().X, 4);
     // Once the match is over the copy keeps its place.
     h.o.objectf.status = 2;
-    h.recoit(fait(1, {{0, 9}, {4, 5}, {18, 1}, {20, float(ann)}}), client(1));
+    h.recoit(fait(1, {{0, 9}, {4, 5}, {20, float(ann)}}), client(1));
     h.o.echangerHeros(heros);
     EXPECT_DOUBLE_EQ(copie.getPos().X, 4);
     // The senders describe the heroes from the copies the main thread took,
     // also once the match is over.
     local.setPos(Vector3D(1, 2, 3));
     h.o.echangerHeros(heros);
-    Sorties out = h.recoit(fait(1, {{0, 9}, {4, 5}, {18, 1}, {20, float(ann)}}), client(1));
+    Sorties out = h.recoit(fait(1, {{0, 9}, {4, 5}, {20, float(ann)}}), client(1));
     ASSERT_EQ(compter(out, 1), 1);
     EXPECT_EQ(out[0].d.variable[0], 1.0f);
-    EXPECT_EQ(out[0].d.variable[18], 1.0f);
+    EXPECT_EQ(out[0].d.variable[18], 0.0f) << "field [18] is 0 in a hero state";
     // The match's end: nothing refers to its heroes any more.
     h.o.finMatch();
     EXPECT_EQ(h.o.nbHeros, 0);
@@ -613,6 +623,270 @@ TEST(Protocole, AHostsMonsterDescriptionsReachEveryClientOnce)
     Sorties trois = h.recoit(fait(1, {{20, float(ann)}}), client(1));
     EXPECT_EQ(compter(trois, 2), 1);
     EXPECT_TRUE(h.o.objToSend.empty()) << "the entry stayed in the queue for ever";
+}
+
+// A client keeps object states only while its match runs: one that arrives
+// in the lobby or after the end would land on the next map's objects, and
+// the host's word that the match is over empties both queues.
+TEST(Protocole, ObjectStatesOutsideARunningMatchAreNotKept)
+{
+    Cote c(false, "Ann");
+    c.o.playerList.front().id = 1;
+    c.o.setPlayerFound(true);
+    const infosSocket etat = fait(2, {{0, 3}, {4, 1}, {5, 7}, {20, 0}});
+    c.recoit(etat, kHote);
+    EXPECT_TRUE(c.o.objRecus.empty()) << "kept in the lobby";
+
+    c.recoit(fait(9, {{0, 0}, {1, 0}, {2, 15}, {3, 1}}, "data/maps/multiplayer/deathmatch_arena"), kHote);
+    ASSERT_EQ(c.o.objectf.status, 1);
+    c.recoit(etat, kHote);
+    EXPECT_EQ(c.o.objRecus.size(), 1u);
+    c.o.objToSend.push_back(infoObjSent{7, {1}, etat});
+
+    c.recoit(fait(11, {{0, 0}, {1, 0}, {2, 15}, {3, 2}}), kHote);
+    ASSERT_EQ(c.o.objectf.status, 2);
+    EXPECT_TRUE(c.o.objRecus.empty());
+    EXPECT_TRUE(c.o.objToSend.empty());
+    c.recoit(etat, kHote);
+    EXPECT_TRUE(c.o.objRecus.empty()) << "kept after the end";
+}
+
+// A hero state laid out field by field as peers following the layout send
+// it, [18] included as 0, moves the hero copy; one that carries no hero yet
+// (every hero field zero) never drops the copy to (0, 0, 0) with no life.
+TEST(Protocole, AHeroStateWithFieldEighteenZeroMovesTheCopy)
+{
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    Objet local, copie;
+    copie.setPos(Vector3D(1, 1, 1));
+    copie.setVie(7);
+    std::vector<Objet*> heros{&local, &copie};
+    const_cast<player*>(h.joueur(ann))->idObj = 1;
+    h.o.objectf.status = 1;
+
+    // The 156 bytes as such a peer writes them: kind 1, then the numbers.
+    auto octets = [](const std::vector<std::pair<int, float>>& champs) {
+        std::vector<unsigned char> b(datagram::kTaille, 0);
+        b[0] = 1;
+        for (const auto& c : champs) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &c.second, 4);
+            for (int k = 0; k < 4; ++k)
+                b[4 + 4 * c.first + k] = static_cast<unsigned char>(bits >> (8 * k));
+        }
+        return b;
+    };
+    infosSocket d;
+    const std::vector<unsigned char> b =
+        octets({{0, 12.5f}, {1, -3.0f}, {2, 2.0f}, {3, 90.0f}, {4, 6.0f}, {7, 1.0f}, {18, 0.0f}, {20, float(ann)}});
+    ASSERT_TRUE(datagram::decoder(b.data(), b.size(), d));
+    h.recoit(d, client(1));
+    h.o.echangerHeros(heros);
+    EXPECT_DOUBLE_EQ(copie.getPos().X, 12.5);
+    EXPECT_DOUBLE_EQ(copie.getPos().Y, -3.0);
+    EXPECT_DOUBLE_EQ(copie.getRZ(), 90.0);
+    EXPECT_EQ(copie.getVie(), 6);
+    EXPECT_TRUE(copie.m_inair);
+
+    // The peer's state before it knows its hero: zeros in [0] to [17].
+    const std::vector<unsigned char> vide = octets({{19, 1.0f}, {20, float(ann)}});
+    ASSERT_TRUE(datagram::decoder(vide.data(), vide.size(), d));
+    h.recoit(d, client(1));
+    h.o.echangerHeros(heros);
+    EXPECT_DOUBLE_EQ(copie.getPos().X, 12.5);
+    EXPECT_EQ(copie.getVie(), 6);
+
+    // A hero that stands at the origin still moves there: only life and
+    // every other field zero together mean "no hero".
+    const std::vector<unsigned char> origine = octets({{4, 3.0f}, {20, float(ann)}});
+    ASSERT_TRUE(datagram::decoder(origine.data(), origine.size(), d));
+    h.recoit(d, client(1));
+    h.o.echangerHeros(heros);
+    EXPECT_DOUBLE_EQ(copie.getPos().X, 0.0);
+    EXPECT_EQ(copie.getVie(), 3);
+}
+
+// Joins from one address are paced: a second place for it within a second
+// gets no answer yet (the player asks again every 300 ms); a repeated join
+// from a port that has its place is answered at once.
+TEST(Protocole, JoinsFromOneAddressArePaced)
+{
+    Cote h(true);
+    const Adresse a{0x0a000009, 7001}, b{0x0a000009, 7002};
+    Sorties premier = h.recoit(fait(0, {{0, -1}}, "Ann"), a);
+    ASSERT_EQ(compter(premier, 3), 1);
+    h.now += 10;
+    EXPECT_EQ(compter(h.recoit(fait(0, {{0, -1}}, "Ann"), a), 3), 1) << "its own place again";
+    // Listed at once by its first hero state: the pace holds all the same.
+    h.recoit(fait(1, {{20, premier[0].d.variable[0]}}), a);
+    ASSERT_NE(h.joueur(datagram::entier(premier[0].d.variable[0])), nullptr);
+    EXPECT_TRUE(h.recoit(fait(0, {{0, -1}}, "Ben"), b).empty());
+    h.now += protocole::kPasJoin;
+    Sorties second = h.recoit(fait(0, {{0, -1}}, "Ben"), b);
+    ASSERT_EQ(compter(second, 3), 1);
+    EXPECT_NE(second[0].d.variable[0], premier[0].d.variable[0]);
+}
+
+// A place handed to a join whose holder never sends a hero state lapses
+// within a few seconds; while every place is taken, a joining player is told
+// so, and its joining page has the host's words.
+TEST(Protocole, LapsedPlacesFreeTheGameAndAFullGameSaysSo)
+{
+    Cote h(true);
+    // 64 places held by joins that never go further, from 16 addresses.
+    int tenues = 1;
+    for (int tour = 0; tour < 4; ++tour) {
+        for (int n = 0; n < 16; ++n)
+            tenues += compter(h.recoit(fait(0, {{0, -1}}, "bot"), Adresse{0x0b000000u + std::uint32_t(n), std::uint16_t(9000 + tour)}), 3);
+        h.now += protocole::kPasJoin;
+    }
+    ASSERT_GE(tenues, static_cast<int>(protocole::kJoueursMax));
+
+    Cote c(false, "Eve");
+    Sorties refus = h.recoit(fait(0, {{0, -1}}, "Eve"), client(1));
+    ASSERT_EQ(refus.size(), 1u);
+    EXPECT_EQ(refus[0].vers, client(1));
+    EXPECT_EQ(refus[0].d.type, 4);
+    EXPECT_EQ(datagram::texte(refus[0].d), "The game is full.");
+    c.recoit(refus[0].d, kHote);
+    EXPECT_EQ(c.o.refusHote, "The game is full.");
+    EXPECT_FALSE(c.o.playerFound());
+
+    // None of them sent a hero state: a few seconds on, their places are free.
+    h.now += protocole::kReservation;
+    Sorties place = h.recoit(fait(0, {{0, -1}}, "Eve"), client(1));
+    ASSERT_EQ(compter(place, 3), 1);
+    c.recoit(place[0].d, kHote);
+    EXPECT_TRUE(c.o.playerFound());
+    EXPECT_EQ(c.o.refusHote, "");
+    EXPECT_LE(protocole::kReservation, 5000u);
+}
+
+// A client lists no more players than a host lists, whatever its host names.
+TEST(Protocole, AClientListsAtMostTheHostsPlayerCap)
+{
+    Cote c(false, "Bob");
+    c.o.playerList.front().id = 1;
+    c.o.setPlayerFound(true);
+    for (int id = 2; id < 300; ++id) {
+        c.now += 2000;
+        c.recoit(fait(1, {{20, float(id)}}), kHote);
+    }
+    EXPECT_EQ(c.o.playerList.size(), protocole::kJoueursMax);
+}
+
+// A client whose line pauses for 6 s is listed again from its next hero
+// state, whether the host had only marked it or removed it already.
+TEST(Protocole, AClientSilentForAWhileIsListedAgainFromItsNextHeroState)
+{
+    for (unsigned pause : {6000u, 9000u, 40000u}) {
+        SCOPED_TRACE(pause);
+        Cote h(true);
+        const int ann = h.rejoindre(1, "Ann");
+        h.o.playerList.back().idObj = 1;  // the game loop made her copy
+        const unsigned debut = h.now;
+        while (h.now - debut < pause) {
+            h.now += 100;
+            h.passe();
+            // The game loop takes a leaving player's copy away and marks her id.
+            for (player& p : h.o.playerList)
+                if (p.deco && p.id != -3 && &p != &h.o.playerList.front()) {
+                    p.id = -3;
+                    p.idObj = -1;
+                }
+        }
+        EXPECT_EQ(h.joueur(ann), nullptr) << "not out after " << pause << " ms";
+        Sorties out = h.recoit(fait(1, {{0, 4}, {4, 5}, {20, float(ann)}}), client(1));
+        ASSERT_NE(h.joueur(ann), nullptr) << "not listed again";
+        EXPECT_FALSE(h.joueur(ann)->deco);
+        EXPECT_EQ(compter(out, 1), 1) << "her hero state is answered with the host's";
+        EXPECT_EQ(h.o.playerList.size(), 2u) << "listed once";
+        // She plays on: her state waits for her copy, her name tells the others.
+        h.recoit(fait(1, {{0, 4}, {4, 5}, {19, 1}, {20, float(ann)}}, "Ann"), client(1));
+        EXPECT_EQ(h.joueur(ann)->name, "Ann");
+        EXPECT_TRUE(h.joueur(ann)->etatNeuf);
+        for (int i = 0; i < 40; ++i) {
+            h.now += 100;
+            h.recoit(fait(1, {{20, float(ann)}}), client(1));
+            h.passe();
+        }
+        EXPECT_NE(h.joueur(ann), nullptr);
+        // Nobody else may take her place meanwhile, nor speak for her.
+        EXPECT_NE(datagram::entier(h.recoit(fait(0, {{0, -1}}, "Ben"), client(2)).at(0).d.variable[0]), ann);
+    }
+}
+
+// A player that left by its own word is not brought back by a late state,
+// and its id is not held for it.
+TEST(Protocole, APlayerWhoLeftIsNotListedAgain)
+{
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    h.recoit(fait(6, {{0, float(ann)}, {3, 1}}), client(1));
+    h.now += 100;
+    h.recoit(fait(1, {{20, float(ann)}}), client(1));
+    ASSERT_NE(h.joueur(ann), nullptr);
+    EXPECT_TRUE(h.joueur(ann)->deco);
+    for (int i = 0; i < 40; ++i) {
+        h.now += 100;
+        h.passe();
+    }
+    EXPECT_EQ(h.joueur(ann), nullptr);
+    h.recoit(fait(1, {{20, float(ann)}}), client(1));
+    EXPECT_EQ(h.joueur(ann), nullptr);
+    EXPECT_TRUE(h.o.absents.empty());
+}
+
+// A client silent for longer than the host keeps its place is out for good:
+// the host tells it why, and the client's chat says so; it then sends
+// nothing more and never claims the host is down.
+TEST(Protocole, AClientDroppedForGoodIsToldWhy)
+{
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    Cote c(false, "Ann");
+    c.o.playerList.front().id = ann;
+    c.o.setPlayerFound(true);
+    c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
+    ASSERT_NE(c.joueur(0), nullptr);
+
+    for (unsigned t = 0; t < protocole::kRetour + 10000; t += 300) {
+        h.now += 300;
+        h.passe();
+    }
+    ASSERT_EQ(h.joueur(ann), nullptr);
+    c.now = h.now;
+    Sorties avis = h.recoit(fait(1, {{20, float(ann)}}), client(1));
+    EXPECT_EQ(h.joueur(ann), nullptr) << "listed again past its time";
+    ASSERT_EQ(avis.size(), 2u);
+    EXPECT_EQ(avis[0].vers, client(1));
+    EXPECT_EQ(avis[0].d.type, 4);
+    EXPECT_EQ(datagram::texte(avis[0].d), "Dropped from the game: silent for too long.");
+    EXPECT_EQ(avis[1].d.type, 6);
+    EXPECT_EQ(avis[1].d.variable[3], 1.0f);
+    EXPECT_EQ(avis[1].d.variable[0], float(ann));
+    h.now += 100;
+    EXPECT_TRUE(h.recoit(fait(6, {{0, float(ann)}}), client(1)).empty()) << "told more than once a second";
+
+    for (const Sortant& x : avis)
+        c.recoit(x.d, kHote);
+    bool dit = false;
+    for (const message& m : c.chat.messages())
+        dit = dit || (m.user == -2 && m.text != nullptr && m.text->getTexte().rfind("Dropped from the game: silent for too long.", 0) == 0);
+    std::string vus;
+    for (const message& m : c.chat.messages())
+        vus += std::to_string(m.user) + " [" + (m.text != nullptr ? m.text->getTexte() : m.msg) + "] ";
+    EXPECT_TRUE(dit) << "the host's reason is not shown: " << vus;
+    EXPECT_TRUE(chatMontre(c.chat, "You are out of the game."));
+    EXPECT_TRUE(c.o.seul);
+    int envoyes = 0;
+    for (int i = 0; i < 60; ++i) {
+        c.now += 300;
+        envoyes += static_cast<int>(c.passe().size());
+    }
+    EXPECT_EQ(envoyes, 0);
+    EXPECT_FALSE(chatMontre(c.chat, "Server down. You're alone."));
 }
 
 }  // namespace
