@@ -9,6 +9,7 @@
 #include "world/Dommage.h"
 #include "progress/World.h"
 #include "objects/ObjectTypes.h"
+#include "support/FakeClock.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
 
@@ -24,13 +25,11 @@ namespace {
 unsigned g_now = 0;
 unsigned fakeClock() { return g_now; }
 
-class HerosTest : public ::testing::Test
+class HerosTest : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
-    HerosTest() : dir("heros")
+    HerosTest() : FakeClockFirst(&fakeClock, g_now, 100000), dir("heros")
     {
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
         registerObjectTypes();
         hero.setID(1);
         hero.setDommages(&zones);
@@ -44,7 +43,6 @@ protected:
         // Other tests expect the factory's plain objects.
         for (const char* n : {"block", "rock", "eau", "decor", "cylindre", "cone", "bonus", "ambient", "herbe", "LDC"})
             registerFType(n, nullptr);
-        GTemps::setClock(nullptr);
     }
 
     void attendre(unsigned ms) { g_now += ms; }
@@ -365,6 +363,7 @@ TEST_F(HerosTest, CodesTable)
 
 TEST_F(HerosTest, PunchCadenceStandingOnly)
 {
+    attendre(1000);  // the hero has stood longer than a punch's cadence
     hero.clicGauche();
     int coups = 0;
     for (int t = 0; t < 2000; t += 20) {

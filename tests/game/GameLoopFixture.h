@@ -9,6 +9,7 @@
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
 #include "progress/World.h"
+#include "support/FakeClock.h"
 #include "support/TempWorkDir.h"
 #include "world/Objet.h"
 
@@ -31,13 +32,11 @@ namespace gametest {
 // With journaliser set, what the start of a play and the frames write to
 // stderr is caught: frames() adds it to journal and commencer() returns it.
 // Without it nothing is caught, so a test may catch that output itself.
-class JeuFixture : public ::testing::Test
+class JeuFixture : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
-    explicit JeuFixture(const std::string& dossier) : dir(dossier)
+    explicit JeuFixture(const std::string& dossier) : FakeClockFirst(&horloge, g_now, 100000), dir(dossier)
     {
-        GTemps::setClock(&horloge);
-        g_now = 100000;
         jeu.gtext = &textures;
         jeu.world = &world;
         jeu.sortieTemps = &ligne;
@@ -53,7 +52,6 @@ protected:
         ::testing::internal::GetCapturedStderr();
         textures.delAll();
     }
-    ~JeuFixture() override { GTemps::setClock(nullptr); }
 
     // Starts a play on the map file nom (without ".txt").
     std::string commencer(const std::string& nom)
