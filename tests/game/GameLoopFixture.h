@@ -9,6 +9,7 @@
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
 #include "progress/World.h"
+#include "support/CapturedErrors.h"
 #include "support/FakeClock.h"
 #include "support/TempWorkDir.h"
 #include "world/Objet.h"
@@ -47,9 +48,9 @@ protected:
     // among them) are still there.
     void TearDown() override
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
         textures.delAll();
     }
 
@@ -61,21 +62,26 @@ protected:
             jeu.commencer();
             return {};
         }
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.commencer();
-        return ::testing::internal::GetCapturedStderr();
+        return capture.end();
     }
     // n frames of pas ms each.
     void frames(int n, unsigned pas = 15)
     {
-        if (journaliser)
-            ::testing::internal::CaptureStderr();
-        for (int i = 0; i < n; ++i) {
-            g_now += pas;
-            jeu.frame();
+        const auto jouerFrames = [&] {
+            for (int i = 0; i < n; ++i) {
+                g_now += pas;
+                jeu.frame();
+            }
+        };
+        if (!journaliser) {
+            jouerFrames();
+            return;
         }
-        if (journaliser)
-            journal += ::testing::internal::GetCapturedStderr();
+        testsupport::CapturedErrors capture;
+        jouerFrames();
+        journal += capture.end();
     }
     // The objects of the play of class T, in their order.
     template <class T>
@@ -138,9 +144,9 @@ protected:
             e.key.keysym.sym = SDLK_e;
             ASSERT_EQ(SDL_PushEvent(&e), 0);
         }
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.checkKeyboard();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
     }
 };
 

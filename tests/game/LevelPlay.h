@@ -14,6 +14,7 @@
 #include "progress/World.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
+#include "support/CapturedErrors.h"
 #include "support/FakeClock.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
@@ -121,15 +122,15 @@ struct Play
         world.mode = mode;
         world.fichier_save = "data/save/save1.txt";
         jeu.map = map;
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.commencer();
-        diagnostics = ::testing::internal::GetCapturedStderr();
+        diagnostics = capture.end();
     }
     ~Play()
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
         models.delAll();
         textures.delAll();
     }
@@ -220,7 +221,7 @@ struct Play
     // With trace, the hero's place and counters every 20 frames on stdout.
     bool run(const std::vector<Leg>& legs, const std::function<bool()>& done, bool trace)
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         bool fini = false;
         for (const Leg& leg : legs) {
             if (leg.turn != 0)
@@ -257,7 +258,7 @@ struct Play
             if (fini)
                 break;
         }
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
         return fini || done();
     }
 
