@@ -405,13 +405,36 @@ TEST(SwitchScript, DactRunsTheTargetWhenTheListedAreGoneThenGoesOn)
     EXPECT_EQ(compteur.getVie(), 98);
 }
 
+// A target taken out of the play (its id gone from the registry) is treated
+// as a missing one: the press runs, the words for the target do nothing, and
+// the words after them still act.
 TEST(SwitchScript, ARemovedTargetIsNeverReached)
 {
-    Banc b("damageCible: 1 destroy ");
+    Banc b("damageCible: 1 destroy save setpos: 1 1 1 act: 3 unique ");
+    Temoin suivant("switch");
+    b.ids.addId(&suivant, 3);
     b.ids.delId(b.cible.get());
-    b.cible.reset();
     b.appuyer();
-    SUCCEED();
+    EXPECT_EQ(b.s.cibleActuelle(), nullptr);
+    EXPECT_EQ(b.cible->getVie(), 100);
+    EXPECT_TRUE(b.cible->getActive());
+    EXPECT_FALSE(b.cible->needsave);
+    EXPECT_EQ(b.cible->getPos(), Vector3D(5, 5, 0));
+    EXPECT_TRUE(b.cible->codes.empty());
+    EXPECT_EQ(suivant.codes, std::vector<int>{3});
+    EXPECT_TRUE(b.s.getEnfoncer());
+
+    // Freed as well, it is not reached by a later press either (the sanitized
+    // build reports any read of it).
+    Banc libre("damageCible: 1 destroy save setpos: 1 1 1 act: 3 ");
+    Temoin autre("switch");
+    libre.ids.addId(&autre, 3);
+    libre.ids.delId(libre.cible.get());
+    libre.cible.reset();
+    libre.appuyer();
+    libre.horloge.avancer(1000);
+    libre.appuyer();
+    EXPECT_EQ(autre.codes, (std::vector<int>{3, 3}));
 }
 
 // ---- Nested, cyclic and hostile scripts ---------------------------------------------------
