@@ -14,6 +14,7 @@
 #include "progress/World.h"
 #include "mechanisms/Switch.h"
 #include "objects/Bonus.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -176,9 +177,9 @@ TEST_F(BossRulesTest, TurretShotsLeaveAlongTheBarrel)
         for (Objet* o : jeu.objets)
             n += o->getType() == "rock" ? 1 : 0;
         EXPECT_LE(n, 1);
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
     }
 }
 
@@ -193,9 +194,9 @@ TEST_F(BossRulesTest, TheArenaHoldsTheKingItsMinionsAndTwoTurrets)
     texte << source.rdbuf();
     dir.write("data/maps/adventure/arene.txt", texte.str());
     jeu.map = "data/maps/adventure/arene";
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jeu.commencer();
-    const std::string erreurs = ::testing::internal::GetCapturedStderr();
+    const std::string erreurs = capture.end();
     EXPECT_EQ(erreurs.find("unknown"), std::string::npos) << erreurs;
     EXPECT_EQ(erreurs.find("missing"), std::string::npos) << erreurs;
     EXPECT_NE(erreurs.find("8 patterns found"), std::string::npos) << erreurs;

@@ -14,6 +14,7 @@
 #include "engine/TokenReader.h"
 #include "world/Dommage.h"
 #include "world/Ids.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,9 @@ protected:
     {
         auto o = std::make_unique<T>();
         TokenReader in(cles + " @", "test");
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         o->readObj(in);
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
         o->updateTime(1.0);
         return o;
     }
@@ -106,9 +107,9 @@ TEST_F(BossesTest, PatternIdsAreLookedUpAtEachUse)
     ids.addId(&b, 12);
     auto k = lire<Kingslime>("params: 11 99 nope 12");
     k->setRep(&ids);
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     k->specific(nullptr, 5);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_NE(err.find("initialising parameters boss"), std::string::npos);
     EXPECT_NE(err.find("4 patterns found"), std::string::npos) << err;
     ASSERT_EQ(k->nombrePatterns(), 4u);
@@ -129,9 +130,9 @@ TEST_F(BossesTest, PatternIdsAreLookedUpAtEachUse)
 
     // Without a registry code 5 leaves the list alone but rebuilds the attacks.
     auto sans = lire<Kingslime>("params: 11");
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     sans->specific(nullptr, 5);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture2.end(), "");
     EXPECT_EQ(sans->nombrePatterns(), 0u);
     EXPECT_EQ(sans->getAttacks().size(), 3u);
 }
@@ -233,9 +234,9 @@ protected:
         king->setRep(&ids);
         king->setDommages(&zones);
         king->setExplosions(&bursts);
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         king->specific(nullptr, 5);
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
     }
 
     // One frame of the game's rules for the king: code 1 with the hero, then

@@ -13,6 +13,8 @@
 #include "progress/World.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
+#include "support/CapturedErrors.h"
+#include "support/FakeClock.h"
 #include "support/GlTestWindow.h"
 #include "support/TerrainText.h"
 #include "world/FTypes.h"
@@ -50,13 +52,11 @@ void ecrire(const std::string& nom, const std::string& texte)
     std::ofstream(nom + ".txt") << texte;
 }
 
-class HerosGlTest : public ::testing::Test
+class HerosGlTest : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
-    HerosGlTest()
+    HerosGlTest() : FakeClockFirst(&fakeClock, g_now, 700000)
     {
-        GTemps::setClock(&fakeClock);
-        g_now = 700000;
         registerObjectTypes();
         registerMechanismTypes();
         registerFType("heros", &makeObjet<Heros>);
@@ -90,7 +90,6 @@ protected:
             registerFType(n, nullptr);
         for (const char* n : {"block", "rock", "eau", "decor", "cylindre", "cone", "bonus", "ambient", "herbe", "LDC"})
             registerFType(n, nullptr);
-        GTemps::setClock(nullptr);
     }
     void jouer(const std::string& objets, const std::string& reglages = "@ settings: jumps: 2 time: day\n")
     {
@@ -117,9 +116,9 @@ protected:
         world.mode = "perso";
         jeu.m_mode = "perso";
         jeu.map = "data/maps/adventure/bosquet2";
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.commencer();
-        return ::testing::internal::GetCapturedStderr();
+        return capture.end();
     }
 
     Gtexture textures;
@@ -304,7 +303,7 @@ TEST_F(HerosGlTest, JumpAtALedgeGripsItInTheAirAndClimbsOntoIt)
     h->nextHaut(true);
     frames(2);
     h->jump();
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     // Forward held all along: the hero flies into the face and holds on in the air.
     int n = 0;
     while (!h->getAggripe() && n < 60) {
@@ -328,7 +327,7 @@ TEST_F(HerosGlTest, JumpAtALedgeGripsItInTheAirAndClimbsOntoIt)
         plusBas = std::min(plusBas, h->getPos().Z);
         ASSERT_LE(h->getPos().X, face + 1e-9) << "inside the wall";
     }
-    const std::string sortie = ::testing::internal::GetCapturedStderr();
+    const std::string sortie = capture.end();
     EXPECT_EQ(sortie.find("atterissage"), std::string::npos) << "the grip ended in a landing";
     EXPECT_TRUE(hisse);
     EXPECT_GE(plusBas, prise.Z - 1e-9) << "the hero slid down the face";
@@ -346,9 +345,9 @@ TEST_F(HerosGlTest, ALandingFromAGripRefusesNewGripsForTheRestOfTheFrameOnly)
     ASSERT_NE(h, nullptr);
     frames(20);
     h->setAggripe(true);
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     h->atterir("terre");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "atterissage\n");
+    EXPECT_EQ(capture.end(), "atterissage\n");
     h->setAggripe(true);
     EXPECT_FALSE(h->getAggripe());
     // The game loop lifts the refusal at the end of its pass over the objects.

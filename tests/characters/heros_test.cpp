@@ -9,6 +9,8 @@
 #include "world/Dommage.h"
 #include "progress/World.h"
 #include "objects/ObjectTypes.h"
+#include "support/CapturedErrors.h"
+#include "support/FakeClock.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
 
@@ -24,13 +26,11 @@ namespace {
 unsigned g_now = 0;
 unsigned fakeClock() { return g_now; }
 
-class HerosTest : public ::testing::Test
+class HerosTest : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
-    HerosTest() : dir("heros")
+    HerosTest() : FakeClockFirst(&fakeClock, g_now, 100000), dir("heros")
     {
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
         registerObjectTypes();
         hero.setID(1);
         hero.setDommages(&zones);
@@ -44,7 +44,6 @@ protected:
         // Other tests expect the factory's plain objects.
         for (const char* n : {"block", "rock", "eau", "decor", "cylindre", "cone", "bonus", "ambient", "herbe", "LDC"})
             registerFType(n, nullptr);
-        GTemps::setClock(nullptr);
     }
 
     void attendre(unsigned ms) { g_now += ms; }
@@ -206,9 +205,9 @@ TEST_F(HerosTest, LedgeGripLastsWhileConfirmed)
     // and the hero steps back.
     hero.setPos(Vector3D(5, 5, 1));
     hero.setDirecteur(Vector3D(1, 0, 0));
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     hero.atterir("terre");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "atterissage\n");
+    EXPECT_EQ(capture.end(), "atterissage\n");
     EXPECT_FALSE(hero.specificBool(17));
     EXPECT_DOUBLE_EQ(hero.getPos().X, 4);
     hero.setAggripe(true);
@@ -238,9 +237,9 @@ TEST_F(HerosTest, LosingTheGripDuringTheClimbFreesTheHero)
         hero.setAggripe(true);
         hero.freez(true);
         attendre(1000);  // past the damage guard
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         c.perte(hero);
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
         EXPECT_FALSE(hero.specificBool(17));
         EXPECT_FALSE(hero.getFreez());
     }
@@ -285,9 +284,9 @@ TEST_F(HerosTest, ObjectLineKeepsLifeAndForm)
     // A form outside 0..2 is reported and left alone.
     Heros autre;
     TokenReader mauvais("forme: 7 @", "test");
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     autre.readObj(mauvais);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("form 7"), std::string::npos);
+    EXPECT_NE(capture.end().find("form 7"), std::string::npos);
     EXPECT_TRUE(autre.specificBool(7));
 }
 
@@ -365,6 +364,7 @@ TEST_F(HerosTest, CodesTable)
 
 TEST_F(HerosTest, PunchCadenceStandingOnly)
 {
+    attendre(1000);  // the hero has stood longer than a punch's cadence
     hero.clicGauche();
     int coups = 0;
     // 15 ms frames, frame factor 1.
@@ -457,9 +457,9 @@ TEST_F(HerosTest, BallRamBoostAndFriction)
     EXPECT_EQ(zones[0].getTaille(), boule.getTaille() * 1.5);
     EXPECT_TRUE(zones[0].getAtteintHero());  // a remote copy's zones do not spare it
     attendre(1000);
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     boule.moveRollo();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vitesse reset\n");
+    EXPECT_EQ(capture.end(), "vitesse reset\n");
     EXPECT_FALSE(boule.getAttack());
     EXPECT_DOUBLE_EQ(boule.getVit().X, 0.1);
     // A new ram needs 1500 ms.
@@ -754,9 +754,9 @@ TEST_F(HerosTest, PickUpShowsTheSavingIconOnlyForAWrite)
         attendre(c.attente);
         const int avant = world.getEcritures();
         Objet champi;
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         hero.grabBonus("bonus3", &champi);
-        testing::internal::GetCapturedStderr();
+        capture.end();
         EXPECT_TRUE(champi.needsave) << c.nom;
         EXPECT_EQ(world.getEcritures() - avant, c.icone ? 1 : 0) << c.nom;
         EXPECT_EQ(world.montresave, c.icone) << c.nom;

@@ -22,6 +22,7 @@
 #include "objects/Decor.h"
 #include "objects/Eau.h"
 #include "objects/LDC.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -198,9 +199,9 @@ TEST_F(MonsterRulesTest, TheGladeHoldsACharacterAndEveryMonsterKind)
     texte << source.rdbuf();
     dir.write("data/maps/adventure/clairiere.txt", texte.str());
     jeu.map = "data/maps/adventure/clairiere";
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jeu.commencer();
-    const std::string erreurs = ::testing::internal::GetCapturedStderr();
+    const std::string erreurs = capture.end();
     EXPECT_EQ(erreurs.find("unknown"), std::string::npos) << erreurs;
     EXPECT_EQ(erreurs.find("missing"), std::string::npos) << erreurs;
     std::map<std::string, int> especes;

@@ -15,6 +15,7 @@
 #include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "support/CapturedErrors.h"
 #include "support/GameClasses.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
@@ -120,9 +121,9 @@ TEST_F(CharactersTest, EveryKindReadsAndWritesBackItsObjectLine)
 
 TEST_F(CharactersTest, BadValuesKeepTheDefaults)
 {
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     const std::unique_ptr<Objet> o = lire("npc", "name: item_need: @");
-    const std::string erreurs = ::testing::internal::GetCapturedStderr();
+    const std::string erreurs = capture.end();
     auto* pnj = dynamic_cast<NPC*>(o.get());
     ASSERT_NE(pnj, nullptr);
     EXPECT_EQ(pnj->getName(), "Entity");

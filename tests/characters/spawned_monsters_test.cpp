@@ -15,6 +15,8 @@
 #include "progress/World.h"
 #include "mechanisms/Spawner.h"
 #include "mechanisms/Switch.h"
+#include "support/CapturedErrors.h"
+#include "support/FakeClock.h"
 #include "support/ModelCaches.h"
 #include "support/TempWorkDir.h"
 
@@ -34,13 +36,11 @@ namespace {
 unsigned g_now = 0;
 unsigned fakeClock() { return g_now; }
 
-class SpawnedMonstersTest : public ::testing::Test
+class SpawnedMonstersTest : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
-    SpawnedMonstersTest() : dir("spawned_monsters")
+    SpawnedMonstersTest() : FakeClockFirst(&fakeClock, g_now, 100000), dir("spawned_monsters")
     {
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
         std::srand(26);
         std::filesystem::create_directories("data");
         std::filesystem::create_symlink(std::filesystem::path(ORVANE_RUNTIME_DIR) / "data/models", "data/models");
@@ -53,28 +53,27 @@ protected:
     }
     ~SpawnedMonstersTest() override
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
-        GTemps::setClock(nullptr);
+        capture.end();
     }
 
     void jouer(const std::string& records, int n = 10)
     {
         dir.write("data/maps/test/a.txt", carte(records, n));
         jeu.map = "data/maps/test/a";
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.commencer();
-        journal += ::testing::internal::GetCapturedStderr();
+        journal += capture.end();
     }
     void frames(int n)
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         for (int i = 0; i < n; ++i) {
             g_now += 15;
             jeu.frame();
         }
-        journal += ::testing::internal::GetCapturedStderr();
+        journal += capture.end();
     }
     template <class T>
     std::vector<T*> tous()

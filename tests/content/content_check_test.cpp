@@ -16,6 +16,7 @@
 #include "objects/Bonus.h"
 #include "objects/LDC.h"
 #include "objects/ObjectTypes.h"
+#include "support/CapturedErrors.h"
 #include "support/ModelCaches.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
@@ -192,7 +193,7 @@ protected:
         World world;
         world.fichier_save = "data/save/save1.txt";
         std::ostringstream ligne;
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         {
             Jeu jeu;
             jeu.gtext = &caches.textures;
@@ -202,10 +203,10 @@ protected:
             jeu.m_mode = chemin.find("/challenge/") != std::string::npos ? "challenge" : "adventure";
             jeu.map = chemin;
             jeu.commencer();
-            const std::string sortie = ::testing::internal::GetCapturedStderr();
-            ::testing::internal::CaptureStderr();
+            const std::string sortie = capture.end();
+            testsupport::CapturedErrors fin;
             jeu.terminer();
-            ::testing::internal::GetCapturedStderr();
+            fin.end();
             return sortie;
         }
     }
@@ -250,9 +251,9 @@ TEST_F(ContentCheck, EveryDialogueReadsCleanAndItsTeleportsAndPicturesExist)
         SCOPED_TRACE(f);
         TokenReader in;
         ASSERT_TRUE(in.open(f));
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         const std::vector<instruction> pas = Dialogue::lireScript(in);
-        const std::string sortie = ::testing::internal::GetCapturedStderr();
+        const std::string sortie = capture.end();
         EXPECT_EQ(sortie, "");
         ASSERT_FALSE(pas.empty());
         for (std::size_t i = 0; i < pas.size(); ++i) {
@@ -284,7 +285,7 @@ TEST_F(ContentCheck, EveryCompositeObjectFileLoadsCleanAndNamesOnlyWhatExists)
     for (const std::string& f : fichiers) {
         SCOPED_TRACE(f);
         testsupport::ModelCaches caches;
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         {
             LDC ldc;
             ldc.setGtexture(&caches.textures);
@@ -292,7 +293,7 @@ TEST_F(ContentCheck, EveryCompositeObjectFileLoadsCleanAndNamesOnlyWhatExists)
             ldc.readLDC(f);
             EXPECT_FALSE(ldc.getComps().empty());
         }
-        const std::vector<std::string> d = diagnostics(::testing::internal::GetCapturedStderr());
+        const std::vector<std::string> d = diagnostics(capture.end());
         EXPECT_TRUE(d.empty()) << joined(d);
         checkReferences(f);
     }
@@ -376,9 +377,9 @@ TEST_F(ContentCheck, ThreeSaveSlotsEachHoldAFreshAdventure)
         fs::copy_file(kContent / f, f, fs::copy_options::overwrite_existing);
         World w;
         w.fichier_save = f;
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         w.loadAll();
-        const std::string lu = ::testing::internal::GetCapturedStderr();
+        const std::string lu = capture.end();
         EXPECT_EQ(lu, "loading save file " + f + "\nFin du chargement du world!\n") << "a diagnostic";
         EXPECT_EQ(w.timeplayed, 0);
         EXPECT_EQ(w.getMap(), "data/maps/adventure/bosquet2");

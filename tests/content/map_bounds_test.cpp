@@ -15,6 +15,7 @@
 #include "game/instruction.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
+#include "support/CapturedErrors.h"
 #include "support/ModelCaches.h"
 #include "support/TempWorkDir.h"
 #include "world/Case.h"
@@ -112,9 +113,9 @@ std::vector<Arrival> namedArrivals()
         TokenReader in;
         if (!in.open(e.path().string()))
             continue;
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         const std::vector<instruction> pas = Dialogue::lireScript(in);
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
         for (std::size_t i = 0; i < pas.size(); ++i)
             if (pas[i].tp != -1)
                 v.push_back({"step " + std::to_string(i) + " of " + e.path().filename().string(), pas[i].destimap,
@@ -166,9 +167,9 @@ struct LoadedMap
         jeu.m_mode = path.find("/challenge/") != std::string::npos ? "challenge" : "perso";
         world.mode = jeu.m_mode;
         jeu.map = path;
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.commencer();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
         hero.setTaille(kHero);
         hero.setID(0);
         monster.setTaille(kMonster);
@@ -176,9 +177,9 @@ struct LoadedMap
     }
     ~LoadedMap()
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
     }
 
     // Whether the probe at p overlaps a blocking object or a terrain surface.

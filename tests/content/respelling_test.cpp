@@ -6,6 +6,7 @@
 #include "editor/Editeur.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
+#include "support/CapturedErrors.h"
 #include "support/ModelCaches.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
@@ -70,10 +71,10 @@ TEST_F(Respelling, EveryShippedMapAndCompositeSavesBackToTheSameBytes)
         SCOPED_TRACE(f);
         std::ifstream in(f, std::ios::binary);
         const std::string lu{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         const std::string ecrit =
             Editeur::texteReecrit(f.substr(0, f.size() - 4), mode, &caches.textures, &caches.models);
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
         ASSERT_FALSE(ecrit.empty());
         if (ecrit == lu)
             continue;

@@ -7,6 +7,7 @@
 #include "engine/Texture.h"
 #include "objects/Block.h"
 #include "objects/ObjectTypes.h"
+#include "support/CapturedErrors.h"
 #include "support/GameClasses.h"
 #include "support/GlTestWindow.h"
 #include "world/FTypes.h"
@@ -133,9 +134,9 @@ TEST_F(EditeurGl, FacePickingHidesAndShowsTheFaceUnderTheClick)
             n += b->getHideFace(f) ? 1 : 0;
         return n;
     };
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     ed.pick(centreX(), centreY());
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_EQ(cachees(), 1);
     EXPECT_NE(err.find("picked face from block, id: 2"), std::string::npos) << err;
     // The camera looks down on the block: its top face, name 6 x 1 + 4.

@@ -5,6 +5,7 @@
 #include "characters/CharacterTypes.h"
 #include "engine/GTemps.h"
 #include "objects/ObjectTypes.h"
+#include "support/CapturedErrors.h"
 #include "support/GameClasses.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
@@ -371,9 +372,9 @@ TEST_F(EditeurTest, PlacingCopiesTheTemplateAndAppliesTheKindsDefaults)
     EXPECT_EQ(s->getRep(), &ed.repertoire);
 
     // Far enough from the hero's start (3, 3) for its 6-unit half-size.
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     Objet* k = ajouter("kingslime", Vector3D(16, 16, 1));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_EQ(k->getTaille(), Vector3D(6, 6, 4));
     EXPECT_EQ(k->getVie(), 3);
     EXPECT_NE(err.find("kingslime added"), std::string::npos);
@@ -518,9 +519,9 @@ TEST_F(EditeurTest, AFailedSaveIsReportedAndKeepsTheOldFile)
     ouvrir(kPetite);
     ajouter("block", Vector3D(8, 8, 1));
     std::filesystem::create_directories("data/maps/essai.txt.tmp");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     EXPECT_FALSE(ed.save());
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_NE(err.find("can't"), std::string::npos);
     EXPECT_EQ(lire("data/maps/essai.txt"), kPetite);
 

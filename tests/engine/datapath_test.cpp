@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/DataPath.h"
+#include "support/CapturedErrors.h"
 
 struct PathCase {
     const char* path;
@@ -35,9 +36,9 @@ TEST(DataPath, AcceptsOnlyRelativePathsUnderTheirFolder)
 
 TEST(DataPath, RefusedPathIsReportedOnOneLine)
 {
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     EXPECT_FALSE(checkDataPath("../secret\nline", "data/", "map.txt"));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_EQ(err, "refused path \"../secret?line\" from map.txt: it must be a relative path under data/\n");
 }
 

@@ -1,4 +1,5 @@
 #include "engine/Aldisplay.h"
+#include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 
 #include <SDL.h>
@@ -114,9 +115,9 @@ TEST(Display, VideoChangeAppliesTheSizeAndKeepsTheSoundSwitches)
 
     // The switches are kept whatever the first four values hold.
     std::ofstream(settings) << "wide tall on off 0 1";
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     ASSERT_TRUE(d.reinitialiserVideo());
-    testing::internal::GetCapturedStderr();
+    capture.end();
     std::stringstream again;
     again << std::ifstream(settings).rdbuf();
     EXPECT_EQ(again.str(), "400 300 0 0 0 1");

@@ -2,6 +2,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "engine/md2_model_t.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -151,14 +152,14 @@ TEST(EnsembleMD2, FrozenHeldOrRestartedSetsPassFramesAsTheyAreSteppedOnto)
 
 TEST(EnsembleMD2, PartsScaleAndWrite)
 {
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     Gtexture gtext;
     md2_model_t a, b;
     a.repertoire = "data/models/md2/a.md2";
     b.repertoire = "data/models/md2/b.md2";
     gtext.addTexture("data/models/md2/a-own.png");
     Texture* own = gtext.getTexture("data/models/md2/a-own.png");
-    testing::internal::GetCapturedStderr();
+    capture.end();
 
     EnsembleMD2 set;
     set.setGtext(&gtext);

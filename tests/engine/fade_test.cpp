@@ -1,5 +1,6 @@
 #include "engine/Fade.h"
 #include "engine/GTemps.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -136,15 +137,15 @@ TEST_F(FadeTest, SpeedsThatWouldNeverEndAreClamped)
 TEST_F(FadeTest, ATooSmallSpeedIsReportedOncePerPlay)
 {
     Fade f;
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     for (int i = 0; i < 52; ++i)
         f.setSpeed(0);
     f.setSpeed(-3);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "fade speed 0 is too small, using 1\n");
-    testing::internal::CaptureStderr();
+    EXPECT_EQ(capture.end(), "fade speed 0 is too small, using 1\n");
+    testsupport::CapturedErrors capture2;
     f.initialiser(640, 480);
     f.setSpeed(0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(capture2.end(),
               "fade: the lines above came 52 more times and were not repeated\n"
               "fade speed 0 is too small, using 1\n");
 }

@@ -101,3 +101,15 @@ TEST_F(GTempsTest, RapportAndNotifLines)
 }
 
 } // namespace
+
+// The test programs start every test with the real clock as a day-old game
+// reads it, so no test passes only because its program is young.
+TEST(GTempsRealClock, EveryTestStartsWithTheClockADayOn)
+{
+    const unsigned debut = GTemps::now();
+    EXPECT_GE(debut, 24u * 3600u * 1000u);
+    EXPECT_LT(debut, 25u * 3600u * 1000u);
+    GTemps t;
+    t.reset();
+    EXPECT_EQ(t.timePast(), 0);
+}

@@ -2,6 +2,7 @@
 #include "engine/Texture.h"
 
 #include "assemble/Image.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,9 @@ std::string png(int w, int h)
 // rules do not depend on the GL upload.
 TEST(Gtexture, StartsWithTheFallbackEntryThatIsNeverBound)
 {
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     Gtexture cache;
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     ASSERT_EQ(cache.size(), 1u);
     Texture* first = cache.getTexture(0u);
     ASSERT_NE(first, nullptr);
@@ -43,10 +44,10 @@ TEST(Gtexture, AddsOncePerExactPathAndNeverLoadsOnGet)
     Gtexture cache;
 
     EXPECT_EQ(cache.getTexture("data/textures/herbe.jpg"), nullptr);
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     cache.addTexture("data/textures/herbe.jpg");
     cache.addTexture("data/textures/herbe.jpg");
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     // One attempt, so one line: a failed picture is not retried either.
     EXPECT_EQ(log.find("herbe.jpg"), log.rfind("herbe.jpg")) << log;
 
@@ -69,9 +70,9 @@ TEST(Gtexture, MissingPictureStaysCachedWithNameZero)
 {
     TempWorkDir dir("gtexture");
     Gtexture cache;
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     cache.addTexture("data/textures/nothing.png");
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     EXPECT_NE(log.find("Echec du chargement de la texture data/textures/nothing.png !"), std::string::npos);
     Texture* t = cache.getTexture("data/textures/nothing.png");
     ASSERT_NE(t, nullptr);
@@ -84,9 +85,9 @@ TEST(Gtexture, PathsOutsideTheDataTreeAreRefusedLikeMissingFiles)
     dir.write("secret.png", png(2, 2));
     Gtexture cache;
     for (const std::string path : {"../secret.png", "/etc/passwd", "data/../secret.png", "secret.png"}) {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         cache.addTexture(path);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = capture.end();
         EXPECT_NE(log.find("refused path"), std::string::npos) << path << ": " << log;
         ASSERT_NE(cache.getTexture(path), nullptr) << path;
         EXPECT_EQ(cache.getTexture(path)->getId(), 0u);
@@ -133,9 +134,9 @@ TEST(Gtexture, LoadAllListsPicturesOfTheTextureFoldersAndKeepsOldTexturesAlive)
     Texture* forgotten = cache.getTexture("data/textures/elsewhere.png");
     Texture* fallback = cache.getTexture(0u);
 
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     cache.loadAll();
-    testing::internal::GetCapturedStderr();
+    capture.end();
 
     std::vector<std::string> paths;
     for (unsigned i = 0; cache.getTexture(i); ++i)
@@ -171,7 +172,7 @@ TEST(Gtexture, DelAllAndReinitialiser)
 {
     TempWorkDir dir("gtexture");
     Gtexture cache;
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     cache.addTexture("data/textures/x.png");
     cache.loadAll();
     cache.addTexture("data/textures/y.png");
@@ -184,7 +185,7 @@ TEST(Gtexture, DelAllAndReinitialiser)
     cache.addTexture("data/textures/x.png");
     cache.setLastBind(cache.getTexture("data/textures/x.png"));
     cache.reinitialiser();
-    testing::internal::GetCapturedStderr();
+    capture.end();
     ASSERT_EQ(cache.size(), 1u);
     EXPECT_EQ(cache.getTexture(0u)->getChemin(), "data/textures/red.jpg");
     EXPECT_EQ(cache.getTexture(0u)->getGtext(), nullptr);

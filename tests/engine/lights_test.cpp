@@ -1,5 +1,6 @@
 #include "engine/Lights.h"
 #include "engine/TokenReader.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,10 @@ TEST(Lights, RecordEndsAfterTheNextMarker)
 
 TEST(Lights, BadValueEndsTheRecordWithADiagnosticAndIsNotConsumed)
 {
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     std::string next;
     const Light l = readOne("light: x: 1 y: oops z: 3 @", &next);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_DOUBLE_EQ(l.x, 1);
     EXPECT_DOUBLE_EQ(l.y, 0);
     EXPECT_DOUBLE_EQ(l.z, 0);
@@ -157,9 +158,9 @@ TEST(Lights, UnwritableFileIsReported)
 {
     Lights lights;
     lights.addLight();
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     EXPECT_FALSE(lights.writeLights("/nonexistent-dir-orvane/map"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "can't open file. /nonexistent-dir-orvane/map.txt\n");
+    EXPECT_EQ(capture.end(), "can't open file. /nonexistent-dir-orvane/map.txt\n");
 }
 
 } // namespace

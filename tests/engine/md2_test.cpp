@@ -93,9 +93,9 @@ TEST(Md2, RefusesBadMagicAndVersion)
     setInt(version7, 4, 7);
     for (const std::string& bytes : {magic, version7}) {
         md2_model_t model;
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         EXPECT_EQ(read(model, bytes), 0);
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("error: bad version! \n"), std::string::npos);
+        EXPECT_NE(capture.end().find("error: bad version! \n"), std::string::npos);
         EXPECT_EQ(model.frameCount(), 0);
         EXPECT_TRUE(model.emit(0, 0).empty());
     }
@@ -153,9 +153,9 @@ TEST(Md2, HostileHeadersAreRefusedOrCut)
     }
     for (const Case& c : cases) {
         md2_model_t model;
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         EXPECT_EQ(read(model, c.bytes), c.result) << c.name;
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = capture.end();
         EXPECT_EQ(model.emit(0, 0).size(), c.drawn) << c.name << ": " << log;
         if (c.result == 0 || c.drawn == 0) {
             EXPECT_NE(log.find("error: "), std::string::npos) << c.name;

@@ -1,4 +1,5 @@
 #include "engine/Settings.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -184,10 +185,10 @@ TEST_F(SettingsTest, BadValuesAreReportedWithTheFileAndTheValue)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         writeFile(c.text);
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         Settings s;
         ASSERT_TRUE(s.read(path));
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = capture.end();
         const int got[6] = {s.largeur, s.hauteur, s.fullscr, s.antialia, s.son, s.musique};
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(got[i], c.values[i]) << "field " << i + 1;
@@ -206,20 +207,20 @@ TEST_F(SettingsTest, BadValuesAreReportedWithTheFileAndTheValue)
 TEST_F(SettingsTest, FolderOrPipeCountsAsMissing)
 {
     fs::create_directories(path);
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     Settings folder;
     EXPECT_FALSE(folder.read(path));
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = capture.end();
     EXPECT_NE(err.find("is a folder"), std::string::npos) << err;
     EXPECT_NE(err.find("can't open settings file"), std::string::npos) << err;
     EXPECT_EQ(folder.largeur, 640);
 
     fs::remove_all(path);
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     Settings pipe;
     EXPECT_FALSE(pipe.read(path));
-    err = testing::internal::GetCapturedStderr();
+    err = capture2.end();
     EXPECT_NE(err.find("is a pipe"), std::string::npos) << err;
     EXPECT_EQ(pipe.hauteur, 480);
 }

@@ -2,6 +2,7 @@
 #include "engine/Meteo.h"
 #include "engine/Skybox.h"
 #include "engine/Soleil.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +60,10 @@ TEST_F(SkyTest, TimeOfDayChoosesSetSunAndFogColour)
 TEST_F(SkyTest, SetTimeLogsTheTime)
 {
     testing::internal::GetCapturedStderr();
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     Skybox sky;
     sky.setTime("dusk");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "time set to dusk\n");
+    EXPECT_EQ(capture.end(), "time set to dusk\n");
     testing::internal::CaptureStderr();
 }
 

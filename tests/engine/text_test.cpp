@@ -1,6 +1,7 @@
 #include "engine/Bouton.h"
 #include "engine/FreeType.h"
 #include "engine/Texte.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +82,9 @@ TEST(FreeType, PrinterLinesAndCap)
 TEST(FreeType, MissingFontIsReportedWithoutThrowing)
 {
     freetype::font_data font;
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     EXPECT_FALSE(font.load("data/fonts/none.TTF", 16));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_NE(err.find("can't load font data/fonts/none.TTF: FT_New_Face failed (there is probably a problem "
                        "with your font file)"),
               std::string::npos)

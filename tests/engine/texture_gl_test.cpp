@@ -1,5 +1,6 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
+#include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 
 #include <SDL.h>
@@ -40,9 +41,9 @@ TEST(TextureGl, LoadsThePictureBottomRowFirstAndLogsTheTime)
 {
     gltest::display();
     const std::string path = writeQuadPicture("data/textures/quad.bmp");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     Texture texture(path);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     ASSERT_NE(texture.getId(), 0u);
     EXPECT_EQ(log.rfind("Texture data/textures/quad.bmp(", 0), 0u) << log;
     EXPECT_NE(log.find("ms)."), std::string::npos) << log;

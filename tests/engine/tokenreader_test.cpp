@@ -74,10 +74,10 @@ TEST(TokenReader, QuotedTextsAndUnclosedQuote)
     std::string t;
     ASSERT_TRUE(in.next(t));
     EXPECT_EQ(t, "next");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     ASSERT_TRUE(in.nextQuoted(text));
     EXPECT_EQ(text, "open to the end");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("d.txt:2: unclosed quote"), std::string::npos);
+    EXPECT_NE(capture.end().find("d.txt:2: unclosed quote"), std::string::npos);
     EXPECT_TRUE(in.atEnd());
 }
 

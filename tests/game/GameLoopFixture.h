@@ -9,6 +9,8 @@
 #include "engine/Gtexture.h"
 #include "game/Jeu.h"
 #include "progress/World.h"
+#include "support/CapturedErrors.h"
+#include "support/FakeClock.h"
 #include "support/TempWorkDir.h"
 #include "world/Objet.h"
 
@@ -31,13 +33,11 @@ namespace gametest {
 // With journaliser set, what the start of a play and the frames write to
 // stderr is caught: frames() adds it to journal and commencer() returns it.
 // Without it nothing is caught, so a test may catch that output itself.
-class JeuFixture : public ::testing::Test
+class JeuFixture : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
-    explicit JeuFixture(const std::string& dossier) : dir(dossier)
+    explicit JeuFixture(const std::string& dossier) : FakeClockFirst(&horloge, g_now, 100000), dir(dossier)
     {
-        GTemps::setClock(&horloge);
-        g_now = 100000;
         jeu.gtext = &textures;
         jeu.world = &world;
         jeu.sortieTemps = &ligne;
@@ -48,12 +48,11 @@ protected:
     // among them) are still there.
     void TearDown() override
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
         textures.delAll();
     }
-    ~JeuFixture() override { GTemps::setClock(nullptr); }
 
     // Starts a play on the map file nom (without ".txt").
     std::string commencer(const std::string& nom)
@@ -63,21 +62,26 @@ protected:
             jeu.commencer();
             return {};
         }
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.commencer();
-        return ::testing::internal::GetCapturedStderr();
+        return capture.end();
     }
     // n frames of pas ms each.
     void frames(int n, unsigned pas = 15)
     {
-        if (journaliser)
-            ::testing::internal::CaptureStderr();
-        for (int i = 0; i < n; ++i) {
-            g_now += pas;
-            jeu.frame();
+        const auto jouerFrames = [&] {
+            for (int i = 0; i < n; ++i) {
+                g_now += pas;
+                jeu.frame();
+            }
+        };
+        if (!journaliser) {
+            jouerFrames();
+            return;
         }
-        if (journaliser)
-            journal += ::testing::internal::GetCapturedStderr();
+        testsupport::CapturedErrors capture;
+        jouerFrames();
+        journal += capture.end();
     }
     // The objects of the play of class T, in their order.
     template <class T>
@@ -140,9 +144,9 @@ protected:
             e.key.keysym.sym = SDLK_e;
             ASSERT_EQ(SDL_PushEvent(&e), 0);
         }
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.checkKeyboard();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
     }
 };
 

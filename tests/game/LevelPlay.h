@@ -14,6 +14,8 @@
 #include "progress/World.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
+#include "support/CapturedErrors.h"
+#include "support/FakeClock.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
 #include "world/Objet.h"
@@ -61,13 +63,13 @@ struct Leg
     bool use = false;
 };
 
-class LevelFixture : public ::testing::Test
+class LevelFixture : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
     // The assembled runtime folder's pictures, models and sounds, with the
     // tracked maps, dialogues and challenge file of the source tree and an
     // empty save folder.
-    explicit LevelFixture(const std::string& dossier) : dir(dossier)
+    explicit LevelFixture(const std::string& dossier) : FakeClockFirst(&fakeClock, g_now, 100000), dir(dossier)
     {
         namespace fs = std::filesystem;
         const fs::path runtime = fs::path(ORVANE_RUNTIME_DIR) / "data";
@@ -87,15 +89,12 @@ protected:
         registerObjectTypes();
         registerCharacterTypes();
         registerMechanismTypes();
-        GTemps::setClock(&fakeClock);
-        g_now = 100000;
         SDL_Event vide;
         while (avecSdl() && SDL_PollEvent(&vide)) {
         }
     }
     ~LevelFixture() override
     {
-        GTemps::setClock(nullptr);
         // The factory back as the test program starts: other tests expect its
         // plain objects, or give the names classes of their own.
         for (const std::string& n : fTypeNames())
@@ -123,15 +122,15 @@ struct Play
         world.mode = mode;
         world.fichier_save = "data/save/save1.txt";
         jeu.map = map;
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.commencer();
-        diagnostics = ::testing::internal::GetCapturedStderr();
+        diagnostics = capture.end();
     }
     ~Play()
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
         models.delAll();
         textures.delAll();
     }
@@ -223,7 +222,7 @@ struct Play
     // With trace, the hero's place and counters every 20 frames on stdout.
     bool run(const std::vector<Leg>& legs, const std::function<bool()>& done, bool trace)
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         bool fini = false;
         for (const Leg& leg : legs) {
             if (leg.turn != 0)
@@ -260,7 +259,7 @@ struct Play
             if (fini)
                 break;
         }
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
         return fini || done();
     }
 

@@ -12,6 +12,7 @@
 #include "game/instruction.h"
 #include "menu/Menu.h"
 #include "online/Chat.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -138,9 +139,9 @@ TEST_F(ChallengeLevelsTest, EveryLevelsDialogueGivesItsParTime)
         SCOPED_TRACE(level);
         TokenReader in;
         ASSERT_TRUE(in.open(Dialogue::cheminScript("data/maps/challenge/" + level)));
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         const std::vector<instruction> pas = Dialogue::lireScript(in);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(capture.end(), "");
         ASSERT_GE(pas.size(), 7u);
         for (std::size_t i = 0; i < pas.size(); ++i)
             EXPECT_EQ(pas[i].id, static_cast<int>(i));
@@ -175,7 +176,7 @@ TEST_F(ChallengeLevelsTest, TheBattlementsLiftRidesBetweenTheCourtyardAndTheWall
     ASSERT_NE(lift, nullptr);
     ASSERT_EQ(lift->getType(), "block");
     double highest = lift->getPos().Z, lowest = lift->getPos().Z;
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     for (int i = 0; i < 500; ++i) {
         levelplay::g_now += 15;
         play.jeu.frame();
@@ -183,7 +184,7 @@ TEST_F(ChallengeLevelsTest, TheBattlementsLiftRidesBetweenTheCourtyardAndTheWall
         if (highest > 4.4)
             lowest = std::min(lowest, lift->getPos().Z);
     }
-    ::testing::internal::GetCapturedStderr();
+    capture.end();
     // Its top (0.3 above its base) comes within a hop of the wall top, 5 high.
     EXPECT_GT(highest + 0.3, 4.7);
     EXPECT_LT(highest + 0.3, 5.1);
@@ -208,11 +209,11 @@ TEST_F(ChallengeLevelsTest, ChallengePageListsTheSixLevelsInOrderWithTheirResult
     menu.online = &online;
     menu.chat = &chat;
     menu.setContinuer(true);
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
+    testsupport::CapturedErrors capture;
+    testsupport::CapturedOutput capture2;
     menu.iniButtons(Menu::kChallenges, "");
-    ::testing::internal::GetCapturedStdout();
-    ::testing::internal::GetCapturedStderr();
+    capture2.end();
+    capture.end();
     std::vector<std::string> listed;
     for (const Bouton& b : menu.getBoutons())
         if (b.texte_cache.rfind("data/maps/challenge/", 0) == 0)

@@ -3,6 +3,7 @@
 #include "progress/World.h"
 
 #include "engine/GTemps.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -39,18 +40,18 @@ protected:
     std::string charger(World& w, const std::string& texte)
     {
         dir.write(kFichier, texte);
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         w.loadChallenge();
-        return ::testing::internal::GetCapturedStderr();
+        return capture.end();
     }
     void gagner(World& w, const std::string& carte, int a, int b, int c, int t)
     {
         w.a = a;
         w.b = b;
         w.c = c;
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         w.saveLevel(carte, t);
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
     }
 
     testsupport::TempWorkDir dir;
@@ -84,9 +85,9 @@ TEST_F(ChallengeTest, LoadingDropsTheAdventureLists)
                                      "map: data/maps/adventure/a\nobjet: id: 1 x: 0 y: 0 z: 0 p: 0 active enfoncer \n");
     World w;
     w.setMap("data/maps/adventure/a");
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     w.loadAll();
-    ::testing::internal::GetCapturedStderr();
+    capture.end();
     ASSERT_EQ(w.getSlots().size(), 1u);
     charger(w, kGolden);
     EXPECT_TRUE(w.getSlots().empty());
@@ -152,9 +153,9 @@ TEST_F(ChallengeTest, UnknownMapWritesNothing)
 TEST_F(ChallengeTest, MissingFileIsCreatedEmpty)
 {
     World w;
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     w.loadChallenge();
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_NE(err.find("can't open file (challenge save)"), std::string::npos);
     EXPECT_TRUE(w.getLevels().empty());
     ASSERT_TRUE(fs::exists(kFichier));
@@ -222,14 +223,14 @@ TEST_F(ChallengeTest, UnreadableFileIsNeverOverwritten)
     dir.write(kFichier, kGolden);
     fs::resize_file(kFichier, 65u << 20);
     World w;
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     w.loadChallenge();
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_NE(err.find("will not be overwritten"), std::string::npos) << err;
     EXPECT_EQ(fs::file_size(kFichier), 65u << 20);
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     EXPECT_FALSE(w.saveChallenge());
-    ::testing::internal::GetCapturedStderr();
+    capture2.end();
     EXPECT_EQ(fs::file_size(kFichier), 65u << 20);
 }
 
@@ -241,9 +242,9 @@ TEST_F(ChallengeTest, FailedWriteKeepsTheOldFile)
     gagner(w, "data/maps/challenge/2.Entrance", 9, 9, 9, 1);
     EXPECT_EQ(lire(kFichier), kGolden);
     fs::remove_all("data/.challenge-txt.tmp");
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     EXPECT_TRUE(w.saveChallenge());
-    ::testing::internal::GetCapturedStderr();
+    capture.end();
     EXPECT_NE(lire(kFichier), kGolden);
 }
 

@@ -4,6 +4,8 @@
 
 #include "engine/GTemps.h"
 #include "engine/TokenReader.h"
+#include "support/CapturedErrors.h"
+#include "support/FakeClock.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -132,9 +134,9 @@ TEST(DialogueLecture, QuotedValuesStandOneCharacterAfterTheirKey)
         {"id: 0 texte:", "", "", -1, 0, true},
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         const std::vector<instruction> pas = lire(c.script);
-        const std::string erreurs = testing::internal::GetCapturedStderr();
+        const std::string erreurs = capture.end();
         ASSERT_EQ(pas.size(), 1u) << c.script;
         EXPECT_EQ(pas[0].texte, c.texte) << c.script;
         EXPECT_EQ(pas[0].destimap, c.destimap) << c.script;
@@ -146,7 +148,7 @@ TEST(DialogueLecture, QuotedValuesStandOneCharacterAfterTheirKey)
 
 TEST(DialogueLecture, MalformedScriptsKeepWhatTheyCan)
 {
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     // A bad number is reported and skipped; the rest of the file is still read.
     std::vector<instruction> pas = lire("id: 0 wait: soon to: 1 id: 1 wait: 200");
     ASSERT_EQ(pas.size(), 2u);
@@ -173,7 +175,7 @@ TEST(DialogueLecture, MalformedScriptsKeepWhatTheyCan)
     ASSERT_EQ(pas.size(), 1u);
     EXPECT_EQ(pas[0].wait, 0);
     EXPECT_EQ(pas[0].tpx, -1);
-    const std::string erreurs = testing::internal::GetCapturedStderr();
+    const std::string erreurs = capture.end();
     EXPECT_NE(erreurs.find("test_dialog.txt:1"), std::string::npos);
     EXPECT_NE(erreurs.find("wait:"), std::string::npos);
 }
@@ -199,9 +201,9 @@ TEST(DialogueLecture, HostileValuesTable)
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.script);
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         const std::vector<instruction> pas = lire(c.script);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = capture.end();
         ASSERT_EQ(pas.size(), 1u);
         EXPECT_TRUE(c.verifie(pas[0]));
         if (*c.rapport == '\0') {
@@ -219,19 +221,19 @@ TEST(DialogueLecture, HugeScriptsStopAtTheStepBound)
     script.reserve(Dialogue::kMaxSteps * 12 + 100);
     for (std::size_t i = 0; i < Dialogue::kMaxSteps + 50; ++i)
         script += "id: 1 to: 2\n";
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     const std::vector<instruction> pas = lire(script);
-    const std::string erreurs = testing::internal::GetCapturedStderr();
+    const std::string erreurs = capture.end();
     EXPECT_EQ(pas.size(), Dialogue::kMaxSteps);
     EXPECT_NE(erreurs.find("steps"), std::string::npos);
     // Garbage bytes, NULs included, never crash.
     std::string bruit;
     for (int i = 0; i < 5000; ++i)
         bruit += static_cast<char>((i * 7919) % 256);
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     lire("id: 0 texte: " + bruit);
     lire(bruit + " id: 0 texte:");
-    testing::internal::GetCapturedStderr();
+    capture2.end();
 }
 
 TEST(DialogueLecture, ScriptNameComesFromTheMapName)
@@ -257,19 +259,16 @@ TEST(DialogueLecture, TextColours)
 unsigned g_now = 0;
 unsigned horloge() { return g_now; }
 
-class DialoguePlayer : public ::testing::Test
+class DialoguePlayer : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
-    DialoguePlayer() : dir("dialogue")
+    DialoguePlayer() : FakeClockFirst(&horloge, g_now, 50000), dir("dialogue")
     {
-        GTemps::setClock(&horloge);
-        g_now = 50000;
         testing::internal::CaptureStderr();
     }
     ~DialoguePlayer() override
     {
         testing::internal::GetCapturedStderr();
-        GTemps::setClock(nullptr);
     }
     void script(const std::string& texte)
     {
@@ -460,9 +459,9 @@ TEST(DialogueContenu, ShippedScriptsReadClean)
         SCOPED_TRACE(nom);
         TokenReader in;
         ASSERT_TRUE(in.open(std::string(ORVANE_RUNTIME_DIR) + "/data/dialogs/" + nom));
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         const std::vector<instruction> pas = Dialogue::lireScript(in);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(capture.end(), "");
         ASSERT_FALSE(pas.empty());
         for (std::size_t i = 0; i < pas.size(); ++i) {
             EXPECT_EQ(pas[i].id, static_cast<int>(i));

@@ -11,6 +11,7 @@
 #include "engine/PresentationGl.h"
 #include "engine/Texte.h"
 #include "game/instruction.h"
+#include "support/FakeClock.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
@@ -33,15 +34,17 @@ using presgl::near;
 unsigned g_now = 0;
 unsigned horloge() { return g_now; }
 
-class HudGl : public ::testing::Test
+// The fake clock is in place before the HUD is built: its label refresh
+// starts on it.
+class HudGl : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
+    HudGl() : FakeClockFirst(&horloge, g_now, 200000) {}
+
     void SetUp() override
     {
         namespace fs = std::filesystem;
         testing::internal::CaptureStderr();
-        GTemps::setClock(&horloge);
-        g_now = 200000;
         fs::create_directories("data/fonts");
         fs::copy_file(std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/estre.TTF", "data/fonts/estre.TTF",
                       fs::copy_options::overwrite_existing);
@@ -64,7 +67,6 @@ protected:
     void TearDown() override
     {
         textures.delAll();
-        GTemps::setClock(nullptr);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }

@@ -13,6 +13,7 @@
 #include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <SDL.h>
@@ -70,9 +71,9 @@ protected:
     // Pushes the events, then one call reads them all.
     void lire()
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.checkKeyboard();
-        erreurs = ::testing::internal::GetCapturedStderr();
+        erreurs = capture.end();
     }
     void taper(SDLKey k)
     {
@@ -100,9 +101,9 @@ protected:
     void frame()
     {
         g_now += 15;
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.frame();
-        erreurs = ::testing::internal::GetCapturedStderr();
+        erreurs = capture.end();
     }
     std::vector<std::string> lignesChat()
     {

@@ -9,6 +9,7 @@
 #include "engine/Texture.h"
 #include "game/GameTestObjects.h"
 #include "progress/World.h"
+#include "support/FakeClock.h"
 #include "support/GlTestWindow.h"
 #include "world/Objet.h"
 
@@ -39,13 +40,11 @@ void ecrire(const std::string& nom, const std::string& texte)
     std::ofstream(nom + ".txt") << texte;
 }
 
-class JeuGlTest : public ::testing::Test
+class JeuGlTest : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
-    JeuGlTest()
+    JeuGlTest() : FakeClockFirst(&fakeClock, g_now, 500000)
     {
-        GTemps::setClock(&fakeClock);
-        g_now = 500000;
         world.lastsave.reset();
         std::filesystem::create_directories("data/save");
         world.fichier_save = "data/save/gl.txt";
@@ -66,7 +65,6 @@ protected:
     {
         jeu.terminer();
         textures.delAll();
-        GTemps::setClock(nullptr);
     }
     void commencer(const std::string& carte = kCarteA)
     {

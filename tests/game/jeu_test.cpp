@@ -9,6 +9,7 @@
 #include "engine/TokenReader.h"
 #include "progress/World.h"
 #include "online/Online.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 #include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
@@ -184,9 +185,9 @@ TEST_F(JeuTest, HostileMapsLoadWhatIsValidAndReportTheRest)
         {"empty", "", 0, ""},
     };
     for (const Cas& c : cas) {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jouer(c.texte);
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string err = capture.end();
         EXPECT_EQ(jeu.objets.size(), c.objets) << c.nom << "\n" << err;
         if (*c.rapport != '\0') {
             EXPECT_NE(err.find(c.rapport), std::string::npos) << c.nom << "\n" << err;
@@ -201,13 +202,13 @@ TEST_F(JeuTest, HostileMapsLoadWhatIsValidAndReportTheRest)
 // cannot take his place, and an id given twice is reported.
 TEST_F(JeuTest, SeveralHeroLinesAndDuplicateIdsAreReported)
 {
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jouer(carte("@ heros: id: 1 x: 3 y: 3 z: 1\n"
                 "@ block: id: 5 x: 6 y: 6 z: 1 t: 0.5\n"
                 "@ heros: id: 7 x: 9 y: 9 z: 1\n"
                 "@ block: id: 5 x: 8 y: 8 z: 1 t: 0.5\n"
                 "@ block: id: 1 x: 4 y: 8 z: 1 t: 0.5\n"));
-    std::string err = ::testing::internal::GetCapturedStderr();
+    std::string err = capture.end();
     ASSERT_EQ(jeu.objets.size(), 3u);  // the second hero line made nothing
     EXPECT_EQ(jeu.heros()->getId(), 1u);
     EXPECT_EQ(jeu.posdepart, Vector3D(3, 3, 1));
@@ -220,9 +221,9 @@ TEST_F(JeuTest, SeveralHeroLinesAndDuplicateIdsAreReported)
     EXPECT_NE(err.find("the object at line 6 has id 1, already given at line 2"), std::string::npos) << err;
     jeu.terminer();
 
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     jouer(carte("@ heros: id: 4 x: 3 y: 3 z: 1\n@ block: id: 2 x: 6 y: 6 z: 1 t: 0.5\n"));
-    err = ::testing::internal::GetCapturedStderr();
+    err = capture2.end();
     EXPECT_EQ(jeu.heros()->getId(), 1u);
     EXPECT_EQ(jeu.repertoire.getObj(1), jeu.heros());
     EXPECT_NE(err.find("the hero at line 2 has id 4; the local hero's id is 1"), std::string::npos) << err;
@@ -239,9 +240,9 @@ TEST_F(JeuTest, WeatherLayersAndLightsAreBounded)
     std::string lumieres;
     for (int i = 0; i < 3000; ++i)
         lumieres += "@ light: x: 1 y: 1 z: 3 cr: 255 cg: 0 cb: 0 at: 0.1\n";
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jouer(carte(meteos + lumieres + "@ block: id: 5 x: 6 y: 6 z: 1 t: 0.5\n"));
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_EQ(jeu.skybox.getMeteos().size(), Skybox::kMaxMeteos);
     EXPECT_EQ(jeu.lights.getLights().size(), Lights::kMaxLights);
     EXPECT_EQ(jeu.objets.size(), 1u);  // what follows is still read
@@ -260,9 +261,9 @@ TEST_F(JeuTest, WeatherLayersAndLightsAreBounded)
     std::string ciel = "@ settings: meteo: dynamic meteo: rainy meteo: fog meteo: moon\n";
     for (unsigned i = 0; i < Lights::kMaxShown; ++i)
         ciel += "@ light: x: 1 y: 1 z: 3\n";
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     jouer(carte(ciel));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("skipped"), std::string::npos);
+    EXPECT_EQ(capture2.end().find("skipped"), std::string::npos);
     EXPECT_EQ(jeu.skybox.getMeteos().size(), 4u);
     EXPECT_EQ(jeu.lights.getLights().size(), Lights::kMaxShown);
 }
@@ -276,9 +277,9 @@ TEST_F(JeuTest, ObjectCountIsBounded)
     for (std::size_t i = 0; i < Jeu::kMaxObjets + 20; ++i)
         lignes += "@ block: x: " + std::to_string(1 + i % 200) + " y: " + std::to_string(1 + (i / 200) % 200) +
                   " z: " + std::to_string(1 + i / 40000) + "\n";
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jouer(carte(lignes + "@ settings: jumps: 3\n"));
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_EQ(jeu.objets.size(), Jeu::kMaxObjets);
     EXPECT_EQ(jeu.sauts, 3);
     const std::string ligne = "more than " + std::to_string(Jeu::kMaxObjets) + " objects; the later ones are skipped";
@@ -297,9 +298,9 @@ TEST_F(JeuTest, AMapOfExactlyTheBoundKeepsEveryObject)
         for (std::size_t i = 0; i < n; ++i)
             lignes += "@ block: id: " + std::to_string(i + 2) + " x: " + std::to_string(1 + i % 100) + " y: " +
                       std::to_string(1 + i / 100) + " z: 1\n";
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jouer(carte(lignes));
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string err = capture.end();
         ASSERT_EQ(jeu.objets.size(), Jeu::kMaxObjets) << n;
         EXPECT_EQ(jeu.objets.back()->getId(), Jeu::kMaxObjets + 1) << "the last one kept is the file's " << n;
         EXPECT_EQ(err.find(ligne) != std::string::npos, n > Jeu::kMaxObjets) << n;
@@ -312,9 +313,9 @@ TEST_F(JeuTest, AMapOfExactlyTheBoundKeepsEveryObject)
     for (std::size_t i = 1; i < Jeu::kMaxObjets; ++i)
         lignes += "@ block: id: " + std::to_string(i + 2) + " x: " + std::to_string(1 + i % 100) + " y: " +
                   std::to_string(1 + i / 100) + " z: 1\n";
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jouer(carte(lignes));
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_EQ(jeu.objets.size(), Jeu::kMaxObjets + 1) << "the blocks and the composite's two parts";
     EXPECT_EQ(err.find(ligne), std::string::npos);
     EXPECT_NE(jeu.repertoire.getObj(Jeu::kMaxObjets + 1), nullptr) << "the file's last block";
@@ -327,9 +328,9 @@ TEST_F(JeuTest, RepeatedDiagnosticsOfAMapAreSummedUp)
     std::string lignes = "@ settings: skybox: " + std::string(1 << 20, 'S') + "\n";
     for (int i = 0; i < 3000; ++i)
         lignes += "@ block: x: 2 y: 2 z: 1 text: ../../etc/passwd bogus: 1\n";
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jouer(carte(lignes));
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_EQ(jeu.objets.size(), 3000u);
     std::istringstream flux(err);
     std::string ligne;
@@ -349,9 +350,9 @@ TEST_F(JeuTest, RepeatedDiagnosticsOfAMapAreSummedUp)
 TEST_F(JeuTest, UnknownTimeOfDayIsTheDay)
 {
     for (const char* temps : {"../../etc/passwd", "noon", "Night"}) {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jouer(carte(std::string("@ settings: time: ") + temps + " jumps: 3\n"));
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string err = capture.end();
         EXPECT_EQ(jeu.skybox.getMoment(), "day") << temps;
         EXPECT_EQ(jeu.sauts, 3) << temps;
         EXPECT_NE(err.find("a.txt:2: time of day \"" + std::string(temps) + "\" is not day, dusk, night or dynamic"),
@@ -368,10 +369,10 @@ TEST_F(JeuTest, MissingOrRefusedMapGivesAnEmptySceneWithTheHero)
     ASSERT_EQ(::mkfifo((dir.root() / "data/maps/test/pipe.txt").c_str(), 0600), 0);
     for (const char* nom : {"data/maps/test/none", "../outside", "/etc/passwd", "data/save/save1",
                             "data/maps/test/folder", "data/maps/test/pipe"}) {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.map = nom;
         jeu.commencer();
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string err = capture.end();
         EXPECT_NE(err.find("can't open file (map objets)"), std::string::npos) << nom;
         EXPECT_TRUE(jeu.objets.empty());
         ASSERT_NE(jeu.heros(), nullptr);
@@ -467,9 +468,9 @@ TEST_F(JeuTest, SpawnersCreateOnlyMonsterKinds)
     sp->permis = true;
     for (const char* sorte : {"heros", "LDC", "spawner", "teleporteur", "../x", ""}) {
         sp->sorte = sorte;
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         frames(1);
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
         EXPECT_EQ(jeu.objets.size(), 1u) << sorte;
     }
     sp->sorte = "zombieboss";
@@ -538,9 +539,9 @@ TEST_F(JeuTest, GonePlayerWithoutCopyRemovesNothing)
     joueurs[2].idObj = 2;
     joueurs[3].id = 9;
     joueurs[3].deco = true;  // left before the game made a copy
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jeu.retirerJoueursPartis(joueurs);
-    ::testing::internal::GetCapturedStderr();
+    capture.end();
     EXPECT_EQ(jeu.orvane.size(), 3u);
     EXPECT_EQ(joueurs[1].idObj, 1);
     EXPECT_EQ(joueurs[2].idObj, 2);
@@ -548,9 +549,9 @@ TEST_F(JeuTest, GonePlayerWithoutCopyRemovesNothing)
 
     // The first copy's player leaves: the second copy moves down one place.
     joueurs[1].deco = true;
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     jeu.retirerJoueursPartis(joueurs);
-    ::testing::internal::GetCapturedStderr();
+    capture2.end();
     ASSERT_EQ(jeu.orvane.size(), 2u);
     EXPECT_EQ(jeu.orvane[1], copie2);
     EXPECT_EQ(joueurs[2].idObj, 1);
@@ -763,39 +764,39 @@ TEST_F(JeuHerosTest, JumpsComeFromTheMapOfThisPlayAndEveryLoadSetsTheRespawnPoin
     const unsigned parDefaut = Heros().getJumps();
     dir.write("data/maps/test/b.txt", carte("@ heros: id: 1 x: 4 y: 6 z: 1\n"));
     dir.write("data/maps/test/c.txt", carte("@ settings: jumps: 3\n@ heros: id: 1 x: 7 y: 8 z: 1\n"));
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jouer(carte("@ settings: jumps: 2\n@ heros: id: 1 x: 5 y: 5 z: 1\n"));
-    ::testing::internal::GetCapturedStderr();
+    capture.end();
     ASSERT_NE(hero(), nullptr);
     EXPECT_EQ(hero()->getJumps(), 2u);
     EXPECT_EQ(hero()->getDepart(), Vector3D(5, 5, 1));
 
     // A new play of a map without the key: the new hero keeps its own number.
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     jeu.terminer();
     jeu.map = "data/maps/test/b";
     jeu.commencer();
-    ::testing::internal::GetCapturedStderr();
+    capture2.end();
     ASSERT_NE(hero(), nullptr);
     EXPECT_EQ(hero()->getJumps(), parDefaut);
     EXPECT_EQ(hero()->getDepart(), Vector3D(4, 6, 1));
 
     // Map changes inside the play: a map with the key sets it, one without keeps it.
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture3;
     jeu.loadMap("data/maps/test/c");
     EXPECT_EQ(hero()->getJumps(), 3u);
     EXPECT_EQ(hero()->getDepart(), Vector3D(7, 8, 1));
     jeu.loadMap("data/maps/test/b");
-    ::testing::internal::GetCapturedStderr();
+    capture3.end();
     EXPECT_EQ(hero()->getJumps(), 3u);
     EXPECT_EQ(hero()->getDepart(), Vector3D(4, 6, 1));
 }
 
 TEST_F(JeuHerosTest, NegativeJumpsAreReportedAndLeaveTheNumber)
 {
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jouer(carte("@ settings: jumps: -4\n@ heros: id: 1 x: 5 y: 5 z: 1\n"));
-    const std::string erreurs = ::testing::internal::GetCapturedStderr();
+    const std::string erreurs = capture.end();
     ASSERT_NE(hero(), nullptr);
     EXPECT_EQ(hero()->getJumps(), Heros().getJumps());
     EXPECT_NE(erreurs.find("jumps:"), std::string::npos) << erreurs;
@@ -805,11 +806,11 @@ TEST_F(JeuHerosTest, NegativeJumpsAreReportedAndLeaveTheNumber)
 // the host, whose fireballs carry origin 0.
 TEST_F(JeuHerosTest, ShieldSparesTheFireballsOfItsOwnPlayer)
 {
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jouer(carte("@ heros: id: 1 x: 5 y: 5 z: 1\n"
                 "@ block: x: 6 y: 5 z: 3\n@ block: x: 5 y: 6 z: 3\n@ block: x: 4 y: 5 z: 3\n"
                 "@ block: x: 9 y: 9 z: 3\n"));
-    ::testing::internal::GetCapturedStderr();
+    capture.end();
     ASSERT_NE(hero(), nullptr);
     hero()->setIdOnline(0);
     hero()->iniFairy();
@@ -824,9 +825,9 @@ TEST_F(JeuHerosTest, ShieldSparesTheFireballsOfItsOwnPlayer)
         o->setFly(true);
         o->herosOrigine = origines[i];
     }
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     frames(1);
-    ::testing::internal::GetCapturedStderr();
+    capture2.end();
     EXPECT_EQ(jeu.objets[0]->getVie(), 1);
     EXPECT_EQ(jeu.objets[1]->getVie(), 0);
     EXPECT_EQ(jeu.objets[2]->getVie(), 0);

@@ -60,6 +60,8 @@ TEST_F(LevelPlayTest, TheHeroTakesAGemThatTheRecordCountsAndSaves)
     jeu.m_mode = "adventure";
     world.mode = "adventure";
     ASSERT_TRUE(world.loadAll());
+    // The record was last written more than a second ago: the next change is written at once.
+    g_now += 1500;
     jouer(carte("@ heros: id: 1 x: 3 y: 3 z: 2\n"
                 "@ bonus: id: 30 x: 6 y: 3 z: 2 m: data/models/rubis.obj scale_mesh: 0.15\n"
                 "@ bonus: id: 31 x: 8 y: 8 z: 2 bonus_type: bonus2\n"));

@@ -12,6 +12,7 @@
 #include "progress/World.h"
 #include "mechanisms/MechanismTypes.h"
 #include "mechanisms/Porte.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <SDL.h>
@@ -117,35 +118,35 @@ TEST_F(MechanismsPlayTest, FullWellKeepsItsFenceAwayAcrossAMapChangeAndAReload)
     // The autosave keeps it.
     frames(80);
 
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jeu.loadMap("data/maps/test/b");
     jeu.loadMap("data/maps/test/a");
-    ::testing::internal::GetCapturedStderr();
+    capture.end();
     ASSERT_NE(puits(), nullptr);
     EXPECT_TRUE(puits()->getFilled()) << "after a change of map";
     EXPECT_FALSE(barriere()->getActive());
 
     // A new session reads the save file again.
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     jeu.terminer();
-    ::testing::internal::GetCapturedStderr();
+    capture2.end();
     World autre;
     autre.mode = "adventure";
     autre.fichier_save = "data/save/save1.txt";
     ASSERT_TRUE(autre.loadAll());
     jeu.world = &autre;
     jeu.map = "data/maps/test/a";
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture3;
     jeu.commencer();
-    ::testing::internal::GetCapturedStderr();
+    capture3.end();
     ASSERT_NE(puits(), nullptr);
     EXPECT_TRUE(puits()->getFilled()) << "after a reload";
     EXPECT_FALSE(barriere()->getActive());
     frames(2);
     EXPECT_FALSE(barriere()->getActive());
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture4;
     jeu.terminer();
-    ::testing::internal::GetCapturedStderr();
+    capture4.end();
     jeu.world = &world;
 }
 
@@ -161,9 +162,9 @@ TEST_F(MechanismsPlayTest, ASwitchStartsAPlatformThatRidesItsPathPoints)
                               "@ switch: id: 39 x: 2 y: 4 z: 1 t: 0.3 cible: 42 vit: 0.02 stm: 30 6 1 unique\n"));
     ASSERT_TRUE(world.loadAll());
     jeu.map = "data/maps/test/c";
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jeu.commencer();
-    ::testing::internal::GetCapturedStderr();
+    capture.end();
     Objet* plateforme = jeu.repertoire.getObj(42);
     ASSERT_NE(plateforme, nullptr);
     frames(20);
@@ -190,9 +191,9 @@ TEST_F(MechanismsPlayTest, SpawnerReleasesItsKindUpToItsCap)
                               "@ spawner: id: 21 x: 3 y: 7 z: 1 monstretype: heros max: 1\n"));
     ASSERT_TRUE(world.loadAll());
     jeu.map = "data/maps/test/d";
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jeu.commencer();
-    ::testing::internal::GetCapturedStderr();
+    capture.end();
     // Without the monster classes the factory makes plain objects: count what was added.
     const std::size_t avant = jeu.objets.size();
     const auto slimes = [this, avant] { return static_cast<int>(jeu.objets.size() - avant); };

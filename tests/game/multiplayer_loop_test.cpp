@@ -11,6 +11,7 @@
 #include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 #include "world/Objet.h"
 
@@ -181,9 +182,9 @@ TEST_F(MultiplayerLoopTest, ThePlayersOfOneMatchStartOnDifferentSpawnPoints)
         ASSERT_NE(local(), nullptr);
         places.emplace_back(local()->getPos().X, local()->getPos().Y);
         jeu.para = "lobby";
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
     }
     std::sort(places.begin(), places.end());
     EXPECT_EQ(std::unique(places.begin(), places.end()), places.end()) << "two players on one spawn point";
@@ -281,9 +282,9 @@ TEST_F(MultiplayerLoopTest, RespawnAfterFourSecondsInDeathmatchAndTenInSurvival)
         EXPECT_EQ(online.playerList.front().death, 1);
         EXPECT_EQ(jeu.map, "data/maps/test/m");  // no reload
         jeu.para = "lobby";                      // the connection stays open
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
     }
 }
 
@@ -624,19 +625,19 @@ TEST_F(MultiplayerLoopTest, EveryShippedModeMapHoldsItsHeroOnTheGround)
         dir.write(std::string("data/maps/multiplayer/") + nom + ".txt", texte.str());
         online.setServeur(true);
         jeu.map = std::string("data/maps/multiplayer/") + nom;
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.commencer();
-        erreurs = ::testing::internal::GetCapturedStderr();
+        erreurs = capture.end();
         ASSERT_NE(local(), nullptr) << nom;
         EXPECT_EQ(erreurs.find("can't open file"), std::string::npos) << nom << erreurs;
         const double depart = local()->getPos().Z;
         frames(120);
         EXPECT_GT(local()->getPos().Z, depart - 2.0) << nom << " the hero fell through";
         EXPECT_GT(local()->getVie(), 0) << nom;
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture2;
         jeu.para = "lobby";
         jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
+        capture2.end();
     }
 }
 

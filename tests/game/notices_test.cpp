@@ -9,6 +9,7 @@
 #include "game/GameTestObjects.h"
 #include "game/ProgressTestObjects.h"
 #include "progress/World.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +67,9 @@ protected:
     void poster(Info* i) { jeu.grille.getInfosCases()->push_back(i); }
     void verifier()
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.checkInfos();
-        erreurs = ::testing::internal::GetCapturedStderr();
+        erreurs = capture.end();
     }
     // erreurs holds what these frames wrote.
     void frames(int n, unsigned pas = 15)
@@ -78,9 +79,9 @@ protected:
     }
     void changer(const std::string& carte, Vector3D arrivee, double cap)
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.rq(carte, arrivee, cap);
-        erreurs = ::testing::internal::GetCapturedStderr();
+        erreurs = capture.end();
     }
 
     static constexpr const char* kSave = "vie: 4 viemax: 4 rego: data/maps/test/a played: 0\n\n@ world: 1\n"
@@ -230,9 +231,9 @@ TEST_F(NoticesTest, DialogueAndCameraNotices)
 TEST_F(NoticesTest, WinCountsOncePerPlay)
 {
     dir.write("data/challenge.txt", "level: data/maps/test/a\nb1: 0\nb2: 0\nb3: 0\ntime: 0\nscore: 0\n");
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     world.loadChallenge();
-    ::testing::internal::GetCapturedStderr();
+    capture.end();
     jeu.m_mode = "challenge";
     jouer();
     world.a = 2;
@@ -300,9 +301,9 @@ TEST_F(NoticesTest, BosquetTurnsToDuskAfterThreeDrops)
         EXPECT_EQ(world.moment, gouttes > 2 ? "dusk" : "day") << gouttes;
         EXPECT_EQ(jeu.skybox.getMoment(), gouttes > 2 ? "dusk" : "day") << gouttes;
         EXPECT_EQ(erreurs.find("godusk") != std::string::npos, gouttes > 2);
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
     }
 }
 
@@ -312,9 +313,9 @@ TEST_F(NoticesTest, MapChangeKeepsTheNewestProgress)
 {
     jouer();
     g_now += 2000;
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     ASSERT_TRUE(world.save(0));
-    ::testing::internal::GetCapturedStderr();
+    capture.end();
     // Within the second that follows: a gauntlet, the fairy, mana, a drop and an opened door.
     world.gauntlet = true;
     world.fairy = true;
@@ -388,9 +389,9 @@ TEST_F(NoticesTest, AutosaveIconOnlyForAWrite)
         EXPECT_EQ(world.montresave, c.icone) << c.nom;
         EXPECT_FALSE(jeu.objets[0]->needsave) << c.nom;
         world.fichier_save = "data/save/save1.txt";
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         jeu.terminer();
-        ::testing::internal::GetCapturedStderr();
+        capture.end();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/PresentationGl.h"
 #include "game/GameTestObjects.h"
 #include "progress/World.h"
+#include "support/FakeClock.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
@@ -133,7 +134,7 @@ std::ostream& operator<<(std::ostream& os, const Reste& r)
               << r.lumieres << "; " << r.etat;
 }
 
-class RejouerGl : public ::testing::Test
+class RejouerGl : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -149,10 +150,8 @@ protected:
         ASSERT_TRUE(presgl::writePicture("data/textures/rejouer.png", 120, 90, 60));
     }
 
-    RejouerGl()
+    RejouerGl() : FakeClockFirst(&fakeClock, g_now, 700000)
     {
-        GTemps::setClock(&fakeClock);
-        g_now = 700000;
         std::filesystem::create_directories("data/save");
         world.fichier_save = "data/save/rejouer.txt";
         jeu.aldisplay = &gltest::display();
@@ -183,7 +182,6 @@ protected:
         jeu.terminer();
         testing::internal::GetCapturedStderr();
         textures.delAll();
-        GTemps::setClock(nullptr);
     }
 
     // Plays the map for a few frames; the scene as it was while it ran.
@@ -275,14 +273,16 @@ TEST_F(RejouerGl, TheGlyphsOfAPlayGoWithItsGameLoop)
         fs::copy_file(fs::path(ORVANE_RUNTIME_DIR) / police, police);
         retirer.p = police;
     }
-    // Nothing else holds it, so that its glyphs are the play's own.
+    // A GL context of its own, where nothing made by the tests before holds
+    // the font's glyphs: they are the play's own.
+    gltest::FenetreAgrandie fraiche(gltest::kWidth, gltest::kHeight);
+    ASSERT_TRUE(fraiche.ok);
     {
         freetype::font_data sonde;
         ASSERT_TRUE(sonde.load("data/fonts/estre.TTF", 16));
         const GLuint glyphes = sonde.texture;
         sonde.clean();
-        if (glIsTexture(glyphes))
-            GTEST_SKIP() << "the play's font is held by another record of this run";
+        ASSERT_FALSE(glIsTexture(glyphes)) << "the font's glyphs are held by a record made in this context";
     }
     GLuint glyphes = 0;
     {

@@ -5,6 +5,7 @@
 
 #include "engine/GTemps.h"
 #include "game/ProgressTestObjects.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 #include "world/Ids.h"
 
@@ -74,15 +75,15 @@ protected:
     std::string charger(World& w, const std::string& texte)
     {
         dir.write(kSave, texte);
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         w.loadAll();
-        return ::testing::internal::GetCapturedStderr();
+        return capture.end();
     }
     bool sauver(World& w, int force = 1)
     {
-        ::testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         const bool ok = w.save(force);
-        m_err = ::testing::internal::GetCapturedStderr();
+        m_err = capture.end();
         return ok;
     }
 
@@ -138,9 +139,9 @@ TEST_F(SaveFileTest, RoundTripOverEveryRecordKind)
     const std::string premier = lire(kSave);
 
     World r;
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     ASSERT_TRUE(r.loadAll());
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_EQ(err.find("save1.txt:"), std::string::npos) << err;  // no diagnostic
     EXPECT_EQ(r.herosvie, 7);
     EXPECT_EQ(r.herosviemax, 5);
@@ -460,9 +461,9 @@ TEST_F(SaveFileTest, HeroPartOnlyAndMissingFile)
     World w;
     w.herosvie = 1;
     dir.write(kSave, kGolden);
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     ASSERT_TRUE(w.loadMap());
-    ::testing::internal::GetCapturedStderr();
+    capture.end();
     EXPECT_EQ(w.herosvie, 3);
     EXPECT_TRUE(w.getSlots().empty());
     EXPECT_TRUE(w.getWorlds().empty());
@@ -471,9 +472,9 @@ TEST_F(SaveFileTest, HeroPartOnlyAndMissingFile)
     absent.fichier_save = "data/save/none.txt";
     absent.herosvie = 9;
     absent.atotal = 6;
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     EXPECT_FALSE(absent.loadAll());
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = capture2.end();
     EXPECT_NE(err.find("can't open file (world objets)"), std::string::npos);
     EXPECT_EQ(absent.herosvie, 9);
     EXPECT_EQ(absent.atotal, 6);
@@ -706,9 +707,9 @@ TEST_F(SaveFileTest, UnreadableFileIsNeverOverwritten)
     fs::resize_file(kSave, 65u << 20);
     World w;
     w.setMap("data/maps/adventure/a");
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     EXPECT_FALSE(w.loadAll());
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     EXPECT_NE(err.find("will not be overwritten"), std::string::npos) << err;
     EXPECT_FALSE(sauver(w));
     EXPECT_EQ(fs::file_size(kSave), 65u << 20);

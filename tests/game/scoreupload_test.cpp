@@ -3,6 +3,7 @@
 #include "game/ScoreUpload.h"
 
 #include "game/Jeu.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -91,10 +92,10 @@ TEST(ScoreUpload, SendingOpensTheBrowserEachTime)
     jeu.map = "data/maps/challenge/2.Entrance";
     jeu.timeWin = 88000;
     jeu.sizeMap = 4096;
-    ::testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     jeu.sendScoreOnline(-1234);
     jeu.sendScoreOnline(-1234);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     const std::string adresse = ScoreUpload::adresse(-1234, 88000, 4096, "data/maps/challenge/2.Entrance");
     EXPECT_NE(err.find("url: " + adresse + "\n"), std::string::npos) << err;
 

@@ -280,10 +280,11 @@ TEST_F(ScreensGl, WindowCloseQuitsFromPause)
 
 // Frames of play, each a few milliseconds long as in a real play (the frame
 // factor counts whole milliseconds), until the frame-rate label is shown (or
-// hidden) or 3 s have passed; answers whether it came to be.
+// hidden); answers whether it came to be. The minute is only a safety net for
+// a label that never comes: a busy machine draws few frames a second.
 bool jouerJusquA(Jeu& jeu, bool (*etat)(const Jeu&))
 {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < fin && jeu.frame()) {
         if (etat(jeu))
             return true;

@@ -10,6 +10,7 @@
 #include "engine/GTemps.h"
 #include "engine/TokenReader.h"
 #include "world/Objet.h"
+#include "support/CapturedErrors.h"
 
 namespace mecatest {
 
@@ -53,9 +54,9 @@ std::unique_ptr<T> lire(const std::string& type, const std::string& keys, std::s
     auto o = std::make_unique<T>();
     o->setType(type);
     TokenReader in(keys + " @", "objet.txt");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     o->readObj(in);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     if (log != nullptr)
         *log = err;
     return o;

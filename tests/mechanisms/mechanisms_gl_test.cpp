@@ -12,6 +12,7 @@
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
 #include "engine/TokenReader.h"
+#include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
@@ -62,9 +63,9 @@ public:
         o->setGtexture(textures.get());
         o->setType(type);
         TokenReader in(keys + " @", "gl.txt");
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         o->readObj(in);
-        testing::internal::GetCapturedStderr();
+        capture.end();
         o->updateTime(1.0);
         T* t = o.get();
         objets.push_back(std::move(o));
@@ -92,9 +93,9 @@ public:
         SCOPED_TRACE(quoi);
         while (glGetError() != GL_NO_ERROR) {
         }
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         o->display();
-        testing::internal::GetCapturedStderr();
+        capture.end();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
         EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));

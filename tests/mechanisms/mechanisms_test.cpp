@@ -14,6 +14,7 @@
 #include "mechanisms/Teleporteur.h"
 #include "world/Ids.h"
 #include "world/Info.h"
+#include "support/CapturedErrors.h"
 
 using mecatest::Horloge;
 
@@ -186,9 +187,9 @@ TEST(Porte, SlotRestoresItOpen)
     slot s = p.getSlot();
     EXPECT_TRUE(s.bouton_enfoncer);
     Porte q;
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     q.useSlot(s);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     EXPECT_NE(log.find("traitement porte1"), std::string::npos);
     EXPECT_TRUE(q.getOuvert());
     EXPECT_FALSE(q.getBlock());
@@ -251,9 +252,9 @@ TEST(Well, FullWellRestoredFromASaveKeepsItsBarrierOff)
     w.setTaille(Vector3D(1, 1, 1.5));
     slot s = w.getSlot();
     s.bouton_enfoncer = true;
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     w.useSlot(s);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     EXPECT_NE(log.find("traitement well1"), std::string::npos);
     EXPECT_FALSE(barriere.getActive());
     EXPECT_EQ(w.getZplus(), 1.5);
@@ -375,9 +376,9 @@ TEST(TargetMove, TimedSpeed)
         double vitesse;
     } cas[] = {{200, 0.05}, {-1, 0.01}, {0, 0.01}, {-7, 0.01}, {1, 10}};
     for (const auto& c : cas) {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         Chemin ch({0, 10}, false, c.facteur);
-        testing::internal::GetCapturedStderr();
+        capture.end();
         EXPECT_DOUBLE_EQ(ch.points[0]->getVitValue(), c.vitesse) << c.facteur;
         // The last point has no next one: no timed speed.
         EXPECT_DOUBLE_EQ(ch.points[1]->getVitValue(), 0.01);

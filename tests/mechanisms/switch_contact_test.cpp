@@ -7,6 +7,7 @@
 #include "engine/TokenReader.h"
 #include "world/Grille.h"
 #include "world/Objet.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,9 @@ public:
             for (int y = 0; y < 16; ++y)
                 t << "@ case: x: " << x << " y: " << y << " z: 1 s: 1 p: -1\n";
         TokenReader in(t.str(), "terrain");
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         grille.readCases(in, nullptr);
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     Switch* interrupteur(const std::string& keys)
     {
@@ -73,18 +74,18 @@ public:
     // The buckets are filled once every object is registered, as at a map load.
     void charger()
     {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         grille.loadFields();
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     void bouger(Objet* o, int frames)
     {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         for (int i = 0; i < frames; ++i) {
             horloge.avancer(16);
             grille.applyMove(o, false);
         }
-        log += testing::internal::GetCapturedStderr();
+        log += capture.end();
     }
 
     Horloge horloge;

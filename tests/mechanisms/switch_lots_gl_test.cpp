@@ -9,6 +9,7 @@
 #include "engine/Gtexture.h"
 #include "engine/TokenReader.h"
 #include "mechanisms/Switch.h"
+#include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
@@ -63,9 +64,9 @@ public:
         s->setGtexture(textures.get());
         s->setType("switch");
         TokenReader in(keys + " @", "lots.txt");
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         s->readObj(in);
-        testing::internal::GetCapturedStderr();
+        capture.end();
         objets.push_back(s);
         return s;
     }
@@ -208,9 +209,9 @@ TEST_F(SwitchLotsGl, SwitchesThatMustDrawThemselvesStayOutOfTheBatches)
     Switch* repos = ajouter("x: 1 y: 4 z: 0 t: 0.6 text: data/textures/lots.png cible: 0");
     attente->specific(nullptr, 3);
     ASSERT_TRUE(attente->getWaiting());
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     memeImage("mixed");
-    testing::internal::GetCapturedStderr();
+    capture.end();
     for (Switch* s : {attente, sansTexture, cache, eteint, vole, choisi})
         EXPECT_FALSE(SwitchLots::tient(s)) << s->getParametres();
     EXPECT_TRUE(SwitchLots::tient(repos));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "mechanisms/TargetMove.h"
 #include "world/Camera.h"
 #include "world/Ids.h"
+#include "support/CapturedErrors.h"
 
 using mecatest::Horloge;
 using mecatest::Temoin;
@@ -44,9 +46,9 @@ struct Banc
     }
     void appuyer(Objet* par = nullptr)
     {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         s.specific(par != nullptr ? par : &heros, 0);
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
 };
 
@@ -103,9 +105,9 @@ TEST(Switch, FirstPressNeedsASecondOfRunningTime)
     s.specific(&heros, 0);
     EXPECT_EQ(cible.getVie(), 10);
     h.avancer(1);
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     s.specific(&heros, 0);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     EXPECT_EQ(cible.getVie(), 9);
     EXPECT_NE(log.find("bouton appuy\xe9: 0"), std::string::npos) << log;
 }
@@ -167,16 +169,16 @@ TEST(Switch, SlotKeepsThePressedFlag)
     EXPECT_TRUE(sl.bouton_enfoncer);
     EXPECT_EQ(sl.id, 1);
     Switch autre;
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     autre.useSlot(sl);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     EXPECT_TRUE(autre.getEnfoncer());
     EXPECT_EQ(autre.getPos(), Vector3D(1, 2, 3));
     EXPECT_NE(log.find("traitement switch1"), std::string::npos) << log;
     sl.bouton_enfoncer = false;
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     autre.useSlot(sl);
-    testing::internal::GetCapturedStderr();
+    capture2.end();
     EXPECT_FALSE(autre.getEnfoncer());
 }
 
@@ -404,13 +406,36 @@ TEST(SwitchScript, DactRunsTheTargetWhenTheListedAreGoneThenGoesOn)
     EXPECT_EQ(compteur.getVie(), 98);
 }
 
+// A target taken out of the play (its id gone from the registry) is treated
+// as a missing one: the press runs, the words for the target do nothing, and
+// the words after them still act.
 TEST(SwitchScript, ARemovedTargetIsNeverReached)
 {
-    Banc b("damageCible: 1 destroy ");
+    Banc b("damageCible: 1 destroy save setpos: 1 1 1 act: 3 unique ");
+    Temoin suivant("switch");
+    b.ids.addId(&suivant, 3);
     b.ids.delId(b.cible.get());
-    b.cible.reset();
     b.appuyer();
-    SUCCEED();
+    EXPECT_EQ(b.s.cibleActuelle(), nullptr);
+    EXPECT_EQ(b.cible->getVie(), 100);
+    EXPECT_TRUE(b.cible->getActive());
+    EXPECT_FALSE(b.cible->needsave);
+    EXPECT_EQ(b.cible->getPos(), Vector3D(5, 5, 0));
+    EXPECT_TRUE(b.cible->codes.empty());
+    EXPECT_EQ(suivant.codes, std::vector<int>{3});
+    EXPECT_TRUE(b.s.getEnfoncer());
+
+    // Freed as well, it is not reached by a later press either (the sanitized
+    // build reports any read of it).
+    Banc libre("damageCible: 1 destroy save setpos: 1 1 1 act: 3 ");
+    Temoin autre("switch");
+    libre.ids.addId(&autre, 3);
+    libre.ids.delId(libre.cible.get());
+    libre.cible.reset();
+    libre.appuyer();
+    libre.horloge.avancer(1000);
+    libre.appuyer();
+    EXPECT_EQ(autre.codes, (std::vector<int>{3, 3}));
 }
 
 // ---- Nested, cyclic and hostile scripts ---------------------------------------------------
@@ -460,9 +485,9 @@ TEST(SwitchScript, LongChainsAndFanOutsAreBounded)
         s.setParametres("damageCible: 1 act: " + suivant + " act: " + suivant + " ");
     }
     const auto debut = std::chrono::steady_clock::now();
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     chaine[0]->specific(nullptr, 3);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     const int runs = 1000000 - compteur.getVie();
     EXPECT_GE(runs, Switch::kProfondeurMax);
     EXPECT_LE(runs, Switch::kRunsMax);
@@ -554,20 +579,21 @@ TEST(SwitchScript, UnreadableNumbersAreOneLinePerSwitchNotPerPress)
         std::string log;
         double vie = 0;
         Vector3D pos;
+        std::optional<testsupport::CapturedErrors> finCapture;
         {
             Banc b(c.script);
-            testing::internal::CaptureStderr();
+            testsupport::CapturedErrors capture;
             for (int i = 0; i < 5; ++i) {
                 b.horloge.avancer(1000);
                 b.s.specific(&b.heros, 0);
             }
             vie = b.cible->getVie();
             pos = b.cible->getPos();
-            log = testing::internal::GetCapturedStderr();
+            log = capture.end();
             // The end of the switch (the map's end) sums up the repeats.
-            testing::internal::CaptureStderr();
+            finCapture.emplace();
         }
-        const std::string fin = testing::internal::GetCapturedStderr();
+        const std::string fin = finCapture->end();
         EXPECT_EQ(pos, c.pos);
         if (c.vie == -1)
             EXPECT_LT(vie, 0);
@@ -604,10 +630,10 @@ TEST(SwitchScript, ARefusedRunIsOneLinePerSwitch)
     a.setParametres("damageCible: 1 act: 2 act: 1 ");
     b.setParametres("dact: break ");
     b.setIDc(1);
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     for (int i = 0; i < 4; ++i)
         a.specific(nullptr, 3);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     EXPECT_EQ(compteur.getVie(), 996) << "each press runs a once";
     EXPECT_EQ(lignes(log, "switch 1: asked to run again by \"dact:\" of switch 2 while its script runs; not started"),
               1)
@@ -653,9 +679,9 @@ TEST(SwitchLine, TypedScriptCannotEndTheRecord)
     Switch s;
     s.setType("switch");
     s.setParametres("act: 2 @ heros: x: 5 player unique");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     const std::string l = s.ecrireObj();
-    testing::internal::GetCapturedStderr();
+    capture.end();
     EXPECT_EQ(l.find('@', 1), std::string::npos) << l;
     auto t = mecatest::lire<Switch>("switch", mecatest::cles(s));
     EXPECT_FALSE(t->getNeedPlayer());

@@ -6,6 +6,7 @@
 
 #include "engine/Aldisplay.h"
 #include "progress/World.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,9 @@ TEST(MenuSaveDetail, TextsOfARowNeverRunIntoTheNext)
             Menu menu;
             menu.aldisplay = &display;
             menu.world = &world;
-            testing::internal::CaptureStderr();
+            testsupport::CapturedErrors capture;
             menu.iniButtons(Menu::kSaveDetail, c.save);
-            testing::internal::GetCapturedStderr();
+            capture.end();
             const std::vector<Bouton>& b = menu.getBoutons();
             ASSERT_GE(b.size(), 7u);
             SCOPED_TRACE(c.save + " at " + std::to_string(largeur));

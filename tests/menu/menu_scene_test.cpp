@@ -13,6 +13,7 @@
 #include "progress/World.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
 #include "world/Objet.h"
@@ -88,11 +89,11 @@ protected:
 
     void loadAgain()
     {
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
+        testsupport::CapturedErrors capture;
+        testsupport::CapturedOutput capture2;
         menu.loadMap();
-        log = testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
+        log = capture.end();
+        capture2.end();
     }
 
     std::vector<std::string> types() const
@@ -205,9 +206,9 @@ TEST_F(MenuSceneTest, SettingsKeys)
         fresh.aldisplay = &display;
         fresh.world = &world;
         dir.write("data/maps/menu.txt", "@ settings: " + c.settings + "\n");
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         fresh.loadMap();
-        testing::internal::GetCapturedStderr();
+        capture.end();
         const Skybox& sky = fresh.getSkybox();
         EXPECT_EQ(sky.getMeteos().size(), c.layers) << c.settings;
         EXPECT_EQ(sky.getSolActive(), c.sun) << c.settings;
@@ -274,9 +275,9 @@ TEST_F(MenuSceneTest, JumpsGoToTheSceneHero)
 
 TEST_F(MenuSceneTest, AMissingFileLeavesAnEmptySceneWithItsMessage)
 {
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     menu.loadMap();
-    log = testing::internal::GetCapturedStderr();
+    log = capture.end();
     EXPECT_NE(log.find("can't open file (map objets)\n"), std::string::npos) << log;
     EXPECT_TRUE(menu.getObjets().empty());
     EXPECT_TRUE(menu.getLights().getLights().empty());
@@ -315,7 +316,7 @@ TEST_F(MenuSceneTest, MechanismsInTheSceneActAsWithoutTargets)
     Objet* hero = menu.heros();
     const Vector3D avant = block->getPos();
     const Vector3D heroAvant = hero->getPos();
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     for (std::size_t i = 1; i < menu.getObjets().size(); ++i) {
         menu.getObjets()[i]->specific(hero, 0);
         menu.getObjets()[i]->specific(nullptr, 1);
@@ -325,7 +326,7 @@ TEST_F(MenuSceneTest, MechanismsInTheSceneActAsWithoutTargets)
     g_now += 5000;
     for (int pass = 0; pass < 5; ++pass)
         menu.bougerScene();
-    log = testing::internal::GetCapturedStderr();
+    log = capture.end();
     // The switch was pressed and ran its script.
     EXPECT_NE(log.find("bouton appuy\xe9"), std::string::npos) << log;
     EXPECT_EQ(block->getPos().X, avant.X);

@@ -7,6 +7,7 @@
 #include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -62,11 +63,11 @@ protected:
         ASSERT_NE(b, nullptr) << "no button \"" << texte << "\" on page " << menu.getPage();
         const int x = static_cast<int>(b->m_x * display.largeur) + 3;
         const int y = display.hauteur - static_cast<int>(b->m_y * display.hauteur) - 8;
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
+        testsupport::CapturedErrors capture;
+        testsupport::CapturedOutput capture2;
         menu.checkClicks(x, y, touche);
-        log = testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
+        log = capture.end();
+        capture2.end();
     }
 
     std::vector<std::string> labels() const
@@ -90,11 +91,11 @@ protected:
 TEST_F(MenuTest, EveryPageEndsWithTheVersionAndTheWebAddress)
 {
     for (int page : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 13, 14, 15}) {
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
+        testsupport::CapturedErrors capture;
+        testsupport::CapturedOutput capture2;
         menu.iniButtons(page, "");
-        testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
+        capture.end();
+        capture2.end();
         const std::vector<Bouton>& b = menu.getBoutons();
         ASSERT_GE(b.size(), 3u) << page;
         EXPECT_EQ(b[b.size() - 2].texte, Menu::kVersion) << page;
@@ -435,11 +436,11 @@ TEST_F(MenuTest, MultiplayerSettingsRefuseBlanksAndEmptyValues)
 
     int port = 1;
     std::string ip, name;
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     EXPECT_FALSE(Menu::writeMultiplayer("data/m2.txt", 1, "", "x"));
     EXPECT_FALSE(Menu::writeMultiplayer("data/m2.txt", 1, "1.2.3.4", "a b"));
     EXPECT_FALSE(Menu::readMultiplayer("data/none.txt", port, ip, name));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("can't open multiplayer file"), std::string::npos);
+    EXPECT_NE(capture.end().find("can't open multiplayer file"), std::string::npos);
     EXPECT_EQ(port, 0);
 }
 
@@ -461,9 +462,9 @@ TEST_F(MenuTest, RefusedPortKeepsTheAddressAndName)
         dir.write("data/multiplayer.txt", c.text);
         int port = 1;
         std::string ip, name;
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         EXPECT_TRUE(Menu::readMultiplayer("data/multiplayer.txt", port, ip, name)) << c.text;
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = capture.end();
         EXPECT_EQ(port, c.port) << c.text;
         EXPECT_EQ(ip, "10.0.0.1") << c.text;
         EXPECT_EQ(name, "Orva") << c.text;
@@ -485,13 +486,13 @@ TEST_F(MenuTest, HostAndJoinCloseARunningGameFirst)
     online.activer(true);
     online.lobbyThreads(&chat);
 
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    testsupport::CapturedOutput capture;
+    testsupport::CapturedErrors capture2;
     const Bouton* host = find("Host");
     ASSERT_NE(host, nullptr);
     menu.checkClicks(static_cast<int>(host->m_x * 640) + 3, 480 - static_cast<int>(host->m_y * 480) - 8, "gauche");
-    const std::string out = testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    const std::string out = capture.end();
+    capture2.end();
     EXPECT_NE(out.find("Fermeture des sockets et threads."), std::string::npos);
     EXPECT_TRUE(online.active());
     EXPECT_TRUE(online.serv());
@@ -575,11 +576,11 @@ TEST_F(MenuTest, TheMenuDialoguePlaysTheMenuScriptWithTheMenuCameraAndBox)
 {
     dir.write("data/dialogs/menu_dialog.txt", "id: 0 texte: \"Orvane Keep\" format: 1 wait: 4000 to: -1\n"
                                               "id: 1 texte: \"second\" format: 1 wait: 4000 to: -1\n");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     Gtexture cache;
     menu.gtext = &cache;
     menu.firstIniButton(Menu::kMain, "");
-    testing::internal::GetCapturedStderr();
+    capture.end();
 
     const Dialogue& d = menu.getDialogue();
     EXPECT_EQ(d.getMap(), "data/menu");
@@ -594,9 +595,9 @@ TEST_F(MenuTest, TheMenuDialoguePlaysTheMenuScriptWithTheMenuCameraAndBox)
     Info* info = menu.getDialogue().getInfo();
     info->texte = {"dialogue"};
     info->valeur = {1.8};
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     menu.checkInfos();
-    testing::internal::GetCapturedStderr();
+    capture2.end();
     EXPECT_EQ(d.getEtape(), 1);
     EXPECT_EQ(d.getDebuts(), 1);
     EXPECT_TRUE(d.isLoaded());
@@ -648,9 +649,9 @@ TEST_F(MenuTest, LobbyMapButtonListsTheMultiplayerFolder)
 TEST_F(MenuTest, MultiplayerEditsStartFromTheFileAndTheFirstEditCreatesIt)
 {
     dir.write("data/settings.txt", "");  // the data folder, without the multiplayer file
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     menu.iniButtons(Menu::kMultiSetup, "x");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("can't open multiplayer file"), std::string::npos);
+    EXPECT_NE(capture.end().find("can't open multiplayer file"), std::string::npos);
     EXPECT_EQ(find("Port: ")->textefinal, "Port: 0");
 
     // Without a file the edit starts from port 0; the first edit writes the file.
@@ -719,9 +720,9 @@ TEST_F(MenuTest, AMultiplayerMapWhosePathDoesNotFitADatagramIsNotOffered)
     ASSERT_EQ(juste.size(), 50u);
     dir.write(longue + ".txt", "");
     dir.write(juste + ".txt", "");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     menu.iniButtons(Menu::kMultiMaps, "x");
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     bool longueVue = false, justeVue = false;
     for (const Bouton& b : menu.getBoutons()) {
         longueVue = longueVue || b.texte_cache == longue;

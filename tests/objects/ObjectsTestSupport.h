@@ -3,6 +3,7 @@
 
 #include "engine/TokenReader.h"
 #include "objects/ObjectTypes.h"
+#include "support/CapturedErrors.h"
 #include "support/ModelCaches.h"
 #include "world/FTypes.h"
 #include "world/Objet.h"
@@ -42,9 +43,9 @@ std::unique_ptr<T> lire(const std::string& type, const std::string& keys, testsu
     }
     o->setType(type);
     TokenReader in(keys + " @", "objet.txt");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     o->readObj(in);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     if (log != nullptr)
         *log = err;
     return o;

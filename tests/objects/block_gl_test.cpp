@@ -7,6 +7,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
+#include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
@@ -78,9 +79,9 @@ public:
         b->setGmodels(models.get());
         b->setType("block");
         TokenReader in(keys + " @", "gl.txt");
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         b->readObj(in);
-        testing::internal::GetCapturedStderr();
+        capture.end();
         b->updateTime(1.0);
         return b;
     }

@@ -13,6 +13,7 @@
 #include "world/Grille.h"
 #include "world/Objet.h"
 
+#include "support/CapturedErrors.h"
 #include "support/ModelCaches.h"
 #include "support/TerrainText.h"
 
@@ -39,9 +40,9 @@ std::unique_ptr<Block> lire(const std::string& keys, Caches* c = nullptr, std::s
     }
     b->setType("block");
     TokenReader in(keys + " @", "block.txt");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     b->readObj(in);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     if (log != nullptr)
         *log = err;
     return b;
@@ -114,9 +115,9 @@ TEST(BlockLine, ReadingStopsAtTheNextRecordOrTheEnd)
     auto b = std::make_unique<Block>();
     b->setType("block");
     TokenReader in("x: 2 aggrip! @ block: x: 5 @", "two.txt");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     b->readObj(in);
-    testing::internal::GetCapturedStderr();
+    capture.end();
     EXPECT_EQ(b->getPos().X, 2);
     std::string next;
     ASSERT_TRUE(in.next(next));
@@ -125,9 +126,9 @@ TEST(BlockLine, ReadingStopsAtTheNextRecordOrTheEnd)
     // A last record without "@" ends with the text; a key without its value too.
     TokenReader fin("mosaic: 3 hideFace:", "end.txt");
     auto d = std::make_unique<Block>();
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     d->readObj(fin);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture2.end();
     EXPECT_EQ(d->getMosaic(), 3);
     EXPECT_NE(log.find("end.txt"), std::string::npos) << log;
 }
@@ -585,9 +586,9 @@ struct Terrain : ::testing::Test
         g_now = 1000;
         GTemps::setClock(&fakeClock);
         TokenReader in(testsupport::gridLine(24, 12, 8) + testsupport::flatCells(1, 22, 1, 10), "terrain.txt");
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         grid.readCases(in, &textures);
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     void TearDown() override
     {
@@ -614,20 +615,20 @@ struct Terrain : ::testing::Test
     }
     void ready()
     {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         for (auto& b : blocks)
             grid.addInst(b.get());
         for (auto& o : objects)
             grid.addInst(o.get());
         grid.loadFields();
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     void move(Objet* o, int frames)
     {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         for (int i = 0; i < frames; ++i)
             grid.applyMove(o, false);
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
 };
 

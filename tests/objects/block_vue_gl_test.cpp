@@ -5,6 +5,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
+#include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
@@ -29,9 +30,9 @@ protected:
         auto b = std::make_unique<Block>();
         b->setType("block");
         TokenReader in(keys + " @", "vue.txt");
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         b->readObj(in);
-        testing::internal::GetCapturedStderr();
+        capture.end();
         b->updateTime(1.0);
         return b;
     }
@@ -112,10 +113,10 @@ TEST_F(BlockVueGl, OnlyThePlainBoxTellsItsSphere)
     Gtexture textures;
     Gmodel models;
     models.setGtext(&textures);
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     textures.addTexture("data/textures/grille.png");
     textures.addTexture("data/textures/crate.jpg");
-    testing::internal::GetCapturedStderr();
+    capture.end();
 
     const struct
     {

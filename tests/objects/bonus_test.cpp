@@ -9,6 +9,7 @@
 #include "engine/Texture.h"
 #include "progress/World.h"
 #include "objects/ObjectsTestSupport.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -291,9 +292,9 @@ TEST_F(BonusTest, GemTakenByTheHeroIsCountedAndSaved)
     auto gemme = lire<Bonus>("bonus", "id: 30 x: 2 y: 2 z: 1 m: data/models/rubis.obj scale_mesh: 0.15", &c);
     hero.setPos(Vector3D(2, 2, 1));
     ASSERT_TRUE(hero.collision(gemme.get()));
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     gemme->specific(&hero, 0);
-    testing::internal::GetCapturedStderr();
+    capture.end();
 
     EXPECT_EQ(world.a, 1);
     ASSERT_EQ(world.getBonuspris().size(), 1u);

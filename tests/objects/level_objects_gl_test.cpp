@@ -17,6 +17,7 @@
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
 #include "engine/TokenReader.h"
+#include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 #include "world/FTypes.h"
 
@@ -91,9 +92,9 @@ public:
         o->setGmodels(models.get());
         o->setType(type);
         TokenReader in(keys + " @", "gl.txt");
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         o->readObj(in);
-        testing::internal::GetCapturedStderr();
+        capture.end();
         o->updateTime(1.0);
         T* t = o.get();
         objets.push_back(std::move(o));

@@ -15,6 +15,7 @@
 #include "engine/Gsounds.h"
 #include "engine/Texture.h"
 #include "objects/ObjectsTestSupport.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -396,9 +397,9 @@ TEST(Grass, BladesByPatchSizeInsideTheFootprint)
     const Vector3D avant = h.getBrins()[0].tr1[0];
     h.setPos(Vector3D(0, 0, 0));
     EXPECT_NE(h.getBrins()[0].tr1[0], avant);
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     h.setTaille(Vector3D(10000, 10000, 0.5));
-    testing::internal::GetCapturedStderr();
+    capture.end();
     EXPECT_EQ(h.getBrins().size(), Herbe::kMaxBrins);
 }
 
@@ -456,10 +457,10 @@ protected:
         wav += std::string(n * 2, '\0');
         dir.write("data/sounds/vent.wav", wav);
         setenv("ALSOFT_DRIVERS", "null", 0);
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         sons.initialiser();
         sons.addSound("data/sounds/vent.wav");
-        testing::internal::GetCapturedStderr();
+        capture.end();
         sons.on = true;
         hero.setType("heros");
     }

@@ -6,6 +6,7 @@
 #include "engine/GTemps.h"
 #include "online/Chat.h"
 #include "world/Objet.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,15 @@ namespace {
 unsigned g_now = 1000;
 unsigned fakeClock() { return g_now; }
 
-class OnlineTest : public ::testing::Test
+class OnlineTest : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
+    OnlineTest() : FakeClockFirst(&fakeClock, g_now, 1000) {}
+
     void SetUp() override
     {
-        GTemps::setClock(&fakeClock);
-        g_now = 1000;
         online.lobbyThreads(&chat);  // no socket: only the chat is kept
     }
-    void TearDown() override { GTemps::setClock(nullptr); }
 
     void joueurs(const std::vector<std::pair<std::string, int>>& liste, bool hote)
     {

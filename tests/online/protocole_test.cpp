@@ -4,6 +4,7 @@
 #include "online/Chat.h"
 #include "online/Online.h"
 #include "world/Objet.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -571,13 +572,13 @@ TEST(Protocole, RepeatedResendsAreCountedInTheLog)
     const int ann = h.rejoindre(1, "Ann");
     h.rejoindre(2, "Ben");
     h.recoit(fait(4, {{0, 0}, {19, 2}, {20, 2}}, "Ben: yo"), client(2));
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     int renvois = 0;
     for (int i = 0; i < 10; ++i) {
         h.now += 200;
         renvois += compter(h.recoit(fait(1, {{20, float(ann)}}), client(1)), 4);
     }
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     EXPECT_EQ(renvois, 10);
     std::size_t lignes = 0;
     for (std::size_t p = log.find("renvoie d'un courrier"); p != std::string::npos; p = log.find("renvoie d'un courrier", p + 1))

@@ -5,6 +5,7 @@
 #include "engine/Aldisplay.h"
 #include "engine/GTemps.h"
 #include "engine/PresentationGl.h"
+#include "support/FakeClock.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
@@ -20,15 +21,15 @@ using presgl::countNear;
 unsigned g_now = 0;
 unsigned horloge() { return g_now; }
 
-class ScoreTableGl : public ::testing::Test
+class ScoreTableGl : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
+    ScoreTableGl() : FakeClockFirst(&horloge, g_now, 10000) {}
+
     void SetUp() override
     {
         namespace fs = std::filesystem;
         testing::internal::CaptureStderr();
-        GTemps::setClock(&horloge);
-        g_now = 10000;
         fs::create_directories("data/fonts");
         fs::copy_file(std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/arial.TTF", "data/fonts/arial.TTF",
                       fs::copy_options::overwrite_existing);
@@ -53,7 +54,6 @@ protected:
     }
     void TearDown() override
     {
-        GTemps::setClock(nullptr);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }

@@ -1,4 +1,5 @@
 #include "platform/Journal.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 // piece, come out whole: no line holds pieces of another.
 TEST(Journal, LinesOfSeveralThreadsNeverTear)
 {
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     std::vector<std::thread> fils;
     for (int f = 0; f < 4; ++f)
         fils.emplace_back([f] {
@@ -34,7 +35,7 @@ TEST(Journal, LinesOfSeveralThreadsNeverTear)
     std::cerr.rdbuf(avant);
     for (std::thread& t : fils)
         t.join();
-    const std::string sortie = testing::internal::GetCapturedStderr();
+    const std::string sortie = capture.end();
     std::istringstream in(sortie);
     std::string l;
     std::set<std::string> vues;

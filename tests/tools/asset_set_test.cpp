@@ -2,6 +2,7 @@
 
 #include "engine/CObjLoader.h"
 #include "engine/md2_model_t.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <SDL.h>
@@ -117,10 +118,10 @@ TEST(AssetSet, MeshesReadWholeWithTheirTextures)
         dir.write(path.substr(0, path.size() - 4) + ".mtl", generated().at(path.substr(0, path.size() - 4) + ".mtl"));
         CObjLoader reader;
         std::vector<CFace> faces;
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         ASSERT_TRUE(reader.loadMesh(path, &faces)) << path;
         const std::string texture = reader.texturePath(path);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = capture.end();
         EXPECT_EQ(log, "") << path;
         EXPECT_GE(faces.size(), 12u) << path;
         for (const CFace& f : faces)

@@ -5,6 +5,8 @@
 #include "world/Grille.h"
 #include "world/Objet.h"
 
+#include "support/CapturedErrors.h"
+#include "support/FakeClock.h"
 #include "support/TerrainText.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +21,14 @@ unsigned fakeClock() { return g_now; }
 
 // A flat floor under a followed object, the camera orbiting it, and a wall
 // that can be put between the object and the eye.
-class CameraOnGrid : public ::testing::Test
+class CameraOnGrid : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
+    CameraOnGrid() : FakeClockFirst(&fakeClock, g_now, 1000) {}
+
     void SetUp() override
     {
-        g_now = 1000;
-        GTemps::setClock(&fakeClock);
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         textures = std::make_unique<Gtexture>();
         TokenReader in(testsupport::gridLine(24, 24, 12) + testsupport::flatCells(1, 22, 1, 22), "camera.txt");
         grid.readCases(in, textures.get());
@@ -35,7 +37,7 @@ protected:
         followed.setPos(Vector3D(12, 12, 2.5));
         grid.addInst(&followed);
         grid.loadFields();
-        testing::internal::GetCapturedStderr();
+        capture.end();
         cam.setCible(&followed);
         cam.setBeta(10);
     }
@@ -45,7 +47,6 @@ protected:
         if (wall)
             grid.findAndDeleteObj(wall.get());
         grid.delAll();
-        GTemps::setClock(nullptr);
     }
     // A blocking pillar on the line from the object to where the eye stands
     // at the full distance, `along` units from the object.
@@ -60,9 +61,9 @@ protected:
         wall->setBlock(true);
         wall->setTaille(Vector3D(0.5, 0.5, 3));
         wall->setPos(followed.getPos() + way * along);
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         grid.addInst(wall.get());
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
 
     std::unique_ptr<Gtexture> textures;

@@ -1,6 +1,8 @@
 #include "engine/GTemps.h"
 #include "world/Camera.h"
 #include "world/Objet.h"
+#include "support/CapturedErrors.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +34,18 @@ public:
     bool frozen() const { return m_freez; }
 };
 
-class CameraTest : public ::testing::Test
+class CameraTest : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
+    CameraTest() : FakeClockFirst(&fakeClock, g_now, 5000) {}
+
     void SetUp() override
     {
-        g_now = 5000;
-        GTemps::setClock(&fakeClock);
         hero.setType("heros");
         hero.setPos(Vector3D(10, 20, 3));
         hero.setRZ(7);
         cam.setCible(&hero);
     }
-    void TearDown() override { GTemps::setClock(nullptr); }
 
     Followed hero;
     Camera cam;
@@ -183,9 +184,9 @@ TEST_F(CameraTest, ScriptedMoveRunsItsTimeAndFreezesTheHero)
 {
     cam.iniPos();
     const Vector3D eye = cam.getPos();
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     cam.newQuest(Vector3D(-1, -1, -1), Vector3D(1, 2, 3), 1000, true, true, Vector3D(0.1, 0, 0));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.end(), "");
     EXPECT_TRUE(cam.getQuest().questactive);
     EXPECT_TRUE(hero.frozen());
     expectNear(cam.getPos(), eye);  // (-1, -1, -1) keeps the eye
@@ -211,9 +212,9 @@ TEST_F(CameraTest, ScriptedMoveRunsItsTimeAndFreezesTheHero)
 
 TEST_F(CameraTest, MoveWithoutEndLastsUntilReplacedAndMayMoveTheEye)
 {
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     cam.newQuest(Vector3D(4, 5, 6), Vector3D(0, 0, 0), 10, false, false, Vector3D());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "changement de position camera\n");
+    EXPECT_EQ(capture.end(), "changement de position camera\n");
     expectNear(cam.getPos(), Vector3D(4, 5, 6));
     g_now += 100000;
     cam.checkQuest();

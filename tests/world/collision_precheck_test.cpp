@@ -6,6 +6,7 @@
 #include "world/FieldCollision.h"
 #include "world/Grille.h"
 #include "world/Objet.h"
+#include "support/CapturedErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -77,10 +78,10 @@ TEST(CollisionPrecheck, GridScansAgreeWithTheExactTest)
         for (int y = 0; y < 16; ++y)
             t << "@ case: x: " << x << " y: " << y << " z: 0 s: 1 p: -1\n";
     TokenReader in(t.str(), "terrain");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     grid.readCases(in, nullptr);
     grid.loadFields();
-    testing::internal::GetCapturedStderr();
+    capture.end();
     std::vector<std::unique_ptr<Objet>> objets;
     for (int i = 0; i < 12; ++i) {
         objets.push_back(objet("block", Vector3D(3 + 0.5 * i, 4, 1), Vector3D(0.3, 0.3, 0.4)));
@@ -137,10 +138,10 @@ TEST(CollisionPrecheck, CellsBesideTheMoverAreSkippedOnlyWhereTheyCannotRefuse)
             t << "@ case: x: " << x << " y: " << y << " z: " << (x > 5 ? 1 : 0) << " s: 1 p: " << ((x + 2 * y) % 13) - 1
               << "\n";
     TokenReader in(t.str(), "terrain");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     grid.readCases(in, nullptr);
     grid.loadFields();
-    testing::internal::GetCapturedStderr();
+    capture.end();
     Objet o;
     o.setType("block");
     o.setTaille(Vector3D(0.3, 0.3, 0.4));
@@ -205,12 +206,12 @@ bool premierRefus(const FieldCollision& field, Objet& o, std::string& sol)
 // also once more cells have joined the bucket.
 TEST(CollisionPrecheck, TheFirstRefusingCellOfTheBucketAnswers)
 {
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     Texture bas, haut, libre;
     bas.load("tests/bas");
     haut.load("tests/haut");
     libre.load("tests/libre");
-    testing::internal::GetCapturedStderr();
+    capture.end();
     std::vector<std::unique_ptr<Case>> cells;
     auto cellule = [&](Vector3D pos, int forme, Texture* t) {
         cells.push_back(std::make_unique<Case>(1));

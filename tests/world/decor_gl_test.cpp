@@ -3,6 +3,7 @@
 #include "engine/Frustum.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
+#include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 #include "world/Objet.h"
 
@@ -71,11 +72,11 @@ protected:
         gltest::writePicture("data/textures/decor_rouge.bmp", 0xFF0000);
         gltest::writePicture("data/textures/decor_vert.bmp", 0x00FF00);
         gltest::writePicture("data/textures/decor_jaune.bmp", 0xFFFF00);
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         for (const char* t : {"data/textures/decor_rouge.bmp", "data/textures/decor_vert.bmp",
                               "data/textures/decor_jaune.bmp"})
             textures.addTexture(t);
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     void TearDown() override
     {
@@ -140,9 +141,9 @@ TEST_F(DecorGl, SkippingWhatIsOutOfViewDrawsTheSamePicture)
     dalle(7, 7, nullptr);
     // The last one always runs, out of view or not.
     dalle(40, 40, "decor_vert.bmp");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     decor.compiler(toutes());
-    testing::internal::GetCapturedStderr();
+    capture.end();
     ASSERT_NE(decor.liste(), 0u);
     ASSERT_EQ(glIsList(decor.liste()), GL_TRUE);
 

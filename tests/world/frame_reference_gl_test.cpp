@@ -15,6 +15,7 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "objects/Block.h"
+#include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 #include "support/ReferenceFrame.h"
 #include "world/DecorStatique.h"
@@ -168,10 +169,10 @@ protected:
                 t << "\n";
             }
         TokenReader in(t.str(), "terrain");
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         terrain.readCases(in, textures.get());
         terrain.loadFields();
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
 
     Block* bloc(const std::string& keys)
@@ -182,9 +183,9 @@ protected:
         b->setGmodels(models.get());
         b->setType("block");
         TokenReader in(keys + " @", "ref.txt");
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         b->readObj(in);
-        testing::internal::GetCapturedStderr();
+        capture.end();
         b->updateTime(1.0);
         return b;
     }
@@ -478,9 +479,9 @@ TEST_F(FrameReferenceGl, SkySunMoonAndRainKeepTheirPicture)
     sky.addMeteo("sun");
     sky.addMeteo("rainy");
     sky.setTime("day");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     sky.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
-    testing::internal::GetCapturedStderr();
+    capture.end();
     const Vector3D sun = sky.getSoleil().getPos();
     const Vector3D player(10, 10, 2);
     struct Look
@@ -522,10 +523,10 @@ TEST_F(FrameReferenceGl, GlowPictureLeftOutOnlyWhenItWouldBeBlack)
     Skybox sky;
     sky.active("Reference");
     sky.addMeteo("sun");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     sky.setTime("day");
     sky.initialiser(gltest::kWidth, gltest::kHeight, nullptr);
-    testing::internal::GetCapturedStderr();
+    capture.end();
     ASSERT_TRUE(sky.lueurActive());
     const Vector3D sun = sky.getSoleil().getPos();
     const Vector3D player(10, 10, 2);

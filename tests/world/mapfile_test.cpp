@@ -3,6 +3,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Lights.h"
 #include "engine/TokenReader.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
 #include "world/Grille.h"
@@ -83,7 +84,7 @@ TEST(MapFile, NumbersTakeTheDefaultStreamForm)
 
 TEST(MapFile, SettingsLineLeavesOutValuesThatAreNotOneToken)
 {
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     const std::string line = MapFile::settingsLine({{"mode", "perso"},
                                                     {"music", "data/music a.mp3"},
                                                     {"skybox", ""},
@@ -92,7 +93,7 @@ TEST(MapFile, SettingsLineLeavesOutValuesThatAreNotOneToken)
                                                     {"sunpos", "1 2"},
                                                     MapFile::sunpos(1, 2, 3),
                                                     {"world", "0"}});
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     EXPECT_EQ(line, "@ settings: mode: perso sunpos: 1 2 3 world: 0");
     EXPECT_NE(log.find("left out"), std::string::npos);
 }
@@ -170,9 +171,9 @@ TEST(MapFile, NewFilesTakeOnlyPlainNamesAndKeepExistingFiles)
                  {"a b", MapFile::Creation::BadName},     {"/tmp/x", MapFile::Creation::BadName},
                  {"old", MapFile::Creation::Exists},      {"fresh_1-2", MapFile::Creation::Created}};
     for (const auto& c : cases) {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         EXPECT_EQ(MapFile::create("data/maps/", c.name, "new", false), c.expected) << '"' << c.name << '"';
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     EXPECT_EQ(lire("data/maps/old.txt"), "old content");
     EXPECT_EQ(lire("data/maps/fresh_1-2.txt"), "new");
@@ -180,9 +181,9 @@ TEST(MapFile, NewFilesTakeOnlyPlainNamesAndKeepExistingFiles)
     EXPECT_EQ(MapFile::create("data/maps/", "old", "replaced", true), MapFile::Creation::Created);
     EXPECT_EQ(lire("data/maps/old.txt"), "replaced");
 
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     EXPECT_EQ(MapFile::create("data/nofolder/", "x", "y", false), MapFile::Creation::WriteFailed);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("can't write"), std::string::npos);
+    EXPECT_NE(capture.end().find("can't write"), std::string::npos);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 
+#include "support/CapturedErrors.h"
 #include "support/TerrainText.h"
 
 #include <gtest/gtest.h>
@@ -111,22 +112,22 @@ public:
     {
         g_now = 1000;
         GTemps::setClock(&fakeClock);
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         textures = std::make_unique<Gtexture>();
         const std::string text = testsupport::gridLine(16, 16, 8) +
                                  testsupport::flatCells(1, 14, 1, 14, 1, " text: data/textures/herbe.jpg") + extraCells;
         TokenReader in(text, "movement.txt");
         grid.readCases(in, textures.get());
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     // Registers the objects and fills the buckets, as a map load does.
     void ready()
     {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         for (auto& o : objects)
             grid.addInst(o.get());
         grid.loadFields();
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     void TearDown() override
     {
@@ -162,10 +163,10 @@ public:
     }
     void move(Objet* o, int frames = 1)
     {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         for (int i = 0; i < frames; ++i)
             grid.applyMove(o, false);
-        log += testing::internal::GetCapturedStderr();
+        log += capture.end();
     }
     std::vector<Info*> notices()
     {
@@ -516,9 +517,9 @@ TEST_F(Movement, TheStrongestPushesWhatItRunsInto)
     // Still blocked with its true height (by a wall it cannot push): the
     // pushed box and the ram both go back.
     Probe* wall = block(Vector3D(5.9, 5, 1), Vector3D(0.5, 0.5, 2));
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     grid.addInst(wall);
-    testing::internal::GetCapturedStderr();
+    capture.end();
     const Vector3D ramBefore = ram->getPos(), boxBefore = box->getPos();
     move(ram);
     EXPECT_NE(log.find("abandonobjet"), std::string::npos);
@@ -748,9 +749,9 @@ TEST_F(Movement, NoticesComeFromBucketsThatWereEmptyAtLoad)
         EXPECT_EQ(i->valeur, std::vector<double>{4});
     }
     // Filling the buckets again does not list the cells twice.
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     grid.loadFields();
-    testing::internal::GetCapturedStderr();
+    capture.end();
     const coord f = grid.fieldOfCase(5, 5, 1);
     EXPECT_EQ(grid.getField(f.x, f.y, f.z)->getCases().size(), 36u);
 }

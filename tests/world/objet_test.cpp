@@ -7,6 +7,7 @@
 #include "world/Info.h"
 #include "world/Objet.h"
 #include "world/Triangles.h"
+#include "support/CapturedErrors.h"
 
 namespace {
 
@@ -222,9 +223,9 @@ TEST(Objet, SlotsRecordAndRestoreTheState)
     back.z = 9;
     back.p = 0;
     back.act = false;
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     k.useSlot(back);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "traitement obj\n");
+    EXPECT_EQ(capture.end(), "traitement obj\n");
     EXPECT_EQ(k.moves, 1);
     EXPECT_EQ(k.getPos(), Vector3D(7, 8, 9));
     EXPECT_FALSE(k.getPhysik());

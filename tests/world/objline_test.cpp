@@ -6,6 +6,7 @@
 
 #include "engine/TokenReader.h"
 #include "world/Objet.h"
+#include "support/CapturedErrors.h"
 
 namespace {
 
@@ -15,9 +16,9 @@ std::string lire(Objet& o, const std::string& type, const std::string& reste, st
 {
     o.setType(type);
     TokenReader in(reste, "map.txt");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     o.readObj(in);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.end();
     if (erreurs)
         *erreurs = err;
     return in.peek();
@@ -201,13 +202,13 @@ TEST(ObjectLine, PathsAreWrittenAsOneToken)
 {
     Objet o;
     o.destimap = "data/maps/my map";
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     EXPECT_EQ(o.ecrireObj(), "@ objet: t: 0.5 destination: data/maps/my");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("holds a blank"), std::string::npos);
+    EXPECT_NE(capture.end().find("holds a blank"), std::string::npos);
     o.destimap = " data/maps/x";
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     EXPECT_EQ(o.ecrireObj(), "@ objet: t: 0.5");
-    testing::internal::GetCapturedStderr();
+    capture2.end();
 }
 
 // Read, write, read: the same object; writing again gives the same text.

@@ -4,6 +4,7 @@
 #include "world/Objet.h"
 #include "world/Ombre.h"
 
+#include "support/CapturedErrors.h"
 #include "support/TerrainText.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ class OmbreOnGround : public ::testing::Test
 protected:
     void SetUp() override
     {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         textures = std::make_unique<Gtexture>();
         TokenReader in(testsupport::gridLine(16, 16, 8) + testsupport::flatCells(1, 10, 1, 10) +
                            "@ case: x: 3 y: 3 z: 3 s: 1 p: -1\n@ case: x: 8 y: 5 z: 2 s: 1 p: 0\n",
@@ -54,7 +55,7 @@ protected:
         hero.setBlock(true);
         grid.addInst(&crate);
         grid.loadFields();
-        testing::internal::GetCapturedStderr();
+        capture.end();
         shadow.setParent(&hero);
         shadow.setSol(&grid);
     }

@@ -3,6 +3,7 @@
 
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
+#include "support/CapturedErrors.h"
 #include "support/TerrainText.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,9 @@ protected:
     void make(int sx, int sy, int sz, int x0, int x1, int y0, int y1, int level)
     {
         TokenReader in(testsupport::gridLine(sx, sy, sz) + testsupport::flatCells(x0, x1, y0, y1, level), "edit.txt");
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         grid.readCases(in, nullptr);
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     void TearDown() override { grid.delAll(); }
 
@@ -38,9 +39,9 @@ protected:
     }
     void transform(Vector3D pos, int d)
     {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         grid.transformCase(pos, d);
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
 
     Grille grid;
@@ -204,9 +205,9 @@ TEST_F(TerrainEdit, TranslatingMovesWholeCellsThatStayInside)
         grid.delAll();
         make(8, 3, 4, 0, 4, 1, 1, 1);
         grid.getCase(2, 1, 1)->pente(5);
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         grid.translateCases(r.offset);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = capture.end();
         EXPECT_NE(log.find("translate map"), std::string::npos);
         EXPECT_EQ(grid.getIndl().size(), r.count);
         const int tz = 1 + static_cast<int>(r.offset.Z) * (r.offset.Z < 5);
@@ -218,9 +219,9 @@ TEST_F(TerrainEdit, TranslatingMovesWholeCellsThatStayInside)
     grid.delAll();
     make(8, 3, 4, 0, 4, 1, 1, 1);
     grid.getCase(2, 1, 1)->pente(5);
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     grid.translateCases(Vector3D(-1, 0, 0));
-    testing::internal::GetCapturedStderr();
+    capture.end();
     EXPECT_EQ(shape(1, 1, 1), 5);
     EXPECT_EQ(kind(4, 1, 1), 0);
     EXPECT_FALSE(grid.isListed(4, 1, 1));

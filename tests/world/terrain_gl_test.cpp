@@ -3,6 +3,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
+#include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 #include "support/TerrainText.h"
 
@@ -26,14 +27,14 @@ protected:
     {
         gltest::display();
         gltest::writePicture("data/textures/rouge.bmp", 0xFF0000);
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         textures.addTexture("data/textures/rouge.bmp");
         // Cells on the left half only: x 0 to 3.
         TokenReader in(testsupport::gridLine(8, 8, 4) +
                            testsupport::flatCells(0, 3, 0, 7, 0, " text: data/textures/rouge.bmp"),
                        "gl terrain");
         grid.readCases(in, &textures);
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     void TearDown() override
     {
@@ -46,9 +47,9 @@ protected:
 
 TEST_F(TerrainGl, PlayModeDrawsTheCompiledTerrain)
 {
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     grid.loadFields();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     EXPECT_NE(log.find("32 petites cases"), std::string::npos) << log;
     ASSERT_NE(grid.getList(), 0u);
     gltest::topView(-0.5, 7.5);
@@ -66,9 +67,9 @@ TEST_F(TerrainGl, PlayModeDrawsTheCompiledTerrain)
 TEST_F(TerrainGl, EditorModeDrawsEveryListedCellAndCompilesNothing)
 {
     grid.setMode("editeur");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     grid.loadFields();
-    testing::internal::GetCapturedStderr();
+    capture.end();
     EXPECT_EQ(grid.getList(), 0u);
     // A cell deleted in the editor is no longer drawn.
     grid.delCase(Vector3D(0, 4, 0));

@@ -5,6 +5,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
+#include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,9 @@ namespace {
 std::string read(Grille& g, const std::string& text, Gtexture* textures = nullptr)
 {
     TokenReader in(text, "terrain.txt");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     g.readCases(in, textures);
-    return testing::internal::GetCapturedStderr();
+    return capture.end();
 }
 
 std::string written(const Grille& g)
@@ -41,9 +42,9 @@ class TerrainLines : public ::testing::Test
 protected:
     void SetUp() override
     {
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         textures = new Gtexture();
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     void TearDown() override
     {
@@ -140,9 +141,9 @@ TEST_F(TerrainLines, SavingAppendsAndTwiceSavedLoadsOneCellPerIndex)
     EXPECT_EQ(file, "@ objet: x: 1\n" + lines + lines);
 
     Grille loaded;
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     loaded.loadCases("map", nullptr);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.end();
     EXPECT_TRUE(has(log, "the terrain size is set already")) << log;
     EXPECT_EQ(loaded.getIndl().size(), 1u);
     EXPECT_EQ(loaded.getCase(1, 2, 1)->getPente(), 5);
@@ -152,9 +153,9 @@ TEST_F(TerrainLines, SavingAppendsAndTwiceSavedLoadsOneCellPerIndex)
 TEST_F(TerrainLines, MissingFileAndMissingSizeLeaveAnEmptyGrid)
 {
     TempWorkDir dir("terrain-missing");
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture;
     grid.loadCases("nowhere", nullptr);
-    EXPECT_TRUE(has(testing::internal::GetCapturedStderr(), "can't open file(terrain)"));
+    EXPECT_TRUE(has(capture.end(), "can't open file(terrain)"));
     EXPECT_TRUE(grid.getIndl().empty());
     EXPECT_TRUE(grid.getIndlfca().empty());
 
@@ -163,9 +164,9 @@ TEST_F(TerrainLines, MissingFileAndMissingSizeLeaveAnEmptyGrid)
     EXPECT_TRUE(has(log, "outside the terrain of 0x0x0")) << log;
     EXPECT_EQ(written(grid), "@ ter_set: xmax: 0 ymax: 0 zmax: 0\n");
 
-    testing::internal::CaptureStderr();
+    testsupport::CapturedErrors capture2;
     grid.saveCases("no/such/folder/map");
-    EXPECT_TRUE(has(testing::internal::GetCapturedStderr(), "can't open file."));
+    EXPECT_TRUE(has(capture2.end(), "can't open file."));
 }
 
 // Hostile terrain lines: each gets a diagnostic naming the place and the

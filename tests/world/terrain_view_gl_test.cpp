@@ -4,6 +4,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
+#include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 
 #include <GL/gl.h>
@@ -42,11 +43,11 @@ protected:
         gltest::writePicture("data/textures/vue_jaune.bmp", 0xFFFF00);
         // The see-through grid picture is known by its name.
         gltest::writePicture("data/textures/grille.png", 0x0000FF);
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         for (const char* t : {"data/textures/vue_vert.bmp", "data/textures/vue_rouge.bmp",
                               "data/textures/vue_jaune.bmp", "data/textures/grille.png"})
             textures.addTexture(t);
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     void TearDown() override
     {
@@ -56,10 +57,10 @@ protected:
     void charger(const std::string& lignes)
     {
         TokenReader in(lignes, "terrain");
-        testing::internal::CaptureStderr();
+        testsupport::CapturedErrors capture;
         grid.readCases(in, &textures);
         grid.loadFields();
-        testing::internal::GetCapturedStderr();
+        capture.end();
     }
     // Draws with the entering state fixed: yellow bound, alpha test passing all.
     std::vector<unsigned char> dessiner(bool parVue, GLint& lieeApres, GLint& alphaApres)
