@@ -1,6 +1,7 @@
 #ifndef ORVANE_ONLINE_PROTOCOLE_H
 #define ORVANE_ONLINE_PROTOCOLE_H
 
+#include <map>
 #include <vector>
 
 #include "online/Adresse.h"
@@ -35,7 +36,9 @@ struct EtatReception
 {
     std::vector<infoSent> toSend;
     Minuterie lastcheckadd;
-    Minuterie lastcheckRenvoi;
+    // Host: the chat relay's pace, one timer per addressee, so that one
+    // player's stream of hero states never takes another player's turn.
+    std::map<int, Minuterie> lastcheckRenvoi;
     Minuterie lastPosServ;
     Minuterie lastSendName;
     // Lines that repeat are counted, not written one by one.
@@ -45,6 +48,8 @@ struct EtatReception
     journal::Repetition refusJoin;     // joins refused
     journal::Repetition reponseJoin;   // map replies
     journal::Repetition carteRefusee;  // lobby replies naming a map outside the folder
+    journal::Repetition chatRepete;    // chat lines received again (their sender had no acknowledgement yet)
+    std::map<int, journal::Debit> chatRecu;  // new chat lines, by sender
     // Client: the parts of the stats reply seen so far.
     std::vector<int> statsVus;
     int statsPartsVues = 0;
