@@ -70,15 +70,18 @@ run_tests() {
 
 # The network code under ThreadSanitizer, in a build of its own that holds
 # only the game and the network's tests: the unit and loopback tests of the
-# multiplayer code and two real games through a whole match cycle. A report
-# fails the test that caused it (the game's own reports fail the end-to-end
-# test that reads its error stream). The flood test is left to the main run.
+# multiplayer code (the flood at a host included) and two real games through
+# a whole match cycle. A report fails the test that caused it: a test
+# program with a report ends with the tool's error code, and the end-to-end
+# test fails on any line of the tool on a game's error stream and on any exit
+# of a game but 0 (it keeps the graphics driver loaded, whose unloading would
+# otherwise end every game with that code).
 tsan_tests() {
   build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TSAN=ON
   export ALSOFT_DRIVERS=null
   TSAN_OPTIONS="suppressions=$ROOT/tests/tsan-suppressions.txt second_deadlock_stack=1" \
     setarch "$(uname -m)" -R \
-    ctest --test-dir build/tsan -j "$(nproc)" --output-on-failure --timeout 300 -E Flood
+    ctest --test-dir build/tsan -j "$(nproc)" --output-on-failure --timeout 300
 }
 
 case "${1:-}" in

@@ -14,7 +14,14 @@
 #include "world/FTypes.h"
 #include "world/Objet.h"
 
-bool Jeu::matchFini() const { return multijoueur() && online->objectf.status == 2; }
+// The receive thread writes the status on a client: it is read under the lock.
+bool Jeu::matchFini() const
+{
+    if (!multijoueur())
+        return false;
+    std::lock_guard<std::mutex> lock(online->verrou);
+    return online->objectf.status == 2;
+}
 
 // ---- Multiplayer --------------------------------------------------------------------------------
 
@@ -93,8 +100,13 @@ Objet* Jeu::apparitionDuJoueur() const
 
 void Jeu::placerJoueurMultijoueur()
 {
-    if (!multijoueur() || (online->serv() && online->objectf.type == 1))
+    if (!multijoueur())
         return;
+    {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        if (online->serv() && online->objectf.type == 1)
+            return;
+    }
     if (chat != nullptr)
         chat->setSide(0);
     if (heros() != nullptr) {
@@ -108,7 +120,10 @@ void Jeu::debutMultijoueur()
 {
     if (!multijoueur() || heros() == nullptr)
         return;
-    online->map = &map;
+    {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        online->map = &map;
+    }
     if (!online->serv()) {
         // A client starts on its own spawn point, which is its start point too.
         if (const Objet* point = apparitionDuJoueur()) {

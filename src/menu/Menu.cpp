@@ -57,13 +57,7 @@ std::string Menu::jouer()
         }
         if (gsounds != nullptr && effets < Gsounds::effectNames().size())
             gsounds->addSound(Gsounds::effectNames()[effets++]);
-        if (chat != nullptr && chat->boxOpened()) {
-            chat->checkKeyboard();
-        } else {
-            SDL_Event e;
-            while (SDL_PollEvent(&e))
-                handleEvent(e);
-        }
+        lireEvenements();
         passeMultijoueur();
         updateTimes();
         bougerScene();
@@ -120,6 +114,24 @@ void Menu::initialiser()
     if (chat != nullptr)
         chat->activate(largeur(), hauteur(), kChatFont);
     depuis_last_frame.reset();
+}
+
+void Menu::lireEvenements()
+{
+    if (chat != nullptr && chat->boxOpened()) {
+        chat->checkKeyboard();
+        return;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        handleEvent(e);
+        // Return opened the lobby's text box: what was typed after it, in
+        // the same pass, is the box's.
+        if (chat != nullptr && chat->boxOpened()) {
+            chat->checkKeyboard();
+            return;
+        }
+    }
 }
 
 void Menu::handleEvent(const SDL_Event& e)
@@ -265,9 +277,12 @@ void Menu::direHoteMuet()
             }
         return;
     }
-    online->attenteHote.couler();
-    if (!online->attenteHote.ecouler(kHoteMuetMs))
-        return;
+    {
+        std::lock_guard<std::mutex> lock(online->verrou);
+        online->attenteHote.couler();
+        if (!online->attenteHote.ecouler(kHoteMuetMs))
+            return;
+    }
     for (Bouton& b : boutons)
         if (b.texte == "Joining server...") {
             b.texte = "No answer from " + m_ip + ":" + std::to_string(m_port) + ", still trying...";

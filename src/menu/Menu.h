@@ -111,6 +111,9 @@ public:
     void iniButtons(int m, const std::string& s);
     // The action of a mouse release at window pixel (x, y); touche "gauche" or "droite".
     void checkClicks(int x, int y, const std::string& touche);
+    // The input of one pass of the menu loop: every pending event, to the
+    // page or, once a Return has opened the chat's box, to the box.
+    void lireEvenements();
     // One input event of the menu loop.
     void handleEvent(const SDL_Event& e);
     // The per-pass multiplayer steps (lobby command, join, lobby start).

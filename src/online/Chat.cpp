@@ -170,13 +170,23 @@ void Chat::handleEvent(const SDL_Event& e)
     }
 }
 
+std::string Chat::montre(const std::string& m)
+{
+    std::string s = m;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+
 void Chat::newMessage(const std::string& m, int iduser)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     ++lastId;
     message line;
     line.id = lastId;
-    line.text = newText(m);
+    // A closing line feed (the winner's line has one) ends the line on the
+    // screen and in the log; the line goes to the others as it was posted.
+    line.text = newText(montre(m));
     line.user = iduser;
     line.apparu.reset();
     line.msg = m;
@@ -184,7 +194,7 @@ void Chat::newMessage(const std::string& m, int iduser)
     enFile(line);
     borner();
     // Posted lines (the game's own: joins, kills, the winner) go to the log too.
-    journal::ligne("chat: " + printable(m));
+    journal::ligne("chat: " + printable(montre(m)));
     soundMsg();
 }
 

@@ -65,6 +65,8 @@ public:
     void recieveMessage(const char* t, int id, int iduser);
     bool possedeId(int id, int iduser);
     static bool vide(const std::string& s);
+    // A line as it is shown and logged: without its closing line feeds.
+    static std::string montre(const std::string& m);
     // The chat sound. Asked for on another thread than the one that built the
     // chat (a network thread), it is played by the next draw instead.
     void soundMsg();

@@ -258,6 +258,7 @@ void Online::recieveData()
             std::lock_guard<std::mutex> lock(verrou);
             protocole::recevoir(*this, etat, d, source, GTemps::now(), out);
         }
+        ++m_traites;
         for (const Sortant& s : out)
             envoyer(s.vers, s.d);
     }

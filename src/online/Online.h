@@ -205,7 +205,7 @@ public:
     objectif objectf;
     std::string winner;
     std::string* map = nullptr;             // the map of the connection (the menu's chosen map)
-    bool drawstats = false;                 // the score table is asked for (Tab held in play)
+    std::atomic<bool> drawstats{false};     // the score table is asked for (Tab held in play; main thread)
     std::vector<kill> killList;             // the kills waiting to be sent
     int nbHeros = 0;                        // heroes of the match being played; 0 between matches
     std::vector<msg> msgList;               // host: chat lines to relay
@@ -231,12 +231,17 @@ public:
     bool fil() const { return threadTourne; }
     // The port the socket is bound to (the host's, or the one the system gave a client).
     int portLocal() const;
+    // How many datagrams the receive thread has handled under the lock so
+    // far: a frame that waited for the lock while this grew by more than one
+    // was held by the thread beyond one datagram's handling.
+    unsigned datagrammesTraites() const { return m_traites; }
 
 private:
     bool m_active = false;
     std::atomic<bool> m_serveur{false};  // read by the threads
     std::atomic<bool> playerF{false};
     std::atomic<bool> winGame{false};
+    std::atomic<unsigned> m_traites{0};
     bool statini = false;
     std::vector<Texte> stats;                // the score table's texts
     freetype::font_data m_statFont;

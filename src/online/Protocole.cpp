@@ -186,8 +186,8 @@ void objectifDans(Online& o, infosSocket& s)
     s.variable[1] = reel(o.objectf.but);
     s.variable[2] = reel(o.objectf.value);
     s.variable[3] = reel(o.objectf.status);
-    if (o.objectf.status != 0)
-        s.variable[4] = static_cast<float>(std::min<long long>(o.tempsMatch(), static_cast<long long>(datagram::kValeurMax)));
+    // The clock goes in the lobby too, where the score table shows it.
+    s.variable[4] = static_cast<float>(std::min<long long>(o.tempsMatch(), static_cast<long long>(datagram::kValeurMax)));
 }
 
 // Client: the host's status and match clock. In the lobby a match the
@@ -204,6 +204,10 @@ void suivreStatut(Online& o, const infosSocket& d)
     if (ob.status == 0) {
         if (statut == 1) {
             ob.status = 1;
+            o.setTempsMatch(static_cast<int>(d.variable[4]));
+        } else if (statut == 0 && d.variable[4] > 0) {
+            // Both lobbies show the host's clock (a host that sends none
+            // leaves the client's own).
             o.setTempsMatch(static_cast<int>(d.variable[4]));
         }
         return;
@@ -271,8 +275,15 @@ void relais(Online& o, EtatReception& r, int s, bool nom, const Adresse& de, uns
                 ++i;
         }
     }
-    if (r.lastcheckRenvoi.passe(now, 200)) {
-        r.lastcheckRenvoi.reset(now);
+    // Timers of players no longer listed go (ids are handed out again).
+    if (r.lastcheckRenvoi.size() > o.playerList.size())
+        for (auto it = r.lastcheckRenvoi.begin(); it != r.lastcheckRenvoi.end();)
+            it = std::any_of(o.playerList.begin(), o.playerList.end(), [&it](const player& p) { return p.id == it->first; })
+                     ? std::next(it)
+                     : r.lastcheckRenvoi.erase(it);
+    Minuterie& renvoi = r.lastcheckRenvoi[s];
+    if (renvoi.passe(now, 200)) {
+        renvoi.reset(now);
         for (const msg& m : o.msgList) {
             if (m.id != s)
                 continue;
@@ -424,7 +435,7 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
         relais(o, r, s, d.variable[19] != 0, de, now, out);
 }
 
-void recevoirChat(Online& o, const infosSocket& d, const Adresse& de, Sorties& out)
+void recevoirChat(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out)
 {
     const int ligne = entier(d.variable[0]);
     const int auteur = entier(d.variable[19]);
@@ -435,13 +446,26 @@ void recevoirChat(Online& o, const infosSocket& d, const Adresse& de, Sorties& o
     while (!brut.empty() && (brut.back() == '\n' || brut.back() == '\r'))
         brut.pop_back();
     const std::string texte = printable(brut);
-    journal::Ligne() << "Message reçu  ! (" << auteur << ") " << texte;
     // A client speaks only for itself; anything else is acknowledged (so it is
     // not sent again) and dropped.
     const bool accepte = !o.serv() || (auteur == expediteur && auteur >= 1);
     // Before the join is answered, the host's system line says why it is not.
     if (!o.serv() && !o.playerFound() && auteur == -2)
         o.refusHote = texte;
+    // The log tells each line once as it first comes, a few a second from
+    // one sender at most; the copies its sender repeats until acknowledged,
+    // and the lines past that pace, are counted once a second.
+    const bool connue = accepte && o.chatLie() != nullptr && o.chatLie()->possedeId(ligne, auteur);
+    if (connue) {
+        if (r.chatRepete.ecrire(now))
+            journal::Ligne() << "Message reçu again  ! (" << auteur << ") " << texte << r.chatRepete.suffixe();
+    } else {
+        if (r.chatRecu.size() > kJoueursMax)
+            r.chatRecu.clear();
+        journal::Debit& debit = r.chatRecu[o.serv() ? expediteur : 0];
+        if (debit.ecrire(now))
+            journal::Ligne() << "Message reçu  ! (" << auteur << ") " << texte << debit.suffixe();
+    }
     if (accepte) {
         if (o.chatLie() != nullptr)
             o.chatLie()->recieveMessage(texte.c_str(), ligne, auteur);
@@ -771,7 +795,7 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
                 p.lastSend = now;
         break;
     }
-    case datagram::kLigneChat: recevoirChat(o, d, de, out); break;
+    case datagram::kLigneChat: recevoirChat(o, r, d, de, now, out); break;
     case datagram::kAccuseChat: recevoirAccuse(o, d); break;
     case datagram::kStats: {
         const int forme = entier(d.variable[3]);

@@ -2,6 +2,7 @@
 #define ORVANE_ONLINE_PROTOCOLE_H
 
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,9 @@ struct EtatReception
 {
     std::vector<infoSent> toSend;
     Minuterie lastcheckadd;
-    Minuterie lastcheckRenvoi;
+    // Host: the chat relay's pace, one timer per addressee, so that one
+    // player's stream of hero states never takes another player's turn.
+    std::map<int, Minuterie> lastcheckRenvoi;
     Minuterie lastPosServ;
     Minuterie lastSendName;
     // Lines that repeat are counted, not written one by one.
@@ -50,6 +53,8 @@ struct EtatReception
     journal::Repetition avis;          // players told they are out
     // Host: the addresses given a place within the last kPasJoin ms, and when.
     std::vector<std::pair<std::uint32_t, unsigned>> placesRecentes;
+    journal::Repetition chatRepete;    // chat lines received again (their sender had no acknowledgement yet)
+    std::map<int, journal::Debit> chatRecu;  // new chat lines, by sender
     // Client: the parts of the stats reply seen so far.
     std::vector<int> statsVus;
     int statsPartsVues = 0;

@@ -104,4 +104,26 @@ std::string Repetition::suffixe() const
     return m_dites > 0 ? " (" + std::to_string(m_dites) + " more like it)" : std::string();
 }
 
+bool Debit::ecrire(unsigned now)
+{
+    if (!m_arme || now - m_debut >= m_periode) {
+        m_arme = true;
+        m_debut = now;
+        m_ecrites = 0;
+    }
+    if (m_ecrites >= m_lignes) {
+        ++m_retenues;
+        return false;
+    }
+    ++m_ecrites;
+    m_dites = m_retenues;
+    m_retenues = 0;
+    return true;
+}
+
+std::string Debit::suffixe() const
+{
+    return m_dites > 0 ? " (" + std::to_string(m_dites) + " more like it)" : std::string();
+}
+
 }  // namespace journal

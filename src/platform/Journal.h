@@ -57,6 +57,28 @@ private:
     int m_dites = 0;     // held back and told in the line being written
 };
 
+// Lets a few lines of one kind through in each period, and counts the rest:
+// the next line written tells how many were held back ("(N more like it)").
+// For lines that each say something of their own (each received chat line)
+// and come in bursts, where a Repetition would hide the second of two lines
+// that belong together. Not shared between threads.
+class Debit
+{
+public:
+    explicit Debit(int lignes = 10, unsigned periodeMs = 1000) : m_lignes(lignes), m_periode(periodeMs) {}
+    bool ecrire(unsigned now);
+    std::string suffixe() const;
+
+private:
+    int m_lignes;
+    unsigned m_periode;
+    unsigned m_debut = 0;
+    bool m_arme = false;
+    int m_ecrites = 0;   // written in the current period
+    int m_retenues = 0;  // held back since the last line written
+    int m_dites = 0;     // held back and told in the line being written
+};
+
 }  // namespace journal
 
 #endif

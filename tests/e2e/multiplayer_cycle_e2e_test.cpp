@@ -1,8 +1,8 @@
 // Two real games on loopback through a whole cycle of a network game: host,
 // join, a match won after a nova cast, the way back to the lobby, a second
-// match with a chat line, and the host's "Return to Lobby". The
-// ThreadSanitizer build runs this test too: the threads of both games go
-// through every step.
+// match with a chat line and the client's pause, and the host's "Return to
+// Lobby". The ThreadSanitizer build runs this test too: the threads of both
+// games go through every step.
 
 #include "e2e/MenuJourney.h"
 #include "e2e/MultiplayerLane.h"
@@ -80,6 +80,14 @@ TEST(MultiplayerCycleE2E, ChatNovaKillLobbyAndASecondMatchEndedFromThePause)
         recu = hote.waitForLine(Stream::Err, "Message reçu  ! (1) Ann: hello host", Timeout(5000));
     }
     EXPECT_TRUE(recu) << client.saveScreenshot("chat-not-sent");
+
+    // The client opens its pause mid-match: its game loop reads the match's
+    // status, which the client's receive thread writes from the host's
+    // word. Escape closes the pause again; the match goes on.
+    ASSERT_TRUE(client.key("Escape"));
+    EXPECT_TRUE(waitForCount(client, "pause: page main", 1, 600)) << client.saveScreenshot("client-no-pause");
+    ASSERT_TRUE(client.key("Escape"));
+    EXPECT_TRUE(waitForCount(client, "pause: closed", 1, 600)) << client.saveScreenshot("client-pause-open");
 
     ASSERT_TRUE(hote.key("Escape"));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));

@@ -578,6 +578,32 @@ TEST_F(MultiplayerLoopTest, EveryoneDownInSurvivalIsDecimatedAndZombieTouchIsTol
     EXPECT_EQ(lignesChat().size(), 2u);
 }
 
+// Three players: survival has no time limit; the host's side ends the match
+// when every hero is down at once (the host's own and each copy), not while
+// one of them still stands.
+TEST_F(MultiplayerLoopTest, ASurvivalMatchOfThreeEndsWhenAllThreeAreDownTogether)
+{
+    online.setServeur(true);
+    online.setObjectif(3, -1, -1);
+    ajouterJoueur("deux", 6);
+    ajouterJoueur("trois", 7);
+    jouer("");
+    online.setStatus(1);
+    frames(1);
+    ASSERT_EQ(jeu.orvane.size(), 3u);
+    online.setTempsMatch(60 * 60000);  // an hour in: no time ends it
+    local()->setVie(0);
+    jeu.orvane[1]->setVie(0);
+    frames(2);
+    EXPECT_FALSE(online.won()) << "a player still stands";
+    EXPECT_EQ(online.objectf.status, 1);
+    jeu.orvane[2]->setVie(0);
+    frames(2);
+    EXPECT_TRUE(online.won());
+    EXPECT_EQ(online.objectf.status, 2);
+    EXPECT_EQ(lignesChat(), std::vector<std::string>{"You got decimated..."});
+}
+
 TEST_F(MultiplayerLoopTest, ObjectiveTestNamesTheLaterOfEqualWinners)
 {
     ajouterJoueur("a", 1);

@@ -774,3 +774,86 @@ TEST_F(MenuTest, EachMultiplayerMapStartsItsOwnMode)
 }
 
 } // namespace
+
+namespace {
+
+// The menu with SDL's event queue and no window (the dummy video driver):
+// the tests push keys for one pass of the menu loop to read.
+class MenuEventsTest : public MenuTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite()
+    {
+        SDL_Quit();
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+    MenuEventsTest()
+    {
+        SDL_Event vide;
+        while (SDL_PollEvent(&vide)) {
+        }
+    }
+    void touche(SDLKey k, bool bas, char c = 0)
+    {
+        SDL_Event e{};
+        e.type = bas ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.type = e.type;
+        e.key.state = bas ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = k;
+        e.key.keysym.unicode = bas ? static_cast<Uint16>(c) : 0;
+        ASSERT_EQ(SDL_PushEvent(&e), 0) << SDL_GetError();
+    }
+    void lettre(char c)
+    {
+        touche(static_cast<SDLKey>(c), true, c);  // letters are their own key codes
+        touche(static_cast<SDLKey>(c), false);
+    }
+    void passe()
+    {
+        testing::internal::CaptureStderr();
+        menu.lireEvenements();
+        log = testing::internal::GetCapturedStderr();
+    }
+};
+
+// Return opens the lobby's text box; the letters typed after it before the
+// menu's next pass are the line's, as they are in play.
+TEST_F(MenuEventsTest, LettersTypedWithTheReturnThatOpensTheLobbyChatAreTheLines)
+{
+    chat.activate(640, 480, "data/fonts/arial.TTF");
+    online.activer(true);
+    menu.iniButtons(Menu::kLobby, "");
+    ASSERT_EQ(menu.getPage(), Menu::kLobby);
+
+    touche(SDLK_RETURN, true);
+    lettre('h');
+    lettre('i');
+    passe();
+    ASSERT_TRUE(chat.boxOpened());
+    EXPECT_EQ(chat.entry(), "hi");
+
+    touche(SDLK_RETURN, false);
+    lettre('!');
+    touche(SDLK_RETURN, true);
+    lettre('x');  // after the Return that sent the line: the box's still, and lost with it
+    passe();
+    EXPECT_FALSE(chat.boxOpened());
+    const auto lignes = chat.messages();
+    ASSERT_EQ(lignes.size(), 1u);
+    EXPECT_EQ(lignes.front().msg, "hi!");
+    EXPECT_EQ(menu.getPage(), Menu::kLobby);
+
+    // Closed, the box leaves the keys to the page again.
+    touche(SDLK_RETURN, false);
+    touche(SDLK_ESCAPE, false);
+    passe();
+    EXPECT_EQ(menu.getPage(), Menu::kMain);
+    online.activer(false);
+}
+
+}  // namespace

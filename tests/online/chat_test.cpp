@@ -1,5 +1,7 @@
 #include "online/Chat.h"
 
+#include "engine/Texte.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -180,6 +182,24 @@ TEST(Chat, TheLogAndTheOutgoingQueueAreBounded)
     EXPECT_EQ(c.toSend().back().msg, "posted 999");
     for (const message& m : c.toSend())
         EXPECT_EQ(m.text, nullptr) << "a queued line shares no text with the log";
+}
+
+// The winner's line is posted with a closing line feed, which goes to the
+// other players with it; the screen and the log end the line there instead
+// of showing the feed as a stray character.
+TEST(Chat, APostedLinesClosingLineFeedIsNeitherShownNorLogged)
+{
+    Chat c;
+    testing::internal::CaptureStderr();
+    c.newMessage("Hote won!\n", -2);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "chat: Hote won!\n");
+    ASSERT_EQ(c.messages().size(), 1u);
+    EXPECT_EQ(c.messages().front().msg, "Hote won!\n");
+    ASSERT_NE(c.messages().front().text, nullptr);
+    EXPECT_EQ(c.messages().front().text->getTexte(), "Hote won! ");  // a text keeps a blank at its end
+    ASSERT_EQ(c.toSend().size(), 1u);
+    EXPECT_EQ(c.toSend().front().msg, "Hote won!\n");
 }
 
 }  // namespace

@@ -240,10 +240,14 @@ TEST_F(Loopback, APortInUseIsReportedAndHostingAgainClosesTheEarlierGame)
 
 // 200,000 datagrams in 20 s from one address (joins, states speaking for
 // the real player, lobby polls, garbage) at a host with one real client: the
-// host never times the client out and the client never loses its host. How
-// long the frames waited for the multiplayer lock is printed, not asserted (a
-// loaded machine decides it as much as the code). The flood is bounded in
-// count and in time, and goes to 127.0.0.1 only.
+// host never times the client out, the client never loses its host, and the
+// host's frames are not held by its receive thread. A frame is held when,
+// while it waited for the multiplayer lock, the receive thread handled more
+// than one datagram: the thread took the lock again ahead of it. The share of
+// held frames is counted, not timed, and set beside the quiet frames' before
+// the flood; how long the frames waited is printed only (a loaded machine
+// decides it as much as the code). The flood is bounded in count and in
+// time, and goes to 127.0.0.1 only.
 TEST_F(Loopback, AFloodFromOneAddressNeitherTimesOutARealPlayerNorHoldsTheHostsFrames)
 {
     const int port = freeUdpPort();
@@ -254,6 +258,40 @@ TEST_F(Loopback, AFloodFromOneAddressNeitherTimesOutARealPlayerNorHoldsTheHostsF
     client.ouvrir(false, "Ann", port);
     ASSERT_TRUE(attendre([&] { return hote.joueurs() == 2 && client.joueurs() == 2; }, 10000));
     const int ann = client.id();
+
+    // The host's and the client's frames: each takes its multiplayer lock
+    // once every 16 ms, as the game loop does.
+    struct Frames
+    {
+        int vues = 0;
+        int tenues = 0;  // held: the receive thread handled more than one datagram meanwhile
+    };
+    long long attentePire = 0;
+    bool clientParti = false, hotePerdu = false;
+    std::vector<long long> attentes;
+    auto frame = [&](Frames& f) {
+        for (Partie* g : {&hote, &client}) {
+            const unsigned avantTraites = g->o.datagrammesTraites();
+            const auto avant = std::chrono::steady_clock::now();
+            std::lock_guard<std::mutex> l(g->o.verrou);
+            const long long us =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - avant).count();
+            if (g == &hote) {
+                ++f.vues;
+                f.tenues += g->o.datagrammesTraites() - avantTraites > 1 ? 1 : 0;
+                attentes.push_back(us);
+                attentePire = std::max(attentePire, us);
+                clientParti = clientParti || g->o.playerList.size() < 2 || g->o.playerList[1].deco;
+            } else {
+                hotePerdu = hotePerdu || g->o.playerList.size() < 2 || g->o.playerList[1].deco || g->o.seul;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    };
+    Frames calmes;
+    while (calmes.vues < 100)
+        frame(calmes);
+    attentes.clear();
 
     constexpr int kTotal = 200000;
     constexpr auto kDuree = std::chrono::seconds(20);
@@ -289,31 +327,20 @@ TEST_F(Loopback, AFloodFromOneAddressNeitherTimesOutARealPlayerNorHoldsTheHostsF
         fini = true;
     });
 
-    // The host's and the client's frames: each takes its multiplayer lock
-    // once every 16 ms, as the game loop does.
-    long long attentePire = 0;
-    bool clientParti = false, hotePerdu = false;
-    std::vector<long long> attentes;
-    while (!fini) {
-        for (Partie* g : {&hote, &client}) {
-            const auto avant = std::chrono::steady_clock::now();
-            std::lock_guard<std::mutex> l(g->o.verrou);
-            const long long us =
-                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - avant).count();
-            attentes.push_back(us);
-            attentePire = std::max(attentePire, us);
-            if (g == &hote)
-                clientParti = clientParti || g->o.playerList.size() < 2 || g->o.playerList[1].deco;
-            else
-                hotePerdu = hotePerdu || g->o.playerList.size() < 2 || g->o.playerList[1].deco || g->o.seul;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
+    Frames inondees;
+    while (!fini)
+        frame(inondees);
     inondation.join();
     std::sort(attentes.begin(), attentes.end());
-    std::printf("flood: %d datagrams sent; lock wait per frame: median %lld us, 99th %lld us, worst %lld us\n",
-                envoyes.load(), attentes[attentes.size() / 2], attentes[attentes.size() * 99 / 100], attentePire);
+    std::printf("flood: %d datagrams sent; host frames held: %d of %d quiet, %d of %d flooded; "
+                "lock wait per flooded frame: median %lld us, 99th %lld us, worst %lld us\n",
+                envoyes.load(), calmes.tenues, calmes.vues, inondees.tenues, inondees.vues,
+                attentes[attentes.size() / 2], attentes[attentes.size() * 99 / 100], attentePire);
     EXPECT_EQ(envoyes.load(), kTotal);
+    ASSERT_GT(inondees.vues, 0);
+    // At most one flooded frame in twenty held beyond the quiet frames' share.
+    EXPECT_LE(inondees.tenues * calmes.vues, calmes.tenues * inondees.vues + inondees.vues * calmes.vues / 20)
+        << "the receive thread held the host's frames: " << inondees.tenues << " of " << inondees.vues;
     EXPECT_FALSE(clientParti) << "the host took the real client for gone";
     EXPECT_FALSE(hotePerdu) << "the client lost its host";
     // Still playing together afterwards, and nobody else got in.

@@ -530,6 +530,27 @@ TEST(Protocole, AClientsMatchClockFollowsItsHost)
     GTemps::setClock(nullptr);
 }
 
+// In the lobby before any match the client's score table shows the host's
+// clock, which runs from the hosting, not its own from the program's start.
+TEST(Protocole, AClientsLobbyClockFollowsItsHost)
+{
+    gHorloge = 500000;
+    GTemps::setClock(&horloge);
+    Cote k(false, "Ann");  // the client's clock runs from here
+    gHorloge += 269000;
+    Cote h(true);
+    h.o.setObjectif(0, 0, 15);  // hosting starts the host's clock
+    gHorloge += 96000;
+    k.o.playerList.front().id = h.rejoindre(1, "Ann");
+    Sorties out = h.recoit(fait(9, {{0, 1}}), client(1));
+    ASSERT_EQ(compter(out, 9), 1);
+    k.recoit(out.front().d, kHote);
+    EXPECT_EQ(h.o.tempsMatch(), 96000);
+    EXPECT_EQ(k.o.tempsMatch(), 96000);
+    EXPECT_EQ(k.o.objectf.status, 0);
+    GTemps::setClock(nullptr);
+}
+
 // After "Server down" a client sends nothing more and lets go of the others.
 TEST(Protocole, AClientAloneSendsNothingAndDropsThePlayersItNoLongerHears)
 {
@@ -891,3 +912,85 @@ TEST(Protocole, AClientDroppedForGoodIsToldWhy)
 }
 
 }  // namespace
+
+// The host's chat relay keeps a pace for each addressee: a player flooding
+// the host with hero states (one a millisecond, handled before the real
+// client's in the same millisecond) takes none of the real client's turns.
+// The fake clock measures how long the host's line waits for the real client
+// with and without the flood.
+TEST(Protocole, OnePlayersFloodOfHeroStatesNeverDelaysAnothersChat)
+{
+    auto attente = [](bool inondation) {
+        Cote h(true);
+        const int ann = h.rejoindre(1, "Ann");
+        const int ben = h.rejoindre(2, "Ben");
+        // A line of the host's, for each client.
+        h.o.msgList.push_back(msg{"Hote: hi", ann, 0, 7});
+        h.o.msgList.push_back(msg{"Hote: hi", ben, 0, 7});
+        testing::internal::CaptureStderr();
+        int recu = -1;
+        for (int t = 1; t <= 5000 && recu < 0; ++t) {
+            ++h.now;
+            if (inondation)
+                h.recoit(fait(1, {{20, float(ben)}}), client(2));
+            if (t % 60 == 0)
+                for (const Sortant& s : h.recoit(fait(1, {{20, float(ann)}}), client(1)))
+                    if (s.d.type == datagram::kLigneChat && s.vers == client(1))
+                        recu = t;
+        }
+        testing::internal::GetCapturedStderr();
+        return recu;
+    };
+    const int calme = attente(false);
+    const int inonde = attente(true);
+    ASSERT_GT(calme, 0);
+    ASSERT_GT(inonde, 0) << "the flood took every relay turn";
+    // Within one relay period and one of the client's own states.
+    EXPECT_LE(calme, 200 + 60);
+    EXPECT_EQ(inonde, calme) << "the flooder's hero states delayed another player's chat";
+    EXPECT_LE(inonde, 1000);
+}
+
+namespace {
+
+std::size_t compterLignes(const std::string& log, const std::string& texte)
+{
+    std::size_t n = 0;
+    for (std::size_t p = log.find(texte); p != std::string::npos; p = log.find(texte, p + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+// A chat flood writes a bounded log: a line repeated by its sender is told
+// once a second with a count, and new lines a few a second from one sender,
+// the rest counted; every new line still reaches the chat.
+TEST(Protocole, ReceivedChatLinesAreLoggedAtABoundedPace)
+{
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    h.rejoindre(2, "Ben");
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 1000; ++i) {
+        ++h.now;
+        h.recoit(fait(4, {{0, 5}, {19, float(ann)}, {20, float(ann)}}, "Ann: again"), client(1));
+    }
+    for (int i = 0; i < 1000; ++i) {
+        ++h.now;
+        h.recoit(fait(4, {{0, float(100 + i)}, {19, float(ann)}, {20, float(ann)}}, "Ann: new " + std::to_string(i)),
+                 client(1));
+    }
+    h.now += 1000;
+    h.recoit(fait(4, {{0, 2000}, {19, float(ann)}, {20, float(ann)}}, "Ann: last"), client(1));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(compterLignes(log, "Message reçu  ! (1) Ann: again"), 1u) << log;
+    EXPECT_LE(compterLignes(log, "Message reçu again"), 2u) << log;
+    EXPECT_LE(compterLignes(log, "Message reçu"), 2u + 10u + 1u) << log;
+    EXPECT_NE(log.find("Message reçu  ! (1) Ann: new 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("Message reçu  ! (1) Ann: last (990 more like it)"), std::string::npos) << log;
+    std::size_t montrees = 0;
+    for (const message& m : h.chat.messages())
+        montrees += m.user == ann ? 1 : 0;
+    EXPECT_EQ(montrees, std::min<std::size_t>(Chat::kLogMax, 1002u)) << "every new line is shown";
+}

@@ -36,7 +36,7 @@ namespace {
 
 // How often the polling loops look again.
 constexpr auto kPollInterval = 10ms;
-// From SIGTERM to SIGKILL.
+// From SIGTERM to SIGKILL (see stopGrace()).
 constexpr auto kStopGrace = 3s;
 constexpr auto kXdotoolTimeout = 10s;
 constexpr auto kInputLockTimeout = 60s;
@@ -96,11 +96,15 @@ fs::path makeTempDir()
 }
 
 // Lines of a sanitizer's report; any of them on the game's error stream fails the test.
+// ThreadSanitizer writes nothing at all while it has nothing to report
+// (suppressions are not listed): any line naming it counts, its closing
+// "reported N warnings", a library unloaded under a suppression, a fatal
+// error of its own.
 bool isSanitizerReport(const std::string& line)
 {
     return line.find("ERROR: AddressSanitizer") != std::string::npos ||
            line.find("ERROR: LeakSanitizer") != std::string::npos ||
-           line.find("WARNING: ThreadSanitizer") != std::string::npos ||
+           line.find("ThreadSanitizer") != std::string::npos ||
            line.find("runtime error:") != std::string::npos;
 }
 
@@ -111,15 +115,31 @@ bool isSanitizerReport(const std::string& line)
 #define ORVANE_E2E_ASAN 1
 #endif
 #endif
+#if defined(__SANITIZE_THREAD__)
+#define ORVANE_E2E_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ORVANE_E2E_TSAN 1
+#endif
+#endif
 
 // LD_PRELOAD for a sanitized game, or nothing. At shut-down SDL unloads the
-// GL driver before LeakSanitizer looks: blocks the driver still owned then
-// look leaked, with frames in a library that is gone, which no suppression
-// can name. A preloaded driver stays loaded. The sanitizer's runtime must
-// come first; the test program, built with the same flags, has it loaded.
+// GL driver. Under AddressSanitizer that comes before LeakSanitizer looks:
+// blocks the driver still owned then look leaked, with frames in a library
+// that is gone, which no suppression can name. Under ThreadSanitizer the
+// driver is named by a called_from_lib suppression, and the tool ends the
+// process with its error code (66) as soon as such a library is unloaded,
+// before anything it would report at the exit. A preloaded driver stays
+// loaded. The sanitizer's runtime must come first; the test program, built
+// with the same flags, has it loaded.
 std::optional<std::string> sanitizerPreload()
 {
-#ifdef ORVANE_E2E_ASAN
+#if defined(ORVANE_E2E_ASAN) || defined(ORVANE_E2E_TSAN)
+#ifdef ORVANE_E2E_TSAN
+    const char* const runtimeName = "/libtsan.so";
+#else
+    const char* const runtimeName = "/libasan.so";
+#endif
     if (std::getenv("LD_PRELOAD"))
         return std::nullopt; // whoever set it knows better
     std::ifstream maps("/proc/self/maps");
@@ -127,7 +147,7 @@ std::optional<std::string> sanitizerPreload()
     std::string runtime;
     while (std::getline(maps, line)) {
         const std::size_t slash = line.find('/');
-        if (slash != std::string::npos && line.find("/libasan.so", slash) != std::string::npos) {
+        if (slash != std::string::npos && line.find(runtimeName, slash) != std::string::npos) {
             runtime = line.substr(slash);
             break;
         }
@@ -148,6 +168,17 @@ std::optional<std::string> sanitizerPreload()
     }
 #endif
     return std::nullopt;
+}
+
+// A game under ThreadSanitizer runs several times slower, its shut-down too;
+// killed, it would not tell how it ended.
+std::chrono::seconds stopGrace()
+{
+#ifdef ORVANE_E2E_TSAN
+    return kStopGrace * 10;
+#else
+    return kStopGrace;
+#endif
 }
 
 } // namespace
@@ -740,10 +771,10 @@ void GameProcess::stop()
     if (!running())
         return;
     kill(m_pid, SIGTERM);
-    if (waitForExit(kStopGrace))
+    if (waitForExit(stopGrace()))
         return;
-    std::cerr << "the game (pid " << m_pid << ") ignored SIGTERM for "
-              << std::chrono::duration_cast<std::chrono::seconds>(kStopGrace).count() << " s; killing it" << std::endl;
+    std::cerr << "the game (pid " << m_pid << ") ignored SIGTERM for " << stopGrace().count() << " s; killing it"
+              << std::endl;
     kill(m_pid, SIGKILL);
     reap(true);
     waitForOutputEnd(2s);
@@ -1123,6 +1154,14 @@ void GameProcess::checkSanitizerReports()
             return;
         }
     }
+#ifdef ORVANE_E2E_TSAN
+    // ThreadSanitizer ends a process that had a report with its own error
+    // code, also when the report's lines were lost or not recognised; a game
+    // that quit cleanly exits with 0. (With the driver kept loaded nothing
+    // else gives a ThreadSanitizer game another code.)
+    if (m_status && *m_status != 0)
+        ADD_FAILURE() << "the game ended with " << *m_status << " under ThreadSanitizer";
+#endif
 }
 
 void GameProcess::reportFailure()
