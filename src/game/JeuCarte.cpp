@@ -150,9 +150,13 @@ void Jeu::rq(const std::string& carte, Vector3D destination, double heading)
     hero->nextDroite(false);
     hero->nextHaut(false);
     hero->nextBas(false);
-    if (commandes != nullptr)
-        commandes->setDepart(destination);
     hero->setPos(destination);
+    // An arrival inside something solid (a level maker's slip) would hold the
+    // hero for good: he lands at the nearest clear place, and comes back
+    // there after a death or a fall.
+    grille.degager(hero);
+    if (commandes != nullptr)
+        commandes->setDepart(hero->getPos());
     if (heading != -1) {
         camera.setAlpha(heading);
         hero->setRZ(heading);
@@ -487,6 +491,17 @@ void Jeu::cablerScene(TokenReader& terrain)
     for (Objet* o : objets)
         grille.addInst(o);
     grille.loadFields();
+    // A start point inside something solid is moved clear of it, and the
+    // hero comes back there.
+    if (hero != nullptr) {
+        const Vector3D avant = hero->getPos();
+        if (!grille.degager(hero)) {
+            if ((posdepart - avant).length() < 1)
+                posdepart = posdepart + (hero->getPos() - avant);
+            if (commandesHeros() != nullptr)
+                commandesHeros()->setDepart(hero->getPos());
+        }
+    }
 
     if (gtext != nullptr)
         gtext->setLastBind(nullptr);

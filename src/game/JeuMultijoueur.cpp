@@ -51,6 +51,7 @@ void Jeu::placerSurApparition(Objet* hero)
         hero->setPos(posdepart);
     else
         hero->setPos(points[static_cast<std::size_t>(myIntRand(0, static_cast<int>(points.size()) - 1))]->getPos());
+    grille.degager(hero);
 }
 
 // Online the local hero plays for its own player: the host is player 0, a
@@ -100,6 +101,7 @@ void Jeu::placerJoueurMultijoueur()
     if (heros() != nullptr) {
         const Objet* point = apparitionDuJoueur();
         heros()->setPos(point != nullptr ? point->getPos() : posdepart);
+        grille.degager(heros());
     }
     online->drawstats = false;
 }
@@ -113,7 +115,8 @@ void Jeu::debutMultijoueur()
         // A client starts on its own spawn point, which is its start point too.
         if (const Objet* point = apparitionDuJoueur()) {
             heros()->setPos(point->getPos());
-            posdepart = point->getPos();
+            grille.degager(heros());
+            posdepart = heros()->getPos();
         }
     }
     if (commandesHeros() != nullptr)
