@@ -85,6 +85,8 @@ void Jeu::checkInfos()
                     const int temps = depuis_start.timePast();
                     world->saveLevel(map, temps);
                     timeWin = temps;
+                    // The HUD under the level's screen shows what the screen does.
+                    interf.afficherTDS(temps);
                     win();
                 }
             } else if (genre == "rezCam") {
