@@ -249,11 +249,12 @@ void Switch::appuyer(Objet* o)
         return;
     lastappuyer.reset();
     // Every accepted press would write the same line (a switch under a
-    // standing hero is pressed each second): the first one is written, the
-    // others counted, in UTF-8 like the rest of the log.
-    const std::string ligne = std::string("bouton appuy\xc3\xa9: ") + (needplayer ? "1" : "0");
-    m_diagnostics.setSujet("switch " + std::to_string(m_id));
-    m_diagnostics.signaler(ligne, ligne);
+    // standing hero is pressed each second): the first one is written, in
+    // UTF-8 like the rest of the log.
+    if (!m_appuiDit) {
+        m_appuiDit = true;
+        std::cerr << "bouton appuy\xc3\xa9: " << (needplayer ? 1 : 0) << std::endl;
+    }
     handleActions(nullptr);
     m_traceVu = false;
     tracer();

@@ -145,7 +145,7 @@ bool Grille::testCasesListe(Objet* o, const std::vector<Case*>& liste)
     return true;
 }
 
-bool Grille::placeLibre(Objet* o)
+bool Grille::placeLibre(Objet* o, const Objet* sauf)
 {
     if (o == nullptr || m_editeur)
         return true;
@@ -160,8 +160,8 @@ bool Grille::placeLibre(Objet* o)
                     return;
                 }
         for (Objet* e : field->insts())
-            if (e != nullptr && o->peutToucher(e) && e->getActive() && o->getActive() && e->getBlock() &&
-                o->collision(e)) {
+            if (e != nullptr && e != sauf && o->peutToucher(e) && e->getActive() && o->getActive() &&
+                e->getBlock() && o->collision(e)) {
                 libre = false;
                 return;
             }
@@ -169,9 +169,9 @@ bool Grille::placeLibre(Objet* o)
     return libre;
 }
 
-bool Grille::degager(Objet* o)
+bool Grille::degager(Objet* o, const Objet* sauf)
 {
-    if (o == nullptr || placeLibre(o))
+    if (o == nullptr || placeLibre(o, sauf))
         return true;
     const Vector3D spot = o->getPos();
     if (!std::isfinite(spot.X) || !std::isfinite(spot.Y) || !std::isfinite(spot.Z))
@@ -191,14 +191,14 @@ bool Grille::degager(Objet* o)
             for (int k = 0; k < n; ++k) {
                 const double a = 2 * pi * k / n;
                 o->setPos(spot + Vector3D(r * std::cos(a), r * std::sin(a), h * kPasHauteur));
-                if (placeLibre(o))
+                if (placeLibre(o, sauf))
                     return false;
             }
         }
     // Walled in all round: above whatever holds it.
     for (double dz = kPasHauteur; dz <= 50; dz += kPasHauteur) {
         o->setPos(spot + Vector3D(0, 0, dz));
-        if (placeLibre(o))
+        if (placeLibre(o, sauf))
             return false;
     }
     o->setPos(spot);
