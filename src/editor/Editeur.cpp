@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 #include "engine/Aldisplay.h"
 #include "engine/DataPath.h"
@@ -474,7 +475,35 @@ void Editeur::dessinerAvis()
     // before the panel's font.
     if (!m_font.loaded())
         m_font.load("data/fonts/estre.TTF", 16);
-    m_boutonAvis.ini(aldisplay != nullptr ? aldisplay->largeur : 640, aldisplay != nullptr ? aldisplay->hauteur : 480,
-                     &m_font);
+    const int largeur = aldisplay != nullptr ? aldisplay->largeur : 640;
+    const int hauteur = aldisplay != nullptr ? aldisplay->hauteur : 480;
+    m_boutonAvis.ini(largeur, hauteur, &m_font);
+    // The lines cut by a guess of the letters' width may still pass the
+    // window's right edge: measured with the font, they are cut again where
+    // they would, and a word too wide alone makes the letters smaller.
+    const double place = largeur * (1 - m_boutonAvis.m_x) - 12;
+    if (m_font.loaded() && place > 0 && m_boutonAvis.largeurTexte() > place) {
+        Texte mesure;
+        mesure.ini(largeur, hauteur, &m_font);
+        std::string lignes, ligne, mot;
+        std::istringstream mots(m_avis);
+        double plusLarge = 0;
+        while (mots >> mot) {
+            const std::string plusLongue = ligne.empty() ? mot : ligne + " " + mot;
+            if (!ligne.empty() && mesure.largeurPixels(plusLongue) > place) {
+                plusLarge = std::max(plusLarge, static_cast<double>(mesure.largeurPixels(ligne)));
+                lignes += ligne + " # ";
+                ligne = mot;
+            } else {
+                ligne = plusLongue;
+            }
+        }
+        plusLarge = std::max(plusLarge, static_cast<double>(mesure.largeurPixels(ligne)));
+        lignes += ligne;
+        m_boutonAvis.texte = m_boutonAvis.textefinal = lignes;
+        m_boutonAvis.ini(largeur, hauteur, &m_font);
+        if (plusLarge > place)
+            m_boutonAvis.setTailleTexte(static_cast<float>(place / plusLarge));
+    }
     m_boutonAvis.display();
 }

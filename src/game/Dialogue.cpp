@@ -181,7 +181,17 @@ void Dialogue::placer(Texte& t, int format) const
         t.setY(m_boiteY);
         t.setTaille(m_boiteTaille);
     } else if (format == 1) {
-        t.setX(0.4f);
+        // A caption stands in the middle of the window: its widest line (of
+        // the whole text, so that it does not move while it is typed) is
+        // centred. Without a loaded font nothing can be measured.
+        float x = 0.4f;
+        if (m_font.loaded() && m_largeur > 0) {
+            float large = 0;
+            for (const std::string& ligne : Texte::lignes(m_affiche))
+                large = std::max(large, t.largeurPixels(ligne));
+            x = std::max(0.02f, 0.5f - large / (2.0f * static_cast<float>(m_largeur)));
+        }
+        t.setX(x);
         t.setY(0.75f);
     }
 }

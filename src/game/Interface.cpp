@@ -284,6 +284,11 @@ void Interface::setTDS(int t)
     if (!tps_depuis_update.ecouler(501))
         return;
     tps_depuis_update.reset();
+    afficherTDS(t);
+}
+
+void Interface::afficherTDS(int t)
+{
     if (mode != "challenge" || etiquettes.size() < kLabels)
         return;
     etiquettes[8].setTexte(texteTemps(t));

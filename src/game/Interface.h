@@ -46,6 +46,8 @@ public:
     // Challenge time and points from the level's elapsed time t (ms),
     // refreshed at most every 500 ms.
     void setTDS(int t);
+    // The same at once (the level's end shows the time and points it was won with).
+    void afficherTDS(int t);
     void setFPS(bool on);
     // The action prompt, shown for ms milliseconds.
     void activerAction(const std::string& texte, int ms);

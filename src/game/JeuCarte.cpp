@@ -97,6 +97,8 @@ void Jeu::checkInfos()
                     const int temps = depuis_start.timePast();
                     world->saveLevel(map, temps);
                     timeWin = temps;
+                    // The HUD under the level's screen shows what the screen does.
+                    interf.afficherTDS(temps);
                     win();
                 }
             } else if (genre == "rezCam") {
@@ -162,9 +164,13 @@ void Jeu::rq(const std::string& carte, Vector3D destination, double heading)
     hero->nextDroite(false);
     hero->nextHaut(false);
     hero->nextBas(false);
-    if (commandes != nullptr)
-        commandes->setDepart(destination);
     hero->setPos(destination);
+    // An arrival inside something solid (a level maker's slip) would hold the
+    // hero for good: he lands at the nearest clear place, and comes back
+    // there after a death or a fall.
+    grille.degager(hero);
+    if (commandes != nullptr)
+        commandes->setDepart(hero->getPos());
     if (heading != -1) {
         camera.setAlpha(heading);
         hero->setRZ(heading);
@@ -516,6 +522,17 @@ void Jeu::cablerScene(TokenReader& terrain)
     for (Objet* o : objets)
         grille.addInst(o);
     grille.loadFields();
+    // A start point inside something solid is moved clear of it, and the
+    // hero comes back there.
+    if (hero != nullptr) {
+        const Vector3D avant = hero->getPos();
+        if (!grille.degager(hero)) {
+            if ((posdepart - avant).length() < 1)
+                posdepart = posdepart + (hero->getPos() - avant);
+            if (commandesHeros() != nullptr)
+                commandesHeros()->setDepart(hero->getPos());
+        }
+    }
 
     if (gtext != nullptr)
         gtext->setLastBind(nullptr);

@@ -54,10 +54,10 @@ std::vector<Objet*> Jeu::pointsApparition() const
 void Jeu::placerSurApparition(Objet* hero)
 {
     const std::vector<Objet*> points = pointsApparition();
-    if (points.empty())
-        hero->setPos(posdepart);
-    else
-        hero->setPos(points[static_cast<std::size_t>(myIntRand(0, static_cast<int>(points.size()) - 1))]->getPos());
+    const Objet* point =
+        points.empty() ? nullptr : points[static_cast<std::size_t>(myIntRand(0, static_cast<int>(points.size()) - 1))];
+    hero->setPos(point != nullptr ? point->getPos() : posdepart);
+    grille.degager(hero, point);
 }
 
 // Online the local hero plays for its own player: the host is player 0, a
@@ -112,6 +112,7 @@ void Jeu::placerJoueurMultijoueur()
     if (heros() != nullptr) {
         const Objet* point = apparitionDuJoueur();
         heros()->setPos(point != nullptr ? point->getPos() : posdepart);
+        grille.degager(heros(), point);
     }
     online->drawstats = false;
 }
@@ -128,7 +129,8 @@ void Jeu::debutMultijoueur()
         // A client starts on its own spawn point, which is its start point too.
         if (const Objet* point = apparitionDuJoueur()) {
             heros()->setPos(point->getPos());
-            posdepart = point->getPos();
+            grille.degager(heros(), point);
+            posdepart = heros()->getPos();
         }
     }
     if (commandesHeros() != nullptr)

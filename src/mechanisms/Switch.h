@@ -148,6 +148,8 @@ private:
     // The word the running script carries out (what a refused run names).
     std::string m_motCourant;
     DiagnosticsRepetes m_diagnostics;
+    // The press line was written once (later presses are not told).
+    bool m_appuiDit = false;
     bool m_traceVu = false;
     Vector3D m_tracePos;
     static int s_profondeur;

@@ -16,8 +16,10 @@ void Teleporteur::specific(Objet* o, int)
     if (o == nullptr || !destimap.empty())
         return;
     Objet* cible = meca::cible(repertoire, m_idc, m_cible);
-    if (cible != nullptr && cible != o)
+    if (cible != nullptr && cible != o) {
         o->setPos(cible->getPos());
+        o->m_teleporte = true;
+    }
 }
 
 bool Teleporteur::specificBool(int lequel, Objet* o)

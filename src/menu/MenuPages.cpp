@@ -297,10 +297,12 @@ void Menu::pageSaveDetail(const std::string& s)
         relayout(b);
         return b;
     };
-    // The two paths stop short of the texts to their right.
+    // The two paths stop short of the texts to their right, a letter's
+    // width apart from them.
+    constexpr double kEcart = 0.025;
     Bouton& chemin = ligne(s, 0.1, 0.55, kWhite);
     chemin.texte = s;
-    tenirDans(chemin, 0.4 - 0.1);
+    tenirDans(chemin, 0.4 - 0.1 - kEcart);
     tenirDans(ligne("Life: " + std::to_string(w.herosvie) + "/" + std::to_string(w.herosviemax), 0.4, 0.55, kWhite),
               0.6 - 0.4);
     ligne(w.moment, 0.6, 0.55, kWhite);
@@ -318,7 +320,7 @@ void Menu::pageSaveDetail(const std::string& s)
     // The map's path stops short of the first count's icon.
     const Bouton& gemme = boutons[carte + 1];
     const double bordIcone = gemme.m_x - gemme.m_ix - gemme.m_icone / 2 / std::max(largeur(), 1);
-    tenirDans(boutons[carte], bordIcone - boutons[carte].m_x);
+    tenirDans(boutons[carte], bordIcone - boutons[carte].m_x - kEcart);
     ajouter("Play", 0.1, 0.4);
     ajouterRetour("Back", 0.35);
 }

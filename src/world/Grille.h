@@ -102,6 +102,15 @@ public:
     void pentesCol(Objet* o, std::vector<Case*>& found);
     bool testCasesListe(Objet* o, const std::vector<Objet*>& liste);
     bool testCasesListe(Objet* o, const std::vector<Case*>& liste);
+    // Whether o, where it is, overlaps no cell that refuses it and no blocking
+    // object but sauf; asks no contact rule.
+    bool placeLibre(Objet* o, const Objet* sauf = nullptr);
+    // Every landing (a map's start, an arrival, a teleport, a respawn) ends
+    // here: an object put inside something solid could never move again, so
+    // it is moved to the nearest clear place around (then above) the spot.
+    // sauf is the object that marks the spot (a spawn point), not in the way.
+    // False when it had to move.
+    bool degager(Objet* o, const Objet* sauf = nullptr);
 
     // --- Movement --------------------------------------------------------
     // Moves o through one frame against the cells and the other objects.
@@ -170,6 +179,7 @@ private:
     // The hero's ledge probes and the fall out of the world (vertical step).
     void ledge(Objet* o);
     void fall(Objet* o);
+    void glisserDesMonstres(Objet* o);
     void freeAll();
     // Compiles the listed cells: one list per piece (list + 1 + piece), the
     // cells of one square chunk drawn with one texture, flat runs merged into

@@ -145,6 +145,66 @@ bool Grille::testCasesListe(Objet* o, const std::vector<Case*>& liste)
     return true;
 }
 
+bool Grille::placeLibre(Objet* o, const Objet* sauf)
+{
+    if (o == nullptr || m_editeur)
+        return true;
+    bool libre = true;
+    forEachField(o, [&](FieldCollision* field) {
+        if (!libre)
+            return;
+        if (field->fieldPris())
+            for (Case* c : field->casesRef())
+                if (c != nullptr && !c->move_okay(o)) {
+                    libre = false;
+                    return;
+                }
+        for (Objet* e : field->insts())
+            if (e != nullptr && e != sauf && o->peutToucher(e) && e->getActive() && o->getActive() &&
+                e->getBlock() && o->collision(e)) {
+                libre = false;
+                return;
+            }
+    });
+    return libre;
+}
+
+bool Grille::degager(Objet* o, const Objet* sauf)
+{
+    if (o == nullptr || placeLibre(o, sauf))
+        return true;
+    const Vector3D spot = o->getPos();
+    if (!std::isfinite(spot.X) || !std::isfinite(spot.Y) || !std::isfinite(spot.Z))
+        return true;
+    // Rings of growing radius around the spot, each looked at on the ground's
+    // height and a little above it (the ground may rise there); a place up in
+    // the air is fine, the object falls from it.
+    constexpr double kPasRayon = 0.25;
+    constexpr double kRayonMax = 8;
+    constexpr double kPasHauteur = 0.3;
+    constexpr int kHauteurs = 6;
+    constexpr double kArc = 0.35;
+    const double pi = std::acos(-1.0);
+    for (double r = kPasRayon; r <= kRayonMax + 1e-9; r += kPasRayon)
+        for (int h = 0; h < kHauteurs; ++h) {
+            const int n = std::max(8, static_cast<int>(std::ceil(2 * pi * r / kArc)));
+            for (int k = 0; k < n; ++k) {
+                const double a = 2 * pi * k / n;
+                o->setPos(spot + Vector3D(r * std::cos(a), r * std::sin(a), h * kPasHauteur));
+                if (placeLibre(o, sauf))
+                    return false;
+            }
+        }
+    // Walled in all round: above whatever holds it.
+    for (double dz = kPasHauteur; dz <= 50; dz += kPasHauteur) {
+        o->setPos(spot + Vector3D(0, 0, dz));
+        if (placeLibre(o, sauf))
+            return false;
+    }
+    o->setPos(spot);
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Movement
 
@@ -292,6 +352,7 @@ void Grille::applyMove(Objet* o, bool tous)
                 o->setVZ(0);
                 if (o->getPos() != pose && !testCasesAutour(o))
                     o->setPos(pose);
+                glisserDesMonstres(o);
             } else if (o->getVit().Z != 0) {
                 o->rotate();
             }
@@ -332,10 +393,44 @@ void Grille::applyMove(Objet* o, bool tous)
     if (o->getMov() && !o->getFly())
         o->setNextMove(0);
 
+    if (o->m_teleporte) {
+        o->m_teleporte = false;
+        degager(o);
+    }
+
     o->lastAddInstance.couler();
     if (o->lastAddInstance.timePast() > 200) {
         o->lastAddInstance.reset();
         addInst(o);
+    }
+}
+
+// A hero is no one to stand on a monster: one who lands on top of a monster
+// slides off its back, away from its middle, and falls beside it.
+void Grille::glisserDesMonstres(Objet* o)
+{
+    if (o->getGenre() != Objet::Genre::Heros)
+        return;
+    constexpr double kSonde = 0.05;
+    constexpr double kGlisse = 0.15;
+    o->deplacerB(0, 0, -kSonde);
+    objCol(o, true, m_touches);
+    o->deplacerB(0, 0, kSonde);
+    const Vector3D p = o->getPos();
+    for (Objet* e : m_touches) {
+        const Objet::Genre g = e->getGenre();
+        if (g != Objet::Genre::Monstre && g != Objet::Genre::Kingslime)
+            continue;
+        const Vector3D m = e->getPos();
+        if (p.Z < m.Z + e->getTaille().Z)
+            continue;
+        Vector3D loin(p.X - m.X, p.Y - m.Y, 0);
+        loin = loin.length() < 1e-6 ? Vector3D(1, 0, 0) : loin / loin.length();
+        const Vector3D pas = loin * (kGlisse * o->getFt());
+        o->deplacerB(pas.X, pas.Y, 0);
+        if (!placeLibre(o))
+            o->deplacerB(-pas.X, -pas.Y, 0);
+        return;
     }
 }
 

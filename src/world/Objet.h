@@ -339,6 +339,9 @@ public:
     // In water: set by water it touches, cleared for every object once per frame.
     bool m_inwater = false;
     bool m_inair = false;
+    // Put at another place by a teleporter: the grid lands it clear of
+    // solids at the end of its move.
+    bool m_teleporte = false;
     // Movement requests: 0 left, 1 right, 2 forward, 3 back, 4 up, 5 down.
     bool nextmove[6] = {false, false, false, false, false, false};
     // The state is to be kept at the next autosave.

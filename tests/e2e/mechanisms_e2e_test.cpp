@@ -41,7 +41,7 @@ TEST(MechanismsE2E, ASwitchByTheStartSlidesTheDoorOfTheNorthernPassage)
 
     // East: between the crates, onto the switch, up to the rock.
     ASSERT_TRUE(game.keyDown("w"));
-    const bool presse = game.waitForLine(Stream::Err, "bouton appuy\xe9: 0", kSlow);
+    const bool presse = game.waitForLine(Stream::Err, "bouton appuy\xc3\xa9: 0", kSlow);
     const bool glissee = presse && game.waitForLine(Stream::Err, kPorteGlissee, kSlow);
     ASSERT_TRUE(game.keyUp("w"));
     ASSERT_TRUE(presse) << "W held, the switch was never pressed";

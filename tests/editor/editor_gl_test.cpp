@@ -235,6 +235,37 @@ TEST_F(EditeurGl, AMessageIsDrawnOverTheScene)
     EXPECT_FALSE(ed.avis().empty());
 }
 
+// A long message, with a path too long for one line, is cut into lines that
+// all end short of the window's right edge.
+TEST_F(EditeurGl, ALongMessageStaysInsideTheWindow)
+{
+    ASSERT_TRUE(ed.m_font.load(std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/estre.TTF", 16));
+    ouvrir("@ block: id: 1 x: 30 y: 30 z: 1 t: 0.5\n", Vector3D(30, 30, -5));
+    ed.dessinerInterface = false;
+    const std::string messages[] = {
+        "Teleporter 12 leads to data/maps/adventure/a_map_with_a_rather_long_name_indeed which is not there.",
+        "The hero starts here: the block was not placed, nor the one after it, nor any other block at all.",
+    };
+    for (const std::string& m : messages) {
+        SCOPED_TRACE(m);
+        ed.avertir(m);
+        ed.draw();
+        ed.dessinerAvis();
+        const std::vector<unsigned char> px = gltest::readPixels();
+        int droite = -1, n = 0;
+        for (int y = 0; y < gltest::kHeight; ++y)
+            for (int x = 0; x < gltest::kWidth; ++x) {
+                const gltest::Rgb c = gltest::pixel(px, x, y);
+                if (c.r > 200 && c.g > 120 && c.g < 200 && c.b < 90) {
+                    droite = std::max(droite, x);
+                    ++n;
+                }
+            }
+        EXPECT_GT(n, 30) << "no message drawn";
+        EXPECT_LT(droite, gltest::kWidth - 2) << "the message reaches the right edge";
+    }
+}
+
 TEST_F(EditeurGl, TheTemplateAndTheCurrentCellTakeTheirPicturesFromTheTextureFolder)
 {
     gltest::writePicture("data/textures/blue.jpg", 0x2040ff);

@@ -215,6 +215,11 @@ TEST_F(HudGl, ChallengeTimeAndPointsOnlyInChallengeMode)
     EXPECT_EQ(hud.etiquette(11)->getTexteObj().getTexte(), "Points: " + std::to_string(2000 + 30000 - 59999) + " ");
     hud.setTDS(70000);  // within 500 ms: not refreshed
     EXPECT_EQ(hud.etiquette(8)->getTexteObj().getTexte(), "Time: 0h0m59s ");
+    // The level's end shows its own time and points at once: the HUD under
+    // the level-complete screen tells the same.
+    hud.afficherTDS(61234);
+    EXPECT_EQ(hud.etiquette(8)->getTexteObj().getTexte(), "Time: 0h1m1s ");
+    EXPECT_EQ(hud.etiquette(11)->getTexteObj().getTexte(), "Points: " + std::to_string(world.calculScore(61234)) + " ");
     frames(1);
     auto px = gltest::readPixels();
     EXPECT_GT(eclaires(px, 224, 0, 320, 14), 10);  // time at x 0.7 on the bottom edge
@@ -551,6 +556,59 @@ TEST_F(DialogueGl, EveryShippedBoxTextStaysInsideTheBoxAtEachSize)
             }
         }
         EXPECT_GE(etapes, 20);
+    }
+}
+
+// Every caption step (format 1) of every shipped dialogue, typed out in full
+// at the usual window sizes, stands in the middle of the window: "The end of
+// the adventure." among them.
+TEST_F(DialogueGl, EveryShippedCaptionIsCentredAtEachSize)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> scripts;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(ORVANE_SOURCE_DIR) / "content/data/dialogs"))
+        scripts.push_back(e.path());
+    const std::pair<int, int> tailles[] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (const auto& [w, h] : tailles) {
+        FenetreAgrandie fenetre(w, h);
+        ASSERT_TRUE(fenetre.ok) << w << "x" << h;
+        int etapes = 0;
+        for (const fs::path& script : scripts) {
+            const std::string nom = script.filename().string();
+            const std::string carte = "data/maps/" + nom.substr(0, nom.size() - std::string("_dialog.txt").size());
+            fs::copy_file(script, Dialogue::cheminScript(carte), fs::copy_options::overwrite_existing);
+            Dialogue legende;
+            legende.initialiser(w, h, "data/fonts/estre.TTF");
+            legende.setMap(carte);
+            legende.commencerDialogue(-1);  // reads the script
+            for (std::size_t id = 0; id < legende.getInstructions().size(); ++id) {
+                const instruction& pas = legende.getInstructions()[id];
+                if (pas.format != 1 || pas.texte.empty())
+                    continue;
+                SCOPED_TRACE(nom + " step " + std::to_string(id) + " \"" + pas.texte + "\" at " + std::to_string(w) +
+                             "x" + std::to_string(h));
+                ++etapes;
+                g_now += 400;
+                legende.commencerDialogue(static_cast<int>(id));
+                ASSERT_EQ(legende.getCurInstr(), static_cast<int>(id));
+                int montre = -1;
+                while (legende.getCurInstr() == static_cast<int>(id) && !legende.getTextes().empty() &&
+                       legende.getTextes().front().getSize() != montre) {
+                    montre = legende.getTextes().front().getSize();
+                    g_now += static_cast<unsigned>(std::max(pas.vittxt, 1));
+                    legende.updateTime(1);
+                    legende.dessiner();
+                }
+                ASSERT_FALSE(legende.getTextes().empty());
+                const Empreinte e = empreinteTexte(legende.getTextes().front(), w, h);
+                ASSERT_GT(e.n, 0);
+                EXPECT_GE(e.x0, 0);
+                EXPECT_LT(e.x1, w);
+                // (glyphs reach a little past the pen on either side)
+                EXPECT_NEAR((e.x0 + e.x1) / 2.0, w / 2.0, 0.02 * w) << "drawn from " << e.x0 << " to " << e.x1;
+            }
+        }
+        EXPECT_GE(etapes, 2);
     }
 }
 

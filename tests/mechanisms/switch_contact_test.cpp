@@ -106,7 +106,7 @@ TEST_F(SwitchContact, AnObjectFallingOnASwitchPressesIt)
     EXPECT_LT(caisse->getPos().Z, 2) << "it fell";
     EXPECT_TRUE(s->getEnfoncer()) << "its press ran the script";
     EXPECT_EQ(cible.getVie(), 7) << "once: the script makes it single-use";
-    EXPECT_NE(log.find("bouton appuy\xe9: 0"), std::string::npos);
+    EXPECT_NE(log.find("bouton appuy\xc3\xa9: 0"), std::string::npos);
 }
 
 TEST_F(SwitchContact, AHeroWalkingIntoAPlayerSwitchPressesItAndAMonsterDoesNot)

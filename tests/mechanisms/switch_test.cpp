@@ -109,7 +109,13 @@ TEST(Switch, FirstPressNeedsASecondOfRunningTime)
     s.specific(&heros, 0);
     const std::string log = capture.end();
     EXPECT_EQ(cible.getVie(), 9);
-    EXPECT_NE(log.find("bouton appuy\xe9: 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("bouton appuy\xc3\xa9: 0\n"), std::string::npos) << "written in UTF-8: " << log;
+    // Later presses run the script as well, but do not fill the log.
+    h.avancer(1000);
+    testing::internal::CaptureStderr();
+    s.specific(&heros, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(cible.getVie(), 8);
 }
 
 TEST(Switch, UniqueThenSetUnusedFromAnotherSwitch)

@@ -1,6 +1,7 @@
 // The save detail page keeps its texts apart: the save path ends before
 // "Life:", the life before the time of day and the saved map before the first
-// count's icon, at the page's own places, whatever the lengths.
+// count's icon, a gap between them, at the page's own places, whatever the
+// lengths.
 
 #include "menu/Menu.h"
 
@@ -60,9 +61,12 @@ TEST(MenuSaveDetail, TextsOfARowNeverRunIntoTheNext)
             EXPECT_DOUBLE_EQ(b[0].m_x, 0.1);
             EXPECT_DOUBLE_EQ(b[1].m_x, 0.4);
             EXPECT_DOUBLE_EQ(b[3].m_x, 0.1);
-            EXPECT_LE(fin(b[0]), 0.4) << b[0].textefinal;
+            // A letter's width or so apart from what follows (the first
+            // count's icon after the map), never touching it.
+            const double icone = b[4].m_x - b[4].m_ix - b[4].m_icone / 2 / largeur;
+            EXPECT_LE(fin(b[0]), 0.4 - 0.02) << b[0].textefinal;
             EXPECT_LE(fin(b[1]), 0.6) << b[1].textefinal;
-            EXPECT_LE(fin(b[3]), 0.6) << b[3].textefinal;
+            EXPECT_LE(fin(b[3]), icone - 0.02) << b[3].textefinal;
             // "Play" still takes the whole path of the first row's label.
             EXPECT_EQ(b[0].texte, c.save);
             // A shortened path keeps its end, which names the file.

@@ -328,7 +328,7 @@ TEST_F(MenuSceneTest, MechanismsInTheSceneActAsWithoutTargets)
         menu.bougerScene();
     log = capture.end();
     // The switch was pressed and ran its script.
-    EXPECT_NE(log.find("bouton appuy\xe9"), std::string::npos) << log;
+    EXPECT_NE(log.find("bouton appuy\xc3\xa9"), std::string::npos) << log;
     EXPECT_EQ(block->getPos().X, avant.X);
     EXPECT_EQ(block->getPos().Y, avant.Y);
     EXPECT_TRUE(block->getActive());

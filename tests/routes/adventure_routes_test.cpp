@@ -12,6 +12,7 @@
 #include "game/Dialogue.h"
 #include "game/instruction.h"
 #include "objects/Bonus.h"
+#include "progress/Spell.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -442,7 +444,30 @@ TEST_P(AdventureRoutesAtRates, TheWoodFromTheGroveToTheGlade)
     ::testing::internal::CaptureStderr();
     j.wait(250);  // the greeting shows the stream
     j.walk(6, 6);
+    // The fairy waits by the path: she brings the first spell.
+    j.walk(16, 6);
     j.walk(26, 6);
+    EXPECT_TRUE(play->world.fairy) << "the fairy was not picked up";
+    EXPECT_TRUE(play->world.gotSpell(0)) << "no first spell";
+    // Cast with the right button, once the mana is there and the spell
+    // ready (the HUD shows both).
+    Spell* sort = play->world.getSpell(0);
+    ASSERT_NE(sort, nullptr);
+    for (int i = 0; i < 800 && (play->world.herosmana < 1 || sort->percentCooldown() < 100); ++i)
+        j.frame();
+    ASSERT_GE(play->world.herosmana, 1) << "no mana came back";
+    const int mana = play->world.herosmana;
+    const int* fee = j.hero()->specificIntP(4);
+    ASSERT_NE(fee, nullptr) << "the hero has no fairy";
+    ASSERT_EQ(*fee, 0) << "the fairy is busy before the cast";
+    j.face(29, 12);
+    Play::button(SDL_BUTTON_RIGHT, true);
+    j.frame();
+    Play::button(SDL_BUTTON_RIGHT, false);
+    const int pendant = *fee;
+    j.frame();
+    EXPECT_EQ(play->world.herosmana, mana - 1) << "the right button cast nothing";
+    EXPECT_NE(pendant, 0) << "the fairy did not cast";
     j.walk(28.5, 5);
     j.wait(200);
     ::testing::internal::GetCapturedStderr();
@@ -554,16 +579,89 @@ TEST_P(KingFightAtRates, TheKingSlimeIsBeatenFromTheArenasArrival)
     const bool battu = j.fightKing(roi);
     EXPECT_TRUE(battu) << "the king has " << roi->getVie() << " life left after " << j.hits << " blows in "
                        << j.frames << " frames";
-    // The button by the eastern gate, the gateway behind it.
-    j.walk(30, 6);
-    j.walk(31.5, 4.8);
+    // The eastern gate opens by itself once the king is gone (the view
+    // shows it); the gateway behind it.
+    Objet* porte = play->jeu.repertoire.getObj(55);
+    ASSERT_NE(porte, nullptr);
+    for (int i = 0; i < 600 && porte->getActive(); ++i)
+        j.frame();
+    EXPECT_FALSE(porte->getActive()) << "the gate stayed shut after the king's death";
     j.wait(200);
-    j.walk(35.5, 4.8);
+    // (west of the gate, past its stone button, which is not needed)
+    j.walk(30, 6.5);
+    j.walk(35.5, 5.5);
     j.walk(37.5, 3.5);
     j.wait(200);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(play->jeu.map, kDossier + "sanctuaire") << "the hero is at " << j.pos().X << " " << j.pos().Y;
     EXPECT_EQ(j.deaths, 0);
+}
+
+// The grove's pit (its floor a step below the grass, near x 15): a player
+// who dropped in walks to its west end, where steps lead up, and is out,
+// without a jump (a hurried player's jumps at its walls may fail him).
+TEST_F(AdventureRoutes, TheGrovesPitHasAWayOutFromItsFloor)
+{
+    auto play = newGame();
+    Player j(*play);
+    j.done = [&] { return play->jeu.map != kDossier + "bosquet2"; };
+    ::testing::internal::CaptureStderr();
+    j.wait(450);
+    // Down in the pit, in its middle.
+    for (const Vector3D& fond : {Vector3D(17, 12.5, 0.2), Vector3D(16, 16, 0.2), Vector3D(18.5, 11.5, 0.2)}) {
+        j.hero()->setPos(fond);
+        j.wait(40);
+        ASSERT_LT(j.pos().Z, 0.5) << "not on the pit's floor";
+        // Walks, W held and the view turned, never jumping.
+        for (const auto& [x, y] : {std::pair<double, double>{15.3, 13.2}, {15.3, 9.8}}) {
+            for (int i = 0; i < 600 && std::hypot(x - j.pos().X, y - j.pos().Y) > 0.3; ++i) {
+                j.face(x, y);
+                j.key('w', true);
+                j.frame();
+            }
+            j.key('w', false);
+        }
+        EXPECT_GT(j.pos().Z, 0.9) << "still in the pit, at " << j.pos().X << " " << j.pos().Y << " " << j.pos().Z;
+        EXPECT_LT(j.pos().Y, 10.5) << "not out, at " << j.pos().X << " " << j.pos().Y;
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(j.deaths, 0);
+}
+
+// The glade's stone guardian is told of before the hero comes within its
+// reach (10 units on its own level): the hint starts while the guardian has
+// not seen him, whichever way he goes down from the rise towards it.
+TEST_F(AdventureRoutes, TheGuardiansHintComesBeforeItsReach)
+{
+    for (const double xVers : {4.0, 10.0, 16.0}) {
+        SCOPED_TRACE("towards x " + std::to_string(xVers));
+        // A new player each time: the hint, once read, is kept as read.
+        fs::copy_file(kContent / "save/save1.txt", "data/save/save1.txt", fs::copy_options::overwrite_existing);
+        auto play = arrive("bosquet3", "clairiere");
+        Player j(*play);
+        j.done = [&] { return play->jeu.map != kDossier + "clairiere"; };
+        ::testing::internal::CaptureStderr();
+        j.wait(250);  // the greeting
+        j.walk(22, 4);
+        Objet* gardien = play->jeu.repertoire.getObj(53);
+        ASSERT_NE(gardien, nullptr);
+        const Vector3D g = gardien->getPos();
+        double distance = -1;
+        for (int i = 0; i < 1500 && !j.over() && !j.dead(); ++i) {
+            j.face(xVers, 21);
+            j.key('w', true);
+            j.frame();
+            if (play->jeu.dialogue.getEtape() == 4) {
+                distance = std::hypot(j.pos().X - g.X, j.pos().Y - g.Y);
+                break;
+            }
+        }
+        j.key('w', false);
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_GE(distance, 0) << "no hint on the way, the hero is at " << j.pos().X << " " << j.pos().Y;
+        EXPECT_GT(distance, 10) << "the hint came within the guardian's reach";
+        EXPECT_LT(distance, 15) << "the hint came far from the guardian";
+    }
 }
 
 // (66: frames of 15 ms, one step each)
