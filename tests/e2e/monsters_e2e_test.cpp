@@ -11,9 +11,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace orvane::test {
 namespace {
@@ -49,20 +51,50 @@ bool lastMonster(GameProcess& game, int id, double& x, double& y, std::string& e
     return found;
 }
 
-// The hero's last position from his trace, or nothing.
-bool lastHero(GameProcess& game, double& x, double& y)
+// Where monster id was hurt or died, each with the hero's place as his
+// trace last gave it before that line.
+struct Blow
 {
-    static const std::regex line(R"(^hero: (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) attack: .*$)");
-    bool found = false;
+    std::string event;
+    int life = 0;
+    double x = 0, y = 0;
+    double heroX = 0, heroY = 0;
+    bool heroKnown = false;
+
+    double fromHero() const { return std::hypot(x - heroX, y - heroY); }
+};
+
+std::vector<Blow> blows(GameProcess& game, int id)
+{
+    static const std::regex monster(
+        R"(^monster: ([0-9]+) (\S+) (hurt|dies) life: (-?[0-9]+) at (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+)$)");
+    static const std::regex hero(R"(^hero: (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) attack: .*$)");
+    std::vector<Blow> v;
+    Blow now;
     for (const std::string& l : game.lines(Stream::Err)) {
         std::smatch m;
-        if (std::regex_match(l, m, line)) {
-            x = std::stod(m[1]);
-            y = std::stod(m[2]);
-            found = true;
+        if (std::regex_match(l, m, hero)) {
+            now.heroX = std::stod(m[1]);
+            now.heroY = std::stod(m[2]);
+            now.heroKnown = true;
+        } else if (std::regex_match(l, m, monster) && std::stoi(m[1]) == id) {
+            Blow b = now;
+            b.event = m[3];
+            b.life = std::stoi(m[4]);
+            b.x = std::stod(m[5]);
+            b.y = std::stod(m[6]);
+            v.push_back(b);
         }
     }
-    return found;
+    return v;
+}
+
+std::ostream& operator<<(std::ostream& os, const std::vector<Blow>& v)
+{
+    for (const Blow& b : v)
+        os << b.event << " (life " << b.life << ") at " << b.x << " " << b.y << ", hero at " << b.heroX << " "
+           << b.heroY << "; ";
+    return os;
 }
 
 // A saved game in the glade started from the menu, at (x, y, z), with
@@ -127,13 +159,20 @@ TEST(MonstersE2E, TheGladesMonsterComesAndDiesUnderThePunches)
     double x1 = 0, y1 = 0;
     ASSERT_TRUE(lastMonster(game, 50, x1, y1, event, life));
     EXPECT_LE(life, 0);
-    // It died at the hero, away from where it stood: the punches knock it
-    // back a little, so "at" is within a few steps of him.
-    double hx = 0, hy = 0;
-    ASSERT_TRUE(lastHero(game, hx, hy));
     EXPECT_GT(x1, 5.0) << x1 << " " << y1;
-    EXPECT_LT(std::hypot(x1 - hx, y1 - hy), 3.0) << "monster " << x1 << " " << y1 << ", hero " << hx << " " << hy;
-    EXPECT_GT(game.countLines(Stream::Err, "monster: 50 monstre hurt"), 0);
+    // It died of the hero's punches: every blow it took, the last one too,
+    // fell where he stood (the punches knock it back a little, so "there" is
+    // within a few steps of him). The glade's fire, away north, hurts and
+    // kills a monster that wanders into it as well: a blow far from the hero
+    // is not his.
+    const std::vector<Blow> coups = blows(game, 50);
+    ASSERT_FALSE(coups.empty());
+    EXPECT_EQ(coups.back().event, "dies") << coups;
+    EXPECT_GT(coups.size(), 1u) << coups;
+    for (const Blow& b : coups) {
+        ASSERT_TRUE(b.heroKnown) << coups;
+        EXPECT_LT(b.fromHero(), 3.0) << coups;
+    }
     game.saveScreenshot("glade-after");
 
     ASSERT_TRUE(game.requestClose());
