@@ -9,24 +9,11 @@
 #include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
-#include "world/FTypes.h"
 #include "world/Objet.h"
 
 namespace {
 
 bool contient(const std::string& t, const std::string& s) { return !s.empty() && t.find(s) != std::string::npos; }
-
-// The physics an object of the kind has when read from a line without "p:"
-// (its class's own): placed with it, the object saves as it will read.
-bool physiqueDuGenre(const std::string& genre)
-{
-    std::vector<Objet*> un;
-    addFType(genre, un);
-    const bool p = !un.empty() && un.back()->getPhysik();
-    for (Objet* o : un)
-        delete o;
-    return p;
-}
 
 } // namespace
 
@@ -154,7 +141,7 @@ void Editeur::actionPanneau(std::size_t i)
             // chosen before must not leave every later kind invisible in play.
             orvane->setDessin(true);
             orvane->setType(r);
-            orvane->setPhysik(physiqueDuGenre(r));
+            orvane->setPhysik(false);
             if (r == "bonus") {
                 if (models != nullptr)
                     models->addMesh("data/models/rubis.obj");

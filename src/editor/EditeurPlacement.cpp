@@ -64,7 +64,10 @@ void Editeur::addObj()
     o->setTexture(orvane->getTexture());
     o->setType(type);
     o->setTaille(orvane->getTaille());
-    o->setPhysik(orvane->getPhysik());
+    // The object keeps its kind's own physics (what its line reads without
+    // "p:"), so that it saves as it will read; the brush itself never falls.
+    if (orvane->getPhysik())
+        o->setPhysik(true);
     o->setDessin(orvane->getDessin());
     o->setFly(true);
     o->setMov(orvane->getMov());
