@@ -153,6 +153,7 @@ std::string Editeur::choisirFichierDialogue(const std::string& quoi, const std::
             choix.boutons()[i + 1].m_texture = gtext->getTexture(fichiers[i].chemin);
         }
     unsigned reference = SDL_GetTicks();
+    bool montre = false;
     for (;;) {
         if (arretDemande())
             return dossier;  // left without a choice
@@ -163,6 +164,10 @@ std::string Editeur::choisirFichierDialogue(const std::string& quoi, const std::
             break;
         choix.surligner();
         imageDialogue(choix.boutons(), reference);
+        // Its buttons stand where they are drawn from the first frame on.
+        if (!montre)
+            std::cerr << "editeur: file chooser shown" << std::endl;
+        montre = true;
     }
     if (texture)
         yboutonstexture += choix.defilement();

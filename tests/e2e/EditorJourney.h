@@ -133,7 +133,10 @@ inline bool choisirSorte(GameProcess& game, WindowSize size, const std::string& 
     const auto rang = std::find(noms.begin(), noms.end(), sorte);
     if (rang == noms.end())
         return false;
-    if (!clickFor(game, size, 0.2, 0.8, "editeur: choosing un objet in data/textures/objs"))
+    // The list is scrolled and clicked once the chooser has drawn its buttons.
+    const int montres = game.countLines(Stream::Err, "editeur: file chooser shown");
+    if (!clickFor(game, size, 0.2, 0.8, "editeur: choosing un objet in data/textures/objs") ||
+        !waitForCount(game, "editeur: file chooser shown", montres + 1))
         return false;
     double y = 0.8 - static_cast<double>(rang - noms.begin()) / 15;
     int tours = 0;
