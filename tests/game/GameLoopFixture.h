@@ -10,6 +10,7 @@
 #include "game/Jeu.h"
 #include "progress/World.h"
 #include "support/CapturedErrors.h"
+#include "support/DummyVideo.h"
 #include "support/FakeClock.h"
 #include "support/TempWorkDir.h"
 #include "world/Objet.h"
@@ -115,16 +116,8 @@ protected:
 class JeuSdlFixture : public JeuFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    static void TearDownTestSuite()
-    {
-        SDL_Quit();
-        ::unsetenv("SDL_VIDEODRIVER");
-    }
+    static void SetUpTestSuite() { testsupport::startDummyVideo(); }
+    static void TearDownTestSuite() { testsupport::stopDummyVideo(); }
 
     explicit JeuSdlFixture(const std::string& dossier) : JeuFixture(dossier)
     {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DummyVideo.h"
 #include "support/UdpPort.h"
 
 #include <climits>
@@ -782,16 +783,8 @@ namespace {
 class MenuEventsTest : public MenuTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    static void TearDownTestSuite()
-    {
-        SDL_Quit();
-        ::unsetenv("SDL_VIDEODRIVER");
-    }
+    static void SetUpTestSuite() { testsupport::startDummyVideo(); }
+    static void TearDownTestSuite() { testsupport::stopDummyVideo(); }
     MenuEventsTest()
     {
         SDL_Event vide;
