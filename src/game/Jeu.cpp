@@ -90,6 +90,7 @@ void Jeu::commencer()
     // The menu's mode says whether this play is a network match; the map's
     // own mode key, read below, does not change that.
     m_match = m_mode == "host" || m_mode == "client";
+    m_finMatchVue = false;
     // A fresh local hero, element 0 of the hero list.
     for (Objet* h : orvane)
         delete h;

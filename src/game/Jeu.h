@@ -202,6 +202,8 @@ public:
     SDL_Event event{};
     bool appuiHaut = false;
     bool grab = true;
+    // The loop has seen this match's end (and said so once).
+    bool m_finMatchVue = false;
 
     // The prompt the HUD shows next to a door, well or character, and for how long (ms).
     std::string action;

@@ -210,6 +210,10 @@ void Jeu::objectifMultijoueur()
     std::lock_guard<std::mutex> lock(online->verrou);
     if (online->objectf.status != 2)
         return;
+    if (!m_finMatchVue) {
+        m_finMatchVue = true;
+        std::cerr << "match: over, back to the lobby in 6 s" << std::endl;
+    }
     // A finished match holds everyone still, then goes back to the lobby.
     if (heros() != nullptr)
         heros()->freez(true);

@@ -278,14 +278,18 @@ void Switch::appuyer(Objet* o)
 void Switch::tracer()
 {
     // The developer's trace of what a switch moves (ORVANE_TRACE_MECHANISMS):
-    // one line after each accepted run and each time its target has gone
-    // half a unit further.
+    // one line after each accepted run, each time its target has gone half
+    // a unit further and where it comes to rest (whatever the frame rate,
+    // the last line is where the target stopped).
     static const bool actif = std::getenv("ORVANE_TRACE_MECHANISMS") != nullptr;
     Objet* cible = actif ? cibleActuelle() : nullptr;
     if (cible == nullptr)
         return;
     const Vector3D p = cible->getPos();
-    if (m_traceVu && distance2V(p, m_tracePos) < 0.5)
+    const bool suit = cible->getDoitFollow();
+    const bool arrete = m_traceSuit && !suit;
+    m_traceSuit = suit;
+    if (m_traceVu && distance2V(p, m_tracePos) < 0.5 && !arrete)
         return;
     m_traceVu = true;
     m_tracePos = p;

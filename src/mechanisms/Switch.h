@@ -152,6 +152,7 @@ private:
     bool m_appuiDit = false;
     bool m_traceVu = false;
     Vector3D m_tracePos;
+    bool m_traceSuit = false;  // the target was on its way at the last line or call
     static int s_profondeur;
     static int s_runs;
     static std::string* s_musique;

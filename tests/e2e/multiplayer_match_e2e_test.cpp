@@ -60,19 +60,22 @@ TEST(MultiplayerE2E, HostsReturnToLobbyEndsTheMatchForEveryPlayer)
             }
         return orange > 20;
     };
-    bool finie = false;
-    for (int attempt = 0; attempt < 3 && !finie; ++attempt) {
-        ASSERT_TRUE(hote.key("Escape"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        ASSERT_TRUE(hote.click(x, y));
-        finie = hote.waitForScreen(tableFinie, Timeout(3000));
-    }
-    ASSERT_TRUE(finie) << hote.saveScreenshot("pause-screen");
-    hote.saveScreenshot("host-match-over");
-    EXPECT_TRUE(client.waitForScreen(tableFinie, Timeout(5000))) << client.saveScreenshot("client-match-over");
+    // Escape opens the pause screen; its button ends the match and closes it.
+    const int ouvertures = hote.countLines(Stream::Err, "pause: page main");
+    const int fermetures = hote.countLines(Stream::Err, "pause: closed");
+    ASSERT_TRUE(hote.key("Escape"));
+    ASSERT_TRUE(waitForCount(hote, "pause: page main", ouvertures + 1)) << hote.saveScreenshot("no-pause");
+    ASSERT_TRUE(hote.click(x, y));
+    ASSERT_TRUE(waitForCount(hote, "pause: closed", fermetures + 1)) << hote.saveScreenshot("pause-screen");
+    // Both sides see the end, then show the table until they leave for the lobby.
+    const std::string fin = "match: over, back to the lobby in 6 s";
+    ASSERT_TRUE(hote.waitForLine(Stream::Err, fin, kSlow)) << hote.saveScreenshot("host-no-end");
+    ASSERT_TRUE(client.waitForLine(Stream::Err, fin, kSlow)) << client.saveScreenshot("client-no-end");
+    EXPECT_TRUE(hote.waitForScreen(tableFinie, kSlow)) << hote.saveScreenshot("host-match-over");
+    EXPECT_TRUE(client.waitForScreen(tableFinie, kSlow)) << client.saveScreenshot("client-match-over");
     // Back in the lobby after the end delay, both of them.
-    EXPECT_TRUE(waitForCount(hote, page(15), 2, 400)) << hote.saveScreenshot("host-after-match");
-    EXPECT_TRUE(waitForCount(client, page(15), 2, 400)) << client.saveScreenshot("client-after-match");
+    EXPECT_TRUE(waitForCount(hote, page(15), 2)) << hote.saveScreenshot("host-after-match");
+    EXPECT_TRUE(waitForCount(client, page(15), 2)) << client.saveScreenshot("client-after-match");
     EXPECT_TRUE(hote.running());
     EXPECT_TRUE(client.running());
 }

@@ -232,3 +232,21 @@ TEST_F(ChallengeLevelsTest, ChallengePageListsTheSixLevelsInOrderWithTheirResult
 }
 
 } // namespace
+
+// The grove as the end-to-end test plays it, forward held and jump tapped,
+// at frame lengths from 5 to 200 ms and taps from 60 to 300 ms apart: the
+// rate of frames or taps never leaves the hero stuck short of the stone.
+TEST_F(ChallengeLevelsTest, TheGroveIsWonByForwardAndTappedJumpAtAnyFrameRate)
+{
+    for (const unsigned pas : {5u, 15u, 33u, 66u, 100u, 200u}) {
+        for (const int tape : {60, 130, 300}) {
+            SCOPED_TRACE("frames of " + std::to_string(pas) + " ms, a jump every " + std::to_string(tape) + " ms");
+            Niveau play("1.Grove");
+            play.pas = pas;
+            const int rejump = std::max(1, tape / static_cast<int>(pas));
+            // A minute of play.
+            EXPECT_TRUE(play.run({{"w", static_cast<int>(60000 / pas), true, rejump}},
+                                 [&] { return play.world.winlvl; }, false));
+        }
+    }
+}

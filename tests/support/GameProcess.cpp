@@ -458,9 +458,93 @@ private:
     int m_fd;
 };
 
+// Each test program runs its games on an X server of its own, started with
+// the first game and ended with the program. On a server shared with other
+// test programs, a program holding the pointer (a GL test playing a level
+// grabs it, as the game does) takes the clicks and the mouse motion meant
+// for another's game, and a window opening elsewhere takes the keyboard
+// focus: on a busy machine that lost clicks and turned heroes. Games of one
+// program (the multiplayer tests) share its server and its input lock.
+class PrivateDisplay
+{
+public:
+    static void use()
+    {
+        static PrivateDisplay server;
+        if (!server.m_name.empty())
+            setenv("DISPLAY", server.m_name.c_str(), 1);
+    }
+
+    ~PrivateDisplay()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+private:
+    PrivateDisplay()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            std::cerr << "can't start Xvfb: pipe: " << std::strerror(errno) << std::endl;
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            // The server goes with the test program, however that ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int fd = dup(fds[1]);  // without close-on-exec: the server writes its number there
+            const int quiet = open("/dev/null", O_RDWR);
+            if (quiet >= 0) {
+                dup2(quiet, STDIN_FILENO);
+                dup2(quiet, STDOUT_FILENO);
+                dup2(quiet, STDERR_FILENO);
+            }
+            const std::string fdText = std::to_string(fd);
+            execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (m_pid < 0) {
+            std::cerr << "can't start Xvfb: fork: " << std::strerror(errno) << std::endl;
+            close(fds[0]);
+            return;
+        }
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        const auto deadline = Clock::now() + 60s;
+        while (Clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+            std::cerr << "Xvfb did not start: the games use DISPLAY as it is" << std::endl;
+            return;
+        }
+        m_name = ":" + number;
+    }
+
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
 GameProcess::GameProcess()
     : m_workDir(makeTempDir())
 {
+    PrivateDisplay::use();
     try {
         populate(runtimeDir(), m_workDir);
     } catch (const std::exception& e) {

@@ -1,7 +1,10 @@
 #ifndef ORVANE_TESTS_SUPPORT_GAMEPROCESS_H
 #define ORVANE_TESTS_SUPPORT_GAMEPROCESS_H
 
-// The real game binary under the test run's X server, for end-to-end tests.
+// The real game binary on an X server of the test program's own, for
+// end-to-end tests: the first GameProcess of a program starts an Xvfb that
+// ends with the program, so no other test program's window takes the
+// focus, the pointer or the clicks of its games.
 //
 // Each GameProcess has its own working directory, made from the build's
 // runtime directory: the folders are created, every *.txt file is copied
@@ -10,10 +13,10 @@
 // the shared runtime directory is never written.
 //
 // Input goes through xdotool as real X events (XTEST), which is what the
-// game's keyboard state sees. Several test programs may drive games on the
-// same X server at once: a lock shared by all of them on that display keeps
-// one test's keys out of another test's window. Input holds it, and so does
-// a starting game until its new window has taken the keyboard focus (SDL
+// game's keyboard state sees. The games of one test (the multiplayer tests
+// run two or three) share its server: a lock on that display keeps one
+// game's keys out of another's window. Input holds it, and so does a
+// starting game until its new window has taken the keyboard focus (SDL
 // takes it itself when no window manager runs). See keyDown() for held keys.
 // The game window gets a backing store, so screenshots stay true while other
 // windows cover it.
