@@ -100,8 +100,9 @@ void Kingslime::iniAttacks()
 void Kingslime::agir()
 {
     doitchill.couler();
-    if (++m_pasTrace >= 30) {
+    if (++m_pasTrace >= 30 || agressive != m_attaqueTracee) {
         m_pasTrace = 0;
+        m_attaqueTracee = agressive;
         tracer(agressive ? "fights" : "waits");
     }
     // Off the ground of the map nothing stops a fall: the king would drop out

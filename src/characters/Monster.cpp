@@ -171,8 +171,11 @@ bool Monster::promener(bool pauses, bool premierEnX)
 void Monster::agirMonstre(const std::string& sonAlerte, bool pauses)
 {
     doitchill.couler();
-    if (++m_pasTrace >= 30) {
+    // Every 30 frames, and at once when it starts or gives up a chase (on a
+    // slow machine 30 frames are many seconds).
+    if (++m_pasTrace >= 30 || m_attaque != m_attaqueTracee) {
         m_pasTrace = 0;
+        m_attaqueTracee = m_attaque;
         tracer(m_attaque ? "chases" : "wanders");
     }
     if (m_ejecte || m_vie <= 0)

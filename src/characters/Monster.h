@@ -99,6 +99,7 @@ protected:
     Vector3D m_randomcible;
     // Decision steps since the last line of the developer's trace.
     int m_pasTrace = 0;
+    bool m_attaqueTracee = false;  // what the last "chases"/"wanders" line said
 };
 
 #endif

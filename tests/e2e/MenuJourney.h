@@ -48,7 +48,7 @@ inline bool waitForCount(GameProcess& game, const std::string& text, int n, int 
 }
 
 // Clicks a button until the error stream shows one more line holding text.
-// On a loaded shared X server a click now and then goes astray; the buttons
+// A click that comes before the page can take it is lost; the buttons
 // clicked this way do nothing when clicked once more on the page they open.
 inline bool clickFor(GameProcess& game, WindowSize size, double fx, double fy, const std::string& text)
 {
@@ -62,6 +62,44 @@ inline bool clickFor(GameProcess& game, WindowSize size, double fx, double fy, c
         // within the test's limit.
         if (waitForCount(game, text, n + 1, 400))
             return true;
+    }
+    return false;
+}
+
+// Opens the pause screen in play. Play does not pause while a camera move
+// holds the view (the first level opens with one, later on a busy machine),
+// so Escape goes again when the screen has not said it is up. True with the
+// screen open.
+inline bool openPause(GameProcess& game)
+{
+    const std::string ouverte = "pause: page main", fermee = "pause: closed";
+    const int ouvertes = game.countLines(Stream::Err, ouverte) - game.countLines(Stream::Err, fermee);
+    for (int attempt = 0; attempt < 30 && game.running(); ++attempt) {
+        const int n = game.countLines(Stream::Err, ouverte);
+        if (!game.key("Escape"))
+            return false;
+        if (waitForCount(game, ouverte, n + 1, 40) &&
+            game.countLines(Stream::Err, ouverte) - game.countLines(Stream::Err, fermee) > ouvertes)
+            return true;
+    }
+    return false;
+}
+
+// From play back to the menu through the pause screen's "Quit game": true
+// once the menu has shown its main page for the n-th time.
+inline bool quitPlay(GameProcess& game, WindowSize size, int mainPages)
+{
+    if (!openPause(game))
+        return false;
+    const std::string quitter = "Quit game";
+    const int x = static_cast<int>(0.5 * size.width - 13.0 * quitter.size() / 2.0) + 20;
+    const int y = size.height - static_cast<int>(0.4 * size.height + 10) + 8;
+    const int fermetures = game.countLines(Stream::Err, "pause: closed");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!game.click(x, y))
+            return false;
+        if (waitForCount(game, "pause: closed", fermetures + 1, 400))
+            return waitForCount(game, page(0), mainPages);
     }
     return false;
 }

@@ -61,7 +61,7 @@ TEST(HudE2E, TitleHeartsAndPauseCountersInViewAt1024x768)
     EXPECT_TRUE(game.waitForScreen(hearts, kSlow)) << game.saveScreenshot("hearts");
 
     // The pause screen shows the totals at the bottom right, inside the window.
-    ASSERT_TRUE(game.key("Escape"));
+    ASSERT_TRUE(openPause(game));
     const auto counters = [](const Image& i) { return count(i, 0.9, 0.75, 1, 1, digitWhite) > 150; };
     EXPECT_TRUE(game.waitForScreen(counters, kSlow)) << game.saveScreenshot("pause");
 

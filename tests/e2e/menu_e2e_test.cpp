@@ -31,16 +31,7 @@ TEST(MenuE2E, NewAdventureThenBackAndTheSoundSwitchIsSaved)
     EXPECT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
 
     // Escape opens the pause screen; its "Quit game" button leaves for the menu.
-    ASSERT_TRUE(game.key("Escape"));
-    const std::string quitter = "Quit game";
-    const int quitX = static_cast<int>(0.5 * size.width - 13.0 * quitter.size() / 2.0) + 20;
-    const int quitY = size.height - static_cast<int>(0.4 * size.height + 10) + 8;
-    bool backInMenu = false;
-    for (int attempt = 0; attempt < 3 && !backInMenu; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        ASSERT_TRUE(game.click(quitX, quitY));
-        backInMenu = waitForCount(game, page(0), 2, 400);
-    }
+    const bool backInMenu = quitPlay(game, size, 2);
     ASSERT_TRUE(backInMenu) << game.saveScreenshot("pause-screen");
     ASSERT_EQ(game.countLines(Stream::Err, "Initialisation menu..."), 2);
     ASSERT_TRUE(game.keyUp("F12"));

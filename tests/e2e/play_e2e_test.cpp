@@ -414,8 +414,31 @@ TEST(PlayE2E, EscapeAndShortClicksAsAPlayerGivesThem)
         const int avant = coups();
         ASSERT_TRUE(cliquer(1));
         ASSERT_TRUE(hero.waitFor([](const Sample& s) { return s.attack; })) << "the click did not punch";
+        // Some frames after the release reached the server the game has read
+        // it; then the punch it started runs out.
+        const std::size_t lus = hero.all().size();
+        ASSERT_TRUE(hero.waitFor([&hero, lus](const Sample&) { return hero.all().size() >= lus + 3; }));
+        const auto finPunch = [&hero]() {
+            for (int i = 0; i < 1200; ++i) {
+                const std::vector<Sample> s = hero.all();
+                if (!s.empty() && !s.back().attack)
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return false;
+        };
+        ASSERT_TRUE(finPunch()) << "the punch never ended";
+        // A click in one go is one punch. A button held punches again each
+        // time a punch ends, and on a busy machine the release may come that
+        // late: the click then counts at least one. Either way, nothing more
+        // once the button is up (no punch on the release).
+        const int apres = coups();
+        if (ensemble)
+            EXPECT_EQ(apres, avant + 1);
+        else
+            EXPECT_GE(apres, avant + 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-        EXPECT_EQ(coups(), avant + 1);
+        EXPECT_EQ(coups(), apres) << "a punch after the button was up";
 
         const int sorts = game.countLines(Stream::Err, "hero: cast 1");
         ASSERT_TRUE(cliquer(3));

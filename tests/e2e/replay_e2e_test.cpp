@@ -101,18 +101,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const std::size_t to = m_game.lines(Stream::Out).size();
         const std::string summary = timingSummary(m_game, m_from, to);
-        const std::string quitter = "Quit game";
-        const int quitX = static_cast<int>(0.5 * m_size.width - 13.0 * quitter.size() / 2.0) + 20;
-        const int quitY = m_size.height - static_cast<int>(0.4 * m_size.height + 10) + 8;
-        bool back = false;
-        for (int attempt = 0; attempt < 3 && !back; ++attempt) {
-            if (!m_game.key("Escape"))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            if (!m_game.click(quitX, quitY))
-                break;
-            back = waitForCount(m_game, page(0), menuPages, 400);
-        }
+        const bool back = quitPlay(m_game, m_size, menuPages);
         m_game.keyUp("F12");
         return back ? summary : std::string();
     }

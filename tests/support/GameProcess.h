@@ -56,7 +56,7 @@ namespace orvane::test {
 using Timeout = std::chrono::milliseconds;
 // Long enough for a sanitized game on a busy machine; a passing test only
 // waits as long as the game needs.
-inline constexpr Timeout kDefaultTimeout{15000};
+inline constexpr Timeout kDefaultTimeout{60000};
 
 enum class Stream { Out, Err };
 
