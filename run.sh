@@ -56,6 +56,16 @@ start_xvfb() {
   trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
 }
 
+# The end-to-end tests each take a slot of "games": half the processors, at
+# least one, so that every sanitized game has its share of a processor.
+game_slots() {
+  local file=build/test/game-slots.json n
+  n=$(( $(nproc) / 2 ))
+  [ "$n" -lt 1 ] && n=1
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"games": [{"id": "0", "slots": %d}]}]}\n' "$n" >"$file"
+  echo "$file"
+}
+
 run_tests() {
   install_missing
   build build/test -DCMAKE_BUILD_TYPE=Debug -DORVANE_TESTS=ON -DORVANE_SANITIZE=ON
@@ -64,7 +74,8 @@ run_tests() {
   export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizer-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export ALSOFT_DRIVERS=null
-  ctest --test-dir build/test -j "$(nproc)" --output-on-failure --timeout 300
+  ctest --test-dir build/test -j "$(nproc)" --output-on-failure --timeout 300 \
+    --resource-spec-file "$(game_slots)"
   tsan_tests
 }
 

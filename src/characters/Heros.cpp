@@ -104,8 +104,11 @@ void Heros::perdreVie(int valeur)
             exploded = false;
             if (m_attack) {
                 m_attack = false;
-                if (etat == 0)
-                    m_vitesse *= 2;
+                // The walk gets its speed back; a knock-back's rise is not doubled.
+                if (etat == 0) {
+                    m_vitesse.X *= 2;
+                    m_vitesse.Y *= 2;
+                }
             }
             lacherPrise();
             m_vie -= valeur;
@@ -453,7 +456,9 @@ void Heros::attack()
     lastattack.couler();
     if (etat == 0) {
         if (!m_attack && lastattack.ecouler(460) && !m_freez && !m_inwater && !m_inair) {
-            m_vitesse /= 2;
+            // A punch slows the walk; the vertical speed is the fall's.
+            m_vitesse.X /= 2;
+            m_vitesse.Y /= 2;
             m_attack = true;
             lastattack.reset();
             // Every punch plays its animation from the start, so that each
@@ -1118,7 +1123,8 @@ void Heros::logiqueApresDessin(bool dessiner)
         m_dureeCoup += std::max(0.0, emd2.ft) * 15;
     if (etat == 0 && m_dureeCoup >= 460 && m_attack) {
         m_attack = false;
-        m_vitesse *= 2;
+        m_vitesse.X *= 2;
+        m_vitesse.Y *= 2;
     }
     lastregenmana.couler();
     if (world != nullptr && lastregenmana.ecouler(5000) && world->herosmana < world->herosmanamax) {

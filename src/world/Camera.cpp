@@ -160,6 +160,8 @@ void Camera::checkQuest()
 {
     quest.tempsA = static_cast<int>(GTemps::now());
     if (quest.tempsA - quest.tempsP >= quest.temps && quest.nonext) {
+        if (quest.questactive)
+            std::cerr << "camera: the view is the player's again" << std::endl;
         quest.questactive = false;
         quest.freezplayer = false;
         if (m_cible)

@@ -182,6 +182,31 @@ TEST_F(HerosTest, KnockBackTakesTheJumpsAndNeverGivesNaN)
     EXPECT_EQ(hero.getSautsFaits(), 2u);
 }
 
+// A punch halves the walk and its end gives it back; a monster's blow that
+// ends a punch throws the hero as high as any other (the vertical speed was
+// doubled with the walk, and a hit taken while punching sent him five units up).
+TEST_F(HerosTest, AHitThatEndsAPunchThrowsTheHeroNoHigherThanAnyHit)
+{
+    hero.setPos(Vector3D(3, 3, 1));
+    hero.setVitesse(Vector3D(0.1, 0.1, 0));
+    attendre(1000);
+    hero.attack();
+    ASSERT_TRUE(hero.getAttack()) << "the punch did not start";
+    EXPECT_DOUBLE_EQ(hero.getVit().X, 0.05);
+    EXPECT_DOUBLE_EQ(hero.getVit().Y, 0.05);
+
+    Objet monstre;
+    monstre.setType("monstre");
+    monstre.setVie(3);
+    monstre.setPos(Vector3D(2, 3, 1));
+    attendre(1000);
+    hero.specific(&monstre, 0);
+    EXPECT_FALSE(hero.getAttack());
+    EXPECT_DOUBLE_EQ(hero.getVit().Z, 0.15);  // the knock-back's own rise
+    EXPECT_DOUBLE_EQ(hero.getVit().X, 0.1);
+    EXPECT_DOUBLE_EQ(hero.getVit().Y, 0.1);
+}
+
 TEST_F(HerosTest, LedgeGripLastsWhileConfirmed)
 {
     hero.setAggripe(true);

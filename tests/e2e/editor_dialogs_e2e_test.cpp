@@ -38,8 +38,11 @@ TEST(EditorE2E, PickedObjectTakesATextureAndAMoveThatAreSaved)
     ASSERT_TRUE(game.waitForLine(Stream::Err, "editeur: properties of ", kSlow))
         << game.saveScreenshot("editor-pick");
 
-    // texture: the chooser lists the pictures by name; take the last one on screen.
+    // texture: the chooser lists the pictures by name; take the last one on screen
+    // once it has drawn them.
+    const int montres = game.countLines(Stream::Err, "editeur: file chooser shown");
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, "editeur: choosing une texture in data/textures"));
+    ASSERT_TRUE(waitForCount(game, "editeur: file chooser shown", montres + 1));
     std::vector<std::string> noms;
     for (const auto& e : std::filesystem::directory_iterator(game.workDir() / "data/textures"))
         if (e.is_regular_file()) {
@@ -52,7 +55,6 @@ TEST(EditorE2E, PickedObjectTakesATextureAndAMoveThatAreSaved)
     ASSERT_GE(noms.size(), 2u);
     const std::size_t rang = std::min<std::size_t>(noms.size() - 1, 5);
     const std::string choisi = "data/textures/" + noms[rang];
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(clickButton(game, size, 0.2, 0.8 - static_cast<double>(rang) / 15));
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
 

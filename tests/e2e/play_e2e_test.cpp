@@ -146,6 +146,9 @@ TEST(PlayE2E, NewAdventureWalkJumpPunchAndCloseWithRealInput)
     ASSERT_TRUE(game.keyDown("F12"));
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
     ASSERT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
+    // The first level opens with a camera move over the grove, which holds the hero still.
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "changement de position camera", kSlow));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "camera: the view is the player's again", kSlow));
 
     // The new game puts the hero above the ground of the first level; it falls and stands.
     HeroTrace hero(game);
