@@ -2,9 +2,10 @@
 // on the shipped co-operative map (its monsters hunt the heroes, its
 // spawners make more of them), each match ended from the host's pause and
 // followed by the way back to the lobby. Once both are back in the lobby the
-// benchmark prints the resident memory of each game (VmRSS, in kB) and how
-// many lines the host's error stream holds; the figures after the first and
-// after the last match are what to compare.
+// benchmark prints the resident memory of each game (VmRSS, in kB) and
+// the bytes each one's allocator holds for it (asked through gdb, when there
+// is one); the figures after the first and after the last match are what to
+// compare.
 //
 // It drives the game binary of its build through the end-to-end tests'
 // support, so it is built with the tests; run it under an X server:
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace orvane::test {
 namespace {
@@ -37,6 +39,30 @@ long statusKb(pid_t pid, const std::string& champ)
     while (std::getline(in, ligne))
         if (ligne.rfind(champ + ":", 0) == 0)
             return std::strtol(ligne.c_str() + champ.size() + 1, nullptr, 10);
+    return -1;
+}
+
+// The bytes the game's allocator holds for it (glibc's malloc_stats, asked
+// through gdb, prints them on the game's error stream); -1 when there is no
+// figure (no gdb, no glibc allocator).
+long long octetsEnUsage(GameProcess& g)
+{
+    const std::string total = "Total (incl. mmap):";
+    const int avant = g.countLines(Stream::Err, total);
+    const std::string commande = "gdb -p " + std::to_string(g.pid()) +
+                                 " -batch -ex 'call (void) malloc_stats()' >/dev/null 2>&1";
+    if (std::system(commande.c_str()) != 0 || !waitForCount(g, total, avant + 1, 100))
+        return -1;
+    const std::vector<std::string> l = g.lines(Stream::Err);
+    int vus = 0;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        if (l[i].find(total) != std::string::npos)
+            ++vus;
+        if (vus == avant + 1 && l[i].rfind("in use bytes", 0) == 0) {
+            const std::size_t egal = l[i].find('=');
+            return egal == std::string::npos ? -1 : std::atoll(l[i].c_str() + egal + 1);
+        }
+    }
     return -1;
 }
 
@@ -75,6 +101,7 @@ TEST(RematchMemoryBench, TenMatchesInARow)
 
     const std::string debut = "menu: command \"jouer\", map \"data/maps/multiplayer/coop\", mode \"host\"";
     long premier = -1;
+    long long premiersOctets = -1, dernierOctets = -1;
     for (int n = 1; n <= matchs; ++n) {
         ASSERT_TRUE(clickFor(hote, size, 0.1, 0.35, debut)) << "match " << n;
         ASSERT_TRUE(waitForCount(hote, "Chargement de la map terminé", n, 1200));
@@ -99,16 +126,26 @@ TEST(RematchMemoryBench, TenMatchesInARow)
         // A moment in the lobby, so that both have let go of the match.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const long rss = statusKb(hote.pid(), "VmRSS");
-        if (n == 1)
+        const long long enUsage = octetsEnUsage(hote);
+        if (n == 1) {
             premier = rss;
-        std::printf("after match %d: host %ld kB (peak %ld kB), client %ld kB, host log %zu lines\n", n, rss,
-                    statusKb(hote.pid(), "VmHWM"), statusKb(client.pid(), "VmRSS"), hote.lines(Stream::Err).size());
+            premiersOctets = enUsage;
+        }
+        dernierOctets = enUsage;
+        std::printf("after match %d: host %ld kB (peak %ld kB, allocated %lld bytes), client %ld kB (allocated %lld "
+                    "bytes)\n",
+                    n, rss, statusKb(hote.pid(), "VmHWM"), enUsage, statusKb(client.pid(), "VmRSS"),
+                    octetsEnUsage(client));
         std::fflush(stdout);
     }
     const long dernier = statusKb(hote.pid(), "VmRSS");
     if (premier > 0)
         std::printf("host resident memory: %ld kB after the first match, %ld kB after match %d (%+.1f %%)\n", premier,
                     dernier, matchs, 100.0 * static_cast<double>(dernier - premier) / static_cast<double>(premier));
+    if (premiersOctets > 0 && dernierOctets > 0)
+        std::printf("host allocated bytes: %lld after the first match, %lld after match %d (%+.1f %%)\n",
+                    premiersOctets, dernierOctets, matchs,
+                    100.0 * static_cast<double>(dernierOctets - premiersOctets) / static_cast<double>(premiersOctets));
     EXPECT_TRUE(hote.running());
     EXPECT_TRUE(client.running());
 }
