@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -52,6 +53,16 @@ infosSocket etatObjet(const Objet* o, int moi)
     d.variable[8] = borne(dir.Z);
     d.variable[20] = datagram::reel(moi);
     return d;
+}
+
+// The developer's trace of the mechanisms (ORVANE_TRACE_MECHANISMS): a bonus
+// taken or a gate opened by another player's state, with the sender's id.
+void tracerEtatRecu(const infosSocket& d, const char* genre, int id, const char* effet)
+{
+    static const bool actif = std::getenv("ORVANE_TRACE_MECHANISMS") != nullptr;
+    if (actif)
+        std::cerr << "online: " << genre << " " << id << " " << effet << " by player "
+                  << static_cast<int>(d.variable[20]) << "'s state" << std::endl;
 }
 
 }  // namespace
@@ -515,8 +526,10 @@ void Online::objetsUpdate(std::vector<Objet*>* toSend, std::vector<infosSocket>*
             const std::string& genre = o->getType();
             if (genre == "bonus") {
                 o->specific(static_cast<Objet*>(nullptr), 0);
+                tracerEtatRecu(d, "bonus", id, "taken");
             } else if (genre == "porte") {
                 o->specific(static_cast<Objet*>(nullptr), 1);
+                tracerEtatRecu(d, "gate", id, "opens");
             } else if (genre == "monstre" && d.variable[kChampDescription] == 0) {
                 // A slime's own state is its jump; a description only places it.
                 const std::string espece = o->specificString(1);

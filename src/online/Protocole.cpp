@@ -193,16 +193,19 @@ void objectifDans(Online& o, infosSocket& s)
 // Client: the host's status and match clock. In the lobby a match the
 // client did not play is no concern of it: the host's "finished" reads as
 // the lobby, so the client keeps polling and follows the next start. A
-// finished match stays finished until the client's own game goes back to
+// match starts only from a lobby reply, which names its map with the
+// status: an objective update names none, and a host that changed the map
+// and started within one poll would have its client play the map before.
+// A finished match stays finished until the client's own game goes back to
 // the lobby. A running match's clock follows the host's.
-void suivreStatut(Online& o, const infosSocket& d)
+void suivreStatut(Online& o, const infosSocket& d, bool nommeCarte)
 {
     const int statut = entier(d.variable[3]);
     objectif& ob = o.objectf;
     if (ob.status == 2)
         return;
     if (ob.status == 0) {
-        if (statut == 1) {
+        if (statut == 1 && nommeCarte) {
             ob.status = 1;
             o.setTempsMatch(static_cast<int>(d.variable[4]));
         } else if (statut == 0 && d.variable[4] > 0) {
@@ -844,7 +847,7 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             o.objectf.type = entier(d.variable[0]);
             o.objectf.but = entier(d.variable[1]);
             o.objectf.value = entier(d.variable[2]);
-            suivreStatut(o, d);
+            suivreStatut(o, d, true);
         }
         break;
     case datagram::kObjectif:
@@ -854,7 +857,7 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             o.objectf.type = entier(d.variable[0]);
             o.objectf.but = entier(d.variable[1]);
             o.objectf.value = entier(d.variable[2]);
-            suivreStatut(o, d);
+            suivreStatut(o, d, false);
         }
         break;
     default: break;

@@ -478,8 +478,9 @@ TEST(Protocole, HeroStatesWaitForTheMainThreadWhichAppliesThemDuringTheMatchOnly
 }
 
 // A client's status follows its host's, except that a match it did not play
-// is no concern of its lobby, and a finished match stays finished until its
-// own game goes back to the lobby.
+// is no concern of its lobby, a match starts only from the lobby reply that
+// names its map (an objective update names none), and a finished match
+// stays finished until its own game goes back to the lobby.
 TEST(Protocole, AClientInTheLobbyFollowsTheNextStartWhateverTheHostsLastMatch)
 {
     const struct
@@ -489,7 +490,7 @@ TEST(Protocole, AClientInTheLobbyFollowsTheNextStartWhateverTheHostsLastMatch)
         int hote;
         int apres;
     } cas[] = {
-        {0, 9, 2, 0}, {0, 11, 2, 0}, {0, 9, 1, 1}, {0, 11, 1, 1}, {0, 9, 0, 0},
+        {0, 9, 2, 0}, {0, 11, 2, 0}, {0, 9, 1, 1}, {0, 11, 1, 0}, {0, 9, 0, 0},
         {1, 11, 2, 2}, {1, 11, 1, 1}, {2, 11, 1, 2}, {2, 9, 0, 2},
     };
     for (const auto& c : cas) {
@@ -500,6 +501,22 @@ TEST(Protocole, AClientInTheLobbyFollowsTheNextStartWhateverTheHostsLastMatch)
         k.recoit(fait(c.genre, {{0, 0}, {1, 0}, {2, 15}, {3, float(c.hote)}}), kHote);
         EXPECT_EQ(k.o.objectf.status, c.apres);
     }
+}
+
+// The host picks another map and starts at once: the objective update with
+// the start may come before the lobby reply that names the new map. The
+// client starts on the map the host plays.
+TEST(Protocole, AClientStartsOnTheMapTheHostChoseLast)
+{
+    Cote k(false, "Ann");
+    k.o.playerList.front().id = 1;
+    k.recoit(fait(9, {{0, 0}, {1, 0}, {2, 15}, {3, 0}}, "data/maps/multiplayer/deathmatch_arena"), kHote);
+    k.recoit(fait(11, {{0, 1}, {1, -1}, {2, -1}, {3, 1}}), kHote);
+    EXPECT_EQ(k.o.objectf.status, 0) << "the start came before the new map";
+    EXPECT_EQ(k.o.carte, "data/maps/multiplayer/deathmatch_arena");
+    k.recoit(fait(9, {{0, 1}, {1, -1}, {2, -1}, {3, 1}}, "data/maps/multiplayer/coop"), kHote);
+    EXPECT_EQ(k.o.objectf.status, 1);
+    EXPECT_EQ(k.o.carte, "data/maps/multiplayer/coop");
 }
 
 unsigned gHorloge = 0;
