@@ -39,9 +39,12 @@ std::size_t SwitchLots::lots() const
 void SwitchLots::liberer()
 {
     if (glContextReady() && m_generation == Aldisplay::contextGeneration())
-        for (const Lot& l : m_lots)
+        for (const Lot& l : m_lots) {
             if (l.liste != 0)
                 glDeleteBuffers(1, &l.liste);
+            if (l.indices != 0)
+                glDeleteBuffers(1, &l.indices);
+        }
     m_lots.clear();
     m_index.clear();
     m_dessines = 0;
@@ -115,16 +118,14 @@ void SwitchLots::dessiner(const std::vector<Objet*>& objets, const Frustum& vue)
             glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         l.texture->bind(false);
         glBindBuffer(GL_ARRAY_BUFFER, l.liste);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.indices);
         glInterleavedArrays(GL_T2F_N3F_V3F, 0, nullptr);
-        const GLenum modes[3] = {GL_QUAD_STRIP, GL_TRIANGLE_FAN, GL_QUADS};
-        for (int m = 0; m < 3; ++m)
-            if (!l.premiers[m].empty())
-                glMultiDrawArrays(modes[m], l.premiers[m].data(), l.comptes[m].data(),
-                                  static_cast<GLsizei>(l.premiers[m].size()));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(l.nombreIndices), GL_UNSIGNED_INT, nullptr);
         ++m_dessines;
     }
     if (m_dessines != 0) {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glPopClientAttrib();
     }
 }
@@ -132,41 +133,50 @@ void SwitchLots::dessiner(const std::vector<Objet*>& objets, const Frustum& vue)
 void SwitchLots::compiler(Lot& l)
 {
     l.sale = false;
-    for (int m = 0; m < 3; ++m) {
-        l.premiers[m].clear();
-        l.comptes[m].clear();
-    }
+    l.nombreIndices = 0;
     if (l.membres.empty()) {
         if (l.liste != 0)
             glDeleteBuffers(1, &l.liste);
+        if (l.indices != 0)
+            glDeleteBuffers(1, &l.indices);
         l.liste = 0;
+        l.indices = 0;
         return;
     }
     if (l.liste == 0)
         glGenBuffers(1, &l.liste);
-    if (l.liste == 0) {
+    if (l.indices == 0)
+        glGenBuffers(1, &l.indices);
+    if (l.liste == 0 || l.indices == 0) {
         // No buffer to be had: these switches draw themselves.
         for (Switch* s : l.membres)
             s->m_lot.dedans = false;
         l.membres.clear();
         return;
     }
-    // The primitives of each switch, by kind: side strips, lid fans, boxes.
+    // Each switch's primitives as triangles of its corners: the side strip's
+    // quads and the boxes' quads each cut along the same diagonal, the lid's
+    // fan around its centre, every triangle turning as its primitive's does.
     m_sommets.clear();
-    const auto ajouter = [&l](int m, std::size_t premier, std::size_t n) {
-        l.premiers[m].push_back(static_cast<GLint>(premier));
-        l.comptes[m].push_back(static_cast<GLsizei>(n));
+    m_indices.clear();
+    const auto quad = [this](unsigned a, unsigned b, unsigned c, unsigned d) {
+        m_indices.insert(m_indices.end(), {a, b, d, b, c, d});
     };
     for (const Switch* s : l.membres) {
-        const std::size_t premier = m_sommets.size() / 8;
+        const auto premier = static_cast<unsigned>(m_sommets.size() / 8);
         s->geometrieRepos(m_sommets);
         if (s->getSkin() == 1) {
-            ajouter(2, premier, 24);
+            for (unsigned f = 0; f < 6; ++f)
+                quad(premier + 4 * f, premier + 4 * f + 1, premier + 4 * f + 2, premier + 4 * f + 3);
         } else {
-            ajouter(0, premier, 2 * (Switch::kTranches + 1));
-            ajouter(1, premier + 2 * (Switch::kTranches + 1), Switch::kTranches + 2);
+            for (unsigned i = 0; i < static_cast<unsigned>(Switch::kTranches); ++i)
+                quad(premier + 2 * i, premier + 2 * i + 1, premier + 2 * i + 3, premier + 2 * i + 2);
+            const unsigned centre = premier + 2 * (Switch::kTranches + 1);
+            for (unsigned i = 1; i <= static_cast<unsigned>(Switch::kTranches); ++i)
+                m_indices.insert(m_indices.end(), {centre, centre + i, centre + i + 1});
         }
     }
+    l.nombreIndices = static_cast<unsigned>(m_indices.size());
     l.bas = Vector3D(1e300, 1e300, 1e300);
     l.haut = Vector3D(-1e300, -1e300, -1e300);
     for (std::size_t i = 0; i + 8 <= m_sommets.size(); i += 8) {
@@ -178,4 +188,8 @@ void SwitchLots::compiler(Lot& l)
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_sommets.size() * sizeof(float)), m_sommets.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(unsigned)),
+                 m_indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -15,8 +15,8 @@ class Texture;
 
 // The game's switches at rest drawn in batches: one vertex buffer per square
 // chunk of the ground and texture, holding the finished geometry of every
-// switch of the chunk, drawn with one call per kind of primitive and no
-// matrix change, skipped when its box lies out of view. A switch is at rest while it is active, drawn, neither
+// switch of the chunk as triangles (an index buffer made with it), drawn with
+// one call and no matrix change, skipped when its box lies out of view. A switch is at rest while it is active, drawn, neither
 // flying nor selected, has no wait of its script pending, has a texture and
 // the push-button or box look; its batch is made again when one of its
 // switches is pressed, re-armed, moved, resized or leaves or joins it. Every
@@ -52,11 +52,10 @@ private:
     struct Lot
     {
         Cle cle;
-        // The buffer of its corners, and the first corner and count of its
-        // side strips, lid fans and boxes.
+        // The buffer of its corners and the one of its triangles' corners.
         unsigned liste = 0;
-        std::vector<int> premiers[3];
-        std::vector<int> comptes[3];
+        unsigned indices = 0;
+        unsigned nombreIndices = 0;
         std::vector<Switch*> membres;
         std::size_t anciensMembres = 0;
         bool sale = true;
@@ -71,6 +70,7 @@ private:
     unsigned m_dessines = 0;
     // Storage for the geometry of a batch being made, kept from one to the next.
     std::vector<float> m_sommets;
+    std::vector<unsigned> m_indices;
 };
 
 #endif
