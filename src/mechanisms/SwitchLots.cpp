@@ -42,17 +42,17 @@ void SwitchLots::liberer()
         for (const Lot& l : m_lots) {
             if (l.liste != 0)
                 glDeleteBuffers(1, &l.liste);
-            if (l.indices != 0)
-                glDeleteBuffers(1, &l.indices);
         }
     m_lots.clear();
     m_index.clear();
     m_dessines = 0;
+    m_triangles = 0;
 }
 
 void SwitchLots::dessiner(const std::vector<Objet*>& objets, const Frustum& vue)
 {
     m_dessines = 0;
+    m_triangles = 0;
     const bool gl = glContextReady();
     if (m_generation != Aldisplay::contextGeneration()) {
         // The buffers of an earlier context are gone with it.
@@ -111,72 +111,125 @@ void SwitchLots::dessiner(const std::vector<Objet*>& objets, const Frustum& vue)
         if (l.sale)
             compiler(l);
     }
+    m_orientation.depuisGL();
     for (const Lot& l : m_lots) {
         if (l.liste == 0 || l.membres.empty() || !vue.voitBoite(l.bas, l.haut))
+            continue;
+        m_indices.clear();
+        const auto quad = [this](unsigned a, unsigned b, unsigned c, unsigned d) {
+            m_indices.insert(m_indices.end(), {a, b, d, b, c, d});
+        };
+        for (const Lot::Piece& p : l.pieces) {
+            if (!vue.voitSphere(p.centre, p.rayon))
+                continue;
+            const PlanQuad* plan = &l.plans[p.premierPlan];
+            const unsigned b = p.premier;
+            if (p.boite) {
+                for (unsigned f = 0; f < 6; ++f)
+                    if (!m_orientation.cachee(plan[f]))
+                        quad(b + 4 * f, b + 4 * f + 1, b + 4 * f + 2, b + 4 * f + 3);
+                continue;
+            }
+            constexpr auto n = static_cast<unsigned>(Switch::kTranches);
+            for (unsigned i = 0; i < n; ++i)
+                if (!m_orientation.cachee(plan[i]))
+                    quad(b + 2 * i, b + 2 * i + 1, b + 2 * i + 3, b + 2 * i + 2);
+            if (!m_orientation.cachee(plan[n])) {
+                const unsigned centre = b + 2 * (n + 1);
+                for (unsigned i = 1; i <= n; ++i)
+                    m_indices.insert(m_indices.end(), {centre, centre + i, centre + i + 1});
+            }
+        }
+        if (m_indices.empty())
             continue;
         if (m_dessines == 0)
             glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         l.texture->bind(false);
         glBindBuffer(GL_ARRAY_BUFFER, l.liste);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.indices);
         glInterleavedArrays(GL_T2F_N3F_V3F, 0, nullptr);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(l.nombreIndices), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT, m_indices.data());
+        m_triangles += m_indices.size() / 3;
         ++m_dessines;
     }
     if (m_dessines != 0) {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glPopClientAttrib();
     }
 }
 
+namespace {
+
+// The plane of the face of corners a, b, d (eight floats a corner), as the
+// renderer meets its first triangle.
+PlanQuad planFace(const std::vector<float>& v, unsigned a, unsigned b, unsigned d)
+{
+    SommetMonde q[4];
+    const unsigned coins[4] = {a, b, d, d};
+    for (int k = 0; k < 4; ++k) {
+        const float* c = &v[static_cast<std::size_t>(coins[k]) * 8];
+        q[k] = SommetMonde{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+    }
+    return quadsmonde::plan(q);
+}
+
+} // namespace
+
 void SwitchLots::compiler(Lot& l)
 {
     l.sale = false;
-    l.nombreIndices = 0;
+    l.pieces.clear();
+    l.plans.clear();
     if (l.membres.empty()) {
         if (l.liste != 0)
             glDeleteBuffers(1, &l.liste);
-        if (l.indices != 0)
-            glDeleteBuffers(1, &l.indices);
         l.liste = 0;
-        l.indices = 0;
         return;
     }
     if (l.liste == 0)
         glGenBuffers(1, &l.liste);
-    if (l.indices == 0)
-        glGenBuffers(1, &l.indices);
-    if (l.liste == 0 || l.indices == 0) {
+    if (l.liste == 0) {
         // No buffer to be had: these switches draw themselves.
         for (Switch* s : l.membres)
             s->m_lot.dedans = false;
         l.membres.clear();
         return;
     }
-    // Each switch's primitives as triangles of its corners: the side strip's
-    // quads and the boxes' quads each cut along the same diagonal, the lid's
-    // fan around its centre, every triangle turning as its primitive's does.
+    // Each switch's corners, the sphere around them and the planes of its
+    // faces: the side strip's quads and the boxes' quads, each cut along the
+    // same diagonal, and the lid's fan around its centre, every triangle
+    // turning as its primitive's does.
     m_sommets.clear();
-    m_indices.clear();
-    const auto quad = [this](unsigned a, unsigned b, unsigned c, unsigned d) {
-        m_indices.insert(m_indices.end(), {a, b, d, b, c, d});
-    };
+    constexpr auto n = static_cast<unsigned>(Switch::kTranches);
     for (const Switch* s : l.membres) {
-        const auto premier = static_cast<unsigned>(m_sommets.size() / 8);
+        Lot::Piece p;
+        p.premier = static_cast<unsigned>(m_sommets.size() / 8);
+        p.premierPlan = static_cast<unsigned>(l.plans.size());
+        p.boite = s->getSkin() == 1;
         s->geometrieRepos(m_sommets);
-        if (s->getSkin() == 1) {
+        const unsigned b = p.premier;
+        if (p.boite) {
             for (unsigned f = 0; f < 6; ++f)
-                quad(premier + 4 * f, premier + 4 * f + 1, premier + 4 * f + 2, premier + 4 * f + 3);
+                l.plans.push_back(planFace(m_sommets, b + 4 * f, b + 4 * f + 1, b + 4 * f + 3));
         } else {
-            for (unsigned i = 0; i < static_cast<unsigned>(Switch::kTranches); ++i)
-                quad(premier + 2 * i, premier + 2 * i + 1, premier + 2 * i + 3, premier + 2 * i + 2);
-            const unsigned centre = premier + 2 * (Switch::kTranches + 1);
-            for (unsigned i = 1; i <= static_cast<unsigned>(Switch::kTranches); ++i)
-                m_indices.insert(m_indices.end(), {centre, centre + i, centre + i + 1});
+            for (unsigned i = 0; i < n; ++i)
+                l.plans.push_back(planFace(m_sommets, b + 2 * i, b + 2 * i + 1, b + 2 * i + 2));
+            const unsigned centre = b + 2 * (n + 1);
+            l.plans.push_back(planFace(m_sommets, centre, centre + 1, centre + 2));
         }
+        Vector3D bas(1e300, 1e300, 1e300), haut(-1e300, -1e300, -1e300);
+        const std::size_t fin = m_sommets.size() / 8;
+        for (std::size_t k = b; k < fin; ++k) {
+            const Vector3D q(m_sommets[k * 8 + 5], m_sommets[k * 8 + 6], m_sommets[k * 8 + 7]);
+            bas = Vector3D(std::min(bas.X, q.X), std::min(bas.Y, q.Y), std::min(bas.Z, q.Z));
+            haut = Vector3D(std::max(haut.X, q.X), std::max(haut.Y, q.Y), std::max(haut.Z, q.Z));
+        }
+        p.centre = (bas + haut) * 0.5;
+        for (std::size_t k = b; k < fin; ++k) {
+            const Vector3D q(m_sommets[k * 8 + 5], m_sommets[k * 8 + 6], m_sommets[k * 8 + 7]);
+            p.rayon = std::max(p.rayon, (q - p.centre).length());
+        }
+        l.pieces.push_back(p);
     }
-    l.nombreIndices = static_cast<unsigned>(m_indices.size());
     l.bas = Vector3D(1e300, 1e300, 1e300);
     l.haut = Vector3D(-1e300, -1e300, -1e300);
     for (std::size_t i = 0; i + 8 <= m_sommets.size(); i += 8) {
@@ -188,8 +241,4 @@ void SwitchLots::compiler(Lot& l)
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_sommets.size() * sizeof(float)), m_sommets.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(unsigned)),
-                 m_indices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
