@@ -4,6 +4,8 @@
 // nothing pressing it) or an idle spawner should cost about what a block
 // costs. Prints the frame time (median and 95th percentile) and the logic
 // time per frame of each map, and each kind's median frame over its blocks'.
+// "mechanisms_bench switches" or "mechanisms_bench spawners" plays only that
+// kind and its blocks.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -62,8 +64,13 @@ std::string carte(const char* type, int objets = kObjects)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const std::string seul = argc > 1 ? argv[1] : "";
+    if (!seul.empty() && seul != "switches" && seul != "spawners") {
+        std::fprintf(stderr, "usage: mechanisms_bench [switches | spawners]\n");
+        return 1;
+    }
     if (std::getenv("DISPLAY") == nullptr) {
         std::fprintf(stderr, "mechanisms_bench draws in a window: set DISPLAY\n");
         return 1;
@@ -97,6 +104,8 @@ int main()
         double mediane[4] = {0, 0, 0, 0};
         const char* noms[] = {"blocks", "switches", "blocks1000", "spawners"};
         for (int k = 0; k < 4; ++k) {
+            if ((seul == "switches" && k >= 2) || (seul == "spawners" && k < 2))
+                continue;
             const char* nom = noms[k];
             jeu.loadMap(std::string("data/maps/bench/") + nom);
             bool running = true;
@@ -124,9 +133,10 @@ int main()
                         k < 2 ? kObjects : kSpawners, nom, mediane[k], bench::percentile(frames, 0.95),
                         bench::percentile(logic, 0.5), frames.size());
         }
-        if (mediane[0] > 0 && mediane[2] > 0)
-            std::printf("switches / blocks %.2fx; spawners / blocks %.2fx\n", mediane[1] / mediane[0],
-                        mediane[3] / mediane[2]);
+        if (mediane[0] > 0)
+            std::printf("switches / blocks %.2fx\n", mediane[1] / mediane[0]);
+        if (mediane[2] > 0)
+            std::printf("spawners / blocks %.2fx\n", mediane[3] / mediane[2]);
         jeu.terminer();
         services.fermer();
     }

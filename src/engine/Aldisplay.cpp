@@ -9,6 +9,7 @@
 #include <GL/glu.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -40,6 +41,23 @@ void garderPiloteGl() { dl_iterate_phdr(&epinglerPilote, nullptr); }
 #else
 void garderPiloteGl() {}
 #endif
+
+// The software renderer takes a buffer for the vertices of every draw and
+// frees it at the end of the draw. By default the C library gives the top
+// of its heap back to the system as soon as a free leaves more than a little
+// there: each draw of many vertices then grows the heap, has the new pages
+// cleared and gives them back, which cost a frame of many small objects
+// several times its drawing. The heap keeps what a frame frees for the next.
+void garderMemoireDeRendu()
+{
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    static const bool fait = [] {
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        return true;
+    }();
+    (void)fait;
+#endif
+}
 constexpr double kNear = 0.01;
 constexpr double kFar = 1000.0;
 
@@ -215,6 +233,7 @@ bool Aldisplay::setMode(bool cullFaces)
     }
     ++s_contextGeneration;
     garderPiloteGl();
+    garderMemoireDeRendu();
     setProjection(cullFaces);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "mechanisms/MechanismSupport.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "engine/DataPath.h"
@@ -128,6 +129,118 @@ void tube(double r, double h, int details)
     gluDisk(q, 0, 0.8 * r, details, 1);
     glPopMatrix();
     gluDeleteQuadric(q);
+}
+
+namespace {
+
+// The corners as the quadric makes them: angles, sines and cosines in single
+// precision, slices + 1 of them, the last one the first again.
+struct Cercle
+{
+    std::vector<float> sinus, cosinus;
+};
+
+Cercle cercleCylindre(int details)
+{
+    Cercle c;
+    for (int i = 0; i < details; ++i) {
+        const float angle = static_cast<float>(2 * M_PI * i / details);
+        c.sinus.push_back(static_cast<float>(std::sin(angle)));
+        c.cosinus.push_back(static_cast<float>(std::cos(angle)));
+    }
+    c.sinus.push_back(c.sinus.front());
+    c.cosinus.push_back(c.cosinus.front());
+    return c;
+}
+
+Cercle cercleDisque(int details)
+{
+    Cercle c;
+    for (int i = 0; i < details; ++i) {
+        const float angle = static_cast<float>(0.0 + ((M_PI * 360.0) / 180.0) * i / details);
+        c.sinus.push_back(static_cast<float>(std::sin(angle)));
+        c.cosinus.push_back(static_cast<float>(std::cos(angle)));
+    }
+    c.sinus.push_back(c.sinus.front());
+    c.cosinus.push_back(c.cosinus.front());
+    return c;
+}
+
+SommetMonde sommet(float s, float t, float nx, float ny, float nz, float x, float y, float z)
+{
+    return SommetMonde{s, t, nx, ny, nz, x, y, z};
+}
+
+// The quad strip of corners a0 b0 a1 b1 ... as quads (a_i, b_i, b_i+1, a_i+1).
+void bande(const std::vector<SommetMonde>& bande, std::vector<SommetMonde>& quads)
+{
+    for (std::size_t i = 0; i + 3 < bande.size(); i += 2)
+        quads.insert(quads.end(), {bande[i], bande[i + 1], bande[i + 3], bande[i + 2]});
+}
+
+// A wall of the tube: one band of radius r from 0 to h, normals outward.
+void paroi(double rayon, double h, const Cercle& c, int details, std::vector<SommetMonde>& quads)
+{
+    const auto longueur = static_cast<float>(std::sqrt(h * h));
+    const auto rapport = static_cast<float>(h / longueur);
+    const auto r = static_cast<float>(rayon);
+    const auto haut = static_cast<float>(h);
+    std::vector<SommetMonde> v;
+    for (int i = 0; i <= details; ++i) {
+        const float s = 1 - static_cast<float>(i) / static_cast<float>(details);
+        const float nx = rapport * c.sinus[i], ny = rapport * c.cosinus[i];
+        v.push_back(sommet(s, 0, nx, ny, 0, r * c.sinus[i], r * c.cosinus[i], 0));
+        v.push_back(sommet(s, 1, nx, ny, 0, r * c.sinus[i], r * c.cosinus[i], haut));
+    }
+    bande(v, quads);
+}
+
+} // namespace
+
+bool quadsTube(double r, double h, int details, std::vector<SommetMonde>& quads, SommetMonde& derniere)
+{
+    if (!(r > 0) || !(h > 0) || details < 2)
+        return false;
+    const Cercle cyl = cercleCylindre(details);
+    const Cercle dis = cercleDisque(details);
+    paroi(r, h, cyl, details, quads);
+    paroi(0.8 * r, h, cyl, details, quads);
+    // The ring at the top: from its outer edge to its inner one.
+    {
+        const double interieur = 0.8 * r;
+        const auto ecart = static_cast<float>(r - interieur);
+        const auto rBas = static_cast<float>(r - ecart * (0.0f / 1));
+        const auto rHaut = static_cast<float>(r - ecart * (1.0f / 1));
+        const auto tBas = static_cast<float>(rBas / r / 2);
+        const auto tHaut = static_cast<float>(rHaut / r / 2);
+        const auto z = static_cast<float>(h);
+        std::vector<SommetMonde> v;
+        for (int i = 0; i <= details; ++i) {
+            const float sn = dis.sinus[i], cs = dis.cosinus[i];
+            v.push_back(sommet(tBas * sn + 0.5f, tBas * cs + 0.5f, 0, 0, 1, rBas * sn, rBas * cs, z));
+            v.push_back(sommet(tHaut * sn + 0.5f, tHaut * cs + 0.5f, 0, 0, 1, rHaut * sn, rHaut * cs, z));
+        }
+        bande(v, quads);
+    }
+    // The floor: a fan from its centre, around from the last slice to the first.
+    {
+        const double exterieur = 0.8 * r;
+        const auto ecart = static_cast<float>(exterieur - 0.0);
+        const auto rBas = static_cast<float>(exterieur - ecart * (static_cast<float>(1 - 1) / 1));
+        const auto tBas = static_cast<float>(rBas / exterieur / 2);
+        const float z = 0.2f;
+        const SommetMonde centre = sommet(0.5f, 0.5f, 0, 0, 1, 0, 0, z);
+        SommetMonde avant{};
+        for (int i = details; i >= 0; --i) {
+            const float sn = dis.sinus[i], cs = dis.cosinus[i];
+            const SommetMonde v = sommet(tBas * sn + 0.5f, tBas * cs + 0.5f, 0, 0, 1, rBas * sn, rBas * cs, z);
+            if (i < details)
+                quads.insert(quads.end(), {centre, avant, v, v});
+            avant = v;
+        }
+        derniere = avant;
+    }
+    return true;
 }
 
 std::string unJeton(const std::string& key, const std::string& valeur)

@@ -6,6 +6,7 @@
 
 #include "engine/Bouton.h"
 #include "engine/Vector3D.h"
+#include "world/QuadsMonde.h"
 
 // Small pieces the mechanisms share: their panel buttons and their drawing.
 namespace meca {
@@ -26,6 +27,13 @@ bool basculer(std::vector<Bouton>* v, unsigned int id, const std::string& label,
 void boite(const Vector3D& t, double repere);
 // A tube, its top ring and a floor disk: the spawner's and the well's shape.
 void tube(double r, double h, int details);
+// What tube(r, h, details) draws, in its own frame, as quads of four corners
+// in the order it draws them: the outer and inner walls, the ring, then the
+// floor disk, whose fan's triangles are quads with their last two corners
+// alike. derniere takes the normal and texture coordinates of the last
+// corner drawn. False, appending nothing, when the sizes are not ones the
+// quadric draws in full (r and h above zero).
+bool quadsTube(double r, double h, int details, std::vector<SommetMonde>& quads, SommetMonde& derniere);
 
 // A value of one token for the record: cut at the first blank or "@", with one
 // diagnostic line naming key.

@@ -1,6 +1,7 @@
 #include "mechanisms/Spawner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <sstream>
 
@@ -11,6 +12,11 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "mechanisms/MechanismSupport.h"
+
+namespace {
+// The spawner's number of slices around its tube.
+constexpr int kTranches = 15;
+} // namespace
 
 // Never blocking once read, whatever its line says: so from the start, and
 // one placed in the editor saves as it reads.
@@ -91,10 +97,84 @@ void Spawner::display()
     glRotated(m_rotation.Y, 0, 1, 0);
     glRotated(m_rotation.Z, 0, 0, 1);
     glRotated(m_rz, 0, 0, 1);
-    meca::tube(m_taille.X, 2 * m_taille.Z, 15);
+    meca::tube(rayonTube(), hauteurTube(), kTranches);
     glPopMatrix();
     if (!m_dessin)
         glDisable(GL_BLEND);
+}
+
+namespace {
+
+// The turns display() makes, in its order, as one matrix.
+void tournerAutour(double m[3][3], double degres, int axe)
+{
+    if (degres == 0)
+        return;
+    const double a = degres * M_PI / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const int i = (axe + 1) % 3, j = (axe + 2) % 3;
+    r[i][i] = c;
+    r[i][j] = -s;
+    r[j][i] = s;
+    r[j][j] = c;
+    double p[3][3];
+    for (int l = 0; l < 3; ++l)
+        for (int k = 0; k < 3; ++k)
+            p[l][k] = m[l][0] * r[0][k] + m[l][1] * r[1][k] + m[l][2] * r[2][k];
+    for (int l = 0; l < 3; ++l)
+        for (int k = 0; k < 3; ++k)
+            m[l][k] = p[l][k];
+}
+
+} // namespace
+
+bool Spawner::dessinSimple() const
+{
+    return m_active && m_dessin && !m_fly && !m_select && rayonTube() > 0 && hauteurTube() > 0;
+}
+
+// Keep in step with display(): the tube stands on the spawner's position, its
+// floor 0.2 above its foot, turned about its foot by the turns in display()'s
+// order.
+bool Spawner::sphereDessin(Vector3D& centre, double& rayon) const
+{
+    if (!dessinSimple())
+        return false;
+    const double demi = std::max(hauteurTube(), 0.2) / 2;
+    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    tournerAutour(m, m_rotation.X, 0);
+    tournerAutour(m, m_rotation.Y, 1);
+    tournerAutour(m, m_rotation.Z, 2);
+    tournerAutour(m, m_rz, 2);
+    centre = m_position + Vector3D(m[0][2] * demi, m[1][2] * demi, m[2][2] * demi);
+    rayon = std::sqrt(rayonTube() * rayonTube() + demi * demi);
+    return true;
+}
+
+bool Spawner::quadsMonde(std::vector<SommetMonde>& quads, SommetMonde& reste) const
+{
+    if (!dessinSimple())
+        return false;
+    const std::size_t debut = quads.size();
+    if (!meca::quadsTube(rayonTube(), hauteurTube(), kTranches, quads, reste))
+        return false;
+    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    tournerAutour(m, m_rotation.X, 0);
+    tournerAutour(m, m_rotation.Y, 1);
+    tournerAutour(m, m_rotation.Z, 2);
+    tournerAutour(m, m_rz, 2);
+    for (std::size_t i = debut; i < quads.size(); ++i) {
+        SommetMonde& v = quads[i];
+        const double p[3] = {v.x, v.y, v.z}, n[3] = {v.nx, v.ny, v.nz};
+        v.x = static_cast<float>(m_position.X + m[0][0] * p[0] + m[0][1] * p[1] + m[0][2] * p[2]);
+        v.y = static_cast<float>(m_position.Y + m[1][0] * p[0] + m[1][1] * p[1] + m[1][2] * p[2]);
+        v.z = static_cast<float>(m_position.Z + m[2][0] * p[0] + m[2][1] * p[1] + m[2][2] * p[2]);
+        v.nx = static_cast<float>(m[0][0] * n[0] + m[0][1] * n[1] + m[0][2] * n[2]);
+        v.ny = static_cast<float>(m[1][0] * n[0] + m[1][1] * n[1] + m[1][2] * n[2]);
+        v.nz = static_cast<float>(m[2][0] * n[0] + m[2][1] * n[1] + m[2][2] * n[2]);
+    }
+    return true;
 }
 
 void Spawner::readObj(TokenReader& in)

@@ -29,6 +29,11 @@ public:
     Spawner();
 
     void display() override;
+    // The tube's extent and its quads in the world, for the scenery's
+    // batches: only while it draws plainly (active, drawn, neither flying
+    // nor selected) with sizes the quadric draws in full.
+    bool sphereDessin(Vector3D& centre, double& rayon) const override;
+    bool quadsMonde(std::vector<SommetMonde>& quads, SommetMonde& reste) const override;
     // Code 1: one of its monsters died (the count never falls below 0).
     void specific(Objet* o, int lequel) override;
     using Objet::specific;
@@ -73,6 +78,11 @@ private:
     int nombre_monstre = 0;
     GTemps lastspawn;
     GTemps startTime;
+
+    // The tube's sides as display() draws them: radius and height.
+    double rayonTube() const { return m_taille.X; }
+    double hauteurTube() const { return 2 * m_taille.Z; }
+    bool dessinSimple() const;
 };
 
 #endif

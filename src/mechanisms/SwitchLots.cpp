@@ -39,17 +39,20 @@ std::size_t SwitchLots::lots() const
 void SwitchLots::liberer()
 {
     if (glContextReady() && m_generation == Aldisplay::contextGeneration())
-        for (const Lot& l : m_lots)
+        for (const Lot& l : m_lots) {
             if (l.liste != 0)
                 glDeleteBuffers(1, &l.liste);
+        }
     m_lots.clear();
     m_index.clear();
     m_dessines = 0;
+    m_triangles = 0;
 }
 
 void SwitchLots::dessiner(const std::vector<Objet*>& objets, const Frustum& vue)
 {
     m_dessines = 0;
+    m_triangles = 0;
     const bool gl = glContextReady();
     if (m_generation != Aldisplay::contextGeneration()) {
         // The buffers of an earlier context are gone with it.
@@ -108,19 +111,44 @@ void SwitchLots::dessiner(const std::vector<Objet*>& objets, const Frustum& vue)
         if (l.sale)
             compiler(l);
     }
+    m_orientation.depuisGL();
     for (const Lot& l : m_lots) {
         if (l.liste == 0 || l.membres.empty() || !vue.voitBoite(l.bas, l.haut))
+            continue;
+        m_indices.clear();
+        const auto quad = [this](unsigned a, unsigned b, unsigned c, unsigned d) {
+            m_indices.insert(m_indices.end(), {a, b, d, b, c, d});
+        };
+        for (const Lot::Piece& p : l.pieces) {
+            if (!vue.voitSphere(p.centre, p.rayon))
+                continue;
+            const PlanQuad* plan = &l.plans[p.premierPlan];
+            const unsigned b = p.premier;
+            if (p.boite) {
+                for (unsigned f = 0; f < 6; ++f)
+                    if (!m_orientation.cachee(plan[f]))
+                        quad(b + 4 * f, b + 4 * f + 1, b + 4 * f + 2, b + 4 * f + 3);
+                continue;
+            }
+            constexpr auto n = static_cast<unsigned>(Switch::kTranches);
+            for (unsigned i = 0; i < n; ++i)
+                if (!m_orientation.cachee(plan[i]))
+                    quad(b + 2 * i, b + 2 * i + 1, b + 2 * i + 3, b + 2 * i + 2);
+            if (!m_orientation.cachee(plan[n])) {
+                const unsigned centre = b + 2 * (n + 1);
+                for (unsigned i = 1; i <= n; ++i)
+                    m_indices.insert(m_indices.end(), {centre, centre + i, centre + i + 1});
+            }
+        }
+        if (m_indices.empty())
             continue;
         if (m_dessines == 0)
             glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         l.texture->bind(false);
         glBindBuffer(GL_ARRAY_BUFFER, l.liste);
         glInterleavedArrays(GL_T2F_N3F_V3F, 0, nullptr);
-        const GLenum modes[3] = {GL_QUAD_STRIP, GL_TRIANGLE_FAN, GL_QUADS};
-        for (int m = 0; m < 3; ++m)
-            if (!l.premiers[m].empty())
-                glMultiDrawArrays(modes[m], l.premiers[m].data(), l.comptes[m].data(),
-                                  static_cast<GLsizei>(l.premiers[m].size()));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT, m_indices.data());
+        m_triangles += m_indices.size() / 3;
         ++m_dessines;
     }
     if (m_dessines != 0) {
@@ -129,13 +157,28 @@ void SwitchLots::dessiner(const std::vector<Objet*>& objets, const Frustum& vue)
     }
 }
 
+namespace {
+
+// The plane of the face of corners a, b, d (eight floats a corner), as the
+// renderer meets its first triangle.
+PlanQuad planFace(const std::vector<float>& v, unsigned a, unsigned b, unsigned d)
+{
+    SommetMonde q[4];
+    const unsigned coins[4] = {a, b, d, d};
+    for (int k = 0; k < 4; ++k) {
+        const float* c = &v[static_cast<std::size_t>(coins[k]) * 8];
+        q[k] = SommetMonde{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+    }
+    return quadsmonde::plan(q);
+}
+
+} // namespace
+
 void SwitchLots::compiler(Lot& l)
 {
     l.sale = false;
-    for (int m = 0; m < 3; ++m) {
-        l.premiers[m].clear();
-        l.comptes[m].clear();
-    }
+    l.pieces.clear();
+    l.plans.clear();
     if (l.membres.empty()) {
         if (l.liste != 0)
             glDeleteBuffers(1, &l.liste);
@@ -151,21 +194,41 @@ void SwitchLots::compiler(Lot& l)
         l.membres.clear();
         return;
     }
-    // The primitives of each switch, by kind: side strips, lid fans, boxes.
+    // Each switch's corners, the sphere around them and the planes of its
+    // faces: the side strip's quads and the boxes' quads, each cut along the
+    // same diagonal, and the lid's fan around its centre, every triangle
+    // turning as its primitive's does.
     m_sommets.clear();
-    const auto ajouter = [&l](int m, std::size_t premier, std::size_t n) {
-        l.premiers[m].push_back(static_cast<GLint>(premier));
-        l.comptes[m].push_back(static_cast<GLsizei>(n));
-    };
+    constexpr auto n = static_cast<unsigned>(Switch::kTranches);
     for (const Switch* s : l.membres) {
-        const std::size_t premier = m_sommets.size() / 8;
+        Lot::Piece p;
+        p.premier = static_cast<unsigned>(m_sommets.size() / 8);
+        p.premierPlan = static_cast<unsigned>(l.plans.size());
+        p.boite = s->getSkin() == 1;
         s->geometrieRepos(m_sommets);
-        if (s->getSkin() == 1) {
-            ajouter(2, premier, 24);
+        const unsigned b = p.premier;
+        if (p.boite) {
+            for (unsigned f = 0; f < 6; ++f)
+                l.plans.push_back(planFace(m_sommets, b + 4 * f, b + 4 * f + 1, b + 4 * f + 3));
         } else {
-            ajouter(0, premier, 2 * (Switch::kTranches + 1));
-            ajouter(1, premier + 2 * (Switch::kTranches + 1), Switch::kTranches + 2);
+            for (unsigned i = 0; i < n; ++i)
+                l.plans.push_back(planFace(m_sommets, b + 2 * i, b + 2 * i + 1, b + 2 * i + 2));
+            const unsigned centre = b + 2 * (n + 1);
+            l.plans.push_back(planFace(m_sommets, centre, centre + 1, centre + 2));
         }
+        Vector3D bas(1e300, 1e300, 1e300), haut(-1e300, -1e300, -1e300);
+        const std::size_t fin = m_sommets.size() / 8;
+        for (std::size_t k = b; k < fin; ++k) {
+            const Vector3D q(m_sommets[k * 8 + 5], m_sommets[k * 8 + 6], m_sommets[k * 8 + 7]);
+            bas = Vector3D(std::min(bas.X, q.X), std::min(bas.Y, q.Y), std::min(bas.Z, q.Z));
+            haut = Vector3D(std::max(haut.X, q.X), std::max(haut.Y, q.Y), std::max(haut.Z, q.Z));
+        }
+        p.centre = (bas + haut) * 0.5;
+        for (std::size_t k = b; k < fin; ++k) {
+            const Vector3D q(m_sommets[k * 8 + 5], m_sommets[k * 8 + 6], m_sommets[k * 8 + 7]);
+            p.rayon = std::max(p.rayon, (q - p.centre).length());
+        }
+        l.pieces.push_back(p);
     }
     l.bas = Vector3D(1e300, 1e300, 1e300);
     l.haut = Vector3D(-1e300, -1e300, -1e300);

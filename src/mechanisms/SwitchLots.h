@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Vector3D.h"
+#include "world/QuadsMonde.h"
 
 class Frustum;
 class Objet;
@@ -15,8 +16,11 @@ class Texture;
 
 // The game's switches at rest drawn in batches: one vertex buffer per square
 // chunk of the ground and texture, holding the finished geometry of every
-// switch of the chunk, drawn with one call per kind of primitive and no
-// matrix change, skipped when its box lies out of view. A switch is at rest while it is active, drawn, neither
+// switch of the chunk, drawn with one call of triangles and no matrix
+// change, skipped when its box lies out of view. Of a batch in view only the
+// switches that may be in view are sent, and of them, when the renderer culls
+// back faces anyway, only the faces turned towards the eye, as the static
+// scenery does. A switch is at rest while it is active, drawn, neither
 // flying nor selected, has no wait of its script pending, has a texture and
 // the push-button or box look; its batch is made again when one of its
 // switches is pressed, re-armed, moved, resized or leaves or joins it. Every
@@ -46,17 +50,27 @@ public:
     // Batches holding switches, and those the last dessiner drew.
     std::size_t lots() const;
     unsigned lotsDessines() const { return m_dessines; }
+    // Triangles the last dessiner sent.
+    std::size_t triangles() const { return m_triangles; }
 
 private:
     using Cle = std::tuple<int, int, const Texture*>;
     struct Lot
     {
         Cle cle;
-        // The buffer of its corners, and the first corner and count of its
-        // side strips, lid fans and boxes.
+        // The buffer of its corners, and each switch's sphere and first
+        // corner and first face plane: a push button's side quads, then its
+        // lid's; a box's six quads.
         unsigned liste = 0;
-        std::vector<int> premiers[3];
-        std::vector<int> comptes[3];
+        struct Piece
+        {
+            Vector3D centre;
+            double rayon = 0;
+            unsigned premier = 0, premierPlan = 0;
+            bool boite = false;
+        };
+        std::vector<Piece> pieces;
+        std::vector<PlanQuad> plans;
         std::vector<Switch*> membres;
         std::size_t anciensMembres = 0;
         bool sale = true;
@@ -69,8 +83,13 @@ private:
     std::map<Cle, std::size_t> m_index;
     unsigned m_generation = 0;
     unsigned m_dessines = 0;
+    std::size_t m_triangles = 0;
     // Storage for the geometry of a batch being made, kept from one to the next.
     std::vector<float> m_sommets;
+    // This frame's: the triangles' corners of a batch, which faces the
+    // renderer culls.
+    std::vector<unsigned> m_indices;
+    OrientationQuads m_orientation;
 };
 
 #endif

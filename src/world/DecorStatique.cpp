@@ -155,8 +155,13 @@ void DecorStatique::compiler(const std::vector<Objet*>& objets)
                 m.centre = centres[i];
                 m.rayon = rayons[i];
                 m.premiereFace = static_cast<unsigned>(m_faces.size());
-                for (std::size_t q = 0; q + 4 <= quads.size(); q += 4)
-                    m_faces.push_back(Face{static_cast<unsigned>(sommets + q), quadsmonde::plan(&quads[q])});
+                for (std::size_t q = 0; q + 4 <= quads.size(); q += 4) {
+                    const SommetMonde& c = quads[q + 2];
+                    const SommetMonde& d = quads[q + 3];
+                    const bool triangle = c.x == d.x && c.y == d.y && c.z == d.z;
+                    m_faces.push_back(
+                        Face{static_cast<unsigned>(sommets + q), quadsmonde::plan(&quads[q]), triangle});
+                }
                 m.faces = static_cast<unsigned>(m_faces.size()) - m.premiereFace;
                 m_membres.push_back(m);
                 sommets += quads.size();
@@ -285,7 +290,8 @@ void DecorStatique::envoyer() const
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_INT, m_indices.data());
     if (m_tampon != 0)
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-    m_facesEnvoyees += static_cast<unsigned>(m_indices.size() / 6);
+    m_facesEnvoyees += m_facesLot;
+    m_facesLot = 0;
     ++m_appels;
     m_indices.clear();
 }
@@ -309,8 +315,12 @@ void DecorStatique::dessinerLots(const Frustum& vue, const std::vector<std::size
                 const Face& face = m_faces[f];
                 if (m_orientation.cachee(face.plan))
                     continue;
+                ++m_facesLot;
                 const unsigned p = face.premier;
-                m_indices.insert(m_indices.end(), {p, p + 1, p + 3, p + 1, p + 2, p + 3});
+                if (face.triangle)
+                    m_indices.insert(m_indices.end(), {p, p + 1, p + 3});
+                else
+                    m_indices.insert(m_indices.end(), {p, p + 1, p + 3, p + 1, p + 2, p + 3});
             }
         }
         m_dessines += e.objets - e.membres;
@@ -337,6 +347,7 @@ void DecorStatique::dessinerTout(const Frustum& vue, const Vector3D* oeil) const
     m_dessines = 0;
     m_appels = 0;
     m_facesEnvoyees = 0;
+    m_facesLot = 0;
     if (m_liste == 0)
         return;
     // Where the renderer culls back faces, the faces turned away are left out.

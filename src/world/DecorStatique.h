@@ -54,10 +54,13 @@ public:
 
 private:
     // A quad of a batch: its four vertices from premier on, and its plane.
+    // A quad whose last two corners are one point is a triangle (a fan's
+    // piece): its second triangle covers nothing and is not sent.
     struct Face
     {
         unsigned premier = 0;
         PlanQuad plan;
+        bool triangle = false;
     };
     // A batched object that told its quads, with its sphere.
     struct Membre
@@ -101,6 +104,7 @@ private:
     mutable unsigned m_dessines = 0;
     mutable unsigned m_appels = 0;
     mutable unsigned m_facesEnvoyees = 0;
+    mutable unsigned m_facesLot = 0;  // quads in m_indices
     mutable std::vector<std::pair<double, std::size_t>> m_ordre;  // (distance², element) of a run
     mutable std::vector<std::size_t> m_run;
     mutable std::vector<unsigned> m_indices;  // the triangles of the quads to send

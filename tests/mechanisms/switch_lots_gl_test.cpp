@@ -80,11 +80,14 @@ public:
         gluPerspective(70, 4.0 / 3.0, 0.01, 1000);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        gluLookAt(-1, -6, 5, 2, 3, 0, 0, 0, 1);
+        gluLookAt(oeil.X, oeil.Y, oeil.Z, vise.X, vise.Y, vise.Z, 0, 0, 1);
         glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
+        if (faces)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
         glEnable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
         glEnable(GL_LIGHTING);
@@ -96,6 +99,7 @@ public:
     }
     void finScene()
     {
+        glEnable(GL_CULL_FACE);
         glDisable(GL_LIGHTING);
         glDisable(GL_LIGHT0);
     }
@@ -154,6 +158,9 @@ public:
     std::unique_ptr<Gtexture> textures;
     std::vector<Objet*> objets;
     SwitchLots lots;
+    Vector3D oeil{-1, -6, 5};
+    Vector3D vise{2, 3, 0};
+    bool faces = true;  // back faces culled
 };
 
 TEST_F(SwitchLotsGl, BatchesDrawWhatTheSwitchesDraw)
@@ -236,6 +243,37 @@ TEST_F(SwitchLotsGl, AWaitEndedByDrawingStillRunsAndTheSwitchJoinsItsBatch)
     parLots();
     EXPECT_TRUE(SwitchLots::tient(s));
     GTemps::setClock(nullptr);
+}
+
+TEST_F(SwitchLotsGl, OnlyWhatMayBeSeenIsSentAndThePictureStays)
+{
+    // One chunk of the ground, seen from inside it, low: some of its
+    // switches lie behind the eye, the others show their sides.
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            ajouter("x: " + std::to_string(1 + 2.5 * i) + " y: " + std::to_string(1 + 2.5 * j) +
+                    " z: 0 t: 0.6 text: data/textures/lots.png" + ((i + j) % 3 == 0 ? " skin: 1" : "") +
+                    " cible: 0");
+    oeil = Vector3D(7, 5, 1.5);
+    vise = Vector3D(7, 15, 0);
+    memeImage("culled, from inside the chunk");
+    EXPECT_EQ(lots.lots(), 1u);
+    const std::size_t vus = lots.triangles();
+    faces = false;
+    memeImage("nothing culled, from inside the chunk");
+    const std::size_t tous = lots.triangles();
+    // The switches behind the eye are never sent; with culling, nor are the
+    // faces turned away.
+    EXPECT_GT(vus, 0u);
+    EXPECT_LT(vus, tous);
+    oeil = Vector3D(7, -6, 12);
+    vise = Vector3D(7, 7, 0);
+    memeImage("nothing culled, all in view");
+    const std::size_t entiers = lots.triangles();
+    EXPECT_LT(tous, entiers);
+    // Every switch whole: 24 of the 36 buttons of 20 side quads and a fan of
+    // 20, 12 boxes of 6 quads.
+    EXPECT_EQ(entiers, 24u * (40 + 20) + 12u * 12);
 }
 
 } // namespace
