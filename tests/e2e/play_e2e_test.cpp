@@ -282,6 +282,10 @@ TEST(PlayE2E, WalkingAndJumpingToAGemOfTheFirstLevelCountsItOnTheHud)
     ASSERT_TRUE(start) << "the hero never stood still; last " << hero.last().value_or(Sample{});
     EXPECT_EQ(game.countLines(Stream::Err, "hud: gems"), 0) << "no gem counted before the walk";
 
+    // The greeting's view of the gate holds the hero still for a while; its
+    // third step tells how a ledge is caught. From then on he is free.
+    ASSERT_TRUE(waitForCount(game, "dialogue actualisé", 3)) << "the greeting never reached its third step";
+
     // The rock lies about six units ahead of the start: W takes the hero to
     // its face, where he stands on the ground.
     ASSERT_TRUE(game.keyDown("w"));
