@@ -325,6 +325,10 @@ void Block::specific(Objet* o, int lequel)
     if (lequel == 0) {
         if (!aggrip || o == nullptr || o->getGenre() != Genre::Heros)
             return;
+        // A ledge is caught in a jump or a fall: a hero walking against the
+        // rock from the ground does not hang on it.
+        if (!o->specificBool(18, nullptr))
+            return;
         // A copy of the hero raised by 3.3 times its half-height: when it
         // still touches the block the hero holds the ledge.
         Objet copie(*o);

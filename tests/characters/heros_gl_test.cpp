@@ -357,7 +357,7 @@ TEST_F(HerosGlTest, ALandingFromAGripRefusesNewGripsForTheRestOfTheFrameOnly)
     EXPECT_TRUE(h->getAggripe());
 }
 
-TEST_F(HerosGlTest, FirstLevelsGemsLoadAndItsLedgeLeadsUpToOne)
+TEST_F(HerosGlTest, FirstLevelsGemsLoadAndItsLedgeCaughtInAJumpLeadsUpToOne)
 {
     jouerPremierNiveau();
     Heros* h = hero();
@@ -378,22 +378,74 @@ TEST_F(HerosGlTest, FirstLevelsGemsLoadAndItsLedgeLeadsUpToOne)
     Objet* surLaCorniche = jeu.repertoire.getObj(30);
     ASSERT_NE(surLaCorniche, nullptr);
 
-    // From the ground before the ledge's face, forward held: the hero takes
-    // hold, climbs onto the platform and walks on to the gem there, which it takes.
+    // From the ground before the ledge's face, forward held: the rock stops
+    // the hero, who stays on the ground without taking hold.
     h->setPos(Vector3D(9.5, 4.2, 1.2));
     frames(20);
+    const double sol = h->getPos().Z;
     jeu.camera.setAlpha(180);
     h->nextHaut(true);
+    for (int n = 0; n < 80; ++n) {
+        frames(1);
+        ASSERT_FALSE(h->getAggripe()) << "a grip on foot at " << h->getPos().X << " " << h->getPos().Z;
+    }
+    EXPECT_NEAR(h->getPos().X, 11 - 0.4, 0.05) << "the hero is not against the face";
+    EXPECT_NEAR(h->getPos().Z, sol, 0.05);
+    EXPECT_EQ(world.a, 0);
+
+    // A jump against the face: the hero takes hold in the air, climbs onto
+    // the platform and walks on to the gem there, which it takes.
+    h->jump();
     bool tenu = false;
+    bool enLAir = true;
     bool atteinte = false;
     for (int n = 0; n < 500 && !atteinte; ++n) {
         frames(1);
+        if (!tenu && h->getAggripe())
+            enLAir = h->specificBool(18) && h->getPos().Z > sol + 0.01;
         tenu = tenu || h->getAggripe();
         atteinte = tenu && !h->getAggripe() && surLaCorniche->specificBool(2);
     }
     EXPECT_TRUE(tenu);
+    EXPECT_TRUE(enLAir) << "the hold was not taken in the air";
     EXPECT_EQ(world.a, 1) << "the gem is counted";
     EXPECT_TRUE(atteinte) << "the hero ends at " << h->getPos().X << " " << h->getPos().Y << " " << h->getPos().Z;
+    EXPECT_NEAR(h->getPos().Z, 4, 0.05);
+}
+
+// A running jump at the first level's ledge, from where a new game starts and
+// walks straight at it: the hero flies into the face above its edge, catches
+// the edge on the way down, climbs up and takes the gem on top.
+TEST_F(HerosGlTest, FirstLevelsLedgeIsCaughtFromARunningJump)
+{
+    jouerPremierNiveau();
+    Heros* h = hero();
+    ASSERT_NE(h, nullptr);
+    Objet* surLaCorniche = jeu.repertoire.getObj(30);
+    ASSERT_NE(surLaCorniche, nullptr);
+    frames(20);
+    const double sol = h->getPos().Z;
+    h->setPos(Vector3D(8.5, 4, sol));
+    jeu.camera.setAlpha(180);
+    h->nextHaut(true);
+    frames(2);
+    h->jump();
+    bool tenu = false;
+    double prise = 0;
+    double plusHaut = sol;
+    for (int n = 0; n < 500 && !(tenu && !h->getAggripe() && surLaCorniche->specificBool(2)); ++n) {
+        frames(1);
+        if (!tenu && h->getAggripe())
+            prise = h->getVit().Z;
+        tenu = tenu || h->getAggripe();
+        if (!tenu)
+            plusHaut = std::max(plusHaut, h->getPos().Z);
+    }
+    ASSERT_TRUE(tenu) << "the hero ends at " << h->getPos().X << " " << h->getPos().Z;
+    EXPECT_GT(plusHaut, sol + 0.5) << "the jump did not rise above the edge's reach";
+    EXPECT_LT(prise, 0) << "the edge was not caught on the way down";
+    EXPECT_EQ(world.a, 1) << "the gem is counted";
+    EXPECT_TRUE(surLaCorniche->specificBool(2));
     EXPECT_NEAR(h->getPos().Z, 4, 0.05);
 }
 
@@ -466,22 +518,33 @@ protected:
 };
 
 // The first level's ledge rock and the rock beside it, walked into straight
-// and at an angle near the ledge's end, on foot and jumping: the hero holds
-// the ledge, climbs onto it where there is room, and never ends inside either.
+// and at an angle near the ledge's end, on foot, jumping against the face and
+// jumping on the run: on foot the rock only stops the hero; a jump catches the
+// ledge and the hero climbs onto it where there is room; he never ends inside
+// either rock.
 TEST_F(ContactGlTest, WalkingIntoTheFirstOfTwoSideBySideRocksLeavesTheHeroOutsideBoth)
 {
     const std::vector<Solide> rochers = {
         {false, {6, 6, 1}, {1, 3, 1.5}, "@ block: id: 12 x: 6 y: 6 z: 1 tx: 1 ty: 3 tz: 1.5 aggrip! angle_aggrip: 180"},
         {false, {9, 6, 1}, {2, 3, 1.5}, "@ block: id: 13 x: 9 y: 6 z: 1 tx: 2 ty: 3 tz: 1.5"}};
+    constexpr int kAPied = -1;     // no jump
+    constexpr int kContreLaFace = 0;  // a jump once the face stops the hero
+    enum class Prise { Jamais, Oui, Libre };
     struct Approche
     {
         double y;      // where the hero starts, 1.2 before the ledge's face
         double cap;    // the camera's heading: 180 faces the face squarely
-        int saut;      // the frame of a jump, -1 none
+        int saut;      // kAPied, kContreLaFace or the frame of a jump on the run
+        Prise prise;   // whether he holds the ledge (free: slides off its end first)
         bool dessus;   // ends on top of the rocks
     };
-    const Approche approches[] = {{6, 180, -1, true},    {8.7, 200, -1, false}, {8.5, 210, -1, false},
-                                  {8.3, 220, -1, false}, {3.3, 160, -1, false}, {8.7, 200, 8, false}};
+    const Approche approches[] = {
+        {6, 180, kAPied, Prise::Jamais, false},          {8.7, 200, kAPied, Prise::Jamais, false},
+        {8.5, 210, kAPied, Prise::Jamais, false},        {8.3, 220, kAPied, Prise::Jamais, false},
+        {3.3, 160, kAPied, Prise::Jamais, false},        {6, 180, kContreLaFace, Prise::Oui, true},
+        {8.7, 200, kContreLaFace, Prise::Oui, false},    {8.5, 210, kContreLaFace, Prise::Oui, false},
+        {3.3, 160, kContreLaFace, Prise::Oui, false},    {6, 180, 2, Prise::Oui, true},
+        {8.7, 200, 8, Prise::Libre, false}};
     for (const Approche& a : approches) {
         SCOPED_TRACE("y " + std::to_string(a.y) + ", heading " + std::to_string(a.cap) + ", jump " +
                      std::to_string(a.saut));
@@ -490,22 +553,44 @@ TEST_F(ContactGlTest, WalkingIntoTheFirstOfTwoSideBySideRocksLeavesTheHeroOutsid
         Heros* h = hero();
         ASSERT_NE(h, nullptr);
         frames(20);
+        const double sol = h->getPos().Z;
         jeu.camera.setAlpha(a.cap);
         h->nextHaut(true);
         std::string trace;
         bool tenu = false;
+        bool priseAuSol = false;
+        bool saute = false;
+        double avant = h->getPos().X;
+        double plusHaut = sol;
         const Solide* dans = nullptr;
         // Until the hero is up on the rocks, or long enough to have got there.
         for (int n = 0; n < 250 && dans == nullptr; ++n) {
-            if (n == a.saut)
+            const bool arrete = n > 2 && h->getPos().X - avant < 0.01 && h->getVit().Z == 0;
+            if ((a.saut > 0 && n == a.saut) || (a.saut == kContreLaFace && arrete && !saute)) {
                 h->jump();
+                saute = true;
+            }
+            avant = h->getPos().X;
             dans = frameSansEntrer(rochers, trace);
+            if (!tenu && h->getAggripe())
+                priseAuSol = !h->specificBool(18) || h->getPos().Z < sol + 0.01;
             tenu = tenu || h->getAggripe();
+            plusHaut = std::max(plusHaut, h->getPos().Z);
             if (tenu && !h->getAggripe() && h->getPos().Z > 3.9)
                 break;
         }
         EXPECT_EQ(dans, nullptr) << "inside " << (dans != nullptr ? dans->ligne : "") << "\n" << trace;
-        EXPECT_TRUE(tenu) << "never held the ledge";
+        if (a.prise == Prise::Jamais) {
+            EXPECT_FALSE(tenu) << "held the ledge on foot\n" << trace;
+        } else if (a.prise == Prise::Oui) {
+            EXPECT_TRUE(tenu) << "never held the ledge\n" << trace;
+        }
+        EXPECT_FALSE(priseAuSol) << "took hold standing on the ground\n" << trace;
+        if (a.saut == kContreLaFace) {
+            EXPECT_TRUE(saute) << "the face never stopped the hero\n" << trace;
+        } else if (a.saut == kAPied) {
+            EXPECT_LT(plusHaut, sol + 0.35) << "on foot the hero rose off the ground\n" << trace;
+        }
         if (a.dessus) {
             EXPECT_NEAR(h->getPos().Z, 4, 0.05) << decrire(h->getPos());
         }

@@ -260,10 +260,12 @@ TEST(PlayE2E, ChatBoxInPlayTakesTheKeysUntilReturnAndTheCloseButtonEndsTheGame)
 }
 
 
-// The first level's gem beside the new game's start: walked into with W held,
-// it is taken, the HUD's gem counter comes in showing 1, and the save file
-// counts it.
-TEST(PlayE2E, WalkingIntoAGemOfTheFirstLevelCountsItOnTheHud)
+// The first level's gem on the rock ahead of the new game's start: walked
+// at with W held, the rock's face stops the hero on the ground without a
+// hold; Space makes him jump, catch the rock's edge in the air and climb up,
+// the gem is taken, the HUD's gem counter comes in showing 1, and the save
+// file counts it.
+TEST(PlayE2E, WalkingAndJumpingToAGemOfTheFirstLevelCountsItOnTheHud)
 {
     GameProcess game;
     game.setSettings("800 600 0 0 0 0");
@@ -283,16 +285,34 @@ TEST(PlayE2E, WalkingIntoAGemOfTheFirstLevelCountsItOnTheHud)
     ASSERT_TRUE(start) << "the hero never stood still; last " << hero.last().value_or(Sample{});
     EXPECT_EQ(game.countLines(Stream::Err, "hud: gems"), 0) << "no gem counted before the walk";
 
-    // The gem lies about two units ahead of the start, on the ground.
+    // The greeting's view of the gate holds the hero still for a while; its
+    // third step tells how a ledge is caught. From then on he is free.
+    ASSERT_TRUE(waitForCount(game, "dialogue actualisé", 3)) << "the greeting never reached its third step";
+
+    // The rock lies about six units ahead of the start: W takes the hero to
+    // its face, where he stands on the ground.
     ASSERT_TRUE(game.keyDown("w"));
-    const bool compte = game.waitForLine(Stream::Err, "hud: gems 1", kSlow);
-    ASSERT_TRUE(game.keyUp("w"));
-    ASSERT_TRUE(compte) << "W held, no gem counted; the hero went from " << *start << " to "
-                        << hero.last().value_or(Sample{});
-    // It walked there: the gem lies two units ahead.
     const std::optional<Sample> walked =
-        hero.waitFor([&start](const Sample& s) { return horizontal(s, *start) > 1.0; });
+        hero.waitFor([&start](const Sample& s) { return horizontal(s, *start) > 4.0; });
     ASSERT_TRUE(walked) << "the hero stayed near " << *start << "; last " << hero.last().value_or(Sample{});
+    const std::optional<Sample> atTheFace = hero.waitForStill();
+    ASSERT_TRUE(atTheFace) << "the hero never stopped; last " << hero.last().value_or(Sample{});
+    EXPECT_NEAR(atTheFace->z, start->z, 0.05) << "the hero stands on the ground at " << *atTheFace;
+    for (const Sample& s : hero.all())
+        EXPECT_FALSE(s.grip) << "a hold taken on foot at " << s;
+    EXPECT_EQ(game.countLines(Stream::Err, "hud: gems"), 0) << "a gem counted before the jump";
+
+    // Space, W still held: a hold in the air, the climb, the gem on top.
+    ASSERT_TRUE(game.key("space"));
+    const std::optional<Sample> hold = hero.waitFor([](const Sample& s) { return s.grip; });
+    const std::optional<Sample> onTop =
+        hero.waitFor([&start](const Sample& s) { return !s.grip && s.z > start->z + 2.5; });
+    ASSERT_TRUE(game.keyUp("w"));
+    ASSERT_TRUE(hold) << "no hold after the jump; last " << hero.last().value_or(Sample{});
+    EXPECT_GT(hold->z, atTheFace->z + 0.01) << "the hold was taken on the ground";
+    ASSERT_TRUE(onTop) << "the hero never got onto the rock; last " << hero.last().value_or(Sample{});
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "hud: gems 1", kSlow))
+        << "no gem counted; the hero went from " << *atTheFace << " to " << hero.last().value_or(Sample{});
     ASSERT_TRUE(hero.waitForStill());
     EXPECT_EQ(game.countLines(Stream::Err, "hud: gems 2"), 0);
     game.saveScreenshot("gem-counted");

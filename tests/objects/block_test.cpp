@@ -211,15 +211,22 @@ TEST(BlockCodes, FaceTogglesAndSprite)
     EXPECT_NEAR(s->getSprite()->getAngleZ(), 90 - std::atan(3.0) * 180 / 3.14, 1e-9);
 }
 
-// A hero-typed object touching a ledge block.
+// A hero-typed object touching a ledge block; it tells whether it is in the
+// air as the hero does (boolean code 18).
+struct HerosEnLAir : Objet
+{
+    bool specificBool(int code, Objet* o = nullptr) override { return code == 18 ? m_inair : Objet::specificBool(code, o); }
+};
+
 struct Ledge : ::testing::Test
 {
-    Objet hero;
+    HerosEnLAir hero;
     void SetUp() override
     {
         hero.setType("heros");
         hero.setTaille(Vector3D(0.3, 0.3, 0.4));
         hero.setRZ(10);
+        hero.m_inair = true;
     }
 };
 
@@ -229,17 +236,22 @@ TEST_F(Ledge, TheHeroGrabsWhenARaisedCopyStillTouches)
     {
         const char* keys;
         double heroZ;
+        bool inAir;
         bool grabs;
     };
-    // Block z 0 .. 2 (tz 1): the copy is raised by 3.3 * 0.4 = 1.32.
+    // Block z 0 .. 2 (tz 1): the copy is raised by 3.3 * 0.4 = 1.32. A
+    // ledge is caught from the air only: standing on the ground against the
+    // rock gives no grip.
     const Row rows[] = {
-        {"x: 0.5 tz: 1 aggrip! angle_aggrip: 90", 0.5, true},
-        {"x: 0.5 tz: 1 aggrip! angle_aggrip: 90", 0.7, false},
-        {"x: 0.5 tz: 1 angle_aggrip: 90", 0.5, false},
+        {"x: 0.5 tz: 1 aggrip! angle_aggrip: 90", 0.5, true, true},
+        {"x: 0.5 tz: 1 aggrip! angle_aggrip: 90", 0.5, false, false},
+        {"x: 0.5 tz: 1 aggrip! angle_aggrip: 90", 0.7, true, false},
+        {"x: 0.5 tz: 1 angle_aggrip: 90", 0.5, true, false},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.keys) + " at " + std::to_string(r.heroZ));
+        SCOPED_TRACE(std::string(r.keys) + " at " + std::to_string(r.heroZ) + (r.inAir ? " in the air" : " on the ground"));
         auto b = lire(r.keys);
+        hero.m_inair = r.inAir;
         hero.setAggripe(false);
         hero.setRZ(10);
         hero.setPos(Vector3D(0, 0, r.heroZ));
