@@ -59,7 +59,7 @@ start_xvfb() {
 # The end-to-end tests each take a slot of "games": half the processors, at
 # least one, so that every sanitized game has its share of a processor.
 game_slots() {
-  local file=build/test/game-slots.json n
+  local file="$ROOT/build/test/game-slots.json" n
   n=$(( $(nproc) / 2 ))
   [ "$n" -lt 1 ] && n=1
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"games": [{"id": "0", "slots": %d}]}]}\n' "$n" >"$file"
