@@ -2,6 +2,8 @@
 // fixed frame factor (a fake clock advancing a set step per frame).
 #include "game/Jeu.h"
 
+#include "assemble/Audio.h"
+
 #include "engine/Aldisplay.h"
 #include "engine/GTemps.h"
 #include "engine/Gsounds.h"
@@ -354,9 +356,18 @@ TEST_F(JeuGlTest, SoundFollowsThePlayAndItsMaps)
     namespace fs = std::filesystem;
     const std::string zikA = "data/sounds/music/adventure.mp3", zikB = "data/sounds/music/challenge.mp3";
     const char* const kCarteC = "data/maps/gl/c";
-    for (const std::string& f : {zikA, zikB, std::string("data/sounds/explosion.wav")}) {
+    for (const std::string& f : {zikA, zikB}) {
         fs::create_directories(fs::path(f).parent_path());
         fs::copy_file(fs::path(ORVANE_RUNTIME_DIR) / f, f, fs::copy_options::overwrite_existing);
+    }
+    // The sound output runs on the real clock: a burst of a minute still
+    // sounds after a frame of a test program that draws slowly (the first
+    // frame of a process, a busy machine), where the shipped 0.9 s one ended.
+    {
+        assemble::Audio boum;
+        boum.rate = 8000;
+        boum.samples.assign(60 * 8000, 0.25f);
+        std::ofstream("data/sounds/explosion.wav", std::ios::binary) << assemble::encodeWav(boum);
     }
     ecrire(kCarteA, carte("@ settings: music: " + zikA + "\n@ heros: id: 1 x: 3 y: 3 z: 1\n"
                           "@ block: id: 4 x: 8 y: 8 z: 1 t: 0.5 destr: 1\n"));
