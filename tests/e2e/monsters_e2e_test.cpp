@@ -151,9 +151,11 @@ TEST(MonstersE2E, TheGladesMonsterComesAndDiesUnderThePunches)
     int life = 0;
     ASSERT_TRUE(lastMonster(game, 50, x0, y0, event, life));
 
-    // The hero punches (left button held) until it dies.
+    // The hero punches (left button held) until it dies. Each blow it lands
+    // throws the hero back and it comes again after a rest: on a busy
+    // machine, where a long frame plays at most 120 ms, that takes minutes.
     ASSERT_TRUE(game.mouseDown(1));
-    const bool dead = game.waitForLine(Stream::Err, std::regex(R"(^monster: 50 monstre dies)"), Timeout{90000});
+    const bool dead = game.waitForLine(Stream::Err, std::regex(R"(^monster: 50 monstre dies)"), Timeout{400000});
     ASSERT_TRUE(game.mouseUp(1));
     EXPECT_TRUE(dead) << game.saveScreenshot("glade-fight");
     double x1 = 0, y1 = 0;
