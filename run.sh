@@ -56,16 +56,6 @@ start_xvfb() {
   trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
 }
 
-# The end-to-end tests each take a slot of "games": half the processors, at
-# least one, so that every sanitized game has its share of a processor.
-game_slots() {
-  local file="$ROOT/build/test/game-slots.json" n
-  n=$(( $(nproc) / 2 ))
-  [ "$n" -lt 1 ] && n=1
-  printf '{"version": {"major": 1, "minor": 0}, "local": [{"games": [{"id": "0", "slots": %d}]}]}\n' "$n" >"$file"
-  echo "$file"
-}
-
 run_tests() {
   install_missing
   build build/test -DCMAKE_BUILD_TYPE=Debug -DORVANE_TESTS=ON -DORVANE_SANITIZE=ON
@@ -74,8 +64,14 @@ run_tests() {
   export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizer-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export ALSOFT_DRIVERS=null
-  ctest --test-dir build/test -j "$(nproc)" --output-on-failure --timeout 300 \
-    --resource-spec-file "$(game_slots)"
+  # Every test but the end-to-end ones on all processors, then the end-to-end
+  # tests on half of them (at least one), so that every sanitized game has
+  # its share of a processor to draw its frames with.
+  local games=$(( $(nproc) / 2 )) failed=0
+  [ "$games" -lt 1 ] && games=1
+  ctest --test-dir build/test -j "$(nproc)" -LE e2e --output-on-failure --timeout 300 || failed=1
+  ctest --test-dir build/test -j "$games" -L e2e --output-on-failure --timeout 300 || failed=1
+  [ "$failed" -eq 0 ] || exit 8
   tsan_tests
 }
 
