@@ -22,6 +22,27 @@ double myDoubleRand(double min, double max)
 
 double distance2V(const Vector3D& v1, const Vector3D& v2) { return (v1 - v2).length(); }
 
+void tournerMatrice(double m[3][3], double degres, int axe)
+{
+    if (degres == 0)
+        return;
+    const double a = degres * M_PI / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const int i = (axe + 1) % 3, j = (axe + 2) % 3;
+    r[i][i] = c;
+    r[i][j] = -s;
+    r[j][i] = s;
+    r[j][j] = c;
+    double p[3][3];
+    for (int l = 0; l < 3; ++l)
+        for (int k = 0; k < 3; ++k)
+            p[l][k] = m[l][0] * r[0][k] + m[l][1] * r[1][k] + m[l][2] * r[2][k];
+    for (int l = 0; l < 3; ++l)
+        for (int k = 0; k < 3; ++k)
+            m[l][k] = p[l][k];
+}
+
 int arrondi(double c) { return static_cast<int>(std::floor(c + 0.5)); }
 
 std::string intToOnOff(int s) { return s == 1 ? "On" : "Off"; }

@@ -11,6 +11,10 @@ int myIntRand(int min, int max);
 double myDoubleRand(double min, double max);
 // Euclidean distance between two points.
 double distance2V(const Vector3D& v1, const Vector3D& v2);
+
+// m times the turn glRotated(degres, axis) makes, for a unit axis along x (0),
+// y (1) or z (2): the turns a drawing makes, in its order, as one matrix.
+void tournerMatrice(double m[3][3], double degres, int axe);
 // Nearest integer, halves rounded up: floor(c + 0.5).
 int arrondi(double c);
 // "On" for 1, "Off" for every other value.

@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "engine/utils.h"
 #include "engine/DataPath.h"
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
@@ -103,32 +104,6 @@ void Spawner::display()
         glDisable(GL_BLEND);
 }
 
-namespace {
-
-// The turns display() makes, in its order, as one matrix.
-void tournerAutour(double m[3][3], double degres, int axe)
-{
-    if (degres == 0)
-        return;
-    const double a = degres * M_PI / 180.0;
-    const double c = std::cos(a), s = std::sin(a);
-    double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    const int i = (axe + 1) % 3, j = (axe + 2) % 3;
-    r[i][i] = c;
-    r[i][j] = -s;
-    r[j][i] = s;
-    r[j][j] = c;
-    double p[3][3];
-    for (int l = 0; l < 3; ++l)
-        for (int k = 0; k < 3; ++k)
-            p[l][k] = m[l][0] * r[0][k] + m[l][1] * r[1][k] + m[l][2] * r[2][k];
-    for (int l = 0; l < 3; ++l)
-        for (int k = 0; k < 3; ++k)
-            m[l][k] = p[l][k];
-}
-
-} // namespace
-
 bool Spawner::dessinSimple() const
 {
     return m_active && m_dessin && !m_fly && !m_select && rayonTube() > 0 && hauteurTube() > 0;
@@ -143,10 +118,10 @@ bool Spawner::sphereDessin(Vector3D& centre, double& rayon) const
         return false;
     const double demi = std::max(hauteurTube(), 0.2) / 2;
     double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    tournerAutour(m, m_rotation.X, 0);
-    tournerAutour(m, m_rotation.Y, 1);
-    tournerAutour(m, m_rotation.Z, 2);
-    tournerAutour(m, m_rz, 2);
+    tournerMatrice(m, m_rotation.X, 0);
+    tournerMatrice(m, m_rotation.Y, 1);
+    tournerMatrice(m, m_rotation.Z, 2);
+    tournerMatrice(m, m_rz, 2);
     centre = m_position + Vector3D(m[0][2] * demi, m[1][2] * demi, m[2][2] * demi);
     rayon = std::sqrt(rayonTube() * rayonTube() + demi * demi);
     return true;
@@ -160,10 +135,10 @@ bool Spawner::quadsMonde(std::vector<SommetMonde>& quads, SommetMonde& reste) co
     if (!meca::quadsTube(rayonTube(), hauteurTube(), kTranches, quads, reste))
         return false;
     double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    tournerAutour(m, m_rotation.X, 0);
-    tournerAutour(m, m_rotation.Y, 1);
-    tournerAutour(m, m_rotation.Z, 2);
-    tournerAutour(m, m_rz, 2);
+    tournerMatrice(m, m_rotation.X, 0);
+    tournerMatrice(m, m_rotation.Y, 1);
+    tournerMatrice(m, m_rotation.Z, 2);
+    tournerMatrice(m, m_rz, 2);
     for (std::size_t i = debut; i < quads.size(); ++i) {
         SommetMonde& v = quads[i];
         const double p[3] = {v.x, v.y, v.z}, n[3] = {v.nx, v.ny, v.nz};

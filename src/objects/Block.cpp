@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/utils.h"
 #include "engine/Bouton.h"
 #include "engine/CMesh.h"
 #include "engine/DataPath.h"
@@ -695,27 +696,6 @@ namespace {
 
 const double kNormales[6][3] = {{0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
 
-// A turn of glRotated(degres, axis) for a unit axis along x (0), y (1) or z (2).
-void tourner(double m[3][3], double degres, int axe)
-{
-    if (degres == 0)
-        return;
-    const double a = degres * M_PI / 180.0;
-    const double c = std::cos(a), s = std::sin(a);
-    double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    const int i = (axe + 1) % 3, j = (axe + 2) % 3;
-    r[i][i] = c;
-    r[i][j] = -s;
-    r[j][i] = s;
-    r[j][j] = c;
-    double p[3][3];
-    for (int l = 0; l < 3; ++l)
-        for (int k = 0; k < 3; ++k)
-            p[l][k] = m[l][0] * r[0][k] + m[l][1] * r[1][k] + m[l][2] * r[2][k];
-    for (int l = 0; l < 3; ++l)
-        for (int k = 0; k < 3; ++k)
-            m[l][k] = p[l][k];
-}
 
 } // namespace
 
@@ -883,9 +863,9 @@ bool Block::quadsMonde(std::vector<SommetMonde>& quads, SommetMonde& reste) cons
     if (derniere < 0)
         return false;
     double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    tourner(m, m_rotation.X, 0);
-    tourner(m, m_rotation.Y, 1);
-    tourner(m, m_rotation.Z, 2);
+    tournerMatrice(m, m_rotation.X, 0);
+    tournerMatrice(m, m_rotation.Y, 1);
+    tournerMatrice(m, m_rotation.Z, 2);
     auto appliquer = [&m](double x, double y, double z, double out[3]) {
         for (int l = 0; l < 3; ++l)
             out[l] = m[l][0] * x + m[l][1] * y + m[l][2] * z;
