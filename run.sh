@@ -42,6 +42,12 @@ play() {
   exec ../orvane
 }
 
+# Mesa's software renderer draws a frame with a thread per processor. The
+# tests run many programs at once, each drawing small frames: there the
+# threads' hand-offs, and the page mappings every thread must see dropped,
+# cost more than the drawing (a scripted route took 2.5 times as long).
+software_gl_in_one_thread() { export LP_NUM_THREADS=0; }
+
 start_xvfb() {
   # One X server for the whole test run, on a display number nobody uses.
   local fifo
@@ -58,17 +64,21 @@ start_xvfb() {
 
 run_tests() {
   install_missing
-  build build/test -DCMAKE_BUILD_TYPE=Debug -DORVANE_TESTS=ON -DORVANE_SANITIZE=ON
+  # Line tables only (-g1): the sanitizers' reports still name file and line,
+  # and a sanitized test file compiles in some two thirds of the time.
+  build build/test -DCMAKE_BUILD_TYPE=Debug -DORVANE_TESTS=ON -DORVANE_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
   start_xvfb
+  software_gl_in_one_thread
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizer-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export ALSOFT_DRIVERS=null
   # Every test but the end-to-end ones on all processors, then the end-to-end
-  # tests on half of them (at least one), so that every sanitized game has
-  # its share of a processor to draw its frames with.
+  # tests on half of them (at least two: their games wait on the clock as
+  # much as they draw).
   local games=$(( $(nproc) / 2 )) failed=0
-  [ "$games" -lt 1 ] && games=1
+  [ "$games" -lt 2 ] && games=2
   ctest --test-dir build/test -j "$(nproc)" -LE e2e --output-on-failure --timeout 300 || failed=1
   ctest --test-dir build/test -j "$games" -L e2e --output-on-failure --timeout 300 || failed=1
   [ "$failed" -eq 0 ] || exit 8
@@ -84,7 +94,9 @@ run_tests() {
 # of a game but 0 (it keeps the graphics driver loaded, whose unloading would
 # otherwise end every game with that code).
 tsan_tests() {
-  build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TSAN=ON
+  build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TSAN=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  software_gl_in_one_thread
   export ALSOFT_DRIVERS=null
   TSAN_OPTIONS="suppressions=$ROOT/tests/tsan-suppressions.txt second_deadlock_stack=1" \
     setarch "$(uname -m)" -R \
