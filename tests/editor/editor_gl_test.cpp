@@ -17,11 +17,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -236,33 +238,50 @@ TEST_F(EditeurGl, AMessageIsDrawnOverTheScene)
 }
 
 // A long message, with a path too long for one line, is cut into lines that
-// all end short of the window's right edge.
+// all lie inside the window, at the test window's size and at the game's
+// usual sizes, the editor's own longest messages among them.
 TEST_F(EditeurGl, ALongMessageStaysInsideTheWindow)
 {
-    ASSERT_TRUE(ed.m_font.load(std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/estre.TTF", 16));
+    const std::string police = std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/estre.TTF";
     ouvrir("@ block: id: 1 x: 30 y: 30 z: 1 t: 0.5\n", Vector3D(30, 30, -5));
     ed.dessinerInterface = false;
     const std::string messages[] = {
         "Teleporter 12 leads to data/maps/adventure/a_map_with_a_rather_long_name_indeed which is not there.",
         "The hero starts here: the block was not placed, nor the one after it, nor any other block at all.",
+        "Switch 4: pick it and give it a target (\"cible: \", the id of the object it acts on) and a script "
+        "(\"params: \").",
+        "Teleporter 5: pick it and give it a target (\"cible: \", the id of the object it carries to) or a map "
+        "(\"destimap: \").",
+        "There is no map data/maps/adventure/sanctuaire_of_the_north.txt: type its path without \".txt\", as "
+        "data/maps/meadow.",
     };
-    for (const std::string& m : messages) {
-        SCOPED_TRACE(m);
-        ed.avertir(m);
-        ed.draw();
-        ed.dessinerAvis();
-        const std::vector<unsigned char> px = gltest::readPixels();
-        int droite = -1, n = 0;
-        for (int y = 0; y < gltest::kHeight; ++y)
-            for (int x = 0; x < gltest::kWidth; ++x) {
-                const gltest::Rgb c = gltest::pixel(px, x, y);
-                if (c.r > 200 && c.g > 120 && c.g < 200 && c.b < 90) {
-                    droite = std::max(droite, x);
-                    ++n;
+    const std::pair<int, int> tailles[] = {{gltest::kWidth, gltest::kHeight}, {640, 480}, {800, 600}, {1024, 768}};
+    for (const auto& [w, h] : tailles) {
+        gltest::FenetreAgrandie fenetre(w, h);
+        ASSERT_TRUE(fenetre.ok) << w << "x" << h;
+        // The window's GL context may be new: the font is made again in it.
+        ASSERT_TRUE(ed.m_font.load(police, 16));
+        for (const std::string& m : messages) {
+            SCOPED_TRACE(m + " at " + std::to_string(w) + "x" + std::to_string(h));
+            ed.avertir(m);
+            glViewport(0, 0, w, h);
+            ed.draw();
+            ed.dessinerAvis();
+            const std::vector<unsigned char> px = gltest::lirePixels(w, h);
+            int gauche = w, droite = -1, n = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
+                    if (px[i] > 200 && px[i + 1] > 120 && px[i + 1] < 200 && px[i + 2] < 90) {
+                        gauche = std::min(gauche, x);
+                        droite = std::max(droite, x);
+                        ++n;
+                    }
                 }
-            }
-        EXPECT_GT(n, 30) << "no message drawn";
-        EXPECT_LT(droite, gltest::kWidth - 2) << "the message reaches the right edge";
+            EXPECT_GT(n, 30) << "no message drawn";
+            EXPECT_GT(gauche, 0) << "the message reaches the left edge";
+            EXPECT_LT(droite, w - 2) << "the message reaches the right edge";
+        }
     }
 }
 

@@ -247,6 +247,10 @@ TEST_F(NoticesTest, WinCountsOncePerPlay)
     EXPECT_EQ(world.getLevel("data/maps/test/a").score, 2000 + 30000 - 4000);
     EXPECT_NE(lire("data/challenge.txt").find("score: 28000"), std::string::npos);
     EXPECT_FALSE(jeu.m_continuer);  // the level-complete screen took over
+    // The challenge HUD under that screen shows the time and points the level
+    // was won with, as the screen does, not those of its last refresh.
+    EXPECT_EQ(jeu.interf.etiquette(8)->getTexteObj().getTexte(), "Time: 0h0m4s ");
+    EXPECT_EQ(jeu.interf.etiquette(11)->getTexteObj().getTexte(), "Points: 28000 ");
 
     g_now += 1000;
     Info encore;
@@ -255,6 +259,7 @@ TEST_F(NoticesTest, WinCountsOncePerPlay)
     verifier();
     EXPECT_EQ(jeu.timeWin, 4000);
     EXPECT_EQ(world.getLevel("data/maps/test/a").time, 4000);
+    EXPECT_EQ(jeu.interf.etiquette(11)->getTexteObj().getTexte(), "Points: 28000 ");
 }
 
 TEST_F(NoticesTest, MapChangeCarriesTheHero)
