@@ -1,5 +1,6 @@
 #include "engine/CMesh.h"
 
+#include "engine/Aldisplay.h"
 #include "engine/CObjLoader.h"
 #include "engine/DataPath.h"
 #include "engine/GTemps.h"
@@ -32,14 +33,50 @@ void CMesh::draw()
     drawNoTexture();
 }
 
-void CMesh::drawNoTexture()
+CMesh::~CMesh()
 {
-    if (!loaded)
-        return;
+    if (m_liste != 0 && m_generation == Aldisplay::contextGeneration() && glContextReady())
+        glDeleteLists(m_liste, 1);
+}
+
+void CMesh::sendFaces() const
+{
     glBegin(GL_TRIANGLES);
     for (const CFace& face : m_faces)
         face.drawFace();
     glEnd();
+}
+
+void CMesh::drawNoTexture()
+{
+    if (!loaded)
+        return;
+    if (!glContextReady()) {
+        sendFaces();
+        return;
+    }
+    if (m_liste != 0 && m_generation != Aldisplay::contextGeneration())
+        m_liste = 0; // the window was made again: its lists went with the old context
+    if (m_liste == 0) {
+        // Not while another list is being compiled (the scenery's, which
+        // holds decor meshes): lists are not made inside one another.
+        GLint compilee = 0;
+        glGetIntegerv(GL_LIST_INDEX, &compilee);
+        if (compilee != 0) {
+            sendFaces();
+            return;
+        }
+        m_liste = glGenLists(1);
+        if (m_liste == 0) {
+            sendFaces();
+            return;
+        }
+        m_generation = Aldisplay::contextGeneration();
+        glNewList(m_liste, GL_COMPILE);
+        sendFaces();
+        glEndList();
+    }
+    glCallList(m_liste);
 }
 
 void CMesh::bindText()

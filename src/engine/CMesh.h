@@ -14,6 +14,7 @@ class CMesh
 {
 public:
     CMesh() = default;
+    ~CMesh();
     CMesh(const CMesh&) = delete;
     CMesh& operator=(const CMesh&) = delete;
 
@@ -32,7 +33,16 @@ public:
     Texture* getTexture() const { return m_texture; }
 
 private:
+    // The triangles as sent to GL, one glBegin/glEnd batch.
+    void sendFaces() const;
+
     bool loaded = false;
+    // The batch compiled into a display list on its first draw in a window,
+    // and the window's context generation it belongs to: the driver then
+    // keeps the vertices, where a batch sent vertex by vertex every frame
+    // has it fill, hand over and clear a fresh buffer again and again.
+    unsigned m_liste = 0;
+    unsigned m_generation = 0;
     std::vector<CFace> m_faces;
     Texture* m_texture = nullptr;
     std::string m_repertoire;

@@ -1,3 +1,4 @@
+#include "engine/Aldisplay.h"
 #include "engine/CMesh.h"
 #include "engine/EnsembleMD2.h"
 #include "engine/Gmodel.h"
@@ -361,6 +362,73 @@ TEST_F(ModelsGl, EveryRuntimeAssetLoads)
     EXPECT_GE(sprites, 2);
     gtext.delAll();
     models.delAll();
+}
+
+// A mesh draws the same picture at every frame: the first time, again
+// (from what the driver kept of it), inside a display list being compiled
+// (the scenery's), and in the new context a video mode change makes.
+TEST_F(ModelsGl, AMeshDrawsTheSameInEveryFrameListAndContext)
+{
+    const auto frame = [this](CMesh* mesh) {
+        beginFrame();
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
+        glColor4f(0.2f, 0.9f, 0.3f, 1);
+        glPushMatrix();
+        glTranslated(0, 0, 0.2);
+        mesh->drawNoTexture();
+        glPopMatrix();
+        glEnable(GL_CULL_FACE);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return grab();
+    };
+    models.addMesh("data/models/slime.obj");
+    CMesh* slime = models.getMesh("data/models/slime.obj");
+    ASSERT_TRUE(slime->isLoaded());
+    const auto first = frame(slime);
+    int x, y;
+    project(0, 0, 0.5, x, y);
+    ASSERT_GT(coverage(first, x, y, 12), 300) << "the slime is not drawn at " << x << "," << y;
+    EXPECT_EQ(differing(frame(slime), first), 0) << "the second frame";
+
+    // A mesh met for the first time while the scenery's list is compiled
+    // goes into that list.
+    Gmodel others;
+    others.setGtext(&gtext);
+    others.initialiser();
+    others.addMesh("data/models/slime.obj");
+    CMesh* fresh = others.getMesh("data/models/slime.obj");
+    ASSERT_TRUE(fresh->isLoaded());
+    const GLuint scenery = glGenLists(1);
+    ASSERT_NE(scenery, 0u);
+    glNewList(scenery, GL_COMPILE);
+    glPushMatrix();
+    glTranslated(0, 0, 0.2);
+    fresh->drawNoTexture();
+    glPopMatrix();
+    glEndList();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "compiling the scenery";
+    beginFrame();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    glColor4f(0.2f, 0.9f, 0.3f, 1);
+    glCallList(scenery);
+    glEnable(GL_CULL_FACE);
+    EXPECT_EQ(differing(grab(), first), 0) << "the scenery's list";
+    glDeleteLists(scenery, 1);
+    EXPECT_EQ(differing(frame(fresh), first), 0) << "the mesh drawn on its own after the scenery's list";
+    others.delAll();
+
+    // A new context holds none of the old one's lists.
+    Aldisplay& d = gltest::display();
+    const unsigned generation = Aldisplay::contextGeneration();
+    d.largeurt = gltest::kWidth;
+    d.hauteurt = gltest::kHeight;
+    ASSERT_TRUE(d.reinitialiserVideo());
+    ASSERT_EQ(Aldisplay::contextGeneration(), generation + 1);
+    gltest::gameProjection();
+    glEnable(GL_CULL_FACE);
+    EXPECT_EQ(differing(frame(slime), first), 0) << "in the new context";
 }
 
 } // namespace
