@@ -228,8 +228,15 @@ void Heros::tracer()
         return;
     // Every few frames, and at once when a punch starts or ends, a grip is
     // taken or let go or the hero goes into or out of water, which may last
-    // fewer frames than that on a slow machine.
-    const bool change = m_attack != m_traceAttack || m_aggrip != m_traceGrip || m_inwater != m_traceEau;
+    // fewer frames than that on a slow machine; and at the top of a rise
+    // (the first frame that does not climb), so that the height of a jump
+    // is seen at any frame rate.
+    const bool monte = m_traceZConnu && m_position.Z > m_traceZ + 1e-6;
+    const bool sommet = m_traceMonte && !monte;
+    m_traceZ = m_position.Z;
+    m_traceZConnu = true;
+    m_traceMonte = monte;
+    const bool change = m_attack != m_traceAttack || m_aggrip != m_traceGrip || m_inwater != m_traceEau || sommet;
     if (++m_traceFrames < kTracePeriode && !change)
         return;
     m_traceFrames = 0;

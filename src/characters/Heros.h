@@ -220,6 +220,9 @@ private:
     bool m_traceAttack = false;
     bool m_traceGrip = false;
     bool m_traceEau = false;
+    double m_traceZ = 0;
+    bool m_traceZConnu = false;
+    bool m_traceMonte = false;
 };
 
 #endif

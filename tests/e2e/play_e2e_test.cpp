@@ -173,7 +173,10 @@ TEST(PlayE2E, NewAdventureWalkJumpPunchAndCloseWithRealInput)
     ASSERT_TRUE(up) << "Space pressed, the hero stayed at " << *stopped << "; last "
                     << hero.last().value_or(Sample{});
     // High in the air, his shadow lies on the ground he jumped from.
-    const std::optional<Sample> high = hero.waitFor([&stopped](const Sample& s) { return s.z > stopped->z + 0.6; });
+    // (At a few frames a second the first line in the air may already be
+    // the top of the jump, which the trace writes at once.)
+    const std::optional<Sample> high =
+        up->z > stopped->z + 0.6 ? up : hero.waitFor([&stopped](const Sample& s) { return s.z > stopped->z + 0.6; });
     ASSERT_TRUE(high) << "the jump never rose 0.6; last " << hero.last().value_or(Sample{});
     const std::optional<double> shadow = shadowAfter(game, *high);
     ASSERT_TRUE(shadow) << "no shadow line after " << *high;
