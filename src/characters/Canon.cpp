@@ -34,7 +34,9 @@ bool Canon::tirer()
     timeTir.couler();
     if (!timeTir.ecouler(timeEntreTir) || m_vie <= 0 || !m_detecte)
         return false;
-    timeTir.reset();
+    // While the hero stays in sight, a shot every timeEntreTir ms of play
+    // whatever the frames' length.
+    timeTir.relancer(timeEntreTir, ft * 15);
     return true;
 }
 

@@ -467,10 +467,12 @@ void Heros::attack()
             m_vitesse.X /= 2;
             m_vitesse.Y /= 2;
             m_attack = true;
-            lastattack.reset();
+            // Held, the button punches every 460 ms of play: a punch that
+            // came due within this frame counts from that moment, not from
+            // the frame's start (frames of 50 ms would punch every 500).
+            m_dureeCoup = lastattack.relancer(460, std::max(0.0, emd2.ft) * 15);
             // Every punch plays its animation from the start, so that each
             // one passes its hit frame once.
-            m_dureeCoup = 0;
             emd2.recommencer();
             const int r = myIntRand(0, 100);
             if (r <= 40)

@@ -153,7 +153,7 @@ void Kingslime::agir()
         }
         lastCast.couler();
         if (lastCast.ecouler(500)) {
-            lastCast.reset();
+            lastCast.relancer(500, ft * 15);
             sonPlat("data/sounds/bounce.wav");
             eclater("druide", 1.5, 1000, 0.3);
         }
@@ -171,12 +171,7 @@ void Kingslime::agir()
             a.cur_etape = 1;
         }
         if (a.cur_etape == 0) {
-            const Vector3D haut = m_cible->getPos() + Vector3D(0, 0, 25);
-            Vector3D d = haut - m_position;
-            m_directeur = d.normalize();
-            m_vitesse = Vector3D(0.2, 0.2, 0.2);
-            if (m_position.Z > m_cible->getPos().Z + 25)
-                m_vitesse.Z = 0;
+            viserHauteur();
         } else if (a.cur_etape == 1) {
             m_directeur = Vector3D(0, 0, 0);
             m_vitesse = Vector3D(0.1, 0.1, 0);
@@ -198,12 +193,45 @@ void Kingslime::agir()
     quatreDirections(true);
     timeLastJump.couler();
     if (timeLastJump.ecouler(timeJump)) {
-        timeLastJump.reset();
+        // (every timeJump ms of play, whatever the frames' length)
+        timeLastJump.relancer(timeJump, ft * 15);
         needSend = true;
         jump();
     } else {
         m_directeur = Vector3D(0, 0, 0);
     }
+}
+
+void Kingslime::viserHauteur()
+{
+    const Vector3D haut = m_cible->getPos() + Vector3D(0, 0, 25);
+    Vector3D d = haut - m_position;
+    m_directeur = d.normalize();
+    m_vitesse = Vector3D(0.2, 0.2, 0.2);
+    if (m_position.Z > m_cible->getPos().Z + 25)
+        m_vitesse.Z = 0;
+}
+
+// The action step aims the leap's rise once a frame; the movement moves the
+// king in steps of at most 15 ms and pulls it down at each. Were the aim
+// kept and gravity at work between two action steps, a frame of 50 ms would
+// rise slower, climb past the height the rise holds, swing farther to and
+// fro across the point above the hero and sink more in the hover than a
+// frame of 5 ms. So each step aims the rise again as the action step does,
+// and holds the hover's height.
+void Kingslime::applyGravity()
+{
+    const bool vol = agressive && !m_ejecte && m_vie > 0 && m_cible != nullptr && m_cible->getVie() > 0 &&
+                     performingAttack == Bond && attacks.size() >= 3;
+    if (vol && attacks[Bond].cur_etape == 0) {
+        viserHauteur();
+        return;
+    }
+    if (vol && attacks[Bond].cur_etape == 1) {
+        m_vitesse.Z = 0;
+        return;
+    }
+    Objet::applyGravity();
 }
 
 void Kingslime::revenirAuSol()

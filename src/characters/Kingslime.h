@@ -34,6 +34,9 @@ public:
     void display() override;
     // The common landing; the landing that ends a leap's drop makes the shock.
     void atterir(std::string ou) override;
+    // The common gravity, except in a leap's rise and hover, which are flown:
+    // the rise is aimed and the hover held at each step of the movement.
+    void applyGravity() override;
     // Damage with a 1000 ms guard, then a knock-back away from the target;
     // the killing hit starts the death sequence.
     void perdreVie(int valeur) override;
@@ -60,6 +63,9 @@ private:
     // One frame of the death sequence: the minions die, the body shrinks for
     // 2000 ms, then the king bursts once.
     void sequenceMort();
+    // The leap's rise: towards the point 25 above the target at 0.2 on each
+    // axis, without rising while more than 25 above it.
+    void viserHauteur();
     // The cast's call-back of the minions.
     void rappelerServants();
     // A burst of particles of the given kind at the king's position.

@@ -84,7 +84,8 @@ void Slime::agir()
     quatreDirections(true);
     timeLastJump.couler();
     if (timeLastJump.ecouler(timeJump)) {
-        timeLastJump.reset();
+        // (every timeJump ms of play, whatever the frames' length)
+        timeLastJump.relancer(timeJump, ft * 15);
         needSend = true;
         jump();
     } else {

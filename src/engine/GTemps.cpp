@@ -31,4 +31,16 @@ void GTemps::setTimePast(int t)
     m_tempsPrecedent -= t;
 }
 
+int GTemps::relancer(int periode, double frame)
+{
+    const int retard = timePast() - periode;
+    if (periode <= 0 || retard < 0 || retard >= frame) {
+        reset();
+        return 0;
+    }
+    // Restarted at the moment the period ran out.
+    m_tempsPrecedent = m_tempsActuel - retard;
+    return retard;
+}
+
 void GTemps::rapport(const std::string& t) const { std::cerr << t << ": " << timePast() << std::endl; }

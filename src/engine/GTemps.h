@@ -18,6 +18,14 @@ public:
     bool ecouler(int v) const;
     // Restarts as if t milliseconds had already passed.
     void setTimePast(int t);
+    // Restarts a stopwatch whose period (at least periode ms on it) has just
+    // been seen to run out, in a frame of frame ms: the time it ran past its
+    // period within that frame counts towards the next period, so that a
+    // thing done every periode ms is done that often at any frame length
+    // (frames of 15 ms would make 2000 ms a period of 2010). Past one frame
+    // late (a pause, a wait on something else), it restarts from now.
+    // Answers the milliseconds counted towards the next period.
+    int relancer(int periode, double frame);
     // One line on the error stream: "t: <timePast>".
     void rapport(const std::string& t) const;
 

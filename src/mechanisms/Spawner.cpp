@@ -76,7 +76,9 @@ bool Spawner::specificBool(int lequel, Objet*)
     if (!permis)
         return false;
     ++nombre_monstre;
-    lastspawn.reset();
+    // While nothing else holds it back, a monster every cooldown ms of play
+    // whatever the frames' length.
+    lastspawn.relancer(cooldown, ft * 15);
     return true;
 }
 

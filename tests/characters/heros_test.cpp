@@ -400,7 +400,7 @@ TEST_F(HerosTest, PunchCadenceStandingOnly)
         coups += !avant && hero.getAttack();
         hero.logiqueSansDessin();
     }
-    EXPECT_EQ(coups, 5);  // at once, then every 31 frames: the 460 ms of play rounded up to a frame
+    EXPECT_EQ(coups, 5);  // at once, then every 460 ms of play, each in the frame that holds its moment
     hero.clicGaucheUp();
     // The last punch runs out its 460 ms of play and the speed comes back.
     for (int i = 0; i < 31; ++i) {

@@ -59,6 +59,45 @@ TEST_F(GTempsTest, StepEveryNMilliseconds)
     EXPECT_EQ(steps, 10);
 }
 
+// A period seen to run out in a frame restarts at the moment it ran out,
+// so that frames of any length give the same number of periods; a period
+// that ran out longer than a frame ago (a pause) restarts from now.
+TEST_F(GTempsTest, RelancerKeepsThePeriodAtAnyFrameLength)
+{
+    for (const unsigned frame : {5u, 15u, 50u, 70u}) {
+        GTemps t;
+        g_fakeNow = 1000;
+        t.reset();
+        int steps = 0;
+        for (g_fakeNow = 1000 + frame; g_fakeNow <= 1000 + 6600; g_fakeNow += frame) {
+            t.couler();
+            if (t.ecouler(460)) {
+                ++steps;
+                const int retard = t.relancer(460, frame);
+                EXPECT_GE(retard, 0);
+                EXPECT_LT(retard, static_cast<int>(frame));
+                EXPECT_EQ(t.timePast(), retard);
+            }
+        }
+        // 460, 920, ... 6440
+        EXPECT_EQ(steps, 14) << "frames of " << frame << " ms";
+    }
+    GTemps t;
+    g_fakeNow = 0;
+    t.reset();
+    g_fakeNow = 520;
+    t.couler();
+    EXPECT_EQ(t.relancer(460, 50), 0) << "60 ms late with frames of 50 ms";
+    EXPECT_EQ(t.timePast(), 0);
+    g_fakeNow = 990;
+    t.couler();
+    EXPECT_EQ(t.relancer(460, 50), 10);
+    g_fakeNow = 1400;
+    t.couler();
+    EXPECT_TRUE(t.ecouler(420));
+    EXPECT_FALSE(t.ecouler(421));
+}
+
 TEST_F(GTempsTest, SetTimePastThenGrows)
 {
     GTemps t;

@@ -1,5 +1,6 @@
 // Spawners, gem gates, drop wells, path points and teleporters, with a
 // hand-moved clock and a fixed frame factor.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,33 @@ std::vector<unsigned> permis(Spawner& s, Horloge& h, unsigned duree, std::vector
         h.avancer(100);
     }
     return donnes;
+}
+
+// Asked once a frame, with the dead ones reported at once, a spawner gives
+// a permit every cooldown ms of play at any frame length (frames of 15 ms
+// made a cooldown of 2000 ms one of 2010).
+TEST(Spawner, PermitsKeepTheCooldownAtAnyFrameLength)
+{
+    for (const unsigned pas : {5u, 15u, 50u}) {
+        Horloge h;
+        Spawner s;
+        s.setCooldown(2000);
+        s.updateTime(pas / 15.0);
+        s.demarrerFenetre();
+        std::vector<unsigned> donnes;
+        for (unsigned t = 0; t < 60000; t += pas) {
+            h.avancer(pas);
+            if (s.specificBool(1)) {
+                donnes.push_back(t);
+                s.specific(nullptr, 1);
+            }
+        }
+        ASSERT_EQ(donnes.size(), 30u) << "frames of " << pas << " ms";
+        for (std::size_t k = 0; k < donnes.size(); ++k)
+            EXPECT_LT(std::abs(static_cast<int>(donnes[k]) - static_cast<int>(donnes[0] + 2000 * k)),
+                      static_cast<int>(pas))
+                << "permit " << k << ", frames of " << pas << " ms";
+    }
 }
 
 TEST(Spawner, PermitTable)

@@ -245,15 +245,22 @@ struct Player
     }
 
     // Beats the king slime k as one learns to: punches it while it stands
-    // between two hops, steps aside when it hops (it lands where the hero
-    // stood), runs from under it when it leaps high (its landing shakes the
-    // ground around it), walks out from under it when it lands on him.
+    // between two hops, facing it, steps aside when it hops (it lands where
+    // the hero stood) and out of its way when its next hop is near (it hops
+    // every two seconds), runs from under it when it leaps high (its landing
+    // shakes the ground around it), walks out from under it when it lands on
+    // him; punches a minion that comes at hand while the king is not (a
+    // minion leaves a heart) and steps aside when one hops at him.
     bool fightKing(Objet* k, int limit = 20000)
     {
         bool bouton = false;
         int coups = 0, pas = 0;
         double vieAvant = k->getVie();
         Vector3D esquive;
+        // The frames since the king last hopped (a blow's knock-back is no
+        // hop): it hops every two seconds.
+        int depuisBond = 0;
+        bool enVol = k->getEjecte();
         for (int i = 0; i < f(limit) && !over() && k->getVie() > 0 && !dead(); ++i) {
             const Vector3D p = pos(), q = k->getPos();
             const double r = k->getTaille().X;
@@ -264,8 +271,25 @@ struct Player
                 std::cout << "king " << q.X << " " << q.Y << " " << q.Z << " life " << k->getVie() << " hero " << p.X
                           << " " << p.Y << " " << p.Z << " life " << hero()->getVie() << std::endl;
             bool frapper = false, marcher = true;
-            Vector3D but;
+            Vector3D but, vise = q;
             const Objet* coeur = nearestHeart();
+            // A minion on the ground near the hero, the nearest; and the
+            // nearest hopping at him.
+            const Objet* servant = nullptr;
+            const Objet* sauteur = nullptr;
+            for (const Objet* o : play.jeu.objets) {
+                if (o->getType() != "monstre" || !o->getActive() || o->getVie() <= 0 ||
+                    const_cast<Objet*>(o)->specificString(1) != "slime")
+                    continue;
+                const Vector3D s = o->getPos();
+                const double ds = std::hypot(s.X - p.X, s.Y - p.Y);
+                if (std::abs(s.Z - p.Z) < 1 && ds < 3.5 &&
+                    (servant == nullptr || (s - p).length() < (servant->getPos() - p).length()))
+                    servant = o;
+                if (o->getEjecte() && s.Z > p.Z + 0.2 && ds < 3.5 &&
+                    (sauteur == nullptr || (s - p).length() < (sauteur->getPos() - p).length()))
+                    sauteur = o;
+            }
             const bool soin = coeur != nullptr &&
                               (hero()->getVie() <= 2 ||
                                (hero()->getVie() < 4 && (coeur->getPos() - p).length() < 6));
@@ -290,13 +314,35 @@ struct Player
             } else if (q.Z > p.Z + 0.4) {
                 // Hopping, or standing on the hero: aside from its landing.
                 if (pas <= 0) {
+                    // (clear of its breadth: it is six units wide)
                     Vector3D cote(-loin.Y, loin.X, 0);
-                    if ((p + cote * 3).X < 6 || (p + cote * 3).X > 36 || (p + cote * 3).Y < 6 || (p + cote * 3).Y > 36)
+                    if ((p + cote * 4.5).X < 6 || (p + cote * 4.5).X > 36 || (p + cote * 4.5).Y < 6 ||
+                        (p + cote * 4.5).Y > 36)
                         cote = cote * -1;
-                    esquive = p + cote * 3 + loin * 1.5;
+                    esquive = p + cote * 4.5 + loin * 1.5;
                     pas = f(60);
                 }
                 but = esquive;
+            } else if (sauteur != nullptr && d > r + 1.0) {
+                // A minion hopping at him: aside from its landing.
+                const Vector3D s = sauteur->getPos();
+                Vector3D de(p.X - s.X, p.Y - s.Y, 0);
+                de = de.length() < 0.1 ? loin : de / de.length();
+                pas = 0;
+                but = p + Vector3D(-de.Y, de.X, 0) * 2 + de;
+            } else if (depuisBond >= f(100) && depuisBond < f(150) && d < r + 2.5) {
+                // Its next hop is near (unless an attack holds it): out of
+                // its way first.
+                pas = 0;
+                but = p + loin * 3;
+            } else if (servant != nullptr && d > r + 2.0) {
+                // A minion at hand, the king not: the minion first (it
+                // leaves a heart).
+                pas = 0;
+                vise = but = servant->getPos();
+                const double ds = std::hypot(but.X - p.X, but.Y - p.Y) - servant->getTaille().X;
+                marcher = ds > 0.8;
+                frapper = ds < 1.3;
             } else {
                 pas = 0;
                 but = q;
@@ -308,13 +354,21 @@ struct Player
             // (clear of the corner where the way back to the glade lies)
             but.X = std::clamp(but.X, 5.0, 37.0);
             but.Y = std::clamp(but.Y, 5.0, 37.0);
-            face(frapper ? q.X : but.X, frapper ? q.Y : but.Y);
-            key('w', marcher && std::hypot(but.X - p.X, but.Y - p.Y) > 0.3);
+            face(frapper ? vise.X : but.X, frapper ? vise.Y : but.Y);
+            // The hero turns to the view only while he walks: to punch he
+            // steps towards what he punches until he faces it.
+            const bool tourne =
+                frapper && std::abs(std::remainder(hero()->getRZ() - play.jeu.camera.getAlpha(), 360.0)) > 10;
+            key('w', (marcher && std::hypot(but.X - p.X, but.Y - p.Y) > 0.3) || tourne);
             if (frapper != bouton) {
                 Play::button(SDL_BUTTON_LEFT, frapper);
                 bouton = frapper;
             }
             frame();
+            ++depuisBond;
+            if (k->getEjecte() && !enVol && k->getVie() >= vieAvant)
+                depuisBond = 0;
+            enVol = k->getEjecte();
             if (k->getVie() < vieAvant)
                 ++coups;
             vieAvant = k->getVie();
@@ -666,6 +720,6 @@ TEST_F(AdventureRoutes, TheGuardiansHintComesBeforeItsReach)
 
 // (66: frames of 15 ms, one step each)
 INSTANTIATE_TEST_SUITE_P(Rates, AdventureRoutesAtRates, ::testing::Values(20u, 66u, 200u), nomCadence);
-INSTANTIATE_TEST_SUITE_P(Rates, KingFightAtRates, ::testing::Values(66u, 200u), nomCadence);
+INSTANTIATE_TEST_SUITE_P(Rates, KingFightAtRates, ::testing::Values(20u, 66u, 200u), nomCadence);
 
 } // namespace
