@@ -39,6 +39,8 @@ CMesh::~CMesh()
         glDeleteLists(m_liste, 1);
 }
 
+bool CMesh::hasList() const { return m_liste != 0 && m_generation == Aldisplay::contextGeneration(); }
+
 void CMesh::sendFaces() const
 {
     glBegin(GL_TRIANGLES);

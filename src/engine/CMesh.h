@@ -29,6 +29,8 @@ public:
     std::string getRepertoire() const { return m_repertoire; }
 
     bool isLoaded() const { return loaded; }
+    // Whether the mesh holds a display list in the current window.
+    bool hasList() const;
     const std::vector<CFace>& faces() const { return m_faces; }
     Texture* getTexture() const { return m_texture; }
 

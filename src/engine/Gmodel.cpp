@@ -83,6 +83,14 @@ CMesh* Gmodel::getMesh(const std::string& path) const
     return findByKey(meshes, path, [](const CMesh* m) { return m->getRepertoire(); });
 }
 
+int Gmodel::meshLists() const
+{
+    int n = 0;
+    for (const CMesh* m : meshes)
+        n += m->hasList() ? 1 : 0;
+    return n;
+}
+
 void Gmodel::addMD2(const std::string& path)
 {
     if (!loader || getMD2(path))

@@ -33,6 +33,8 @@ public:
     // stays cached as a mesh that draws nothing.
     void addMesh(const std::string& path);
     CMesh* getMesh(const std::string& path) const;
+    // The display lists the cached meshes hold in the current window.
+    int meshLists() const;
     // Loads an MD2 model unless its path is cached; a failed model stays cached.
     void addMD2(const std::string& path);
     md2_model_t* getMD2(const std::string& path) const;

@@ -12,6 +12,7 @@
 
 #include "engine/DataPath.h"
 #include "engine/Frustum.h"
+#include "engine/Gmodel.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "progress/World.h"
@@ -195,10 +196,12 @@ void Jeu::tracerScene()
         for (unsigned i = 0; i < gtext->size(); ++i)
             if (gtext->getTexture(i) != nullptr && gtext->getTexture(i)->getId() != 0)
                 ++cache;
+    // The model cache likewise keeps a list for each mesh any map drew.
+    const int listesCache = models != nullptr ? models->meshLists() : 0;
     char ligne[300];
     std::snprintf(ligne, sizeof ligne,
                   "scene: lists %d textures %d weather %zu lights %d glow %d cube %d fog %d lighting %d",
-                  listesVivantes(), texturesVivantes() - cache, skybox.getMeteos().size(), lumieresAllumees(),
+                  listesVivantes() - listesCache, texturesVivantes() - cache, skybox.getMeteos().size(), lumieresAllumees(),
                   skybox.getSolActive() && skybox.getSoleil().hasGlow() ? 1 : 0,
                   skybox.getActive() && skybox.isLoaded() ? 1 : 0, glIsEnabled(GL_FOG) ? 1 : 0,
                   glIsEnabled(GL_LIGHTING) ? 1 : 0);
