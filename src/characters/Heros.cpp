@@ -244,8 +244,9 @@ void Heros::tracer()
     m_traceGrip = m_aggrip;
     m_traceEau = m_inwater;
     char ligne[200];
-    std::snprintf(ligne, sizeof ligne, "hero: %.3f %.3f %.3f attack: %d grip: %d water: %d", m_position.X,
-                  m_position.Y, m_position.Z, m_attack ? 1 : 0, m_aggrip ? 1 : 0, m_inwater ? 1 : 0);
+    std::snprintf(ligne, sizeof ligne, "hero: %.3f %.3f %.3f attack: %d grip: %d water: %d facing: %.1f",
+                  m_position.X, m_position.Y, m_position.Z, m_attack ? 1 : 0, m_aggrip ? 1 : 0, m_inwater ? 1 : 0,
+                  m_rz);
     std::cerr << ligne << std::endl;
     // Where the blob shadow was last drawn (the frame before this one).
     if (getOmbre() != nullptr) {

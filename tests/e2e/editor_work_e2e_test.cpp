@@ -132,7 +132,7 @@ TEST(EditorWorkE2E, AMapBuiltInTheEditorPlaysAsItWasBuilt)
     // onto the teleporter, which carries him into the water; the monster beside
     // it hunts him.
     const std::regex leve("^switch " + interrupteur + ": target 2 at 20 19 12$");
-    const std::regex nage(R"(^hero: 19\.[0-9]+ 18\.[0-9]+ [0-9.]+ attack: [01] grip: [01] water: 1$)");
+    const std::regex nage(R"(^hero: 19\.[0-9]+ 18\.[0-9]+ [0-9.]+ attack: [01] grip: [01] water: 1 facing: -?[0-9.]+$)");
     const std::regex chasse("^monster: " + monstre + " \\S+ hunts ");
     EXPECT_TRUE(game.waitForLine(Stream::Err, leve, kSlow)) << "the switch's script did not lift its block";
     EXPECT_TRUE(game.waitForLine(Stream::Err, nage, kSlow)) << "the hero was not carried into the water";

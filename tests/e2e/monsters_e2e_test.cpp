@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ostream>
@@ -49,6 +50,132 @@ bool lastMonster(GameProcess& game, int id, double& x, double& y, std::string& e
         }
     }
     return found;
+}
+
+// The hero's last traced place and facing, or nothing.
+bool lastHero(GameProcess& game, double& x, double& y, double& facing)
+{
+    static const std::regex line(
+        R"(^hero: (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) attack: [01] grip: [01] water: [01] facing: (-?[0-9.]+)$)");
+    const std::vector<std::string> l = game.lines(Stream::Err);
+    for (auto it = l.rbegin(); it != l.rend(); ++it) {
+        std::smatch m;
+        if (std::regex_match(*it, m, line)) {
+            x = std::stod(m[1]);
+            y = std::stod(m[2]);
+            facing = std::stod(m[4]);
+            return true;
+        }
+    }
+    return false;
+}
+
+double normalise(double degrees)
+{
+    degrees = std::fmod(degrees, 360.0);
+    if (degrees > 180)
+        degrees -= 360;
+    else if (degrees <= -180)
+        degrees += 360;
+    return degrees;
+}
+
+// The eight ways the keys face the hero, as turns from the camera's heading:
+// W ahead, A a quarter to the left, and their pairs between.
+struct Way
+{
+    double turn;
+    std::vector<std::string> keys;
+};
+const std::vector<Way>& ways()
+{
+    static const std::vector<Way> v = {{0, {"w"}},        {45, {"w", "a"}},   {90, {"a"}},  {135, {"s", "a"}},
+                                       {180, {"s"}},      {-135, {"s", "d"}}, {-90, {"d"}}, {-45, {"w", "d"}}};
+    return v;
+}
+
+// Keys the player holds, changed the way fingers do: what is no longer
+// wanted is released, what is new is pressed.
+class Fingers
+{
+public:
+    explicit Fingers(GameProcess& game) : m_game(game) {}
+    ~Fingers() { hold({}); }
+    bool hold(const std::vector<std::string>& keys)
+    {
+        bool ok = true;
+        for (const std::string& k : m_held)
+            if (std::find(keys.begin(), keys.end(), k) == keys.end())
+                ok = m_game.keyUp(k) && ok;
+        for (const std::string& k : keys)
+            if (std::find(m_held.begin(), m_held.end(), k) == m_held.end())
+                ok = m_game.keyDown(k) && ok;
+        m_held = keys;
+        return ok;
+    }
+    const std::vector<std::string>& held() const { return m_held; }
+
+private:
+    GameProcess& m_game;
+    std::vector<std::string> m_held;
+};
+
+// With the left button held, the hero faces monster id and walks at it
+// while it is out of reach, from the trace's places, until it dies; the
+// camera stays where it is, so the keys alone turn him. True once it died.
+bool faceAndPunch(GameProcess& game, int id, std::chrono::seconds limit)
+{
+    static const std::regex dies("^monster: " + std::to_string(id) + " \\S+ dies ");
+    Fingers fingers(game);
+    // The camera's heading: the hero faces it before any key turns him, and
+    // faces it plus a key's turn while that key is held.
+    double camera = 0;
+    bool cameraKnown = false;
+    double turnHeld = 0;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int seen = -1;
+    while (std::chrono::steady_clock::now() < end) {
+        for (const std::string& l : game.lines(Stream::Err)) {
+            std::smatch m;
+            if (std::regex_search(l, m, dies))
+                return true;
+        }
+        const int n = game.countLines(Stream::Err, "hero: ");
+        if (n == seen) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            continue;
+        }
+        seen = n;
+        double hx = 0, hy = 0, facing = 0, mx = 0, my = 0;
+        std::string event;
+        int life = 0;
+        if (!lastHero(game, hx, hy, facing) || !lastMonster(game, id, mx, my, event, life))
+            continue;
+        if (fingers.held().empty() && !cameraKnown) {
+            camera = facing;
+            cameraKnown = true;
+        } else if (!fingers.held().empty()) {
+            camera = facing - turnHeld;
+            cameraKnown = true;
+        }
+        const double dx = mx - hx, dy = my - hy;
+        // The hero's punches go out along (-cos, -sin) of his facing.
+        const double wanted = std::atan2(-dy, -dx) * 180.0 / M_PI;
+        const Way* best = &ways().front();
+        for (const Way& w : ways())
+            if (std::fabs(normalise(camera + w.turn - wanted)) < std::fabs(normalise(camera + best->turn - wanted)))
+                best = &w;
+        const bool facingIt = std::fabs(normalise(facing - (camera + best->turn))) < 1.0;
+        if (std::hypot(dx, dy) > 1.2 || !facingIt) {
+            // Out of reach, or turned away: a step (or a walk) its way.
+            turnHeld = best->turn;
+            if (!fingers.hold(best->keys))
+                return false;
+        } else if (!fingers.hold({})) {
+            return false;
+        }
+    }
+    return false;
 }
 
 // Where monster id was hurt or died, each with the hero's place as his
@@ -151,11 +278,13 @@ TEST(MonstersE2E, TheGladesMonsterComesAndDiesUnderThePunches)
     int life = 0;
     ASSERT_TRUE(lastMonster(game, 50, x0, y0, event, life));
 
-    // The hero punches (left button held) until it dies. Each blow it lands
-    // throws the hero back and it comes again after a rest: on a busy
-    // machine, where a long frame plays at most 120 ms, that takes minutes.
+    // The hero punches (left button held) until it dies, and keeps facing
+    // it as a player would: each blow either of them lands throws the hero
+    // back, and the monster may come again from any side, so he walks back
+    // at it. On a busy machine, where a long frame plays at most 120 ms,
+    // that takes minutes.
     ASSERT_TRUE(game.mouseDown(1));
-    const bool dead = game.waitForLine(Stream::Err, std::regex(R"(^monster: 50 monstre dies)"), Timeout{400000});
+    const bool dead = faceAndPunch(game, 50, std::chrono::seconds(400));
     ASSERT_TRUE(game.mouseUp(1));
     EXPECT_TRUE(dead) << game.saveScreenshot("glade-fight");
     double x1 = 0, y1 = 0;

@@ -58,7 +58,7 @@ public:
     std::vector<Sample> all() const
     {
         static const std::regex line(
-            R"(^hero: (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) attack: ([01]) grip: ([01]) water: [01]$)");
+            R"(^hero: (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) attack: ([01]) grip: ([01]) water: [01] facing: -?[0-9.]+$)");
         std::vector<Sample> samples;
         const std::vector<std::string> lines = m_game.lines(Stream::Err);
         for (std::size_t i = m_from; i < lines.size(); ++i) {
