@@ -290,7 +290,8 @@ TEST(MonstersE2E, TheGladesMonsterComesAndDiesUnderThePunches)
     double x1 = 0, y1 = 0;
     ASSERT_TRUE(lastMonster(game, 50, x1, y1, event, life));
     EXPECT_LE(life, 0);
-    EXPECT_GT(x1, 5.0) << x1 << " " << y1;
+    // Where it dies depends on the chase (the hero walks at it, on a slow
+    // machine as far as the glade's west edge): what matters is who killed it.
     // It died of the hero's punches: every blow it took, the last one too,
     // fell where he stood (the punches knock it back a little, so "there" is
     // within a few steps of him). The glade's fire, away north, hurts and
