@@ -46,16 +46,7 @@ play() {
 # tests run many programs at once, each drawing small frames: there the
 # threads' hand-offs, and the page mappings every thread must see dropped,
 # cost more than the drawing (a scripted route took 2.5 times as long).
-#
-# Its shader cache on disk is off for the tests: the cache keeps a thread of
-# its own that ends as the program exits, and LeakSanitizer, looking at that
-# moment, now and then read a stale thread-local record and died ("Tracer
-# caught signal 11") after every test had passed. Nor do the tests write into
-# the home directory.
-software_gl_for_tests() {
-  export LP_NUM_THREADS=0
-  export MESA_SHADER_CACHE_DISABLE=true
-}
+software_gl_in_one_thread() { export LP_NUM_THREADS=0; }
 
 start_xvfb() {
   # One X server for the whole test run, on a display number nobody uses.
@@ -78,7 +69,7 @@ run_tests() {
   build build/test -DCMAKE_BUILD_TYPE=Debug -DORVANE_TESTS=ON -DORVANE_SANITIZE=ON \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
   start_xvfb
-  software_gl_for_tests
+  software_gl_in_one_thread
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizer-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -105,7 +96,7 @@ run_tests() {
 tsan_tests() {
   build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TSAN=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-  software_gl_for_tests
+  software_gl_in_one_thread
   export ALSOFT_DRIVERS=null
   TSAN_OPTIONS="suppressions=$ROOT/tests/tsan-suppressions.txt second_deadlock_stack=1" \
     setarch "$(uname -m)" -R \

@@ -128,10 +128,13 @@ bool faceAndPunch(GameProcess& game, int id, std::chrono::seconds limit)
     static const std::regex dies("^monster: " + std::to_string(id) + " \\S+ dies ");
     Fingers fingers(game);
     // The camera's heading: the hero faces it before any key turns him, and
-    // faces it plus a key's turn while that key is held.
+    // faces it plus a key's turn while that key is held. A line written
+    // before the game took the keys would still show the old facing, so it
+    // is read again only once the same keys were held for two lines.
     double camera = 0;
     bool cameraKnown = false;
     double turnHeld = 0;
+    int linesHeld = 0;
     const auto end = std::chrono::steady_clock::now() + limit;
     int seen = -1;
     while (std::chrono::steady_clock::now() < end) {
@@ -151,10 +154,11 @@ bool faceAndPunch(GameProcess& game, int id, std::chrono::seconds limit)
         int life = 0;
         if (!lastHero(game, hx, hy, facing) || !lastMonster(game, id, mx, my, event, life))
             continue;
+        ++linesHeld;
         if (fingers.held().empty() && !cameraKnown) {
             camera = facing;
             cameraKnown = true;
-        } else if (!fingers.held().empty()) {
+        } else if (!fingers.held().empty() && linesHeld >= 2) {
             camera = facing - turnHeld;
             cameraKnown = true;
         }
@@ -168,11 +172,16 @@ bool faceAndPunch(GameProcess& game, int id, std::chrono::seconds limit)
         const bool facingIt = std::fabs(normalise(facing - (camera + best->turn))) < 1.0;
         if (std::hypot(dx, dy) > 1.2 || !facingIt) {
             // Out of reach, or turned away: a step (or a walk) its way.
+            if (fingers.held() != best->keys)
+                linesHeld = 0;
             turnHeld = best->turn;
             if (!fingers.hold(best->keys))
                 return false;
-        } else if (!fingers.hold({})) {
-            return false;
+        } else {
+            if (!fingers.held().empty())
+                linesHeld = 0;
+            if (!fingers.hold({}))
+                return false;
         }
     }
     return false;

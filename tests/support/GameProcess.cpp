@@ -1,4 +1,5 @@
 #include "support/GameProcess.h"
+#include "support/SanitizerPreload.h"
 
 #include <gtest/gtest.h>
 
@@ -122,53 +123,6 @@ bool isSanitizerReport(const std::string& line)
 #define ORVANE_E2E_TSAN 1
 #endif
 #endif
-
-// LD_PRELOAD for a sanitized game, or nothing. At shut-down SDL unloads the
-// GL driver. Under AddressSanitizer that comes before LeakSanitizer looks:
-// blocks the driver still owned then look leaked, with frames in a library
-// that is gone, which no suppression can name. Under ThreadSanitizer the
-// driver is named by a called_from_lib suppression, and the tool ends the
-// process with its error code (66) as soon as such a library is unloaded,
-// before anything it would report at the exit. A preloaded driver stays
-// loaded. The sanitizer's runtime must come first; the test program, built
-// with the same flags, has it loaded.
-std::optional<std::string> sanitizerPreload()
-{
-#if defined(ORVANE_E2E_ASAN) || defined(ORVANE_E2E_TSAN)
-#ifdef ORVANE_E2E_TSAN
-    const char* const runtimeName = "/libtsan.so";
-#else
-    const char* const runtimeName = "/libasan.so";
-#endif
-    if (std::getenv("LD_PRELOAD"))
-        return std::nullopt; // whoever set it knows better
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    std::string runtime;
-    while (std::getline(maps, line)) {
-        const std::size_t slash = line.find('/');
-        if (slash != std::string::npos && line.find(runtimeName, slash) != std::string::npos) {
-            runtime = line.substr(slash);
-            break;
-        }
-    }
-    if (runtime.empty())
-        return std::nullopt;
-    std::vector<fs::path> driverDirs;
-    if (const char* dirs = std::getenv("LIBGL_DRIVERS_PATH")) {
-        std::istringstream list(dirs);
-        for (std::string dir; std::getline(list, dir, ':');)
-            driverDirs.emplace_back(dir);
-    }
-    driverDirs.push_back(fs::path(runtime).parent_path() / "dri");
-    for (const fs::path& dir : driverDirs) {
-        std::error_code ec;
-        if (fs::exists(dir / "swrast_dri.so", ec))
-            return runtime + ":" + (dir / "swrast_dri.so").string();
-    }
-#endif
-    return std::nullopt;
-}
 
 // A game under ThreadSanitizer runs several times slower, its shut-down too;
 // killed, it would not tell how it ended.

@@ -1,4 +1,5 @@
 #include "support/GlTestWindow.h"
+#include "support/SanitizerPreload.h"
 
 #include "engine/Aldisplay.h"
 
@@ -214,6 +215,7 @@ void orthoLook(double w, double h, double d, Vector3D eye, Vector3D centre, Vect
 
 int main(int argc, char** argv)
 {
+    orvane::test::preloadGlDriver(argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new gltest::WindowEnvironment);
     return RUN_ALL_TESTS();
