@@ -181,6 +181,7 @@ private:
     // The hero's ledge probes and the fall out of the world (vertical step).
     void ledge(Objet* o);
     void fall(Objet* o);
+    // A hero landed on a monster, or a monster landed on a hero, slides off.
     void glisserDesMonstres(Objet* o);
     // Pulls the camera in so that its eye stays out of every big monster.
     void garderHorsDesCorps(Camera* cam);

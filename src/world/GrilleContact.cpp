@@ -405,11 +405,17 @@ void Grille::applyMove(Objet* o, bool tous)
     }
 }
 
-// A hero is no one to stand on a monster: one who lands on top of a monster
-// slides off its back, away from its middle, and falls beside it.
+// A hero is no one to stand on a monster, nor a monster on a hero: a hero
+// who lands on top of a monster slides off its back, away from its middle,
+// and falls beside it; a monster that lands on a hero's head (the king's
+// leap, a hop) slides off him the same way. Where the monster has no room
+// to slide, the hero under it is pushed out instead, so that he is never
+// pinned under it.
 void Grille::glisserDesMonstres(Objet* o)
 {
-    if (o->getGenre() != Objet::Genre::Heros)
+    const auto monstre = [](Objet::Genre g) { return g == Objet::Genre::Monstre || g == Objet::Genre::Kingslime; };
+    const bool heros = o->getGenre() == Objet::Genre::Heros;
+    if (!heros && !monstre(o->getGenre()))
         return;
     constexpr double kSonde = 0.05;
     constexpr double kGlisse = 0.15;
@@ -419,7 +425,7 @@ void Grille::glisserDesMonstres(Objet* o)
     const Vector3D p = o->getPos();
     for (Objet* e : m_touches) {
         const Objet::Genre g = e->getGenre();
-        if (g != Objet::Genre::Monstre && g != Objet::Genre::Kingslime)
+        if (heros ? !monstre(g) : g != Objet::Genre::Heros)
             continue;
         const Vector3D m = e->getPos();
         if (p.Z < m.Z + e->getTaille().Z)
@@ -428,8 +434,14 @@ void Grille::glisserDesMonstres(Objet* o)
         loin = loin.length() < 1e-6 ? Vector3D(1, 0, 0) : loin / loin.length();
         const Vector3D pas = loin * (kGlisse * o->getFt());
         o->deplacerB(pas.X, pas.Y, 0);
-        if (!placeLibre(o))
-            o->deplacerB(-pas.X, -pas.Y, 0);
+        if (placeLibre(o))
+            return;
+        o->deplacerB(-pas.X, -pas.Y, 0);
+        if (!heros) {
+            e->deplacerB(-pas.X, -pas.Y, 0);
+            if (!placeLibre(e))
+                e->deplacerB(pas.X, pas.Y, 0);
+        }
         return;
     }
 }
