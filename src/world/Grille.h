@@ -117,7 +117,9 @@ public:
     void applyMove(Objet* o, bool tous);
     // Keeps terrain and blocking objects out of the line between the camera's
     // followed object and its eye: pulls the camera in at once when something
-    // is in the way, lets it back out by 0.1 per frame otherwise.
+    // is in the way, lets it back out by 0.1 per frame otherwise. The eye
+    // passes through heroes and small monsters but never goes inside a big
+    // one's body, which would fill the whole view.
     void adjustCam(Camera* cam);
     void setKlm(bool k) { klm = k; }
     bool getKlm() const { return klm; }
@@ -179,7 +181,10 @@ private:
     // The hero's ledge probes and the fall out of the world (vertical step).
     void ledge(Objet* o);
     void fall(Objet* o);
+    // A hero landed on a monster, or a monster landed on a hero, slides off.
     void glisserDesMonstres(Objet* o);
+    // Pulls the camera in so that its eye stays out of every big monster.
+    void garderHorsDesCorps(Camera* cam);
     void freeAll();
     // Compiles the listed cells: one list per piece (list + 1 + piece), the
     // cells of one square chunk drawn with one texture, flat runs merged into

@@ -405,11 +405,17 @@ void Grille::applyMove(Objet* o, bool tous)
     }
 }
 
-// A hero is no one to stand on a monster: one who lands on top of a monster
-// slides off its back, away from its middle, and falls beside it.
+// A hero is no one to stand on a monster, nor a monster on a hero: a hero
+// who lands on top of a monster slides off its back, away from its middle,
+// and falls beside it; a monster that lands on a hero's head (the king's
+// leap, a hop) slides off him the same way. Where the monster has no room
+// to slide, the hero under it is pushed out instead, so that he is never
+// pinned under it.
 void Grille::glisserDesMonstres(Objet* o)
 {
-    if (o->getGenre() != Objet::Genre::Heros)
+    const auto monstre = [](Objet::Genre g) { return g == Objet::Genre::Monstre || g == Objet::Genre::Kingslime; };
+    const bool heros = o->getGenre() == Objet::Genre::Heros;
+    if (!heros && !monstre(o->getGenre()))
         return;
     constexpr double kSonde = 0.05;
     constexpr double kGlisse = 0.15;
@@ -419,7 +425,7 @@ void Grille::glisserDesMonstres(Objet* o)
     const Vector3D p = o->getPos();
     for (Objet* e : m_touches) {
         const Objet::Genre g = e->getGenre();
-        if (g != Objet::Genre::Monstre && g != Objet::Genre::Kingslime)
+        if (heros ? !monstre(g) : g != Objet::Genre::Heros)
             continue;
         const Vector3D m = e->getPos();
         if (p.Z < m.Z + e->getTaille().Z)
@@ -428,8 +434,14 @@ void Grille::glisserDesMonstres(Objet* o)
         loin = loin.length() < 1e-6 ? Vector3D(1, 0, 0) : loin / loin.length();
         const Vector3D pas = loin * (kGlisse * o->getFt());
         o->deplacerB(pas.X, pas.Y, 0);
-        if (!placeLibre(o))
-            o->deplacerB(-pas.X, -pas.Y, 0);
+        if (placeLibre(o))
+            return;
+        o->deplacerB(-pas.X, -pas.Y, 0);
+        if (!heros) {
+            e->deplacerB(-pas.X, -pas.Y, 0);
+            if (!placeLibre(e))
+                e->deplacerB(pas.X, pas.Y, 0);
+        }
         return;
     }
 }
@@ -553,5 +565,87 @@ void Grille::adjustCam(Camera* cam)
     if (dis_ini > dis_cours && col && yacol)
         cam->setDistance(dis_cours);
     cam->avancer(-petitPas);
+    cam->iniPos();
+    garderHorsDesCorps(cam);
+}
+
+namespace {
+
+// How far along the ray from a (direction u, a unit vector) the ray enters
+// the box lo..hi; 0 when a lies inside it, negative when it misses it.
+double entreeDansBoite(const Vector3D& a, const Vector3D& u, const Vector3D& lo, const Vector3D& hi)
+{
+    double entree = 0;
+    double sortie = 1e30;
+    const double Vector3D::*axes[3] = {&Vector3D::X, &Vector3D::Y, &Vector3D::Z};
+    for (const auto axe : axes) {
+        const double p = a.*axe, d = u.*axe, bas = lo.*axe, haut = hi.*axe;
+        if (std::fabs(d) < 1e-12) {
+            if (p <= bas || p >= haut)
+                return -1;
+            continue;
+        }
+        double t0 = (bas - p) / d, t1 = (haut - p) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        entree = std::max(entree, t0);
+        sortie = std::min(sortie, t1);
+        if (entree >= sortie)
+            return -1;
+    }
+    return entree;
+}
+
+} // namespace
+
+// The probe of the walk above passes through characters, so that the camera
+// does not jump in and out each time a slime crosses behind the hero. A
+// monster two units across or more is another matter: from inside its body
+// the view is nothing but the body. The eye is kept in front of such a body,
+// a probe's width short of where the line from the hero's head to the eye
+// enters it, as it is kept in front of a wall; from there it backs out again
+// by 0.1 per frame once the monster has gone.
+void Grille::garderHorsDesCorps(Camera* cam)
+{
+    constexpr double kCorpsMin = 1;    // half-width from which a body hides the view
+    constexpr double kMarge = 0.4;     // the probe's half-width
+    const Vector3D tete = cam->getTarget();
+    Vector3D u = cam->getPos() - tete;
+    const double distance = u.length();
+    if (distance < 1e-9)
+        return;
+    u = u / distance;
+    const Vector3D oeil = cam->getPos();
+
+    // The buckets around the line from the head to the eye.
+    Objet ligne;
+    ligne.setType("camera");
+    const Vector3D lo(std::min(tete.X, oeil.X), std::min(tete.Y, oeil.Y), std::min(tete.Z, oeil.Z));
+    const Vector3D hi(std::max(tete.X, oeil.X), std::max(tete.Y, oeil.Y), std::max(tete.Z, oeil.Z));
+    ligne.setTaille((hi - lo) / 2 + Vector3D(kMarge, kMarge, kMarge));
+    ligne.setPos(Vector3D((lo.X + hi.X) / 2, (lo.Y + hi.Y) / 2, lo.Z - kMarge));
+
+    double limite = distance;
+    forEachField(&ligne, [&](FieldCollision* field) {
+        for (Objet* e : field->insts()) {
+            if (e == nullptr || e == cam->getCible() || !e->getActive() || !e->getBlock() || e->getVie() <= 0)
+                continue;
+            const Objet::Genre g = e->getGenre();
+            if (g != Objet::Genre::Monstre && g != Objet::Genre::Kingslime)
+                continue;
+            const Vector3D t = e->getTailleCol();
+            if (t.X < kCorpsMin || t.Y < kCorpsMin)
+                continue;
+            const Vector3D p = e->getPos();
+            const double entree =
+                entreeDansBoite(tete, u, Vector3D(p.X - t.X, p.Y - t.Y, p.Z), Vector3D(p.X + t.X, p.Y + t.Y, p.Z + 2 * t.Z));
+            if (entree >= 0 && entree - kMarge < limite)
+                limite = entree - kMarge;
+        }
+    });
+    if (limite >= distance)
+        return;
+    cam->setDistance(limite);
+    cam->avancer(0);
     cam->iniPos();
 }

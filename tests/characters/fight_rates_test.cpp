@@ -264,6 +264,72 @@ TEST_F(FightRatesTest, TheKingsLeapRisesHoversAndDropsAlikeAtAnyFrameLength)
     }
 }
 
+// A king that lands its leap or a hop on the hero's head does not pin him
+// under its body: it slides off him, as a hero landed on a monster slides
+// off its back, and stands on the ground beside him, the hero free to walk
+// away. The king is the arena's (6 by 6, 5 high); the chase's hops come
+// every 2000 ms, the next one after the look at the hero left alone.
+TEST_F(FightRatesHerosTest, AKingLandedOnTheHerosHeadSlidesOffHimAtAnyFrameLength)
+{
+    enum Cas { Bond, Saut };
+    for (const Cas cas : {Bond, Saut}) {
+        for (const unsigned pas : kPas) {
+            SCOPED_TRACE(std::string(cas == Bond ? "the leap" : "a chase hop") + ", frames of " +
+                         std::to_string(pas) + " ms");
+            // The hop of the chase carries the king 4 forward: from 4.6 away
+            // its body comes down on the hero.
+            jouer("@ heros: id: 1 x: 20 y: 20 z: 1\n"
+                  "@ kingslime: id: 2 x: " +
+                  std::string(cas == Bond ? "8" : "15.4") + " y: 20 z: 1 tx: 3 ty: 3 tz: 2.5 name: kingslime\n");
+            Roi* roi = tous<Roi>().front();
+            Heros* h = hero();
+            ASSERT_NE(h, nullptr);
+            h->setVie(1000);
+            jouerPendant(300, pas);
+            roi->specific(nullptr, 6);
+            // The king's base rests on the hero's head.
+            const auto dessus = [&] {
+                const Vector3D r = roi->getPos(), p = h->getPos();
+                const double tete = p.Z + 2 * h->getTailleCol().Z;
+                return std::fabs(r.X - p.X) < roi->getTailleCol().X + h->getTailleCol().X &&
+                       std::fabs(r.Y - p.Y) < roi->getTailleCol().Y + h->getTailleCol().Y && r.Z > tete - 0.05 &&
+                       r.Z < tete + 0.1;
+            };
+            if (cas == Bond) {
+                jouerPendant(3000, pas);
+                roi->commencer(Kingslime::Bond);
+            }
+            // Until the king has come down on him.
+            const int debut = t;
+            bool surLui = false;
+            while (!surLui && t - debut < 8000)
+                jouerPendant(static_cast<int>(pas), pas, [&](const std::string&) { surLui = dessus(); });
+            ASSERT_TRUE(surLui) << "the king never came down on the hero";
+            if (cas == Bond) {
+                EXPECT_EQ(roi->etape(Kingslime::Bond), 3) << "the leap has not landed";
+            }
+            // Left alone, the hero is soon clear of the king, on the ground
+            // (before the chase's next hop).
+            jouerPendant(800, pas);
+            const Vector3D r = roi->getPos(), p = h->getPos();
+            EXPECT_FALSE(dessus()) << "the king " << r.X << " " << r.Y << " " << r.Z << " still on the hero "
+                                   << p.X << " " << p.Y << " " << p.Z;
+            EXPECT_NEAR(r.Z, 1, 0.05) << "the king is not on the ground";
+            EXPECT_NEAR(p.Z, 1, 0.05) << "the hero is not on the ground";
+            EXPECT_FALSE(h->collision(roi));
+            EXPECT_FALSE(roi->collision(h));
+            // And he walks away from it (the view's ground direction is
+            // (-cos a, -sin a) for the yaw a).
+            const Vector3D avant = h->getPos();
+            jeu.camera.setAlpha(std::atan2(r.Y - p.Y, r.X - p.X) * 180 / std::acos(-1.0));
+            h->nextHaut(true);
+            jouerPendant(600, pas);
+            h->nextHaut(false);
+            EXPECT_GT((h->getPos() - avant).length(), 1.0) << "the hero cannot walk";
+        }
+    }
+}
+
 // A turret with a hero in sight fires every timeEntreTir ms of play (here
 // 2500): frames of 15 ms made it every 2505 ms.
 TEST_F(FightRatesTest, ATurretFiresEveryTimeEntreTirAtAnyFrameLength)

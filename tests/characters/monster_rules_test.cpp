@@ -222,6 +222,60 @@ TEST_F(MonsterRulesTest, TheGladeHoldsACharacterAndEveryMonsterKind)
     frames(100);
 }
 
+// The glade's flag stands on the rise where the map puts it and waves there,
+// alive, however long the glade is played and at any frame length. (Put
+// there as an object that blocks nothing, it sank through the ground, which
+// holds only what blocks, and the fall out of the world killed it.)
+TEST_F(MonsterRulesTest, TheGladesFlagStandsWhereItWasPutAndLives)
+{
+    Enregistrement npc{"npc", &makeObjet<NPC>};
+    Enregistrement bird{"bird", &makeObjet<Bird>};
+    Enregistrement angry{"angrybird", &makeObjet<Angrybird>};
+    Enregistrement fish{"fish", &makeObjet<Fish>};
+    Enregistrement statue{"statue", &makeObjet<Statue>};
+    Enregistrement block{"block", &makeObjet<Block>};
+    Enregistrement eau{"eau", &makeObjet<Eau>};
+    Enregistrement decor{"decor", &makeObjet<Decor>};
+    Enregistrement ldc{"LDC", &makeObjet<LDC>};
+    Enregistrement bonus{"bonus", &makeObjet<Bonus>};
+    std::ifstream source(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/adventure/clairiere.txt");
+    ASSERT_TRUE(source.good());
+    std::ostringstream texte;
+    texte << source.rdbuf();
+    dir.write("data/maps/adventure/clairiere.txt", texte.str());
+    for (const unsigned pas : {5u, 15u, 50u}) {
+        SCOPED_TRACE("frames of " + std::to_string(pas) + " ms");
+        jeu.map = "data/maps/adventure/clairiere";
+        testsupport::CapturedErrors capture;
+        if (!jeu.objets.empty())
+            jeu.terminer();
+        jeu.commencer();
+        capture.end();
+        auto* drapeau = dynamic_cast<NPC*>(jeu.repertoire.getObj(21));
+        ASSERT_NE(drapeau, nullptr);
+        ASSERT_EQ(drapeau->getName(), "Flag");
+        const Vector3D place = drapeau->getPos();
+        // The hero stays far from it: nothing but the flag's own rules move it.
+        jeu.heros()->setVie(1000);
+        for (int t = 0; t < 6000; t += static_cast<int>(pas)) {
+            frames(1, pas);
+            ASSERT_GE(drapeau->getVie(), 1) << "the flag died after " << t << " ms at z " << drapeau->getPos().Z;
+        }
+        EXPECT_TRUE(drapeau->getActive());
+        EXPECT_GE(drapeau->getVie(), 1) << "the flag died";
+        EXPECT_NEAR(drapeau->getPos().X, place.X, 1e-9);
+        EXPECT_NEAR(drapeau->getPos().Y, place.Y, 1e-9);
+        EXPECT_NEAR(drapeau->getPos().Z, place.Z, 0.05) << "the flag sank or rose";
+        // Standing on the ground, not inside it: the ground under it is
+        // within a step below its base.
+        EXPECT_TRUE(jeu.grille.placeLibre(drapeau));
+        Objet sonde;
+        sonde.setTaille(drapeau->getTaille());
+        sonde.setPos(drapeau->getPos() - Vector3D(0, 0, 0.3));
+        EXPECT_FALSE(jeu.grille.placeLibre(&sonde)) << "the flag floats above the ground";
+    }
+}
+
 TEST_F(MonsterRulesTest, SpawnedZombieKindsAndTheirSpawnerReport)
 {
     Enregistrement spawnerClass{"spawner", &makeObjet<Spawner>};

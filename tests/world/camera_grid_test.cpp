@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 
@@ -103,6 +104,66 @@ TEST_F(CameraOnGrid, AWallBeyondTheEyeChangesNothing)
     cam.setDistance(cam.getDistanceMax());
     grid.adjustCam(&cam);
     EXPECT_NEAR(cam.getDistance(), cam.getDistanceMax(), 1e-9);
+}
+
+// The eye passes through monsters, except a body two units across or more,
+// which would fill the view from inside: it stays in front of that one as
+// in front of a wall, whatever distance the camera came from.
+TEST_F(CameraOnGrid, TheEyePassesThroughASmallMonsterButNotIntoABigOne)
+{
+    const struct
+    {
+        double demi;      // the monster's half-width
+        bool tireDedans;  // the camera is pulled in
+    } cas[] = {{0.5, false}, {0.9, false}, {1.0, true}, {3.0, true}};
+    // Level with the head: the line to the eye meets the near face square on.
+    cam.setBeta(0);
+    for (const auto& c : cas) {
+        SCOPED_TRACE("half-width " + std::to_string(c.demi));
+        cam.setDistance(cam.getDistanceMax());
+        cam.iniPos();
+        Vector3D way = cam.getPos() - cam.getTarget();
+        way.normalize();
+        Objet monstre;
+        monstre.setType("monstre");
+        monstre.setTaille(Vector3D(c.demi, c.demi, 2));
+        // Its near face 2 from the head, on the line to the eye.
+        const Vector3D centre = cam.getTarget() + way * (2 + c.demi);
+        monstre.setPos(Vector3D(centre.X, centre.Y, followed.getPos().Z - 1));
+        testsupport::CapturedErrors capture;
+        grid.addInst(&monstre);
+        capture.end();
+        for (const double depart : {cam.getDistanceMax(), 1.0, 2.5}) {
+            cam.setDistance(depart);
+            for (int frame = 0; frame < 40; ++frame) {
+                grid.adjustCam(&cam);
+                const Vector3D eye = cam.getPos(), p = monstre.getPos();
+                const bool dedans = std::fabs(eye.X - p.X) < c.demi && std::fabs(eye.Y - p.Y) < c.demi &&
+                                    eye.Z > p.Z && eye.Z < p.Z + 4;
+                if (c.tireDedans) {
+                    ASSERT_FALSE(dedans) << "from " << depart << ", frame " << frame;
+                }
+            }
+            // A probe's width (0.4) in front of the face.
+            const double attendue = c.tireDedans ? 2 - 0.4 : cam.getDistanceMax();
+            EXPECT_NEAR(cam.getDistance(), attendue, 1e-6) << "from " << depart;
+        }
+        grid.findAndDeleteObj(&monstre);
+    }
+    // A dead one (no longer blocking) lets the eye through.
+    Objet mort;
+    mort.setType("monstre");
+    mort.setTaille(Vector3D(3, 3, 2));
+    mort.setBlock(false);
+    cam.setDistance(cam.getDistanceMax());
+    cam.iniPos();
+    mort.setPos(cam.getPos() - Vector3D(0, 0, 1));
+    testsupport::CapturedErrors capture;
+    grid.addInst(&mort);
+    capture.end();
+    grid.adjustCam(&cam);
+    EXPECT_NEAR(cam.getDistance(), cam.getDistanceMax(), 1e-9);
+    grid.findAndDeleteObj(&mort);
 }
 
 TEST_F(CameraOnGrid, WithoutAFollowedObjectNothingHappens)
