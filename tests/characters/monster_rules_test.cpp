@@ -56,6 +56,34 @@ protected:
             std::count_if(jeu.objets.begin(), jeu.objets.end(), [&](Objet* o) { return o->getType() == type; }));
     }
 
+    // The shipped glade, copied into the test's data: true once it is there.
+    bool copierLaClairiere()
+    {
+        std::ifstream source(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/adventure/clairiere.txt");
+        if (!source.good())
+            return false;
+        std::ostringstream texte;
+        texte << source.rdbuf();
+        dir.write("data/maps/adventure/clairiere.txt", texte.str());
+        return true;
+    }
+
+    // The kinds the glade holds beyond the fixture's own, for as long as it lives.
+    struct Clairiere
+    {
+        Enregistrement npc{"npc", &makeObjet<NPC>};
+        Enregistrement bird{"bird", &makeObjet<Bird>};
+        Enregistrement angry{"angrybird", &makeObjet<Angrybird>};
+        Enregistrement fish{"fish", &makeObjet<Fish>};
+        Enregistrement statue{"statue", &makeObjet<Statue>};
+        // The glade's scenery reads its own keys.
+        Enregistrement block{"block", &makeObjet<Block>};
+        Enregistrement eau{"eau", &makeObjet<Eau>};
+        Enregistrement decor{"decor", &makeObjet<Decor>};
+        Enregistrement ldc{"LDC", &makeObjet<LDC>};
+        Enregistrement bonus{"bonus", &makeObjet<Bonus>};
+    };
+
     Enregistrement heroClass{"heros", &makeObjet<Hero>};
     Enregistrement redslimeClass{"redslime", &makeObjet<Redslime>};
     Enregistrement slimeClass{"slime", &makeObjet<Slime>};
@@ -182,22 +210,8 @@ TEST_F(MonsterRulesTest, DeadZombieBossStopsFiringAndItsCorpseGoes)
 
 TEST_F(MonsterRulesTest, TheGladeHoldsACharacterAndEveryMonsterKind)
 {
-    Enregistrement npc{"npc", &makeObjet<NPC>};
-    Enregistrement bird{"bird", &makeObjet<Bird>};
-    Enregistrement angry{"angrybird", &makeObjet<Angrybird>};
-    Enregistrement fish{"fish", &makeObjet<Fish>};
-    Enregistrement statue{"statue", &makeObjet<Statue>};
-    // The glade's scenery reads its own keys.
-    Enregistrement block{"block", &makeObjet<Block>};
-    Enregistrement eau{"eau", &makeObjet<Eau>};
-    Enregistrement decor{"decor", &makeObjet<Decor>};
-    Enregistrement ldc{"LDC", &makeObjet<LDC>};
-    Enregistrement bonus{"bonus", &makeObjet<Bonus>};
-    std::ifstream source(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/adventure/clairiere.txt");
-    ASSERT_TRUE(source.good());
-    std::ostringstream texte;
-    texte << source.rdbuf();
-    dir.write("data/maps/adventure/clairiere.txt", texte.str());
+    const Clairiere clairiere;
+    ASSERT_TRUE(copierLaClairiere());
     jeu.map = "data/maps/adventure/clairiere";
     testsupport::CapturedErrors capture;
     jeu.commencer();
@@ -228,21 +242,8 @@ TEST_F(MonsterRulesTest, TheGladeHoldsACharacterAndEveryMonsterKind)
 // holds only what blocks, and the fall out of the world killed it.)
 TEST_F(MonsterRulesTest, TheGladesFlagStandsWhereItWasPutAndLives)
 {
-    Enregistrement npc{"npc", &makeObjet<NPC>};
-    Enregistrement bird{"bird", &makeObjet<Bird>};
-    Enregistrement angry{"angrybird", &makeObjet<Angrybird>};
-    Enregistrement fish{"fish", &makeObjet<Fish>};
-    Enregistrement statue{"statue", &makeObjet<Statue>};
-    Enregistrement block{"block", &makeObjet<Block>};
-    Enregistrement eau{"eau", &makeObjet<Eau>};
-    Enregistrement decor{"decor", &makeObjet<Decor>};
-    Enregistrement ldc{"LDC", &makeObjet<LDC>};
-    Enregistrement bonus{"bonus", &makeObjet<Bonus>};
-    std::ifstream source(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/adventure/clairiere.txt");
-    ASSERT_TRUE(source.good());
-    std::ostringstream texte;
-    texte << source.rdbuf();
-    dir.write("data/maps/adventure/clairiere.txt", texte.str());
+    const Clairiere clairiere;
+    ASSERT_TRUE(copierLaClairiere());
     for (const unsigned pas : {5u, 15u, 50u}) {
         SCOPED_TRACE("frames of " + std::to_string(pas) + " ms");
         jeu.map = "data/maps/adventure/clairiere";
