@@ -206,7 +206,9 @@ public:
     std::string winner;
     std::string* map = nullptr;             // the map of the connection (the menu's chosen map)
     std::atomic<bool> drawstats{false};     // the score table is asked for (Tab held in play; main thread)
-    std::vector<kill> killList;             // the kills waiting to be sent
+    // The kills waiting to be sent ("struct": <signal.h>, read first, may have
+    // declared the function kill).
+    std::vector<struct kill> killList;
     int nbHeros = 0;                        // heroes of the match being played; 0 between matches
     std::vector<msg> msgList;               // host: chat lines to relay
     std::vector<infosSocket> objRecus;      // object states received, for the game loop

@@ -27,9 +27,15 @@
 #include <string>
 #include <vector>
 
-using namespace gametest;
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace boss_rules_test {
 
-namespace {
+using gametest::JeuFixture;
+using gametest::Hero;
+using gametest::Enregistrement;
+using gametest::carte;
 
 class BossRulesTest : public JeuFixture
 {
@@ -246,4 +252,4 @@ TEST_F(BossRulesTest, TheArenaHoldsTheKingItsMinionsAndTwoTurrets)
     EXPECT_TRUE(sortie);
 }
 
-} // namespace
+} // namespace boss_rules_test

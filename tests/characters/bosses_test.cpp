@@ -15,6 +15,7 @@
 #include "world/Dommage.h"
 #include "world/Ids.h"
 #include "support/CapturedErrors.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,13 @@
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
-class Hero : public Objet
+class HeroBoss : public Objet
 {
 public:
-    explicit Hero(Vector3D pos, int vie = 3)
+    explicit HeroBoss(Vector3D pos, int vie = 3)
     {
         setType("heros");
         setPos(pos);
@@ -182,13 +183,13 @@ TEST_F(BossesTest, PatternIdsLeftEmptyAreToldInOneLine)
 TEST_F(BossesTest, BossNoticesAnyLivingHeroAndKeepsTheLast)
 {
     auto k = lire<Kingslime>("x: 0 y: 0 z: 1");
-    Hero mort(Vector3D(1, 0, 1), 0);
+    HeroBoss mort(Vector3D(1, 0, 1), 0);
     k->specific(&mort, 1);
     EXPECT_EQ(k->getCible(), nullptr);
-    Hero loin(Vector3D(500, 0, 1));
+    HeroBoss loin(Vector3D(500, 0, 1));
     k->specific(&loin, 1);
     EXPECT_EQ(k->getCible(), &loin);
-    Hero pres(Vector3D(2, 0, 1));
+    HeroBoss pres(Vector3D(2, 0, 1));
     k->specific(&pres, 1);
     EXPECT_EQ(k->getCible(), &pres) << "the last living hero offered";
     k->specific(&mort, 1);
@@ -264,7 +265,7 @@ protected:
     Ids ids;
     Objet marques[4];
     Slime servants[4];
-    Hero hero;
+    HeroBoss hero;
     std::vector<Dommage> zones;
     std::vector<Explosion> bursts;
     std::unique_ptr<Kingslime> king;
@@ -343,10 +344,10 @@ TEST_F(KingTest, LeapLandingMakesOneShockZone)
     EXPECT_TRUE(z.getAtteintHero());
     EXPECT_EQ(z.getNiveau(), 2);
     EXPECT_TRUE(z.testeCollision(&hero)) << "beside the king on the floor";
-    Hero dessous(Vector3D(3, 1, -1));
+    HeroBoss dessous(Vector3D(3, 1, -1));
     dessous.setTaille(Vector3D(0.3, 0.3, 0.5));
     EXPECT_TRUE(z.testeCollision(&dessous)) << "under the king";
-    Hero loin(Vector3D(13, 1, 1));
+    HeroBoss loin(Vector3D(13, 1, 1));
     EXPECT_FALSE(z.testeCollision(&loin));
     ASSERT_EQ(bursts.size(), avant + 1);
     EXPECT_EQ(bursts.back().getType(), "collision");
@@ -468,9 +469,9 @@ TEST_F(BossesTest, TurretNoticesAnyHeroInSightAndLosesItsTargetBeyondFifteenUnit
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         auto t = lire<Canon>("x: 0 y: 0 z: 1 spotrange: " + std::to_string(c.spotrange));
-        std::vector<std::unique_ptr<Hero>> heros;
+        std::vector<std::unique_ptr<HeroBoss>> heros;
         for (const Vector3D& p : c.heros)
-            heros.push_back(std::make_unique<Hero>(p));
+            heros.push_back(std::make_unique<HeroBoss>(p));
         for (std::size_t f = 0; f < c.cibles.size(); ++f) {
             for (auto& h : heros)
                 t->specific(h.get(), 1);
@@ -485,7 +486,7 @@ TEST_F(BossesTest, TurretNoticesAnyHeroInSightAndLosesItsTargetBeyondFifteenUnit
 TEST_F(BossesTest, TurretDropsADeadTargetAndATargetThatIsNoHero)
 {
     auto t = lire<Canon>("x: 0 y: 0 z: 1");
-    Hero h(Vector3D(5, 0, 1)), mort(Vector3D(1, 0, 1), 0);
+    HeroBoss h(Vector3D(5, 0, 1)), mort(Vector3D(1, 0, 1), 0);
     t->specific(&mort, 1);
     EXPECT_EQ(t->getCible(), nullptr);
     t->specific(&h, 1);
@@ -507,7 +508,7 @@ TEST_F(BossesTest, TurretFiresAtMostOncePerIntervalWhileItSeesAHero)
 {
     auto c = lire<Canon>("x: 0 y: 0 z: 1 timeEntreTir: 800");
     EXPECT_FALSE(c->specificBool(1)) << "no hero seen yet";
-    Hero h(Vector3D(4, 0, 1));
+    HeroBoss h(Vector3D(4, 0, 1));
     c->specific(&h, 1);
     EXPECT_TRUE(c->specificBool(1)) << "the first permit comes at once";
     EXPECT_FALSE(c->specificBool(1));

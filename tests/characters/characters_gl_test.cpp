@@ -15,6 +15,7 @@
 #include "engine/Gtexture.h"
 #include "engine/TokenReader.h"
 #include "support/GlTestWindow.h"
+#include "support/FakeClock.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class CharactersGlTest : public ::testing::Test
 {

@@ -21,9 +21,15 @@
 #include <string>
 #include <vector>
 
-using namespace gametest;
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace fight_rates_test {
 
-namespace {
+using gametest::JeuFixture;
+using gametest::Hero;
+using gametest::Enregistrement;
+using gametest::carte;
 
 // The frame lengths played, in ms: 200, 66 and 20 frames a second.
 const unsigned kPas[] = {5, 15, 50};
@@ -380,4 +386,4 @@ TEST_F(FightRatesTest, TheKingsCastBurstsEvery500MsAtAnyFrameLength)
     }
 }
 
-} // namespace
+} // namespace fight_rates_test

@@ -12,6 +12,7 @@
 #include "objects/ObjectTypes.h"
 #include "support/GlTestWindow.h"
 #include "world/Dommage.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // The hero, with the sounds it plays written down instead of heard.
 class HerosEcoute : public Heros

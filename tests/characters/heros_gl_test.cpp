@@ -18,6 +18,7 @@
 #include "support/GlTestWindow.h"
 #include "support/TerrainText.h"
 #include "world/FTypes.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 const char* const kCarte = "data/maps/hero/plaine";
 const char* const kModele = " md2: data/models/md2/Adventurer.md2";
@@ -46,11 +47,7 @@ std::string terrain(int n)
     return testsupport::gridLine(n + 2, n + 2, 6) + testsupport::flatCells(1, n, 1, n);
 }
 
-void ecrire(const std::string& nom, const std::string& texte)
-{
-    fs::create_directories(fs::path(nom).parent_path());
-    std::ofstream(nom + ".txt") << texte;
-}
+using testsupport::ecrire;
 
 class HerosGlTest : private testsupport::FakeClockFirst, public ::testing::Test
 {

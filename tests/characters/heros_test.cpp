@@ -23,8 +23,8 @@
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class HerosTest : private testsupport::FakeClockFirst, public ::testing::Test
 {

@@ -28,13 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // The frame lengths played, in ms: 200, 66 and 20 frames a second.
 const unsigned kPas[] = {5, 15, 50};
 
-const char* const kCarte = "data/maps/roi/salle";
+const char* const kSalle = "data/maps/roi/salle";
 
 class KingViewGl : private testsupport::FakeClockFirst, public ::testing::Test
 {
@@ -79,14 +79,14 @@ protected:
         testsupport::CapturedErrors capture;
         if (!jeu.objets.empty())
             jeu.terminer();
-        fs::create_directories(fs::path(kCarte).parent_path());
-        std::ofstream(std::string(kCarte) + ".txt")
+        fs::create_directories(fs::path(kSalle).parent_path());
+        std::ofstream(std::string(kSalle) + ".txt")
             << "@ settings: jumps: 2 time: day\n"
                "@ heros: id: 1 x: 10 y: 10 z: 1 md2: data/models/md2/Adventurer.md2\n"
                "@ kingslime: id: 2 x: 14.9 y: 10 z: 1 tx: 3 ty: 3 tz: 2.5 rz: 270 p: 1 vie: 15 "
                "m: data/models/redslime.obj scale_mesh: 3 name: kingslime params: \n"
             << testsupport::gridLine(26, 22, 6) << testsupport::flatCells(1, 24, 1, 20);
-        jeu.map = kCarte;
+        jeu.map = kSalle;
         jeu.commencer();
         capture.end();
     }

@@ -36,9 +36,16 @@
 #include <string>
 #include <vector>
 
-using namespace gametest;
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace monster_rules_test {
 
-namespace {
+using gametest::JeuFixture;
+using gametest::Hero;
+using gametest::Spawner;
+using gametest::Enregistrement;
+using gametest::carte;
 
 class MonsterRulesTest : public JeuFixture
 {
@@ -350,4 +357,4 @@ TEST_F(MonsterRulesTest, SpawnedZombieKindsAndTheirSpawnerReport)
         EXPECT_EQ(z->getIdSpawner(), -1);
 }
 
-} // namespace
+} // namespace monster_rules_test

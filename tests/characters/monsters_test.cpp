@@ -20,6 +20,7 @@
 #include "support/ModelCaches.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // A hero as the monsters see him: type "heros", a position and a life.
 class Hero : public Objet

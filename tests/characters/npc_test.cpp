@@ -19,6 +19,7 @@
 #include "support/GameClasses.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
+#include "support/FakeClock.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // Makes the object of a map record "@ type: keys @" as the map reader does.
 std::unique_ptr<Objet> lire(const std::string& type, const std::string& cles)

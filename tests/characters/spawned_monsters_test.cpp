@@ -29,12 +29,17 @@
 #include <string>
 #include <vector>
 
-using namespace gametest;
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace spawned_monsters_test {
 
-namespace {
+using gametest::Hero;
+using gametest::Enregistrement;
+using gametest::carte;
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class SpawnedMonstersTest : private testsupport::FakeClockFirst, public ::testing::Test
 {
@@ -363,4 +368,4 @@ TEST_F(SpawnedMonstersTest, PickUpsLeftByMonstersThatKeepFallingAreBounded)
     EXPECT_EQ(compter(plein), 1u);
 }
 
-} // namespace
+} // namespace spawned_monsters_test

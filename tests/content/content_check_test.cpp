@@ -20,6 +20,7 @@
 #include "support/ModelCaches.h"
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
+#include "content/ContentFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kContent = fs::path(ORVANE_SOURCE_DIR) / "content";
-const fs::path kRuntime = fs::path(ORVANE_RUNTIME_DIR);
+using contenttest::kContent;
+using contenttest::kRuntime;
+using contenttest::tokens;
 
 // The ".txt" files under content/<folder>, as the game names them
 // ("data/maps/adventure/arene.txt"), in a stable order.
@@ -53,16 +55,6 @@ std::vector<std::string> shipped(const std::string& folder)
             files.push_back(fs::relative(e.path(), kContent).generic_string());
     std::sort(files.begin(), files.end());
     return files;
-}
-
-std::vector<std::string> tokens(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::vector<std::string> t;
-    std::string s;
-    while (in >> s)
-        t.push_back(s);
-    return t;
 }
 
 bool inData(const std::string& path) { return !path.empty() && fs::exists(kRuntime / path); }

@@ -20,6 +20,7 @@
 #include "support/TempWorkDir.h"
 #include "world/Case.h"
 #include "world/FTypes.h"
+#include "content/ContentFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kContent = fs::path(ORVANE_SOURCE_DIR) / "content";
-const fs::path kRuntime = fs::path(ORVANE_RUNTIME_DIR);
+using contenttest::kContent;
+using contenttest::kRuntime;
+using contenttest::tokens;
 
 // The hero's box, and the box the game gives a spawned monster.
 const Vector3D kHero(0.4, 0.4, 0.8);
@@ -59,16 +61,6 @@ std::vector<std::string> playedMaps()
                 maps.push_back("data/maps/" + std::string(folder) + "/" + e.path().stem().string());
     std::sort(maps.begin(), maps.end());
     return maps;
-}
-
-std::vector<std::string> tokens(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::vector<std::string> t;
-    std::string s;
-    while (in >> s)
-        t.push_back(s);
-    return t;
 }
 
 // A point where someone appears: what puts him there, where, in which map.

@@ -14,7 +14,7 @@ namespace orvane::test {
 namespace {
 
 const std::string kLoading = "Chargement de la map data/maps/menu.txt....";
-const std::string kLoaded = "Chargement de la map menu termin\xe9 (";
+const std::string kMenuLoaded = "Chargement de la map menu termin\xe9 (";
 
 // Pixels that changed between two pictures in the part of the window right of
 // the page's buttons and under the logo.
@@ -41,7 +41,7 @@ std::vector<std::string> loadingLines(GameProcess& game)
             in = true;
         if (in)
             out.push_back(l);
-        if (l.find(kLoaded) != std::string::npos)
+        if (l.find(kMenuLoaded) != std::string::npos)
             break;
     }
     return out;
@@ -53,7 +53,7 @@ TEST(MenuSceneE2E, TheSceneLoadsQuietlyMovesAndIsBuiltAgainAfterAPlay)
     game.setSettings("800 600 0 0 0 0");
     ASSERT_TRUE(game.start());
     const WindowSize size{800, 600};
-    ASSERT_TRUE(game.waitForLine(Stream::Err, kLoaded, kSlow));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, kMenuLoaded, kSlow));
     ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
 
     // The scene file is read without one diagnostic line.
@@ -86,7 +86,7 @@ TEST(MenuSceneE2E, TheSceneLoadsQuietlyMovesAndIsBuiltAgainAfterAPlay)
     const bool backInMenu = quitPlay(game, size, 2);
     ASSERT_TRUE(backInMenu) << game.saveScreenshot("pause-screen");
     ASSERT_TRUE(game.keyUp("F12"));
-    EXPECT_TRUE(waitForCount(game, kLoaded, 2));
+    EXPECT_TRUE(waitForCount(game, kMenuLoaded, 2));
     EXPECT_EQ(game.countLines(Stream::Err, kLoading), 2);
     EXPECT_TRUE(game.waitForScreen(frameDrawn, kSlow)) << game.saveScreenshot("menu-scene-again");
 

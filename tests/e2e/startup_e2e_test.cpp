@@ -2,6 +2,7 @@
 // asks for, the ways out of the main menu, and what a bad settings file does.
 
 #include "support/GameProcess.h"
+#include "e2e/MenuJourney.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@ constexpr const char* kShutDownLine = "Orvane Keep: shut down";
 constexpr WindowSize kDefaultSize{640, 480};
 
 // Something lit and more than one flat colour: a frame was drawn and shown.
-bool frameDrawn(const Image& image)
-{
-    const MeanColour m = image.mean();
-    return !image.allBlack() && m.r + m.g + m.b > 60 && image.notBlank(8);
-}
 
 // ---------------------------------------------------------------------------
 // The window of "settings.txt"

@@ -21,7 +21,7 @@
 
 namespace {
 
-const std::string kFont = std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/estre.TTF";
+using gltest::kFont;
 
 void pousser(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 0); }
 

@@ -11,6 +11,7 @@
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
 #include "world/Objet.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,7 @@
 
 namespace {
 
-std::string lire(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::lire;
 
 // The first line where two texts differ, both spellings.
 std::string premiereDifference(const std::string& a, const std::string& b)
@@ -47,7 +42,7 @@ std::string premiereDifference(const std::string& a, const std::string& b)
     }
 }
 
-const char* kCarte = "@ settings: mode: perso jumps: 1\n"
+const char* kCarteVide = "@ settings: mode: perso jumps: 1\n"
                      "@ heros: id: 1 x: 3 y: 3 z: 1 t: 0.5\n"
                      "@ ter_set: xmax: 40 ymax: 40 zmax: 5\n"
                      "@ case: x: 3 y: 3 z: 0 s: 1 p: -1 text: data/textures/herbe.jpg\n";
@@ -101,7 +96,7 @@ protected:
 
 TEST_F(EditeurFichiers, AMapMadeInTheEditorWithEveryKindSavesBackToTheSameBytes)
 {
-    dir.write("data/maps/faite.txt", kCarte);
+    dir.write("data/maps/faite.txt", kCarteVide);
     dir.write("data/models/ldc/petit.txt", "@ block: id: 1 x: 0 y: 0 z: 0 t: 0.5\n"
                                            "@ block: id: 2 x: 1 y: 0 z: 0 t: 0.5\n");
     ed.m_chemin = "data/maps/faite";

@@ -10,6 +10,8 @@
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
 #include "world/Objet.h"
+#include "support/FakeClock.h"
+#include "support/Files.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -24,8 +26,8 @@ using testsupport::TempWorkDir;
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 int g_warps = 0;
 int g_warpX = -1, g_warpY = -1;
@@ -36,13 +38,7 @@ void fakeWarp(int x, int y)
     g_warpY = y;
 }
 
-std::string lire(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::lire;
 
 // ---- Interaction: click or drag -------------------------------------------------------------
 

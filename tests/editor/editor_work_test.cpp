@@ -17,6 +17,8 @@
 #include "support/TempWorkDir.h"
 #include "world/MapFile.h"
 #include "world/Objet.h"
+#include "support/Files.h"
+#include "support/FakeClock.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -38,13 +40,7 @@ struct Taille
     int w, h;
 };
 
-std::string lire(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::lire;
 
 const char* kCarte = "@ settings: mode: perso jumps: 1\n"
                      "@ heros: id: 1 x: 3 y: 3 z: 1 t: 0.5\n"
@@ -531,15 +527,15 @@ TEST_F(EditeurTravail, SigtermWhileTheLeaveQuestionIsUpEndsTheEditorInsteadOfSta
 
 // ---- Messages -----------------------------------------------------------------------------------
 
-unsigned g_horloge = 0;
-unsigned horloge() { return g_horloge; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 struct HorlogeFactice
 {
     HorlogeFactice()
     {
-        g_horloge = 1000;
-        GTemps::setClock(&horloge);
+        g_now = 1000;
+        GTemps::setClock(&fakeClock);
     }
     ~HorlogeFactice() { GTemps::setClock(nullptr); }
 };
@@ -551,20 +547,20 @@ TEST_F(EditeurTravail, AMessageStaysItsSecondsFromTheFirstFrameThatShowsIt)
     const std::string texte = "The file holds more objects than the game plays.";
     ed.avertir(texte);
     // A large file still loading: no frame yet, however long it takes.
-    g_horloge += 60000;
+    g_now += 60000;
     EXPECT_EQ(ed.avis(), texte);
     ed.frame();
-    g_horloge += Editeur::kAvisMs - 1;
+    g_now += Editeur::kAvisMs - 1;
     ed.frame();
     EXPECT_EQ(ed.avis(), texte);
-    g_horloge += 1;
+    g_now += 1;
     EXPECT_EQ(ed.avis(), "");
     // The next one counts from its own first frame again.
     ed.avertir(texte);
-    g_horloge += Editeur::kAvisMs;
+    g_now += Editeur::kAvisMs;
     EXPECT_EQ(ed.avis(), texte);
     ed.frame();
-    g_horloge += Editeur::kAvisMs;
+    g_now += Editeur::kAvisMs;
     EXPECT_EQ(ed.avis(), "");
 }
 

@@ -10,14 +10,15 @@
 #include "engine/PresentationGl.h"
 #include "support/GlTestWindow.h"
 #include "support/TerrainText.h"
+#include "support/FakeClock.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class EffectsGl : public ::testing::Test
 {

@@ -1,5 +1,6 @@
 #include "engine/Etiquette.h"
 #include "engine/GTemps.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,8 @@
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class EtiquetteTest : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "engine/Fade.h"
 #include "engine/GTemps.h"
 #include "support/CapturedErrors.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class FadeTest : public ::testing::Test
 {

@@ -17,7 +17,7 @@ using testsupport::TempWorkDir;
 namespace {
 
 // A unit square made of two triangles, with texture coordinates and normals.
-const char* const kSquare =
+const char* const kCarreObj =
     "# square\n"
     "mtllib square.mtl\n"
     "o Square\n"
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(GmodelTest, MeshesAndModelsWaitForTheReaderSpritesDoNot)
 {
-    dir.write("data/models/square.obj", kSquare);
+    dir.write("data/models/square.obj", kCarreObj);
     dir.write("data/sprites/fire/a.png", "x");
     models.addMesh("data/models/square.obj");
     models.addMD2("data/models/md2/x.md2");
@@ -66,7 +66,7 @@ TEST_F(GmodelTest, MeshesAndModelsWaitForTheReaderSpritesDoNot)
 
 TEST_F(GmodelTest, AddsEachPathOnceAndGettersNeverLoad)
 {
-    dir.write("data/models/square.obj", kSquare);
+    dir.write("data/models/square.obj", kCarreObj);
     models.initialiser();
     EXPECT_EQ(models.getMesh("data/models/square.obj"), nullptr);
     log();
@@ -155,7 +155,7 @@ TEST_F(GmodelTest, MissingFileStaysCachedAndDrawsNothing)
 
 TEST_F(GmodelTest, RefusedPathsAreNeverOpened)
 {
-    dir.write("outside.obj", kSquare);
+    dir.write("outside.obj", kCarreObj);
     models.initialiser();
     for (const std::string path : {"../outside.obj", "/etc/passwd", "outside.obj", "data/../outside.obj"}) {
         models.addMesh(path);
@@ -191,7 +191,7 @@ TEST_F(GmodelTest, MtlTextureTable)
     };
     for (const auto& c : cases) {
         const std::string obj = std::string("data/models/") + c.name + ".obj";
-        dir.write(obj, kSquare);
+        dir.write(obj, kCarreObj);
         if (c.mtl)
             dir.write(std::string("data/models/") + c.name + ".mtl", c.mtl);
         std::vector<CFace> faces;

@@ -1,5 +1,6 @@
 #include "engine/GTemps.h"
 #include "engine/Notif.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,15 @@
 
 namespace {
 
-unsigned g_fakeNow = 0;
-unsigned fakeClock() { return g_fakeNow; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class GTempsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        g_fakeNow = 0;
+        g_now = 0;
         GTemps::setClock(&fakeClock);
     }
     void TearDown() override { GTemps::setClock(nullptr); }
@@ -25,7 +26,7 @@ protected:
 TEST_F(GTempsTest, NeverResetCountsFromProgramStart)
 {
     GTemps t;
-    g_fakeNow = 1234;
+    g_now = 1234;
     EXPECT_EQ(t.timePast(), 0);
     t.couler();
     EXPECT_EQ(t.timePast(), 1234);
@@ -34,9 +35,9 @@ TEST_F(GTempsTest, NeverResetCountsFromProgramStart)
 TEST_F(GTempsTest, ResetThenNoSampleIsZero)
 {
     GTemps t;
-    g_fakeNow = 500;
+    g_now = 500;
     t.reset();
-    g_fakeNow = 900;
+    g_now = 900;
     EXPECT_EQ(t.timePast(), 0);
     EXPECT_TRUE(t.ecouler(0));
     t.couler();
@@ -49,7 +50,7 @@ TEST_F(GTempsTest, StepEveryNMilliseconds)
     GTemps t;
     t.reset();
     int steps = 0;
-    for (g_fakeNow = 0; g_fakeNow <= 1000; g_fakeNow += 10) {
+    for (g_now = 0; g_now <= 1000; g_now += 10) {
         t.couler();
         if (t.ecouler(100)) {
             ++steps;
@@ -66,10 +67,10 @@ TEST_F(GTempsTest, RelancerKeepsThePeriodAtAnyFrameLength)
 {
     for (const unsigned frame : {5u, 15u, 50u, 70u}) {
         GTemps t;
-        g_fakeNow = 1000;
+        g_now = 1000;
         t.reset();
         int steps = 0;
-        for (g_fakeNow = 1000 + frame; g_fakeNow <= 1000 + 6600; g_fakeNow += frame) {
+        for (g_now = 1000 + frame; g_now <= 1000 + 6600; g_now += frame) {
             t.couler();
             if (t.ecouler(460)) {
                 ++steps;
@@ -83,16 +84,16 @@ TEST_F(GTempsTest, RelancerKeepsThePeriodAtAnyFrameLength)
         EXPECT_EQ(steps, 14) << "frames of " << frame << " ms";
     }
     GTemps t;
-    g_fakeNow = 0;
+    g_now = 0;
     t.reset();
-    g_fakeNow = 520;
+    g_now = 520;
     t.couler();
     EXPECT_EQ(t.relancer(460, 50), 0) << "60 ms late with frames of 50 ms";
     EXPECT_EQ(t.timePast(), 0);
-    g_fakeNow = 990;
+    g_now = 990;
     t.couler();
     EXPECT_EQ(t.relancer(460, 50), 10);
-    g_fakeNow = 1400;
+    g_now = 1400;
     t.couler();
     EXPECT_TRUE(t.ecouler(420));
     EXPECT_FALSE(t.ecouler(421));
@@ -101,12 +102,12 @@ TEST_F(GTempsTest, RelancerKeepsThePeriodAtAnyFrameLength)
 TEST_F(GTempsTest, SetTimePastThenGrows)
 {
     GTemps t;
-    g_fakeNow = 10000;
+    g_now = 10000;
     t.setTimePast(500);
     EXPECT_EQ(t.timePast(), 500);
     EXPECT_TRUE(t.ecouler(500));
     EXPECT_FALSE(t.ecouler(501));
-    g_fakeNow = 10250;
+    g_now = 10250;
     t.couler();
     EXPECT_EQ(t.timePast(), 750);
 }
@@ -114,10 +115,10 @@ TEST_F(GTempsTest, SetTimePastThenGrows)
 TEST_F(GTempsTest, CopiesKeepTheirOwnTime)
 {
     GTemps a;
-    g_fakeNow = 100;
+    g_now = 100;
     a.reset();
     GTemps b = a;
-    g_fakeNow = 300;
+    g_now = 300;
     a.couler();
     EXPECT_EQ(a.timePast(), 200);
     EXPECT_EQ(b.timePast(), 0);

@@ -3,6 +3,7 @@
 #include "engine/Skybox.h"
 #include "engine/Soleil.h"
 #include "support/CapturedErrors.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class SkyTest : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 #include "engine/Texture.h"
 
 #include "support/TempWorkDir.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,15 @@ using testsupport::TempWorkDir;
 
 namespace {
 
-unsigned g_now = 1000;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class SpriteTest : public ::testing::Test
 {
 protected:
     SpriteTest() : dir("sprite")
     {
+        g_now = 1000;
         GTemps::setClock(&fakeClock);
         testing::internal::CaptureStderr();
     }

@@ -25,7 +25,7 @@ namespace {
 
 using presgl::countNear;
 
-const std::string kFont = std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/estre.TTF";
+using gltest::kFont;
 
 class TextGl : public ::testing::Test
 {

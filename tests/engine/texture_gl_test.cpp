@@ -16,12 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GLint boundTexture()
-{
-    GLint name = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-    return name;
-}
+using gltest::boundTexture;
 
 // A 2x2 picture: top row red, green; bottom row blue, white.
 std::string writeQuadPicture(const std::string& relative)

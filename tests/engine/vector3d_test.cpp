@@ -1,4 +1,5 @@
 #include "engine/Vector3D.h"
+#include "support/VectorChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@
 
 namespace {
 
-void expectVec(const Vector3D& v, double x, double y, double z)
-{
-    EXPECT_DOUBLE_EQ(v.X, x);
-    EXPECT_DOUBLE_EQ(v.Y, y);
-    EXPECT_DOUBLE_EQ(v.Z, z);
-}
+using testsupport::expectVec;
 
 TEST(Vector3D, ArithmeticTable)
 {

@@ -98,7 +98,7 @@ protected:
 
 public:
     // The fake clock's time in ms.
-    inline static unsigned g_now = 0;
+    inline static unsigned& g_now = testsupport::g_now;
     static unsigned horloge() { return g_now; }
 
 protected:

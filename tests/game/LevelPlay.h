@@ -41,8 +41,8 @@
 // keys go straight to the hero, as the key handler passes them.
 namespace levelplay {
 
-inline unsigned g_now = 0;
-inline unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 inline bool avecSdl() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 // One leg of a scripted run: the keys held (any of "wasd"), whether the jump

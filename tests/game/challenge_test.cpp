@@ -5,6 +5,7 @@
 #include "engine/GTemps.h"
 #include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,11 @@ namespace {
 
 const char* const kFichier = "data/challenge.txt";
 
-const std::string kGolden = "level: data/maps/challenge/1.Grove\nb1: 3\nb2: 1\nb3: 2\ntime: 95000\nscore: -42000\n"
+const std::string kGoldenChallenge = "level: data/maps/challenge/1.Grove\nb1: 3\nb2: 1\nb3: 2\ntime: 95000\nscore: -42000\n"
                             "level: data/maps/challenge/2.Entrance\nb1: 0\nb2: 0\nb3: 0\ntime: 0\nscore: 0\n"
                             "level: data/maps/challenge/3.Cave\nb1: 12\nb2: 2\nb3: 0\ntime: 61000\nscore: 5000\n";
 
-std::string lire(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::lire;
 
 class ChallengeTest : public ::testing::Test
 {
@@ -60,7 +55,7 @@ protected:
 TEST_F(ChallengeTest, ReadsAndWritesTheSameText)
 {
     World w;
-    const std::string err = charger(w, kGolden);
+    const std::string err = charger(w, kGoldenChallenge);
     EXPECT_NE(err.find("Fin du chargement du challenge!"), std::string::npos);
     EXPECT_NE(err.find("sauvegarde challenge 3"), std::string::npos);
     ASSERT_EQ(w.getLevels().size(), 3u);
@@ -71,11 +66,11 @@ TEST_F(ChallengeTest, ReadsAndWritesTheSameText)
     EXPECT_EQ(l.b3, 2);
     EXPECT_EQ(l.time, 95000);
     EXPECT_EQ(l.score, -42000);
-    EXPECT_EQ(lire(kFichier), kGolden);
+    EXPECT_EQ(lire(kFichier), kGoldenChallenge);
 
     World r;
     charger(r, lire(kFichier));
-    EXPECT_EQ(lire(kFichier), kGolden);
+    EXPECT_EQ(lire(kFichier), kGoldenChallenge);
     EXPECT_EQ(r.getLevel("data/maps/challenge/3.Cave").b1, 12);
 }
 
@@ -89,7 +84,7 @@ TEST_F(ChallengeTest, LoadingDropsTheAdventureLists)
     w.loadAll();
     capture.end();
     ASSERT_EQ(w.getSlots().size(), 1u);
-    charger(w, kGolden);
+    charger(w, kGoldenChallenge);
     EXPECT_TRUE(w.getSlots().empty());
     EXPECT_TRUE(w.getBonuses().empty());
     EXPECT_TRUE(w.getWorlds().empty());
@@ -99,7 +94,7 @@ TEST_F(ChallengeTest, LoadingDropsTheAdventureLists)
 TEST_F(ChallengeTest, KeepsTheBestResult)
 {
     World w;
-    charger(w, kGolden);
+    charger(w, kGoldenChallenge);
     const std::string grove = "data/maps/challenge/1.Grove";
     const std::string entrance = "data/maps/challenge/2.Entrance";
     // Not won yet (0): any result, even negative, is kept.
@@ -141,7 +136,7 @@ TEST_F(ChallengeTest, SameMapTwiceGetsBothUpdated)
 TEST_F(ChallengeTest, UnknownMapWritesNothing)
 {
     World w;
-    charger(w, kGolden);
+    charger(w, kGoldenChallenge);
     fs::remove(kFichier);
     gagner(w, "data/maps/perso/mine", 5, 5, 5, 10);
     EXPECT_FALSE(fs::exists(kFichier));
@@ -199,17 +194,17 @@ TEST_F(ChallengeTest, BadValueLosesNoOtherRecord)
 
 TEST_F(ChallengeTest, TruncatedAndGarbageFiles)
 {
-    for (std::size_t n = 0; n <= kGolden.size(); n += 2) {
+    for (std::size_t n = 0; n <= kGoldenChallenge.size(); n += 2) {
         World w;
-        charger(w, kGolden.substr(0, n));
+        charger(w, kGoldenChallenge.substr(0, n));
         EXPECT_LE(w.getLevels().size(), 3u) << n;
-        if (n >= kGolden.find("level: data/maps/challenge/3.Cave")) {
+        if (n >= kGoldenChallenge.find("level: data/maps/challenge/3.Cave")) {
             EXPECT_EQ(w.getLevel("data/maps/challenge/2.Entrance").map, "data/maps/challenge/2.Entrance") << n;
         }
     }
     std::mt19937 alea(11);
     for (int k = 0; k < 30; ++k) {
-        std::string texte = kGolden;
+        std::string texte = kGoldenChallenge;
         for (int f = 0; f < 8; ++f)
             texte[alea() % texte.size()] = static_cast<char>(alea() % 256);
         World w;
@@ -220,7 +215,7 @@ TEST_F(ChallengeTest, TruncatedAndGarbageFiles)
 
 TEST_F(ChallengeTest, UnreadableFileIsNeverOverwritten)
 {
-    dir.write(kFichier, kGolden);
+    dir.write(kFichier, kGoldenChallenge);
     fs::resize_file(kFichier, 65u << 20);
     World w;
     testsupport::CapturedErrors capture;
@@ -237,15 +232,15 @@ TEST_F(ChallengeTest, UnreadableFileIsNeverOverwritten)
 TEST_F(ChallengeTest, FailedWriteKeepsTheOldFile)
 {
     World w;
-    charger(w, kGolden);
+    charger(w, kGoldenChallenge);
     fs::create_directories("data/.challenge-txt.tmp");
     gagner(w, "data/maps/challenge/2.Entrance", 9, 9, 9, 1);
-    EXPECT_EQ(lire(kFichier), kGolden);
+    EXPECT_EQ(lire(kFichier), kGoldenChallenge);
     fs::remove_all("data/.challenge-txt.tmp");
     testsupport::CapturedErrors capture;
     EXPECT_TRUE(w.saveChallenge());
     capture.end();
-    EXPECT_NE(lire(kFichier), kGolden);
+    EXPECT_NE(lire(kFichier), kGoldenChallenge);
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::vector<instruction> lire(const std::string& texte)
+std::vector<instruction> instructions(const std::string& texte)
 {
     TokenReader in(texte, "test_dialog.txt");
     return Dialogue::lireScript(in);
@@ -57,7 +57,7 @@ TEST(DialogueLecture, EveryKeySetsItsField)
     for (const CasCle& c : cas) {
         SCOPED_TRACE(c.script);
         const std::string script = c.script;
-        const std::vector<instruction> pas = lire(script.rfind("id:", 0) == 0 ? script : "id: 0 " + script);
+        const std::vector<instruction> pas = instructions(script.rfind("id:", 0) == 0 ? script : "id: 0 " + script);
         ASSERT_EQ(pas.size(), 1u);
         EXPECT_TRUE(c.verifie(pas[0]));
     }
@@ -65,7 +65,7 @@ TEST(DialogueLecture, EveryKeySetsItsField)
 
 TEST(DialogueLecture, DefaultsOfAStep)
 {
-    const std::vector<instruction> pas = lire("id: 0");
+    const std::vector<instruction> pas = instructions("id: 0");
     ASSERT_EQ(pas.size(), 1u);
     const instruction& s = pas[0];
     EXPECT_EQ(s.texte, "");
@@ -84,7 +84,7 @@ TEST(DialogueLecture, DefaultsOfAStep)
 TEST(DialogueLecture, StepsAreNumberedByTheirPlaceInTheFile)
 {
     const std::vector<instruction> pas =
-        lire("wait: 99 id: 5 texte: \"a\" id: 6 texte: \"b\" junk tokens here id: 7 texte: \"c\"");
+        instructions("wait: 99 id: 5 texte: \"a\" id: 6 texte: \"b\" junk tokens here id: 7 texte: \"c\"");
     ASSERT_EQ(pas.size(), 3u);
     EXPECT_EQ(pas[0].id, 5);
     EXPECT_EQ(pas[0].wait, 0);  // the key before the first step is ignored
@@ -98,7 +98,7 @@ TEST(DialogueLecture, LongTextsAndManyStepsAreReadWhole)
     for (int i = 1; i < 300; ++i)
         script += "id: " + std::to_string(i) + " texte: \"step " + std::to_string(i) + "\" wait: 100 to: " +
                   std::to_string(i + 1) + "\n";
-    const std::vector<instruction> pas = lire(script);
+    const std::vector<instruction> pas = instructions(script);
     ASSERT_EQ(pas.size(), 300u);
     EXPECT_EQ(pas[0].texte, longue + " to: 5");
     EXPECT_EQ(pas[0].to, -1);  // a key word inside a text changes nothing
@@ -135,7 +135,7 @@ TEST(DialogueLecture, QuotedValuesStandOneCharacterAfterTheirKey)
     };
     for (const Case& c : cases) {
         testsupport::CapturedErrors capture;
-        const std::vector<instruction> pas = lire(c.script);
+        const std::vector<instruction> pas = instructions(c.script);
         const std::string erreurs = capture.end();
         ASSERT_EQ(pas.size(), 1u) << c.script;
         EXPECT_EQ(pas[0].texte, c.texte) << c.script;
@@ -150,28 +150,28 @@ TEST(DialogueLecture, MalformedScriptsKeepWhatTheyCan)
 {
     testsupport::CapturedErrors capture;
     // A bad number is reported and skipped; the rest of the file is still read.
-    std::vector<instruction> pas = lire("id: 0 wait: soon to: 1 id: 1 wait: 200");
+    std::vector<instruction> pas = instructions("id: 0 wait: soon to: 1 id: 1 wait: 200");
     ASSERT_EQ(pas.size(), 2u);
     EXPECT_EQ(pas[0].wait, 0);
     EXPECT_EQ(pas[0].to, 1);
     EXPECT_EQ(pas[1].wait, 200);
     // Missing values at the end, after a key, and a camera with two numbers only.
-    pas = lire("id: 0 campos: 1 2 wait: 5 id:");
+    pas = instructions("id: 0 campos: 1 2 wait: 5 id:");
     ASSERT_EQ(pas.size(), 2u);
     EXPECT_TRUE(pas[0].campos == Vector3D(-1, -1, -1));
     EXPECT_EQ(pas[0].wait, 5);
     // A value with no quote is empty, and reading goes on from there.
-    pas = lire("id: 0 texte: hello wait: 7");
+    pas = instructions("id: 0 texte: hello wait: 7");
     ASSERT_EQ(pas.size(), 1u);
     EXPECT_EQ(pas[0].texte, "");
     EXPECT_EQ(pas[0].wait, 7);
     // An unclosed quote takes the rest of the file.
-    pas = lire("id: 0 texte: \"no end wait: 7");
+    pas = instructions("id: 0 texte: \"no end wait: 7");
     ASSERT_EQ(pas.size(), 1u);
     EXPECT_EQ(pas[0].texte, "no end wait: 7");
     EXPECT_EQ(pas[0].wait, 0);
     // Numbers too large for their field, not finite, and values on keys of one letter.
-    pas = lire("id: 99999999999999999999 wait: 1e999 tpx: nan tpy: inf : x: y:");
+    pas = instructions("id: 99999999999999999999 wait: 1e999 tpx: nan tpy: inf : x: y:");
     ASSERT_EQ(pas.size(), 1u);
     EXPECT_EQ(pas[0].wait, 0);
     EXPECT_EQ(pas[0].tpx, -1);
@@ -202,7 +202,7 @@ TEST(DialogueLecture, HostileValuesTable)
     for (const auto& c : cas) {
         SCOPED_TRACE(c.script);
         testsupport::CapturedErrors capture;
-        const std::vector<instruction> pas = lire(c.script);
+        const std::vector<instruction> pas = instructions(c.script);
         const std::string err = capture.end();
         ASSERT_EQ(pas.size(), 1u);
         EXPECT_TRUE(c.verifie(pas[0]));
@@ -222,7 +222,7 @@ TEST(DialogueLecture, HugeScriptsStopAtTheStepBound)
     for (std::size_t i = 0; i < Dialogue::kMaxSteps + 50; ++i)
         script += "id: 1 to: 2\n";
     testsupport::CapturedErrors capture;
-    const std::vector<instruction> pas = lire(script);
+    const std::vector<instruction> pas = instructions(script);
     const std::string erreurs = capture.end();
     EXPECT_EQ(pas.size(), Dialogue::kMaxSteps);
     EXPECT_NE(erreurs.find("steps"), std::string::npos);
@@ -231,8 +231,8 @@ TEST(DialogueLecture, HugeScriptsStopAtTheStepBound)
     for (int i = 0; i < 5000; ++i)
         bruit += static_cast<char>((i * 7919) % 256);
     testsupport::CapturedErrors capture2;
-    lire("id: 0 texte: " + bruit);
-    lire(bruit + " id: 0 texte:");
+    instructions("id: 0 texte: " + bruit);
+    instructions(bruit + " id: 0 texte:");
     capture2.end();
 }
 
@@ -256,13 +256,13 @@ TEST(DialogueLecture, TextColours)
 
 // ---- The player on a fake clock ----------------------------------------------------------------
 
-unsigned g_now = 0;
-unsigned horloge() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class DialoguePlayer : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
-    DialoguePlayer() : FakeClockFirst(&horloge, g_now, 50000), dir("dialogue")
+    DialoguePlayer() : FakeClockFirst(&fakeClock, g_now, 50000), dir("dialogue")
     {
         testing::internal::CaptureStderr();
     }

@@ -31,15 +31,15 @@ namespace {
 using presgl::countNear;
 using presgl::near;
 
-unsigned g_now = 0;
-unsigned horloge() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // The fake clock is in place before the HUD is built: its label refresh
 // starts on it.
 class HudGl : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
-    HudGl() : FakeClockFirst(&horloge, g_now, 200000) {}
+    HudGl() : FakeClockFirst(&fakeClock, g_now, 200000) {}
 
     void SetUp() override
     {

@@ -26,11 +26,14 @@
 #include <string>
 #include <vector>
 
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace input_test {
+
 using progresstest::Heros;
 using progresstest::Mecanisme;
 using progresstest::Pnj;
-
-namespace {
 
 class InputTest : public gametest::JeuSdlFixture
 {
@@ -591,4 +594,4 @@ TEST_F(InputTest, OnePressReachesEveryObjectInReach)
     EXPECT_EQ(p2->ouvertures, 1);
 }
 
-} // namespace
+} // namespace input_test

@@ -5,6 +5,7 @@
 #include "progress/World.h"
 
 #include "engine/GTemps.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,17 @@
 
 namespace {
 
-unsigned g_now = 0;
-unsigned horloge() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
-struct Horloge
+struct HorlogeFausse
 {
-    Horloge()
+    HorlogeFausse()
     {
-        GTemps::setClock(&horloge);
+        GTemps::setClock(&fakeClock);
         g_now = 10000;
     }
-    ~Horloge() { GTemps::setClock(nullptr); }
+    ~HorlogeFausse() { GTemps::setClock(nullptr); }
 };
 
 TEST(Interface, ChallengeTimeText)
@@ -74,7 +75,7 @@ TEST(Interface, WaterTint)
 
 TEST(Interface, LabelIdsBeyondTheTwelveAreIgnored)
 {
-    Horloge h;
+    HorlogeFausse h;
     World w;
     Interface hud;
     hud.world = &w;
@@ -98,7 +99,7 @@ TEST(Interface, LabelIdsBeyondTheTwelveAreIgnored)
 
 TEST(Interface, FirstUpdateShowsTheBars)
 {
-    Horloge h;
+    HorlogeFausse h;
     World w;
     w.herosvie = 4;
     Interface hud;
@@ -143,7 +144,7 @@ TEST(World, OwnedSpells)
 
 TEST(Spell, CooldownPercentageOfTheBar)
 {
-    Horloge h;
+    HorlogeFausse h;
     Spell s(1);  // 3000 ms, counted from now
     EXPECT_EQ(s.percentCooldown(), 0);
     g_now += 1000;

@@ -14,6 +14,7 @@
 #include "support/FakeClock.h"
 #include "support/GlTestWindow.h"
 #include "world/Objet.h"
+#include "support/Files.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -26,21 +27,23 @@
 #include <sstream>
 #include <string>
 
-using namespace gametest;
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace jeu_gl_test {
 
-namespace {
+using gametest::Hero;
+using gametest::Teleporteur;
+using gametest::Enregistrement;
+using gametest::carte;
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 const char* const kCarteA = "data/maps/gl/a";
 const char* const kCarteB = "data/maps/gl/b";
 
-void ecrire(const std::string& nom, const std::string& texte)
-{
-    std::filesystem::create_directories(std::filesystem::path(nom).parent_path());
-    std::ofstream(nom + ".txt") << texte;
-}
+using testsupport::ecrire;
 
 class JeuGlTest : private testsupport::FakeClockFirst, public ::testing::Test
 {
@@ -345,7 +348,6 @@ TEST_F(JeuGlTest, AutosaveWritesAtMostOncePerSecondAndNeverOnline)
     }
 }
 
-} // namespace
 
 // The play's sound: the map's music starts with it and goes on across a map
 // naming the same music; a map naming another restarts the output with the
@@ -422,3 +424,5 @@ TEST_F(JeuGlTest, SoundFollowsThePlayAndItsMaps)
     EXPECT_EQ(sons.count(), 0u);
     EXPECT_TRUE(jeu.music.empty());
 }
+
+} // namespace jeu_gl_test

@@ -27,11 +27,19 @@
 #include <string>
 #include <vector>
 
-using namespace gametest;
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace jeu_test {
 
-namespace {
+using gametest::JeuFixture;
+using gametest::Hero;
+using gametest::Monstre;
+using gametest::Spawner;
+using gametest::Enregistrement;
+using gametest::carte;
 
-unsigned& g_now = JeuFixture::g_now;  // the fixture's clock, for the helpers outside it
+using testsupport::g_now;  // the fixture's clock, for the helpers outside it
 
 class JeuTest : public JeuFixture
 {
@@ -834,4 +842,4 @@ TEST_F(JeuHerosTest, ShieldSparesTheFireballsOfItsOwnPlayer)
     EXPECT_EQ(jeu.objets[3]->getVie(), 1);
 }
 
-} // namespace
+} // namespace jeu_test

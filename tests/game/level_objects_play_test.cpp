@@ -25,9 +25,14 @@
 #include <string>
 #include <typeinfo>
 
-using namespace gametest;
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace level_objects_play_test {
 
-namespace {
+using gametest::JeuFixture;
+using gametest::Enregistrement;
+using gametest::carte;
 
 class LevelPlayTest : public JeuFixture
 {
@@ -204,4 +209,4 @@ TEST_F(LevelPlayTest, TheHeroSwimsAndObjectsFloat)
     EXPECT_GT(hero->getVie(), 0);
 }
 
-} // namespace
+} // namespace level_objects_play_test

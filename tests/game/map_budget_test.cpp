@@ -12,9 +12,13 @@
 
 #include <string>
 
-using namespace gametest;
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace map_budget_test {
 
-namespace {
+using gametest::JeuFixture;
+using gametest::carte;
 
 class MapBudgetTest : public JeuFixture
 {
@@ -70,4 +74,4 @@ TEST_F(MapBudgetTest, ManyRecordsOfALargeCompositeLoadTheBudgetAndSkipTheRest)
     }
 }
 
-} // namespace
+} // namespace map_budget_test

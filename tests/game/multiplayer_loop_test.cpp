@@ -23,9 +23,16 @@
 #include <string>
 #include <vector>
 
-using namespace gametest;
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace multiplayer_loop_test {
 
-namespace {
+using gametest::JeuFixture;
+using gametest::Monstre;
+using gametest::Spawner;
+using gametest::Enregistrement;
+using gametest::carte;
 
 // A hero that records what the game asks of it.
 class Joueur : public Objet, public HeroControls
@@ -667,4 +674,4 @@ TEST_F(MultiplayerLoopTest, EveryShippedModeMapHoldsItsHeroOnTheGround)
     }
 }
 
-} // namespace
+} // namespace multiplayer_loop_test

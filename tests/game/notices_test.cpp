@@ -11,6 +11,7 @@
 #include "progress/World.h"
 #include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,15 @@
 #include <sstream>
 #include <string>
 
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace notices_test {
+
 using progresstest::Heros;
 using progresstest::Ouvrable;
 
-namespace {
-
-std::string lire(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::lire;
 
 Info changement(const std::string& carte, Vector3D arrivee, double cap, double sansCourse, const std::string& couleur,
                 double vitesse)
@@ -416,4 +414,4 @@ TEST_F(NoticesTest, SavedGameStartsWhereTheSaveSays)
     EXPECT_TRUE(world.gotSpell(1));
 }
 
-} // namespace
+} // namespace notices_test

@@ -13,6 +13,7 @@
 #include "progress/World.h"
 #include "support/FakeClock.h"
 #include "support/GlTestWindow.h"
+#include "support/Files.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -25,21 +26,22 @@
 #include <string>
 #include <vector>
 
-using namespace gametest;
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace rejouer_gl_test {
 
-namespace {
+using gametest::Hero;
+using gametest::Enregistrement;
+using gametest::carte;
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 const char* const kPremiere = "data/maps/rejouer/premiere";
 const char* const kAutre = "data/maps/rejouer/autre";
 
-void ecrire(const std::string& nom, const std::string& texte)
-{
-    std::filesystem::create_directories(std::filesystem::path(nom).parent_path());
-    std::ofstream(nom + ".txt") << texte;
-}
+using testsupport::ecrire;
 
 // The switches and values a play may change, as the GL holds them.
 struct Etat
@@ -333,4 +335,4 @@ TEST_F(RejouerGl, AMapChangeInsideAPlayLeavesNothingOfTheMapBefore)
     jeu.terminer();
 }
 
-} // namespace
+} // namespace rejouer_gl_test

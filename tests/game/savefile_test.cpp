@@ -8,6 +8,8 @@
 #include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
 #include "world/Ids.h"
+#include "support/FakeClock.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +19,17 @@
 #include <sstream>
 #include <string>
 
-using namespace progresstest;
 namespace fs = std::filesystem;
 
-namespace {
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace savefile_test {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using progresstest::Ouvrable;
+
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 const char* const kSave = "data/save/save1.txt";
 
@@ -46,13 +52,7 @@ const std::string kGolden =
     "map: data/maps/adventure/tour\n"
     "objet: id: 5 x: 7 y: 7 z: 7 p: 0 active notenfoncer \n";
 
-std::string lire(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::lire;
 
 bool memeSlot(const slot& x, const slot& y)
 {
@@ -718,4 +718,4 @@ TEST_F(SaveFileTest, UnreadableFileIsNeverOverwritten)
     EXPECT_TRUE(sauver(w));
 }
 
-} // namespace
+} // namespace savefile_test

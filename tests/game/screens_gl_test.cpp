@@ -12,6 +12,7 @@
 #include "world/Objet.h"
 #include "online/Online.h"
 #include "support/GlTestWindow.h"
+#include "support/Files.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -78,13 +79,7 @@ void viderEvenements()
     }
 }
 
-std::string lire(const std::string& chemin)
-{
-    std::ifstream in(chemin);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::lire;
 
 class ScreensGl : public ::testing::Test
 {

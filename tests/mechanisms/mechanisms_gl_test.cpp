@@ -14,6 +14,7 @@
 #include "engine/TokenReader.h"
 #include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
+#include "support/FakeClock.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -32,8 +33,8 @@ using assemble::Rgba;
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // Orthographic view from above, 40 pixels per unit, centred on the origin.
 class MechanismsGl : public ::testing::Test

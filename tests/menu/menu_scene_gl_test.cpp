@@ -16,6 +16,7 @@
 #include "support/GlTestWindow.h"
 #include "support/ReferenceFrame.h"
 #include "world/FTypes.h"
+#include "support/FakeClock.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -44,8 +45,8 @@ std::string scene(const std::string& settings, bool block)
     return s;
 }
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // A scene of every kind the scene file may place, spread over 48 x 48 cells
 // of two textures (their fields cross the terrain's chunk borders), under a

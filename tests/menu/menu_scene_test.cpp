@@ -17,6 +17,7 @@
 #include "support/TempWorkDir.h"
 #include "world/FTypes.h"
 #include "world/Objet.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ using testsupport::TempWorkDir;
 
 namespace {
 
-unsigned g_now = 0;
+using testsupport::g_now;
 
 int occurrences(const std::string& text, const std::string& what)
 {

@@ -14,6 +14,7 @@
 
 #include "support/DummyVideo.h"
 #include "support/UdpPort.h"
+#include "support/Files.h"
 
 #include <climits>
 #include <cstdio>
@@ -25,13 +26,7 @@ using testsupport::TempWorkDir;
 
 namespace {
 
-std::string lire(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::lire;
 
 // A menu on a 640 x 480 window that is never opened, in a working directory of its own.
 class MenuTest : public ::testing::Test

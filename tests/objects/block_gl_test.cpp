@@ -9,6 +9,8 @@
 #include "engine/TokenReader.h"
 #include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
+#include "support/FakeClock.h"
+#include "support/ReferenceFrame.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -30,12 +32,7 @@ const Rgba kRed{255, 0, 0, 255};
 const Rgba kBlue{0, 0, 255, 255};
 const Rgba kSeeThroughGreen{0, 255, 0, 0};
 
-void writePicture(const std::string& relative, const Image& image)
-{
-    const fs::path p = fs::path(gltest::workDir()) / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << assemble::encodePng(image);
-}
+using gltest::writePicture;
 
 // 16 x 16: the left half (s below 0.5) one colour, the right half another.
 Image halves(Rgba left, Rgba right)
@@ -45,8 +42,8 @@ Image halves(Rgba left, Rgba right)
     return i;
 }
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // Orthographic view: 80 pixels per unit, the block's box centre in the middle
 // of the window, seen from the direction given.

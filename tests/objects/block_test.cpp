@@ -16,6 +16,7 @@
 #include "support/CapturedErrors.h"
 #include "support/ModelCaches.h"
 #include "support/TerrainText.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ namespace {
 using Caches = testsupport::ModelCaches;
 
 // Reads "@ block: <keys> @" into a new block the way the map reader does.
-std::unique_ptr<Block> lire(const std::string& keys, Caches* c = nullptr, std::string* log = nullptr)
+std::unique_ptr<Block> lireBloc(const std::string& keys, Caches* c = nullptr, std::string* log = nullptr)
 {
     auto b = std::make_unique<Block>();
     if (c != nullptr) {
@@ -101,10 +102,10 @@ TEST(BlockLine, EveryKeyReadAndWrittenBack)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.keys);
         Caches c;
-        auto b = lire(r.keys, &c);
+        auto b = lireBloc(r.keys, &c);
         EXPECT_EQ(cles(*b), r.written);
         // Read back, the written record gives the same record.
-        auto again = lire(cles(*b), &c);
+        auto again = lireBloc(cles(*b), &c);
         EXPECT_EQ(cles(*again), r.written);
     }
 }
@@ -136,7 +137,7 @@ TEST(BlockLine, ReadingStopsAtTheNextRecordOrTheEnd)
 TEST(BlockLine, ResourcesComeFromTheCaches)
 {
     Caches c;
-    auto b = lire("tx: 2 sprite: data/sprites/fire/ text: data/textures/crate.jpg", &c);
+    auto b = lireBloc("tx: 2 sprite: data/sprites/fire/ text: data/textures/crate.jpg", &c);
     ASSERT_NE(b->getTexture(), nullptr);
     EXPECT_EQ(b->getTexture(), c.textures.getTexture("data/textures/crate.jpg"));
     ASSERT_NE(b->getSprite(), nullptr);
@@ -144,7 +145,7 @@ TEST(BlockLine, ResourcesComeFromTheCaches)
     // The sprite takes the half-size read before it.
     EXPECT_EQ(b->getSprite()->getTaille(), Vector3D(2, 0.5, 0.5));
     EXPECT_TRUE(b->getSprite()->getGoRota());
-    auto n = lire("spritenr: data/sprites/torch/", &c);
+    auto n = lireBloc("spritenr: data/sprites/torch/", &c);
     ASSERT_NE(n->getSprite(), nullptr);
     EXPECT_FALSE(n->getSprite()->getGoRota());
 }
@@ -153,10 +154,10 @@ TEST(BlockLine, ResourcesComeFromTheCaches)
 
 TEST(BlockCodes, LifeOnlyLeavesADestructibleBlock)
 {
-    auto plain = lire("vie: 4");
+    auto plain = lireBloc("vie: 4");
     plain->perdreVie(3);
     EXPECT_EQ(plain->getVie(), 4);
-    auto crate = lire("destr: 1 vie: 4");
+    auto crate = lireBloc("destr: 1 vie: 4");
     crate->perdreVie(3);
     EXPECT_EQ(crate->getVie(), 1);
     crate->perdreVie(1);
@@ -165,13 +166,13 @@ TEST(BlockCodes, LifeOnlyLeavesADestructibleBlock)
 
 TEST(BlockCodes, Queries)
 {
-    auto b = lire("spawn! killCam!");
+    auto b = lireBloc("spawn! killCam!");
     Objet monstre, roi, heros;
     monstre.setType("monstre");
     roi.setType("kingslime");
     heros.setType("heros");
     EXPECT_FALSE(b->specificBool(1, &monstre)) << "not a barrier";
-    auto barrier = lire("blockmob: 1");
+    auto barrier = lireBloc("blockmob: 1");
     EXPECT_TRUE(barrier->specificBool(1, &monstre));
     EXPECT_TRUE(barrier->specificBool(1, &roi));
     EXPECT_FALSE(barrier->specificBool(1, &heros));
@@ -187,7 +188,7 @@ TEST(BlockCodes, Queries)
 
 TEST(BlockCodes, FaceTogglesAndSprite)
 {
-    auto b = lire("hideFace: 2");
+    auto b = lireBloc("hideFace: 2");
     b->specific(nullptr, 40);
     b->specific(nullptr, 42);
     EXPECT_TRUE(b->getHideFace(0));
@@ -203,7 +204,7 @@ TEST(BlockCodes, FaceTogglesAndSprite)
     b->specific(&probe, 1);
 
     Caches c;
-    auto s = lire("x: 3 y: 1 sprite: data/sprites/fire/", &c);
+    auto s = lireBloc("x: 3 y: 1 sprite: data/sprites/fire/", &c);
     probe.setPos(Vector3D(0, 0, 0));
     s->specific(nullptr, 1);
     s->specific(&probe, 1);
@@ -250,7 +251,7 @@ TEST_F(Ledge, TheHeroGrabsWhenARaisedCopyStillTouches)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.keys) + " at " + std::to_string(r.heroZ) + (r.inAir ? " in the air" : " on the ground"));
-        auto b = lire(r.keys);
+        auto b = lireBloc(r.keys);
         hero.m_inair = r.inAir;
         hero.setAggripe(false);
         hero.setRZ(10);
@@ -264,7 +265,7 @@ TEST_F(Ledge, TheHeroGrabsWhenARaisedCopyStillTouches)
 
 TEST_F(Ledge, MonstersAndMissesLeaveTheGripAlone)
 {
-    auto b = lire("x: 0.5 tz: 1 aggrip! angle_aggrip: 90");
+    auto b = lireBloc("x: 0.5 tz: 1 aggrip! angle_aggrip: 90");
     Objet monstre;
     monstre.setType("monstre");
     monstre.setPos(Vector3D(0, 0, 0.5));
@@ -281,7 +282,7 @@ TEST_F(Ledge, MonstersAndMissesLeaveTheGripAlone)
 
 TEST(BlockPanel, ButtonsAndToggles)
 {
-    auto b = lire("mosaic: 2 aggrip! angle_aggrip: 45 damage: 3 dialog: 4 sculpture: shield");
+    auto b = lireBloc("mosaic: 2 aggrip! angle_aggrip: 45 damage: 3 dialog: 4 sculpture: shield");
     std::vector<Bouton> panel(3);
     b->setButtons(&panel, true);
     struct Want
@@ -344,7 +345,7 @@ TEST(BlockPanel, ButtonsAndToggles)
 
 TEST(BlockPanel, ATurnedBlockIsSizedByItsDrawnSize)
 {
-    auto b = lire("rx: 30");
+    auto b = lireBloc("rx: 30");
     std::vector<Bouton> panel;
     b->setButtons(&panel, true);
     Bouton* taille = nullptr;
@@ -362,7 +363,7 @@ TEST(BlockPanel, ATurnedBlockIsSizedByItsDrawnSize)
     EXPECT_EQ(cles(*b), " ty: 1 rx: 30 vie: 1");
 
     // A plain block keeps the common binding.
-    auto plain = lire("");
+    auto plain = lireBloc("");
     plain->setButtons(&panel, true);
     for (Bouton& x : panel) {
         if (x.texte == "taille: ") {
@@ -411,7 +412,7 @@ TEST(BlockSlopes, CountsAndBoundingSizes)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.keys);
         std::string log;
-        auto b = lire(r.keys, nullptr, &log);
+        auto b = lireBloc(r.keys, nullptr, &log);
         EXPECT_TRUE(b->getRotatedCollision());
         EXPECT_TRUE(b->specificBool(2));
         EXPECT_EQ(b->getSlopes().size(), r.pieces);
@@ -425,14 +426,14 @@ TEST(BlockSlopes, CountsAndBoundingSizes)
             EXPECT_EQ(b->getTaille().Z, r.bounding.Z);
         }
         // The collision half-sizes keep their value.
-        EXPECT_EQ(b->getTailleCol(), lire(std::string(r.keys) + " block: 0")->getTailleCol());
+        EXPECT_EQ(b->getTailleCol(), lireBloc(std::string(r.keys) + " block: 0")->getTailleCol());
         for (Objet* t : b->getSlopes()) {
             EXPECT_EQ(t->getType(), "pente");
             ASSERT_NE(t->getTriangles(), nullptr);
         }
     }
     std::string log;
-    auto y = lire("ry: 20", nullptr, &log);
+    auto y = lireBloc("ry: 20", nullptr, &log);
     EXPECT_NE(log.find("tr size 10\n"), std::string::npos) << log;
 }
 
@@ -441,7 +442,7 @@ TEST(BlockSlopes, CountsAndBoundingSizes)
 // assigned a plain object's state (the answer belongs to the block's class).
 TEST(BlockSlopes, ARotatedBlockIsMetByTheScansOutsideItsBox)
 {
-    auto b = lire("rz: 30 tz: 1.2");
+    auto b = lireBloc("rz: 30 tz: 1.2");
     ASSERT_TRUE(b->getRotatedCollision());
     b->setPos(Vector3D(5, 5, 1));
     Objet loin;
@@ -457,7 +458,7 @@ TEST(BlockSlopes, ARotatedBlockIsMetByTheScansOutsideItsBox)
     b->setPos(Vector3D(5, 5, 1));
     EXPECT_TRUE(loin.peutToucher(b.get()));
     // A block keeping its box is left out there, as a plain object is.
-    auto plat = lire("");
+    auto plat = lireBloc("");
     plat->setPos(Vector3D(5, 5, 1));
     EXPECT_FALSE(loin.peutToucher(plat.get()));
     EXPECT_FALSE(plat->peutToucher(&loin));
@@ -468,7 +469,7 @@ TEST(BlockSlopes, BlocksThatKeepTheirBox)
     for (const char* keys : {"", "block: 0 rx: 30", "rx: 0 ry: 0 rz: 0"}) {
         SCOPED_TRACE(keys);
         std::string log;
-        auto b = lire(keys, nullptr, &log);
+        auto b = lireBloc(keys, nullptr, &log);
         EXPECT_FALSE(b->getRotatedCollision());
         EXPECT_TRUE(b->getSlopes().empty());
         EXPECT_EQ(log.find("CALCUL"), std::string::npos);
@@ -477,13 +478,13 @@ TEST(BlockSlopes, BlocksThatKeepTheirBox)
     for (const char* keys : {"rx: 30 ty: 9000", "ry: 5 tx: 600", "rz: 5 tz: 600"}) {
         SCOPED_TRACE(keys);
         std::string log;
-        auto b = lire(keys, nullptr, &log);
+        auto b = lireBloc(keys, nullptr, &log);
         EXPECT_FALSE(b->getRotatedCollision());
         EXPECT_TRUE(b->getSlopes().empty());
         EXPECT_NE(log.find("too large"), std::string::npos) << log;
     }
     // Just under the bound the pieces are made.
-    auto big = lire("rz: 5 tz: 511");
+    auto big = lireBloc("rz: 5 tz: 511");
     EXPECT_EQ(big->getSlopes().size(), 1023u);
 }
 
@@ -500,7 +501,7 @@ Objet mover(Vector3D pos, double halfHeight)
 TEST(BlockSlopes, WhatTheLevelPlatesStop)
 {
     // Turned about z with tz 1: plates at heights 0, 1 and 2 above the base.
-    auto b = lire("x: 5 y: 5 z: 1 tz: 1 rz: 30");
+    auto b = lireBloc("x: 5 y: 5 z: 1 tz: 1 rz: 30");
     ASSERT_EQ(b->getSlopes().size(), 3u);
     Objet tall = mover(Vector3D(5, 5, 1), 0.8);
     EXPECT_TRUE(tall.collision(b.get())) << "meets the plate at height 1";
@@ -514,7 +515,7 @@ TEST(BlockSlopes, WhatTheLevelPlatesStop)
 
 TEST(BlockSlopes, PiecesFollowTheBlock)
 {
-    auto b = lire("x: 5 y: 5 z: 1 tz: 1 rz: 30");
+    auto b = lireBloc("x: 5 y: 5 z: 1 tz: 1 rz: 30");
     Objet tall = mover(Vector3D(5, 5, 1), 0.8);
     ASSERT_TRUE(tall.collision(b.get()));
 
@@ -526,7 +527,7 @@ TEST(BlockSlopes, PiecesFollowTheBlock)
     EXPECT_EQ(cles(*b), " x: 20 y: 5 z: 1 tz: 1 rz: 30 vie: 1");
 
     // A composite object reads its parts relative to itself, then places them.
-    auto part = lire("x: 1 tz: 1 rz: 30");
+    auto part = lireBloc("x: 1 tz: 1 rz: 30");
     part->setPos(part->getPos() + Vector3D(40, 5, 1));
     tall.setPos(Vector3D(41, 5, 1));
     EXPECT_TRUE(tall.collision(part.get()));
@@ -546,7 +547,7 @@ TEST(BlockSlopes, PiecesFollowTheBlock)
 
 TEST(BlockSlopes, ANewSizeIsTheDrawnSize)
 {
-    auto b = lire("rx: 30");
+    auto b = lireBloc("rx: 30");
     ASSERT_EQ(b->getTaille(), Vector3D(0.5, 0.5, 1));
     b->setTaille(Vector3D(0.5, 1, 0.5));
     EXPECT_EQ(b->getTailleDessin(), Vector3D(0.5, 1, 0.5));
@@ -557,7 +558,7 @@ TEST(BlockSlopes, ANewSizeIsTheDrawnSize)
 
 TEST(BlockSlopes, CopiesOwnTheirPieces)
 {
-    auto b = lire("x: 2 rx: 30");
+    auto b = lireBloc("x: 2 rx: 30");
     auto copie = std::make_unique<Block>(*b);
     ASSERT_EQ(copie->getSlopes().size(), b->getSlopes().size());
     for (std::size_t i = 0; i < b->getSlopes().size(); ++i)
@@ -582,8 +583,8 @@ TEST(BlockSlopes, CopiesOwnTheirPieces)
 
 // ---- Through the grid's movement ----------------------------------------------------------
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // A 24 x 12 x 8 grid with a flat floor at level 1, a fixed frame factor.
 struct Terrain : ::testing::Test
@@ -610,7 +611,7 @@ struct Terrain : ::testing::Test
     }
     Block* block(const std::string& keys)
     {
-        blocks.push_back(lire(keys));
+        blocks.push_back(lireBloc(keys));
         blocks.back()->updateTime(1.0);
         return blocks.back().get();
     }

@@ -11,6 +11,7 @@
 #include "objects/ObjectsTestSupport.h"
 #include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ namespace {
 using objtest::lire;
 using Caches = testsupport::ModelCaches;
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class BonusTest : public ::testing::Test
 {

@@ -20,6 +20,7 @@
 #include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 #include "world/FTypes.h"
+#include "support/FakeClock.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -55,8 +56,8 @@ void ecrireTexte(const std::string& relative, const std::string& texte)
 const char* const kCarre = "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\n"
                            "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n";
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // Orthographic view, 40 pixels per unit, looking at (0, 0, cz).
 class LevelObjectsGl : public ::testing::Test

@@ -17,6 +17,7 @@
 #include "objects/ObjectsTestSupport.h"
 #include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -422,8 +423,8 @@ TEST(Grass, LineReadAndWrittenBack)
 
 // ---- Ambient sound emitters ------------------------------------------------------------------
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class AmbientTest : public ::testing::Test
 {

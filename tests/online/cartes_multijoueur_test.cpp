@@ -20,7 +20,7 @@ struct Objets
     int heros = 0;
 };
 
-Objets lire(const std::string& nom)
+Objets objetsDe(const std::string& nom)
 {
     Objets o;
     std::ifstream in(std::string(ORVANE_SOURCE_DIR) + "/content/data/maps/multiplayer/" + nom + ".txt");
@@ -63,7 +63,7 @@ int monstres(const Objets& o)
 TEST(CartesMultijoueur, EveryMapHasOneHeroAndSpawnPointsForItsPlayers)
 {
     for (const char* nom : {"deathmatch", "deathmatch_arena", "coop", "coop_meadow", "survival"}) {
-        const Objets o = lire(nom);
+        const Objets o = objetsDe(nom);
         EXPECT_EQ(o.heros, 1) << nom;
         EXPECT_GE(o.apparitions, 3) << nom;
         EXPECT_EQ(o.sortes.count("ter_set"), 1u) << nom;
@@ -74,18 +74,18 @@ TEST(CartesMultijoueur, EveryMapHasOneHeroAndSpawnPointsForItsPlayers)
 TEST(CartesMultijoueur, TheCooperativeMapsAreFoughtAgainstMonsters)
 {
     for (const char* nom : {"coop", "coop_meadow"}) {
-        const Objets o = lire(nom);
+        const Objets o = objetsDe(nom);
         EXPECT_GE(monstres(o), 3) << nom;
         EXPECT_FALSE(o.monstresDeSpawners.empty()) << nom << ": no monster comes back";
     }
     // A deathmatch is between the players alone.
     for (const char* nom : {"deathmatch", "deathmatch_arena"})
-        EXPECT_EQ(monstres(lire(nom)), 0) << nom;
+        EXPECT_EQ(monstres(objetsDe(nom)), 0) << nom;
 }
 
 TEST(CartesMultijoueur, SurvivalSendsZombieWavesAndOneBossThatEndsTheMatch)
 {
-    const Objets o = lire("survival");
+    const Objets o = objetsDe("survival");
     int zombies = 0, boss = 0;
     for (const std::string& k : o.monstresDeSpawners) {
         zombies += k.rfind("zombie", 0) == 0;

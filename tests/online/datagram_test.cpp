@@ -1,6 +1,7 @@
 #include "online/Datagram.h"
 
 #include "engine/DataPath.h"
+#include "online/DatagramFields.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,7 @@ void poserFloat(Octets& o, int champ, float v)
         o[static_cast<std::size_t>(4 + 4 * champ + i)] = static_cast<unsigned char>(b >> (8 * i));
 }
 
-infosSocket fait(int type, std::vector<std::pair<int, float>> champs, const std::string& t = "")
-{
-    infosSocket d;
-    d.type = static_cast<std::int8_t>(type);
-    for (auto& c : champs)
-        d.variable[c.first] = c.second;
-    datagram::setTexte(d, t);
-    return d;
-}
+using onlinetest::fait;
 
 TEST(Datagram, LayoutIsLittleEndianSinglePrecisionFieldByField)
 {

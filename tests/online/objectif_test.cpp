@@ -16,8 +16,8 @@
 
 namespace {
 
-unsigned g_now = 1000;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class OnlineTest : private testsupport::FakeClockFirst, public ::testing::Test
 {

@@ -5,6 +5,8 @@
 #include "online/Online.h"
 #include "world/Objet.h"
 #include "support/CapturedErrors.h"
+#include "online/DatagramFields.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +21,7 @@ const Adresse kHote{0x7f000001, 5000};
 // Each client from an address of its own.
 Adresse client(int n) { return Adresse{0x0a000000u + static_cast<std::uint32_t>(n), static_cast<std::uint16_t>(6000 + n)}; }
 
-infosSocket fait(int type, std::vector<std::pair<int, float>> champs, const std::string& t = "")
-{
-    infosSocket d;
-    d.type = static_cast<std::int8_t>(type);
-    for (auto& c : champs)
-        d.variable[c.first] = c.second;
-    datagram::setTexte(d, t);
-    return d;
-}
+using onlinetest::fait;
 
 int compter(const Sorties& out, int type)
 {
@@ -519,24 +513,24 @@ TEST(Protocole, AClientStartsOnTheMapTheHostChoseLast)
     EXPECT_EQ(k.o.carte, "data/maps/multiplayer/coop");
 }
 
-unsigned gHorloge = 0;
-unsigned horloge() { return gHorloge; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // A client's match clock follows its host's: both show the same time.
 TEST(Protocole, AClientsMatchClockFollowsItsHost)
 {
-    gHorloge = 500000;
-    GTemps::setClock(&horloge);
+    g_now = 500000;
+    GTemps::setClock(&fakeClock);
     Cote h(true);
     const int ann = h.rejoindre(1, "Ann");
     Cote k(false, "Ann");
     k.o.playerList.front().id = ann;
     h.o.objectf.status = 1;
     h.o.resetTime();
-    gHorloge += 5000;
+    g_now += 5000;
     k.o.objectf.status = 1;
     k.o.resetTime();  // the client's own start came 5 s later
-    gHorloge += 66000;
+    g_now += 66000;
     Sorties out = h.recoit(fait(6, {{0, float(ann)}}), client(1));
     ASSERT_EQ(compter(out, 11), 1);
     for (const Sortant& s : out)
@@ -551,13 +545,13 @@ TEST(Protocole, AClientsMatchClockFollowsItsHost)
 // clock, which runs from the hosting, not its own from the program's start.
 TEST(Protocole, AClientsLobbyClockFollowsItsHost)
 {
-    gHorloge = 500000;
-    GTemps::setClock(&horloge);
+    g_now = 500000;
+    GTemps::setClock(&fakeClock);
     Cote k(false, "Ann");  // the client's clock runs from here
-    gHorloge += 269000;
+    g_now += 269000;
     Cote h(true);
     h.o.setObjectif(0, 0, 15);  // hosting starts the host's clock
-    gHorloge += 96000;
+    g_now += 96000;
     k.o.playerList.front().id = h.rejoindre(1, "Ann");
     Sorties out = h.recoit(fait(9, {{0, 1}}), client(1));
     ASSERT_EQ(compter(out, 9), 1);
@@ -648,9 +642,9 @@ TEST(Protocole, AHostsMonsterDescriptionsReachEveryClientOnce)
     // A state marked again while it waits goes out again and still leaves the
     // queue once the client has it, in a game of two too.
     std::vector<Objet*> objets{&slime};
-    GTemps::setClock(&horloge);  // the states are gathered every 100 ms
+    GTemps::setClock(&fakeClock);  // the states are gathered every 100 ms
     for (int fois = 0; fois < 3; ++fois) {
-        gHorloge += 200;
+        g_now += 200;
         slime.needSend = true;
         h.o.objetsUpdate(&objets);
         if (fois == 1) {

@@ -18,13 +18,13 @@ namespace {
 
 using presgl::countNear;
 
-unsigned g_now = 0;
-unsigned horloge() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class ScoreTableGl : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
-    ScoreTableGl() : FakeClockFirst(&horloge, g_now, 10000) {}
+    ScoreTableGl() : FakeClockFirst(&fakeClock, g_now, 10000) {}
 
     void SetUp() override
     {

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string toneWav(double seconds, int rate = 20000)
+std::string toneWavAt(double seconds, int rate = 20000)
 {
     assemble::Audio a;
     a.rate = rate;
@@ -35,8 +35,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "orvane-mixer-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        write("long.wav", toneWav(3.0));
-        write("short.wav", toneWav(0.25));
+        write("long.wav", toneWavAt(3.0));
+        write("short.wav", toneWavAt(0.25));
         write("garbage.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16) + std::string(40, '\xff'));
         write("empty.wav", assemble::encodeWav(assemble::Audio{}));
     }

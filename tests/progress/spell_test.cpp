@@ -2,13 +2,14 @@
 #include "progress/Spell.h"
 
 #include "engine/GTemps.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class SpellTest : public ::testing::Test
 {

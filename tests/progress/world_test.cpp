@@ -4,17 +4,21 @@
 
 #include "engine/GTemps.h"
 #include "game/ProgressTestObjects.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-using namespace progresstest;
+// A namespace of its own (not an anonymous one): the stand-ins named below
+// hide the classes of the same names only here when this file is compiled
+// together with others.
+namespace world_test {
 
-namespace {
+using progresstest::Ouvrable;
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 class WorldTest : public ::testing::Test
 {
@@ -198,4 +202,4 @@ TEST_F(WorldTest, ResetBonusesZeroesTheCounters)
     EXPECT_EQ(w.herosvie, 4);
 }
 
-} // namespace
+} // namespace world_test

@@ -5,6 +5,12 @@
 
 namespace testsupport {
 
+// The fake clock of the tests: fakeClock reads g_now, which the tests set
+// and move on. A fixture that uses it sets its start itself (the value is
+// whatever the test before left).
+inline unsigned g_now = 0;
+inline unsigned fakeClock() { return g_now; }
+
 // A fixture's fake clock, in place from the fixture's first moment: made a
 // base class of the fixture, it is built before any member, so the
 // stopwatches the members start in their constructors (a record's last

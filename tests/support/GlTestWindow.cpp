@@ -211,6 +211,13 @@ void orthoLook(double w, double h, double d, Vector3D eye, Vector3D centre, Vect
     glColor3ub(255, 255, 255);
 }
 
+int boundTexture()
+{
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    return name;
+}
+
 } // namespace gltest
 
 int main(int argc, char** argv)

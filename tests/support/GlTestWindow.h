@@ -58,6 +58,11 @@ struct Empreinte
 };
 Empreinte lits(const std::vector<unsigned char>& px, int w, int h);
 
+// The game's font in the assembled runtime directory.
+inline const std::string kFont = std::string(ORVANE_RUNTIME_DIR) + "/data/fonts/estre.TTF";
+// The name of the 2D texture bound now.
+int boundTexture();
+
 // A small one-colour picture (0xRRGGBB) at a path relative to the working directory.
 void writePicture(const std::string& relative, std::uint32_t colour);
 // Looks straight down on the square lo..hi of x and y, unlit and textured,

@@ -4,6 +4,7 @@
 #include "engine/md2_model_t.h"
 #include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
+#include "support/Files.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -29,10 +30,7 @@ const std::map<std::string, std::string>& generated()
     return files;
 }
 
-bool endsWith(const std::string& s, const std::string& end)
-{
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
+using testsupport::endsWith;
 
 bool isPicture(const std::string& p)
 {

@@ -2,6 +2,7 @@
 #include "assemble/Audio.h"
 
 #include "engine/Gsounds.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,7 @@ using namespace assemble;
 
 namespace {
 
-bool endsWith(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
+using testsupport::endsWith;
 
 const GeneratedAsset* findAsset(const std::string& path)
 {

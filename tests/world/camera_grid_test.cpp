@@ -17,8 +17,8 @@
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // A flat floor under a followed object, the camera orbiting it, and a wall
 // that can be put between the object and the eye.

@@ -11,8 +11,8 @@
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // A followed object that answers the hero's codes as a test sets them.
 class Followed : public Objet

@@ -50,12 +50,7 @@ struct Dalle : Objet
     }
 };
 
-GLint boundTexture()
-{
-    GLint id = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &id);
-    return id;
-}
+using gltest::boundTexture;
 
 // Pixel of the window centre of cell (x, y) in the top view.
 gltest::Rgb at(const std::vector<unsigned char>& pixels, double x, double y)

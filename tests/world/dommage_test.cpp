@@ -3,6 +3,7 @@
 #include "engine/GTemps.h"
 #include "engine/Texture.h"
 #include "world/Objet.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-unsigned g_now = 1000;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // A target that records the life taken and the pushes asked of it.
 class Cible : public Objet
@@ -51,7 +52,11 @@ private:
 class DommageTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { GTemps::setClock(&fakeClock); }
+    void SetUp() override
+    {
+        g_now = 1000;
+        GTemps::setClock(&fakeClock);
+    }
     void TearDown() override { GTemps::setClock(nullptr); }
 
     // A zone made as every maker makes it, over the origin.

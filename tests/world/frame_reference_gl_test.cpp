@@ -21,6 +21,7 @@
 #include "world/DecorStatique.h"
 #include "world/Grille.h"
 #include "world/LotsMobiles.h"
+#include "support/FakeClock.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -42,8 +43,8 @@ using assemble::Rgba;
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 using gltest::ramp;
 using gltest::writePicture;

@@ -8,6 +8,7 @@
 #include "world/FTypes.h"
 #include "world/Grille.h"
 #include "world/Objet.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,7 @@ std::vector<std::string> lignes(const std::string& s)
     return out;
 }
 
-std::string lire(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::lire;
 
 // A map read with the game's own readers: objects through the factory and
 // their own line readers, lights, then the terrain lines.

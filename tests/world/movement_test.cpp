@@ -11,6 +11,7 @@
 
 #include "support/CapturedErrors.h"
 #include "support/TerrainText.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@
 
 namespace {
 
-unsigned g_now = 0;
-unsigned fakeClock() { return g_now; }
+using testsupport::fakeClock;
+using testsupport::g_now;
 
 // An object that records what the collision code tells it, with switches for
 // the answers kinds give.

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Rgba
+struct Couleur
 {
     int r, g, b;
 };
@@ -28,7 +28,7 @@ struct Rgba
 
 namespace {
 
-void ecrire(const std::string& relative, const std::string& bytes)
+void ecrireAuTravail(const std::string& relative, const std::string& bytes)
 {
     const fs::path path = fs::path(gltest::workDir()) / relative;
     fs::create_directories(path.parent_path());
@@ -37,7 +37,7 @@ void ecrire(const std::string& relative, const std::string& bytes)
 
 // Pictures are written as BMP: SDL_image reads them without loading a codec
 // library of its own.
-void image(const std::string& relative, int w, const Rgba* colonnes)
+void image(const std::string& relative, int w, const Couleur* colonnes)
 {
     const fs::path path = fs::path(gltest::workDir()) / relative;
     fs::create_directories(path.parent_path());
@@ -50,9 +50,9 @@ void image(const std::string& relative, int w, const Rgba* colonnes)
     SDL_FreeSurface(s);
 }
 
-void uni(const std::string& relative, Rgba c) { image(relative, 1, &c); }
+void uni(const std::string& relative, Couleur c) { image(relative, 1, &c); }
 
-const Rgba kRouge{255, 0, 0}, kVert{0, 255, 0}, kBleu{0, 0, 255}, kJaune{255, 255, 0}, kMagenta{255, 0, 255},
+const Couleur kRouge{255, 0, 0}, kVert{0, 255, 0}, kBleu{0, 0, 255}, kJaune{255, 255, 0}, kMagenta{255, 0, 255},
     kCyan{0, 255, 255}, kBlanc{255, 255, 255}, kNoir{0, 0, 0};
 
 // A kind drawing its MD2 set and its sprite the way characters and blocks do.
@@ -76,7 +76,7 @@ protected:
     static void SetUpTestSuite()
     {
         gltest::display();
-        const Rgba damier[2] = {kRouge, kVert};
+        const Couleur damier[2] = {kRouge, kVert};
         image("data/textures/damier.bmp", 2, damier);
         uni("data/textures/bleu.bmp", kBleu);
         uni("data/textures/jaune.bmp", kJaune);
@@ -84,7 +84,7 @@ protected:
         // The shadow's picture name is fixed; its bytes are a BMP.
         uni("data/textures/ombre.png", kCyan);
         uni("data/sprites/flamme/1.png.bmp", kMagenta);
-        ecrire("data/models/carre.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+        ecrireAuTravail("data/models/carre.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
                                         "vn 0 0 1\nf 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n");
         assemble::Md2Model m;
         m.triangles.push_back({{{0, 0, 0}, {1, 1, 0}, {2, 0, 1}}});
@@ -92,7 +92,7 @@ protected:
         m.frames.push_back({{-8, -8, 0}, {8, -8, 0}, {0, 8, 0}});
         m.frames.push_back({{-8, -8, 0}, {8, -8, 0}, {0, 8, 0}});
         m.frameNames = {"a", "b"};
-        ecrire("data/models/md2/tri.md2", assemble::encodeMd2(m));
+        ecrireAuTravail("data/models/md2/tri.md2", assemble::encodeMd2(m));
     }
 
     ObjetDrawGl()
@@ -157,7 +157,7 @@ protected:
         const int y = static_cast<int>((b + 3) / 6 * gltest::kHeight);
         return gltest::pixel(pixels, x, y);
     }
-    static bool proche(const gltest::Rgb& c, const Rgba& e, int tol = 40)
+    static bool proche(const gltest::Rgb& c, const Couleur& e, int tol = 40)
     {
         return std::abs(c.r - e.r) <= tol && std::abs(c.g - e.g) <= tol && std::abs(c.b - e.b) <= tol;
     }

@@ -8,15 +8,11 @@
 #include "world/Objet.h"
 #include "world/Triangles.h"
 #include "support/CapturedErrors.h"
+#include "support/VectorChecks.h"
 
 namespace {
 
-void expectVec(const Vector3D& v, double x, double y, double z)
-{
-    EXPECT_DOUBLE_EQ(v.X, x);
-    EXPECT_DOUBLE_EQ(v.Y, y);
-    EXPECT_DOUBLE_EQ(v.Z, z);
-}
+using testsupport::expectVec;
 
 TEST(Objet, NewPlainObjectHasTheDocumentedDefaults)
 {
