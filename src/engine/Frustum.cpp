@@ -2,7 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -23,10 +25,12 @@ void Frustum::depuisGL()
     double projection[16], modelview[16];
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    depuisMatrices(projection, modelview);
+    GLint vue[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vue);
+    depuisMatrices(projection, modelview, vue[2], vue[3]);
 }
 
-void Frustum::depuisMatrices(const double projection[16], const double modelview[16])
+void Frustum::depuisMatrices(const double projection[16], const double modelview[16], int largeur, int hauteur)
 {
     // Clip = projection x model-view, column-major: element (row r, column c) at [c * 4 + r].
     double clip[16];
@@ -40,6 +44,12 @@ void Frustum::depuisMatrices(const double projection[16], const double modelview
     // A point is inside when -w <= x, y, z <= w in clip space: each plane is
     // the fourth row plus or minus one of the first three.
     const auto ligne = [&clip](int r, int c) { return clip[c * 4 + r]; };
+    for (int c = 0; c < 4; ++c)
+        m_w[c] = ligne(3, c);
+    // Normalized device coordinates span two units across the viewport.
+    m_pixels = largeur > 0 && hauteur > 0
+                   ? std::max(std::fabs(projection[0]) * largeur, std::fabs(projection[5]) * hauteur) / 2
+                   : 0;
     m_actif = true;
     for (int i = 0; i < 6; ++i) {
         const int r = i / 2;
@@ -81,4 +91,21 @@ bool Frustum::voitBoite(const Vector3D& bas, const Vector3D& haut) const
             return false;
     }
     return true;
+}
+
+double Frustum::pixelsParUnite(const Vector3D& centre, double rayon) const
+{
+    constexpr double kInfini = std::numeric_limits<double>::infinity();
+    if (!(m_pixels > 0) || !std::isfinite(m_pixels))
+        return kInfini;
+    const double w = m_w[0] * centre.X + m_w[1] * centre.Y + m_w[2] * centre.Z + m_w[3];
+    const double pente = std::sqrt(m_w[0] * m_w[0] + m_w[1] * m_w[1] + m_w[2] * m_w[2]);
+    // In perspective w grows by pente a unit away from the eye: the sphere's
+    // nearest point lies at w - rayon * pente. A parallel projection has a
+    // constant w.
+    const double proche = pente > 1e-12 ? w - rayon * pente : w;
+    if (!(proche > 1e-9))
+        return kInfini;
+    const double r = m_pixels * (pente > 1e-12 ? pente : 1.0) / proche;
+    return std::isfinite(r) ? r : kInfini;
 }

@@ -1,11 +1,13 @@
 #include "mechanisms/Switch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include <GL/gl.h>
@@ -14,6 +16,7 @@
 #include "engine/Aldisplay.h"
 #include "engine/DataPath.h"
 #include "engine/DiagnosticsRepetes.h"
+#include "engine/Frustum.h"
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
@@ -77,12 +80,12 @@ void marcherVers(Objet* cible, const Vector3D& p)
     cible->setDoitFollow(true);
 }
 
-// The push button's geometry, one display list per size in the current GL
-// context: ten thousand buttons cost ten thousand list calls.
+// The push button's geometry, one display list per size and slices in the
+// current GL context: ten thousand buttons cost ten thousand list calls.
 struct ListesBouton
 {
     unsigned generation = 0;
-    std::map<std::pair<double, double>, GLuint> listes;
+    std::map<std::tuple<double, double, int>, GLuint> listes;
 };
 
 ListesBouton& listesBouton()
@@ -91,16 +94,16 @@ ListesBouton& listesBouton()
     return l;
 }
 
-GLuint listeBouton(double rayon, double hauteur)
+GLuint listeBouton(double rayon, double hauteur, int tranches)
 {
     unsigned& generation = listesBouton().generation;
-    std::map<std::pair<double, double>, GLuint>& listes = listesBouton().listes;
+    std::map<std::tuple<double, double, int>, GLuint>& listes = listesBouton().listes;
     if (generation != Aldisplay::contextGeneration()) {
         // The names of an earlier context are gone with it.
         listes.clear();
         generation = Aldisplay::contextGeneration();
     }
-    const auto cle = std::make_pair(rayon, hauteur);
+    const auto cle = std::make_tuple(rayon, hauteur, tranches);
     const auto it = listes.find(cle);
     if (it != listes.end())
         return it->second;
@@ -113,11 +116,12 @@ GLuint listeBouton(double rayon, double hauteur)
     GLUquadric* q = gluNewQuadric();
     if (q != nullptr) {
         gluQuadricTexture(q, GL_TRUE);
-        // Twenty slices give the round look; more stacks or rings than one
-        // would add nothing to a flat-shaded side and lid but their cost.
-        gluCylinder(q, rayon, rayon, rayon, 20, 1);
+        // Twenty slices give the round look near the eye; more stacks or
+        // rings than one would add nothing to a flat-shaded side and lid but
+        // their cost.
+        gluCylinder(q, rayon, rayon, rayon, tranches, 1);
         glTranslated(0, 0, hauteur);
-        gluDisk(q, 0, rayon, 20, 1);
+        gluDisk(q, 0, rayon, tranches, 1);
         glTranslated(0, 0, -hauteur);
         gluDeleteQuadric(q);
     }
@@ -641,18 +645,50 @@ void Switch::geometrieRepos(std::vector<float>& v) const
              p.Y + static_cast<float>(r * cosinus[i]), zl);
 }
 
+int Switch::tranchesVues(double rayon, double pixelsParUnite)
+{
+    // A side of a regular polygon of n sides lies r (1 - cos(pi / n)) inside
+    // its circle, at its middle.
+    const double r = std::fabs(rayon) * pixelsParUnite;
+    if (!std::isfinite(r))
+        return kTranches;
+    for (const int n : {kTranches / 4, kTranches / 2})
+        if (r * (1 - std::cos(M_PI / n)) <= 0.25)
+            return n;
+    return kTranches;
+}
+
+void Switch::sphereBouton(Vector3D& centre, double& rayon) const
+{
+    // The side rises tx from the foot, the lid stands at tz.
+    const double r = std::fabs(m_taille.X);
+    const double pied = m_position.Z - (enfoncer ? m_taille.Z / 2 : 0);
+    const double bas = std::min({pied, pied + m_taille.X, pied + m_taille.Z});
+    const double haut = std::max({pied, pied + m_taille.X, pied + m_taille.Z});
+    centre = Vector3D(m_position.X, m_position.Y, (bas + haut) / 2);
+    rayon = std::sqrt(r * r + (haut - bas) * (haut - bas) / 4);
+}
+
 void Switch::dessinerBouton()
 {
+    // The slices for the window's scale where the button stands, read
+    // before its own move.
+    Frustum vue;
+    vue.depuisGL();
+    Vector3D centre;
+    double rayon = 0;
+    sphereBouton(centre, rayon);
+    const int tranches = tranchesVues(m_taille.X, vue.pixelsParUnite(centre, rayon));
     glPushMatrix();
     glTranslated(m_position.X, m_position.Y, m_position.Z - (enfoncer ? m_taille.Z / 2 : 0));
-    const GLuint liste = listeBouton(m_taille.X, m_taille.Z);
+    const GLuint liste = listeBouton(m_taille.X, m_taille.Z, tranches);
     if (liste != 0) {
         glCallList(liste);
     } else if (GLUquadric* q = gluNewQuadric()) {
         gluQuadricTexture(q, GL_TRUE);
-        gluCylinder(q, m_taille.X, m_taille.X, m_taille.X, 20, 20);
+        gluCylinder(q, m_taille.X, m_taille.X, m_taille.X, tranches, 20);
         glTranslated(0, 0, m_taille.Z);
-        gluDisk(q, 0, m_taille.X, 20, 20);
+        gluDisk(q, 0, m_taille.X, tranches, 20);
         gluDeleteQuadric(q);
     }
     glPopMatrix();

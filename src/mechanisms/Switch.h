@@ -88,6 +88,16 @@ public:
     // then a triangle fan of kTranches + 2 (its lid); for the box six quads.
     static constexpr int kTranches = 20;
     void geometrieRepos(std::vector<float>& sommets) const;
+    // The slices the push button is drawn with where a unit of length spans
+    // pixelsParUnite pixels, for a button of that radius: the fewest of
+    // kTranches, half and a quarter of it whose sides stand within a quarter
+    // of a pixel of the round. The far buttons of a field then cost a
+    // fraction of the near ones and look the same; the batches and display()
+    // agree on it.
+    static int tranchesVues(double rayon, double pixelsParUnite);
+    // The sphere around the push button as it stands, whose scale on the
+    // screen picks its slices.
+    void sphereBouton(Vector3D& centre, double& rayon) const;
 
     // The game's name of the music playing, which "start_music:" and
     // "stop_music" keep in step (null: none to keep).

@@ -130,14 +130,23 @@ void SwitchLots::dessiner(const std::vector<Objet*>& objets, const Frustum& vue)
                         quad(b + 4 * f, b + 4 * f + 1, b + 4 * f + 2, b + 4 * f + 3);
                 continue;
             }
+            // Of the rings' corners, every pas-th: the slices display()
+            // draws at this scale. A wider side is sent unless each of the
+            // slices it spans turns away.
             constexpr auto n = static_cast<unsigned>(Switch::kTranches);
-            for (unsigned i = 0; i < n; ++i)
-                if (!m_orientation.cachee(plan[i]))
-                    quad(b + 2 * i, b + 2 * i + 1, b + 2 * i + 3, b + 2 * i + 2);
+            const auto pas = n / static_cast<unsigned>(Switch::tranchesVues(
+                                     p.rayonBouton, vue.pixelsParUnite(p.centreBouton, p.rayonSphereBouton)));
+            for (unsigned i = 0; i < n; i += pas) {
+                bool montre = false;
+                for (unsigned j = i; j < i + pas && !montre; ++j)
+                    montre = !m_orientation.cachee(plan[j]);
+                if (montre)
+                    quad(b + 2 * i, b + 2 * i + 1, b + 2 * (i + pas) + 1, b + 2 * (i + pas));
+            }
             if (!m_orientation.cachee(plan[n])) {
                 const unsigned centre = b + 2 * (n + 1);
-                for (unsigned i = 1; i <= n; ++i)
-                    m_indices.insert(m_indices.end(), {centre, centre + i, centre + i + 1});
+                for (unsigned i = 1; i <= n; i += pas)
+                    m_indices.insert(m_indices.end(), {centre, centre + i, centre + i + pas});
             }
         }
         if (m_indices.empty())
@@ -205,6 +214,8 @@ void SwitchLots::compiler(Lot& l)
         p.premier = static_cast<unsigned>(m_sommets.size() / 8);
         p.premierPlan = static_cast<unsigned>(l.plans.size());
         p.boite = s->getSkin() == 1;
+        p.rayonBouton = s->m_taille.X;
+        s->sphereBouton(p.centreBouton, p.rayonSphereBouton);
         s->geometrieRepos(m_sommets);
         const unsigned b = p.premier;
         if (p.boite) {

@@ -20,7 +20,8 @@ class Texture;
 // change, skipped when its box lies out of view. Of a batch in view only the
 // switches that may be in view are sent, and of them, when the renderer culls
 // back faces anyway, only the faces turned towards the eye, as the static
-// scenery does. A switch is at rest while it is active, drawn, neither
+// scenery does. A far push button is sent with fewer slices, every second or
+// fourth corner of its rings, as display() draws it there. A switch is at rest while it is active, drawn, neither
 // flying nor selected, has no wait of its script pending, has a texture and
 // the push-button or box look; its batch is made again when one of its
 // switches is pressed, re-armed, moved, resized or leaves or joins it. Every
@@ -68,6 +69,11 @@ private:
             double rayon = 0;
             unsigned premier = 0, premierPlan = 0;
             bool boite = false;
+            // A push button's radius and the sphere whose scale on the
+            // screen picks how many of its slices are sent.
+            double rayonBouton = 0;
+            Vector3D centreBouton;
+            double rayonSphereBouton = 0;
         };
         std::vector<Piece> pieces;
         std::vector<PlanQuad> plans;

@@ -141,4 +141,43 @@ TEST(Frustum, WithoutUsableMatricesEverythingIsInView)
     EXPECT_TRUE(nan.voitSphere(Vector3D(0, 0, 10), 0));
 }
 
+TEST(Frustum, PixelsAUnitSpansWhereItIsDrawn)
+{
+    // A 90 degree view 600 pixels high: at depth d a unit spans 300 / d
+    // pixels up the window; 4:3, as many across.
+    double p[16], mv[16];
+    perspective(90, 4.0 / 3.0, 0.01, 1000, p);
+    lookAt(Vector3D(0, 0, 0), Vector3D(0, 0, -1), Vector3D(0, 1, 0), mv);
+    Frustum vue;
+    vue.depuisMatrices(p, mv, 800, 600);
+    EXPECT_NEAR(vue.pixelsParUnite(Vector3D(0, 0, -10), 0), 30, 1e-9);
+    EXPECT_NEAR(vue.pixelsParUnite(Vector3D(3, -2, -10), 0), 30, 1e-9) << "the depth, not the distance";
+    EXPECT_NEAR(vue.pixelsParUnite(Vector3D(0, 0, -10), 2), 300.0 / 8, 1e-9) << "at the sphere's nearest";
+    // The eye moved and turned: the same depth in front of it.
+    lookAt(Vector3D(5, 5, 5), Vector3D(5, 6, 5), Vector3D(0, 0, 1), mv);
+    vue.depuisMatrices(p, mv, 800, 600);
+    EXPECT_NEAR(vue.pixelsParUnite(Vector3D(5, 25, 5), 0), 15, 1e-9);
+    // Reaching the eye's plane or behind it: as large as can be.
+    EXPECT_TRUE(std::isinf(vue.pixelsParUnite(Vector3D(5, 6, 5), 1.5)));
+    EXPECT_TRUE(std::isinf(vue.pixelsParUnite(Vector3D(5, 0, 5), 0)));
+    // A wider window than the projection's aspect: the larger scale holds.
+    vue.depuisMatrices(p, mv, 1200, 600);
+    EXPECT_NEAR(vue.pixelsParUnite(Vector3D(5, 25, 5), 0), 0.75 * 600 / 20, 1e-9);
+    // The viewport unknown: no scale to go by.
+    vue.depuisMatrices(p, mv);
+    EXPECT_TRUE(std::isinf(vue.pixelsParUnite(Vector3D(5, 25, 5), 0)));
+    EXPECT_TRUE(std::isinf(Frustum().pixelsParUnite(Vector3D(0, 0, -10), 0)));
+
+    // A parallel projection ten units high: sixty pixels a unit everywhere.
+    double o[16] = {};
+    o[0] = 2.0 / 10;
+    o[5] = 2.0 / 10;
+    o[10] = -2.0 / 100;
+    o[15] = 1;
+    lookAt(Vector3D(0, 0, 0), Vector3D(0, 0, -1), Vector3D(0, 1, 0), mv);
+    vue.depuisMatrices(o, mv, 600, 600);
+    EXPECT_NEAR(vue.pixelsParUnite(Vector3D(0, 0, -3), 1), 60, 1e-9);
+    EXPECT_NEAR(vue.pixelsParUnite(Vector3D(4, 1, -50), 1), 60, 1e-9);
+}
+
 } // namespace

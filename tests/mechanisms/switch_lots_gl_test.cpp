@@ -135,6 +135,34 @@ public:
                 ++n;
         return n;
     }
+    // Pixels that differ as ecarts counts them with no background pixel
+    // beside them in either picture: inside the shapes, not on their edges.
+    static int ecartsDedans(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+    {
+        const auto fond = [](const std::vector<unsigned char>& p, int x, int y) {
+            if (x < 0 || y < 0 || x >= gltest::kWidth || y >= gltest::kHeight)
+                return true;
+            const std::size_t i = (static_cast<std::size_t>(y) * gltest::kWidth + x) * 3;
+            return p[i] == 51 && p[i + 1] == 51 && p[i + 2] == 51;
+        };
+        int n = 0;
+        for (int y = 0; y < gltest::kHeight; ++y)
+            for (int x = 0; x < gltest::kWidth; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * gltest::kWidth + x) * 3;
+                if (i + 2 >= a.size() || i + 2 >= b.size())
+                    return n;
+                if (std::abs(a[i] - b[i]) <= 6 && std::abs(a[i + 1] - b[i + 1]) <= 6 &&
+                    std::abs(a[i + 2] - b[i + 2]) <= 6)
+                    continue;
+                bool bord = false;
+                for (int dy = -1; dy <= 1 && !bord; ++dy)
+                    for (int dx = -1; dx <= 1 && !bord; ++dx)
+                        bord = fond(a, x + dx, y + dy) || fond(b, x + dx, y + dy);
+                if (!bord)
+                    ++n;
+            }
+        return n;
+    }
     static int dessines(const std::vector<unsigned char>& a)
     {
         int n = 0;
@@ -266,14 +294,73 @@ TEST_F(SwitchLotsGl, OnlyWhatMayBeSeenIsSentAndThePictureStays)
     // faces turned away.
     EXPECT_GT(vus, 0u);
     EXPECT_LT(vus, tous);
-    oeil = Vector3D(7, -6, 12);
-    vise = Vector3D(7, 7, 0);
+    // From above, near enough that every button spans more than 5 pixels
+    // of radius and keeps its 20 slices.
+    oeil = Vector3D(7, 3, 12);
+    vise = Vector3D(7, 7.5, 0);
     memeImage("nothing culled, all in view");
     const std::size_t entiers = lots.triangles();
     EXPECT_LT(tous, entiers);
     // Every switch whole: 24 of the 36 buttons of 20 side quads and a fan of
     // 20, 12 boxes of 6 quads.
     EXPECT_EQ(entiers, 24u * (40 + 20) + 12u * 12);
+}
+
+TEST_F(SwitchLotsGl, FarButtonsAreSentWithFewerSlicesAndLookRound)
+{
+    // One button 0.6 units across ahead of the eye, nothing culled: a
+    // button of n slices is 3 n triangles. A 70 degree view 240 pixels high
+    // gives 171 pixels a unit at depth 1: at depth d the button spans about
+    // 103 / (d - 0.7) pixels of radius (its sphere's nearest point), which
+    // 20, 10 and 5 slices draw within a quarter of a pixel at 12, 40 and 90
+    // units.
+    faces = false;
+    oeil = Vector3D(0, 0, 1);
+    const struct
+    {
+        double distance;
+        std::size_t triangles;
+    } cas[] = {{12, 60}, {40, 30}, {90, 15}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.distance);
+        Switch* s = ajouter("x: 0 y: " + std::to_string(c.distance) +
+                            " z: 0 t: 0.6 text: data/textures/lots.png cible: 0");
+        vise = Vector3D(0, c.distance, 0.3);
+        const auto seul = unParUn();
+        const auto enLots = parLots();
+        ASSERT_TRUE(SwitchLots::tient(s));
+        EXPECT_EQ(lots.triangles(), c.triangles);
+        EXPECT_LE(ecarts(seul, enLots), 2) << "display() draws the slices the batch sends";
+        // Against the round drawn with all its slices, as near the eye: no
+        // pixel differs but on its outline.
+        scene();
+        glPushMatrix();
+        glTranslated(0, c.distance, 0);
+        s->getTexture()->bind(false);
+        GLUquadric* q = gluNewQuadric();
+        gluQuadricTexture(q, GL_TRUE);
+        gluCylinder(q, 0.6, 0.6, 0.6, Switch::kTranches, 1);
+        glTranslated(0, 0, 0.6);
+        gluDisk(q, 0, 0.6, Switch::kTranches, 1);
+        gluDeleteQuadric(q);
+        glPopMatrix();
+        finScene();
+        const auto rond = gltest::readPixels();
+        EXPECT_EQ(ecartsDedans(rond, enLots), 0);
+        objets.pop_back();
+        delete s;
+    }
+    // A field of them 25 to 60 units away, 2 to 4 pixels of radius: the
+    // batches and display() draw the same fewer slices.
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            ajouter("x: " + std::to_string(-14 + 4 * i) + " y: " + std::to_string(25 + 5 * j) +
+                    " z: 0 t: 0.6 text: data/textures/lots.png cible: 0");
+    faces = true;
+    oeil = Vector3D(0, 0, 6);
+    vise = Vector3D(0, 40, 0);
+    memeImage("a far field");
+    EXPECT_LT(lots.triangles(), 64u * 40) << "fewer than the buttons' lids and halves of their sides whole";
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Switches: presses, re-arming, the automatic return, saved slots, the record
 // line and every word of the switch script, with a hand-moved clock.
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -650,6 +652,26 @@ TEST(SwitchScript, ARefusedRunIsOneLinePerSwitch)
 }
 
 // ---- Record line ----------------------------------------------------------------------
+
+TEST(SwitchLook, FarButtonsTakeTheFewestSlicesThatStayWithinAQuarterPixel)
+{
+    // A side of n slices lies r (1 - cos(pi / n)) pixels inside the round at
+    // its middle: 20 slices keep that within a quarter of a pixel up to a
+    // radius of 20.3 pixels, 10 up to 5.1 and 5 up to 1.3.
+    const struct
+    {
+        double rayon, pixelsParUnite;
+        int tranches;
+    } cas[] = {
+        {1, 300, 20},     {1, 20, 20},    {1, 5.2, 20},  {1, 5.1, 10},
+        {0.5, 4, 10},     {1, 1.4, 10},   {1, 1.3, 5},   {0.3, 1, 5},
+        {0, 100, 5},      {-1, 5, 10},    {-1, 30, 20},  {1, std::numeric_limits<double>::infinity(), 20},
+        {1, std::nan(""), 20},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Switch::tranchesVues(c.rayon, c.pixelsParUnite), c.tranches)
+            << "radius " << c.rayon << " at " << c.pixelsParUnite << " pixels a unit";
+}
 
 TEST(SwitchLine, TargetPlayerAndScript)
 {
