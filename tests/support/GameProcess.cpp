@@ -227,8 +227,7 @@ struct GameProcess::X
 
     X()
     {
-        installXErrorHandler();
-        display = XOpenDisplay(nullptr);
+        display = openXDisplay();
         if (!display)
             return;
         netWmPid = XInternAtom(display, "_NET_WM_PID", False);
@@ -877,7 +876,7 @@ unsigned long GameProcess::windowId(Timeout timeout, const std::string& caption)
 {
     if (m_pid <= 0)
         return 0;
-    if (!m_x)
+    if (!m_x || !m_x->display)
         m_x = std::make_unique<X>();
     if (!m_x->display) {
         std::cerr << "can't open the X display \"" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")

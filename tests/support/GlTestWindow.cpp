@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include <dlfcn.h>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -69,7 +71,15 @@ public:
             FAIL() << "can't enter " << g_workDir;
         std::ofstream(fs::path(g_workDir) / "settings.txt") << kWidth << ' ' << kHeight << " 0 0 0 0";
         keepGlDriverLoaded();
-        ASSERT_TRUE(g_display.initialisation());
+        // A server many programs connect to at once may turn one away for a
+        // moment: the window is asked for again a few times.
+        bool ouverte = false;
+        for (int essai = 0; essai < 5 && !ouverte; ++essai) {
+            if (essai > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200 * essai));
+            ouverte = g_display.initialisation();
+        }
+        ASSERT_TRUE(ouverte);
     }
     void TearDown() override
     {

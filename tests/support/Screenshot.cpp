@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <iomanip>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_set>
 
 namespace orvane::test {
@@ -219,10 +221,21 @@ unsigned long xErrorCount()
     return t_xErrors;
 }
 
-std::optional<Image> captureWindow(unsigned long window, const char* display)
+_XDisplay* openXDisplay(const char* display)
 {
     installXErrorHandler();
-    std::unique_ptr<Display, DisplayCloser> dpy(XOpenDisplay(display));
+    for (int essai = 0;; ++essai) {
+        if (Display* d = XOpenDisplay(display))
+            return d;
+        if (essai == 20)
+            return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 * (essai + 1)));
+    }
+}
+
+std::optional<Image> captureWindow(unsigned long window, const char* display)
+{
+    std::unique_ptr<Display, DisplayCloser> dpy(openXDisplay(display));
     if (!dpy || window == 0)
         return std::nullopt;
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;
+
 namespace orvane::test {
 
 struct Rgb
@@ -87,6 +89,11 @@ void installXErrorHandler();
 // Errors seen so far on the calling thread; compare before and after a
 // request (after a round trip). Keep each connection on one thread.
 unsigned long xErrorCount();
+// A connection to the X display (null: DISPLAY), with the error handler
+// installed; null when the server refused it a few times over. A server
+// that many test programs and games connect to at once may turn one away
+// for a moment.
+_XDisplay* openXDisplay(const char* display = nullptr);
 
 } // namespace orvane::test
 
