@@ -653,7 +653,7 @@ int Switch::tranchesVues(double rayon, double pixelsParUnite)
     if (!std::isfinite(r))
         return kTranches;
     for (const int n : {kTranches / 4, kTranches / 2})
-        if (r * (1 - std::cos(M_PI / n)) <= 0.25)
+        if (r * (1 - std::cos(M_PI / n)) <= 0.5)
             return n;
     return kTranches;
 }

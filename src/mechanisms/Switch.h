@@ -90,10 +90,10 @@ public:
     void geometrieRepos(std::vector<float>& sommets) const;
     // The slices the push button is drawn with where a unit of length spans
     // pixelsParUnite pixels, for a button of that radius: the fewest of
-    // kTranches, half and a quarter of it whose sides stand within a quarter
-    // of a pixel of the round. The far buttons of a field then cost a
-    // fraction of the near ones and look the same; the batches and display()
-    // agree on it.
+    // kTranches, half and a quarter of it whose sides stand within half a
+    // pixel of the round, less than the rasterizer's own rounding of an
+    // edge. The far buttons of a field then cost a fraction of the near ones
+    // and look the same; the batches and display() agree on it.
     static int tranchesVues(double rayon, double pixelsParUnite);
     // The sphere around the push button as it stands, whose scale on the
     // screen picks its slices.

@@ -294,16 +294,16 @@ TEST_F(SwitchLotsGl, OnlyWhatMayBeSeenIsSentAndThePictureStays)
     // faces turned away.
     EXPECT_GT(vus, 0u);
     EXPECT_LT(vus, tous);
-    // From above, near enough that every button spans more than 5 pixels
-    // of radius and keeps its 20 slices.
-    oeil = Vector3D(7, 3, 12);
-    vise = Vector3D(7, 7.5, 0);
+    oeil = Vector3D(7, -6, 12);
+    vise = Vector3D(7, 7, 0);
     memeImage("nothing culled, all in view");
     const std::size_t entiers = lots.triangles();
     EXPECT_LT(tous, entiers);
-    // Every switch whole: 24 of the 36 buttons of 20 side quads and a fan of
-    // 20, 12 boxes of 6 quads.
-    EXPECT_EQ(entiers, 24u * (40 + 20) + 12u * 12);
+    // Every switch whole: 12 boxes of 6 quads, and 24 of the 36 buttons,
+    // which from 15 to 24 units away in this 320 x 240 window span 4 to 7
+    // pixels of radius: 10 side quads and a fan of 10 draw them within half
+    // a pixel.
+    EXPECT_EQ(entiers, 24u * (20 + 10) + 12u * 12);
 }
 
 TEST_F(SwitchLotsGl, FarButtonsAreSentWithFewerSlicesAndLookRound)
@@ -312,15 +312,14 @@ TEST_F(SwitchLotsGl, FarButtonsAreSentWithFewerSlicesAndLookRound)
     // button of n slices is 3 n triangles. A 70 degree view 240 pixels high
     // gives 171 pixels a unit at depth 1: at depth d the button spans about
     // 103 / (d - 0.7) pixels of radius (its sphere's nearest point), which
-    // 20, 10 and 5 slices draw within a quarter of a pixel at 12, 40 and 90
-    // units.
+    // 20, 10 and 5 slices draw within half a pixel at 6, 20 and 80 units.
     faces = false;
     oeil = Vector3D(0, 0, 1);
     const struct
     {
         double distance;
         std::size_t triangles;
-    } cas[] = {{12, 60}, {40, 30}, {90, 15}};
+    } cas[] = {{6, 60}, {20, 30}, {80, 15}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.distance);
         Switch* s = ajouter("x: 0 y: " + std::to_string(c.distance) +

@@ -653,19 +653,19 @@ TEST(SwitchScript, ARefusedRunIsOneLinePerSwitch)
 
 // ---- Record line ----------------------------------------------------------------------
 
-TEST(SwitchLook, FarButtonsTakeTheFewestSlicesThatStayWithinAQuarterPixel)
+TEST(SwitchLook, FarButtonsTakeTheFewestSlicesThatStayWithinHalfAPixel)
 {
     // A side of n slices lies r (1 - cos(pi / n)) pixels inside the round at
-    // its middle: 20 slices keep that within a quarter of a pixel up to a
-    // radius of 20.3 pixels, 10 up to 5.1 and 5 up to 1.3.
+    // its middle: 20 slices keep that within half a pixel up to a radius of
+    // 40.6 pixels, 10 up to 10.2 and 5 up to 2.6.
     const struct
     {
         double rayon, pixelsParUnite;
         int tranches;
     } cas[] = {
-        {1, 300, 20},     {1, 20, 20},    {1, 5.2, 20},  {1, 5.1, 10},
-        {0.5, 4, 10},     {1, 1.4, 10},   {1, 1.3, 5},   {0.3, 1, 5},
-        {0, 100, 5},      {-1, 5, 10},    {-1, 30, 20},  {1, std::numeric_limits<double>::infinity(), 20},
+        {1, 300, 20},     {1, 40, 20},    {1, 10.3, 20}, {1, 10.2, 10},
+        {0.5, 8, 10},     {1, 2.7, 10},   {1, 2.6, 5},   {0.3, 1, 5},
+        {0, 100, 5},      {-1, 10, 10},   {-1, 30, 20},  {1, std::numeric_limits<double>::infinity(), 20},
         {1, std::nan(""), 20},
     };
     for (const auto& c : cas)
