@@ -504,6 +504,10 @@ void Jeu::reglesSpawner(Objet* spawner, std::size_t& apparus)
         apparus = monstresApparus();
     if (apparus >= kMaxApparus)
         return;
+    // Most spawners wait on their cooldown or their cap most frames: those
+    // are not worth a look at their place.
+    if (!spawner->specificBool(2))
+        return;
     // A monster made inside a blocking object (its last monster, not gone
     // yet; the hero) could never move again, nor the other: the spawner
     // waits until its place is clear before it is asked for a monster.

@@ -63,17 +63,20 @@ void Spawner::specific(Objet*, int lequel)
         --nombre_monstre;
 }
 
-bool Spawner::specificBool(int lequel, Objet*)
+bool Spawner::permisPossible()
 {
-    if (lequel != 1)
-        return false;
     lastspawn.couler();
     startTime.couler();
-    const bool permis = m_vie > 0 && lastspawn.ecouler(cooldown) && (nombre_monstre < max || max == 0) &&
-                        nombre_monstre < kMaxVivants &&
-                        (stopAfter == -1 || !startTime.ecouler(stopAfter)) &&
-                        (startAfter == -1 || startTime.ecouler(startAfter));
-    if (!permis)
+    return m_vie > 0 && lastspawn.ecouler(cooldown) && (nombre_monstre < max || max == 0) &&
+           nombre_monstre < kMaxVivants && (stopAfter == -1 || !startTime.ecouler(stopAfter)) &&
+           (startAfter == -1 || startTime.ecouler(startAfter));
+}
+
+bool Spawner::specificBool(int lequel, Objet*)
+{
+    if (lequel == 2)
+        return permisPossible();
+    if (lequel != 1 || !permisPossible())
         return false;
     ++nombre_monstre;
     // While nothing else holds it back, a monster every cooldown ms of play

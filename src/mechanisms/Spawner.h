@@ -9,8 +9,9 @@
 
 // A monster spawn point (type "spawner"). It makes nothing itself: each frame
 // the game loop asks it for a permit (specificBool code 1) and, on a yes,
-// creates one monster of its kind (specificString) at its position; a death
-// of one of its monsters comes back as message code 1. A permit needs the
+// creates one monster of its kind (specificString) at its position; code 2
+// asks whether it would give one, without taking it. A death of one of its
+// monsters comes back as message code 1. A permit needs the
 // spawner alive, its cooldown passed since the last permit, fewer monsters
 // alive than its cap (0: no cap) and the time since its record was read
 // inside its window (startAfter, stopAfter; -1: no bound). Whatever its cap
@@ -37,7 +38,8 @@ public:
     // Code 1: one of its monsters died (the count never falls below 0).
     void specific(Objet* o, int lequel) override;
     using Objet::specific;
-    // Code 1: the spawn permit.
+    // Code 1: the spawn permit. Code 2: whether code 1 would give one now,
+    // giving none (the cooldown is not restarted, nothing is counted).
     bool specificBool(int lequel, Objet* o = nullptr) override;
     // The monster kind, whatever the code.
     std::string specificString(int lequel, Objet* o = nullptr) override;
@@ -83,6 +85,8 @@ private:
     double rayonTube() const { return m_taille.X; }
     double hauteurTube() const { return 2 * m_taille.Z; }
     bool dessinSimple() const;
+    // Every condition of a permit, as of now.
+    bool permisPossible();
 };
 
 #endif

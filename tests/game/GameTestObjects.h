@@ -88,12 +88,16 @@ public:
     std::vector<int> codes;
 };
 
-// A spawner that may spawn once per frame while permis is set.
+// A spawner that may spawn once per frame while permis is set (and says so
+// when asked whether it would).
 class Spawner : public Objet
 {
 public:
     Spawner() { setType("spawner"); }
-    bool specificBool(int code, Objet* o) override { return code == 1 ? permis : Objet::specificBool(code, o); }
+    bool specificBool(int code, Objet* o) override
+    {
+        return code == 1 || code == 2 ? permis : Objet::specificBool(code, o);
+    }
     std::string specificString(int code, Objet* o) override
     {
         return code == 1 ? sorte : Objet::specificString(code, o);

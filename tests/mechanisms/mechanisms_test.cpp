@@ -24,8 +24,11 @@ namespace {
 // ---- Spawner -----------------------------------------------------------------------------
 
 // Permits asked every 100 ms from the moment the record was read; the times
-// (ms after the read) at which one was given.
-std::vector<unsigned> permis(Spawner& s, Horloge& h, unsigned duree, std::vector<unsigned> morts = {})
+// (ms after the read) at which one was given. With demander, the game's
+// question whether it would give one is asked twice before each permit: it
+// must say what the permit turns out to be, and take none.
+std::vector<unsigned> permis(Spawner& s, Horloge& h, unsigned duree, std::vector<unsigned> morts = {},
+                             bool demander = false)
 {
     std::vector<unsigned> donnes;
     s.demarrerFenetre();
@@ -33,7 +36,18 @@ std::vector<unsigned> permis(Spawner& s, Horloge& h, unsigned duree, std::vector
         for (unsigned m : morts)
             if (m == t)
                 s.specific(nullptr, 1);
-        if (s.specificBool(1))
+        const bool donnerait = demander && s.specificBool(2);
+        if (demander) {
+            EXPECT_EQ(s.specificBool(2), donnerait) << "asked again at " << t << " ms";
+        }
+        const bool donne = s.specificBool(1);
+        if (demander) {
+            EXPECT_EQ(donne, donnerait) << "at " << t << " ms";
+            if (donne && s.getCooldown() > 0) {
+                EXPECT_FALSE(s.specificBool(2)) << "right after the permit of " << t << " ms";
+            }
+        }
+        if (donne)
             donnes.push_back(t);
         h.avancer(100);
     }
@@ -67,21 +81,23 @@ TEST(Spawner, PermitsKeepTheCooldownAtAnyFrameLength)
     }
 }
 
-TEST(Spawner, PermitTable)
+struct CasPermis
+{
+    const char* nom;
+    int max, cooldown, startAfter, stopAfter;
+    unsigned duree;
+    std::vector<unsigned> morts;
+    std::vector<unsigned> attendus;
+};
+
+std::vector<CasPermis> casPermis()
 {
     std::vector<unsigned> sansCap;
     for (int i = 0; i < Spawner::kMaxVivants; ++i)
         sansCap.push_back(static_cast<unsigned>(i) * 100);
     std::vector<unsigned> sansCapPuisMort = sansCap;
     sansCapPuisMort.push_back(5000);
-    struct Cas
-    {
-        const char* nom;
-        int max, cooldown, startAfter, stopAfter;
-        unsigned duree;
-        std::vector<unsigned> morts;
-        std::vector<unsigned> attendus;
-    } cas[] = {
+    return {
         {"defaults: one every 3000 ms", 0, 3000, -1, -1, 9000, {}, {0, 3000, 6000, 9000}},
         {"cap of two, a death at 7000", 2, 3000, -1, -1, 9000, {7000}, {0, 3000, 7000}},
         {"cooldown 0 up to the cap", 3, 0, -1, -1, 1000, {}, {0, 100, 200}},
@@ -95,15 +111,34 @@ TEST(Spawner, PermitTable)
         // Deaths reported before any monster was made free no place.
         {"deaths without monsters", 2, 0, -1, -1, 1000, {0, 0, 0}, {0, 100}},
     };
-    for (const Cas& c : cas) {
+}
+
+std::vector<unsigned> permisDuCas(const CasPermis& c, bool demander)
+{
+    Horloge h;
+    Spawner s;
+    s.setMax(c.max);
+    s.setCooldown(c.cooldown);
+    s.setStartAfter(c.startAfter);
+    s.setStopAfter(c.stopAfter);
+    return permis(s, h, c.duree, c.morts, demander);
+}
+
+TEST(Spawner, PermitTable)
+{
+    for (const CasPermis& c : casPermis()) {
         SCOPED_TRACE(c.nom);
-        Horloge h;
-        Spawner s;
-        s.setMax(c.max);
-        s.setCooldown(c.cooldown);
-        s.setStartAfter(c.startAfter);
-        s.setStopAfter(c.stopAfter);
-        EXPECT_EQ(permis(s, h, c.duree, c.morts), c.attendus);
+        EXPECT_EQ(permisDuCas(c, false), c.attendus);
+    }
+}
+
+// The game asks whether a spawner would give a monster before it looks at
+// the spawner's place, every frame: the permits come as they would unasked.
+TEST(Spawner, AskingWhetherItWouldGiveAPermitGivesNone)
+{
+    for (const CasPermis& c : casPermis()) {
+        SCOPED_TRACE(c.nom);
+        EXPECT_EQ(permisDuCas(c, true), c.attendus);
     }
 }
 
