@@ -104,6 +104,22 @@ public:
             timeout);
     }
 
+    // Counts every sample so far as looked at.
+    void catchUp()
+    {
+        const std::vector<Sample> samples = all();
+        if (!samples.empty())
+            m_last = samples.back();
+        m_seen = samples.size();
+    }
+
+    // Waits for n more samples: a sample is written every few frames of play.
+    bool waitForSamples(std::size_t n, Timeout timeout = kSlow)
+    {
+        std::size_t seen = 0;
+        return n == 0 || waitFor([&seen, n](const Sample&) { return ++seen >= n; }, timeout).has_value();
+    }
+
     const std::optional<Sample>& last() const { return m_last; }
 
 private:
@@ -218,6 +234,11 @@ TEST(PlayE2E, ChatBoxInPlayTakesTheKeysUntilReturnAndTheCloseButtonEndsTheGame)
     ASSERT_TRUE(game.keyDown("F12"));
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
     ASSERT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
+    // The greeting's camera move over the grove holds play, and a key pressed
+    // meanwhile is not taken: on a busy machine it comes after the hero has
+    // landed, so standing still is not enough to know that play is free.
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "changement de position camera", kSlow));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "camera: the view is the player's again", kSlow));
 
     HeroTrace hero(game);
     const std::optional<Sample> start = hero.waitForStill();
@@ -245,8 +266,13 @@ TEST(PlayE2E, ChatBoxInPlayTakesTheKeysUntilReturnAndTheCloseButtonEndsTheGame)
     EXPECT_FALSE(moved) << "typing into the chat box moved the hero to " << *moved;
     game.saveScreenshot("chat-open");
 
-    // Return sends the line and closes the box: W walks again.
+    // Return sends the line and closes the box: W walks again. The box reads
+    // every event of the frame it closes in, so a key pressed in that frame is
+    // still the box's; on a busy machine one frame may hold both, and W comes
+    // a few frames later, as a player's would.
+    hero.catchUp();
     ASSERT_TRUE(game.key("Return"));
+    ASSERT_TRUE(hero.waitForSamples(3)) << "no play after Return; last " << hero.last().value_or(Sample{});
     ASSERT_TRUE(game.keyDown("w"));
     const std::optional<Sample> walked = hero.waitFor(
         [&stopped](const Sample& s) { return horizontal(s, *stopped) > 0.3; });
