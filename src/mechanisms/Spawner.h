@@ -11,13 +11,13 @@
 // the game loop asks it for a permit (specificBool code 1) and, on a yes,
 // creates one monster of its kind (specificString) at its position; code 2
 // asks whether it would give one, without taking it. A death of one of its
-// monsters comes back as message code 1. A permit needs the
-// spawner alive, its cooldown passed since the last permit, fewer monsters
-// alive than its cap (0: no cap) and the time since its record was read
-// inside its window (startAfter, stopAfter; -1: no bound). Whatever its cap
-// says (0, a negative or a huge number), it never has more than kMaxVivants
-// of its monsters alive at once, and a death report beyond the permits it
-// gave frees no place.
+// monsters comes back as message code 1. A permit needs the spawner alive,
+// its cooldown passed since the last permit, fewer monsters alive than its
+// cap (0: no cap) and the time since its record was read inside its window
+// (startAfter, stopAfter; -1: no bound). Whatever its cap says (0, a
+// negative or a huge number), it never has more than kMaxVivants of its
+// monsters alive at once, and a death report beyond the permits it gave
+// frees no place.
 //
 // The kind is one of the monster kinds of kinds(); a record or an editor entry
 // naming anything else keeps "slime", with one diagnostic line.
