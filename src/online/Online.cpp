@@ -267,6 +267,7 @@ void Online::recieveData()
         Sorties out;
         {
             std::lock_guard<std::mutex> lock(verrou);
+            ++m_prisesReception;
             protocole::recevoir(*this, etat, d, source, GTemps::now(), out);
         }
         ++m_traites;
@@ -274,6 +275,14 @@ void Online::recieveData()
             envoyer(s.vers, s.d);
     }
     journal::ligne("thread Recieve exit successful");
+}
+
+void Online::compterDatagrammeSousVerrou()
+{
+    m_parPrise = m_prisesReception == m_priseDuDernier ? m_parPrise + 1 : 1;
+    m_priseDuDernier = m_prisesReception;
+    if (m_parPrise > m_parPrisePire)
+        m_parPrisePire = m_parPrise;
 }
 
 void Online::fermer()

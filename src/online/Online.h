@@ -233,10 +233,15 @@ public:
     bool fil() const { return threadTourne; }
     // The port the socket is bound to (the host's, or the one the system gave a client).
     int portLocal() const;
-    // How many datagrams the receive thread has handled under the lock so
-    // far: a frame that waited for the lock while this grew by more than one
-    // was held by the thread beyond one datagram's handling.
+    // How many datagrams the receive thread has handled so far.
     unsigned datagrammesTraites() const { return m_traites; }
+    // The most datagrams handled within one hold of the lock by the receive
+    // thread: it reads the socket outside the lock and takes it for each
+    // datagram alone, so a frame never waits behind a batch of them.
+    unsigned datagrammesParPrisePire() const { return m_parPrisePire; }
+    // Called with verrou held for each datagram handled (the protocol's
+    // entry does it): counts the datagrams of the current hold.
+    void compterDatagrammeSousVerrou();
 
 private:
     bool m_active = false;
@@ -244,6 +249,12 @@ private:
     std::atomic<bool> playerF{false};
     std::atomic<bool> winGame{false};
     std::atomic<unsigned> m_traites{0};
+    // The receive thread's holds of the lock, and the datagrams of the
+    // latest one (take verrou).
+    unsigned m_prisesReception = 0;
+    unsigned m_priseDuDernier = 0;
+    unsigned m_parPrise = 0;
+    std::atomic<unsigned> m_parPrisePire{0};
     bool statini = false;
     std::vector<Texte> stats;                // the score table's texts
     freetype::font_data m_statFont;

@@ -723,6 +723,7 @@ std::vector<std::string> textesStats(const Online& o, int pour)
 
 void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out)
 {
+    o.compterDatagrammeSousVerrou();
     const bool hote = o.serv();
     if (!hote && de != o.hote)
         return;

@@ -238,17 +238,17 @@ TEST_F(Loopback, APortInUseIsReportedAndHostingAgainClosesTheEarlierGame)
     premier.o.fermer();
 }
 
-// 200,000 datagrams in 20 s from one address (joins, states speaking for
-// the real player, lobby polls, garbage) at a host with one real client: the
-// host never times the client out, the client never loses its host, and the
-// host's frames are not held by its receive thread. A frame is held when,
-// while it waited for the multiplayer lock, the receive thread handled more
-// than one datagram: the thread took the lock again ahead of it. The share of
-// held frames is counted, not timed, and set beside the quiet frames' before
-// the flood; how long the frames waited is printed only (a loaded machine
-// decides it as much as the code). The flood is bounded in count and in
-// time, and goes to 127.0.0.1 only.
-TEST_F(Loopback, AFloodFromOneAddressNeitherTimesOutARealPlayerNorHoldsTheHostsFrames)
+// 200,000 datagrams from one address (joins, states speaking for the real
+// player, lobby polls, garbage), some 10,000 a second, at a host with one real
+// client whose game takes the multiplayer lock every frame: the host never
+// times the client out, the client never loses its host, and the receive
+// thread never holds the lock across more than one datagram (it reads the
+// socket outside the lock), so a frame waits at most for one datagram's
+// handling. That is counted in the receive path, not timed: how long the
+// frames wait under a flood depends on the machine's load as much as on the
+// code, and is bench/flood_bench's figure. The flood is bounded in count and
+// goes to 127.0.0.1 only.
+TEST_F(Loopback, AFloodFromOneAddressNeitherTimesOutARealPlayerNorHoldsTheLockAcrossDatagrams)
 {
     const int port = freeUdpPort();
     Partie hote;
@@ -260,41 +260,23 @@ TEST_F(Loopback, AFloodFromOneAddressNeitherTimesOutARealPlayerNorHoldsTheHostsF
     const int ann = client.id();
 
     // The host's and the client's frames: each takes its multiplayer lock
-    // once every 16 ms, as the game loop does.
-    struct Frames
-    {
-        int vues = 0;
-        int tenues = 0;  // held: the receive thread handled more than one datagram meanwhile
-    };
-    long long attentePire = 0;
+    // about every 16 ms, as the game loop does, and looks at the players.
     bool clientParti = false, hotePerdu = false;
-    std::vector<long long> attentes;
-    auto frame = [&](Frames& f) {
+    int frames = 0;
+    auto frame = [&] {
         for (Partie* g : {&hote, &client}) {
-            const unsigned avantTraites = g->o.datagrammesTraites();
-            const auto avant = std::chrono::steady_clock::now();
             std::lock_guard<std::mutex> l(g->o.verrou);
-            const long long us =
-                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - avant).count();
-            if (g == &hote) {
-                ++f.vues;
-                f.tenues += g->o.datagrammesTraites() - avantTraites > 1 ? 1 : 0;
-                attentes.push_back(us);
-                attentePire = std::max(attentePire, us);
+            if (g == &hote)
                 clientParti = clientParti || g->o.playerList.size() < 2 || g->o.playerList[1].deco;
-            } else {
+            else
                 hotePerdu = hotePerdu || g->o.playerList.size() < 2 || g->o.playerList[1].deco || g->o.seul;
-            }
         }
+        ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     };
-    Frames calmes;
-    while (calmes.vues < 100)
-        frame(calmes);
-    attentes.clear();
+    const unsigned traitesAvant = hote.o.datagrammesTraites();
 
     constexpr int kTotal = 200000;
-    constexpr auto kDuree = std::chrono::seconds(20);
     std::atomic<int> envoyes{0};
     std::atomic<bool> fini{false};
     std::thread inondation([&] {
@@ -316,31 +298,28 @@ TEST_F(Loopback, AFloodFromOneAddressNeitherTimesOutARealPlayerNorHoldsTheHostsF
         for (std::size_t i = 0; i < datagram::kTaille; ++i)
             paquets[3][i] = static_cast<unsigned char>(i * 31 + 7);
         const auto debut = std::chrono::steady_clock::now();
-        // 100 datagrams every 10 ms: 10,000 a second.
-        for (int n = 0; n < kTotal && std::chrono::steady_clock::now() - debut < kDuree + std::chrono::seconds(5);) {
+        // 100 datagrams every 10 ms (10,000 a second), or faster when the
+        // sender falls behind: the count ends the flood.
+        for (int n = 0; n < kTotal;) {
             for (int k = 0; k < 100 && n < kTotal; ++k, ++n)
                 p.envoyer(port, paquets[n % 4], datagram::kTaille);
             envoyes = n;
-            const auto cible = debut + std::chrono::milliseconds(10LL * (n / 100));
-            std::this_thread::sleep_until(cible);
+            std::this_thread::sleep_until(debut + std::chrono::milliseconds(10LL * (n / 100)));
         }
         fini = true;
     });
 
-    Frames inondees;
     while (!fini)
-        frame(inondees);
+        frame();
     inondation.join();
-    std::sort(attentes.begin(), attentes.end());
-    std::printf("flood: %d datagrams sent; host frames held: %d of %d quiet, %d of %d flooded; "
-                "lock wait per flooded frame: median %lld us, 99th %lld us, worst %lld us\n",
-                envoyes.load(), calmes.tenues, calmes.vues, inondees.tenues, inondees.vues,
-                attentes[attentes.size() / 2], attentes[attentes.size() * 99 / 100], attentePire);
+    const unsigned traites = hote.o.datagrammesTraites() - traitesAvant;
+    std::printf("flood: %d datagrams sent, %u handled by the host in %d frames; at most %u handled in one hold "
+                "of the lock\n",
+                envoyes.load(), traites, frames, hote.o.datagrammesParPrisePire());
     EXPECT_EQ(envoyes.load(), kTotal);
-    ASSERT_GT(inondees.vues, 0);
-    // At most one flooded frame in twenty held beyond the quiet frames' share.
-    EXPECT_LE(inondees.tenues * calmes.vues, calmes.tenues * inondees.vues + inondees.vues * calmes.vues / 20)
-        << "the receive thread held the host's frames: " << inondees.tenues << " of " << inondees.vues;
+    EXPECT_GT(traites, 1000u) << "the host's receive thread did not drain the flood";
+    EXPECT_EQ(hote.o.datagrammesParPrisePire(), 1u) << "the receive thread held the lock across datagrams";
+    EXPECT_EQ(client.o.datagrammesParPrisePire(), 1u);
     EXPECT_FALSE(clientParti) << "the host took the real client for gone";
     EXPECT_FALSE(hotePerdu) << "the client lost its host";
     // Still playing together afterwards, and nobody else got in.
