@@ -608,6 +608,70 @@ TEST_P(AdventureRoutesAtRates, TheOldMansWordsHoldTheHeroWhereNoMonsterReaches)
     EXPECT_GT(j.pos().Z, 2.5) << "the hero is no longer on the rise";
 }
 
+// The arena greets a player on arrival, as the other maps do, before any
+// fight: standing where he comes in, he is told that the gate opens only
+// when the king slime is no more.
+TEST_F(AdventureRoutes, TheArenaGreetsOnArrival)
+{
+    auto play = arrive("clairiere", "arene");
+    Player j(*play);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 100 && play->jeu.dialogue.getDebuts() == 0; ++i)
+        j.frame();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(play->jeu.dialogue.getEtape(), 0) << "no greeting on arrival";
+    EXPECT_NE(play->jeu.dialogue.getMap().find("arene"), std::string::npos);
+    bool porte = false;
+    for (const instruction& i : play->jeu.dialogue.getInstructions())
+        porte = porte || i.texte.find("The gate is sealed") != std::string::npos;
+    EXPECT_TRUE(porte) << "the arena's script does not tell of the gate";
+}
+
+// The grove's hint says "Space jumps, twice in the air": against its
+// tallest plank block (two high, by the gem at 21, 14) a player who holds W
+// and taps Space twice, the second tap as people press keys (150 to 250 ms
+// after the first, near the top of the first rise), is carried onto it, at
+// 66 and at 20 frames a second alike. One tap alone is not enough.
+TEST_F(AdventureRoutes, ASecondSpaceTapNearTheTopOfTheRiseClimbsTheGrovesTallBlock)
+{
+    for (const unsigned rate : {66u, 20u}) {
+        for (const int ecart : {0, 150, 200, 250}) {
+            SCOPED_TRACE("at " + std::to_string(rate) + " frames a second, second tap after " + std::to_string(ecart) +
+                         " ms");
+            pas = 1000 / rate;
+            auto play = newGame();
+            Player j(*play);
+            j.done = [] { return false; };
+            ::testing::internal::CaptureStderr();
+            j.wait(450);  // the greeting
+            j.hero()->setPos(Vector3D(21, 12.7, 1));
+            j.wait(60);
+            j.face(21, 20);
+            j.key('w', true);
+            j.frame();
+            j.jump();
+            double haut = j.pos().Z;
+            int t = 0;
+            bool second = ecart == 0;
+            while (t < 1000) {
+                if (!second && t >= ecart) {
+                    j.jump();
+                    second = true;
+                }
+                j.frame();
+                t += static_cast<int>(pas);
+                haut = std::max(haut, j.pos().Z);
+            }
+            j.key('w', false);
+            ::testing::internal::GetCapturedStderr();
+            if (ecart == 0)
+                EXPECT_LT(haut, 2.5) << "one jump alone climbed it";
+            else
+                EXPECT_GT(haut, 2.95) << "the second jump did not carry the hero onto the block (top z 3)";
+        }
+    }
+}
+
 // The king slime, from the arena's arrival with the hero's starting hearts:
 // the switch before him wakes him; beaten, his button opens the gate to the
 // shrine. The arena gives the king fifteen blows of life: with one blow a
