@@ -20,6 +20,7 @@
 #include "progress/World.h"
 #include "mechanisms/Switch.h"
 #include "objects/LDC.h"
+#include "platform/Arret.h"
 #include "world/FTypes.h"
 #include "world/Info.h"
 #include "world/MapFile.h"
@@ -38,8 +39,13 @@ constexpr int kMaxParts = 100000;
 class BudgetComposites
 {
 public:
-    BudgetComposites() = default;
-    ~BudgetComposites() { LDC::setBudget(LDC::kSansBudget); }
+    // A composite file refused for its size is read once per load.
+    BudgetComposites() { LDC::commencerChargement(); }
+    ~BudgetComposites()
+    {
+        LDC::setBudget(LDC::kSansBudget);
+        LDC::finirChargement();
+    }
     BudgetComposites(const BudgetComposites&) = delete;
     BudgetComposites& operator=(const BudgetComposites&) = delete;
 };
@@ -304,7 +310,8 @@ void Jeu::lireMap(TokenReader& in)
                      "; one of the two gets another number");
     };
     std::string token;
-    while (in.next(token)) {
+    // The system may end the program during a long load: the rest is not read.
+    while (!arret::demande() && in.next(token)) {
         if (token == "@") {
             debutRecord = true;
             continue;
@@ -515,10 +522,14 @@ void Jeu::cablerScene(TokenReader& terrain)
     camera.setCible(hero);
     grille.readCases(terrain, gtext);
 
+    // Every body settles on the terrain alone; the buckets take the objects
+    // once all have settled, so none is tested against another here.
+    grille.setRangementDiffere(true);
     if (hero != nullptr)
         grille.applyMove(hero, false);
-    for (std::size_t i = 0; i < objets.size(); ++i)
+    for (std::size_t i = 0; i < objets.size() && !arret::demande(); ++i)
         grille.applyMove(objets[i], false);
+    grille.setRangementDiffere(false);
     for (Objet* o : objets)
         grille.addInst(o);
     grille.loadFields();

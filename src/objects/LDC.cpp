@@ -16,6 +16,7 @@
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "objects/Panneau.h"
+#include "platform/Arret.h"
 #include "world/FTypes.h"
 
 namespace {
@@ -35,12 +36,16 @@ struct Lecture
     std::uintmax_t octets = 0;
     bool plein = false;
     bool budgetDepasse = false;  // plein because of the budget of the load
+    bool tropGros = false;       // plein because the files hold too much
     std::set<std::string> refus;
     std::size_t refusRepetes = 0;
 };
 
 thread_local Lecture* g_lecture = nullptr;
 thread_local std::size_t g_budget = LDC::kSansBudget;
+thread_local std::uint64_t g_partsDemandees = 0;
+// The files refused for their size during the current load (null: no load).
+thread_local std::set<std::string>* g_refusesDuChargement = nullptr;
 
 // Makes the shared state for the outermost read and removes it after.
 class Contexte
@@ -94,6 +99,20 @@ const std::vector<std::string>& LDC::typesAcceptes()
 
 void LDC::setBudget(std::size_t n) { g_budget = n; }
 
+std::uint64_t LDC::partsDemandees() { return g_partsDemandees; }
+
+void LDC::commencerChargement()
+{
+    delete g_refusesDuChargement;
+    g_refusesDuChargement = new std::set<std::string>();
+}
+
+void LDC::finirChargement()
+{
+    delete g_refusesDuChargement;
+    g_refusesDuChargement = nullptr;
+}
+
 std::size_t LDC::budget() { return g_budget; }
 
 LDC::LDC() = default;
@@ -107,6 +126,7 @@ void LDC::viderComposants()
     comps.clear();
     compsCol.clear();
     m_textureSol = nullptr;
+    oublierIndex();
 }
 
 // ---- The LDC file ---------------------------------------------------------------------------------
@@ -152,6 +172,13 @@ void LDC::lireFichier(const std::string& chemin, const TokenReader* depuis)
         return;
     }
 
+    // A file refused for its size earlier in this load is refused again
+    // without reading it: the outcome is the same, the line was written.
+    if (g_refusesDuChargement != nullptr && g_refusesDuChargement->count(chemin) != 0) {
+        lecture->plein = true;
+        return;
+    }
+
     std::cerr << "opening ldc " << printable(chemin) << std::endl;
     std::error_code erreur;
     const std::uintmax_t taille = std::filesystem::file_size(chemin, erreur);
@@ -166,13 +193,17 @@ void LDC::lireFichier(const std::string& chemin, const TokenReader* depuis)
         signaler("LDC file " + TokenReader::quote(chemin) + ": its nested files hold more than " +
                  std::to_string(kMaxOctets) + " bytes; refused");
         lecture->plein = true;
-        return;
+        lecture->tropGros = true;
+    } else {
+        lecture->pile.push_back(chemin);
+        lireComposants(in);
+        lecture->pile.pop_back();
     }
-
-    lecture->pile.push_back(chemin);
-    lireComposants(in);
-    lecture->pile.pop_back();
     if (lecture->plein) {
+        // What is too large stays too large: the outermost file of the read
+        // is not read again during this load.
+        if (lecture->tropGros && g_refusesDuChargement != nullptr)
+            g_refusesDuChargement->insert(lecture->pile.empty() ? chemin : lecture->pile.front());
         viderComposants();
         return;
     }
@@ -196,10 +227,16 @@ void LDC::lireComposants(TokenReader& in)
         const std::string nom = token.substr(0, token.size() - 1);
         if (std::find(types.begin(), types.end(), nom) == types.end())
             continue;
+        if (arret::demande()) {
+            // The system ends the program: the load stops here, saying nothing.
+            lecture->plein = true;
+            break;
+        }
         if (lecture->composants >= kMaxComposants) {
             in.report("more than " + std::to_string(kMaxComposants) +
                       " components in one composite object; refused");
             lecture->plein = true;
+            lecture->tropGros = true;
             break;
         }
         if (lecture->composants >= g_budget) {
@@ -228,6 +265,7 @@ void LDC::lireComposants(TokenReader& in)
         if (o->getBlock())
             compsCol.push_back(o);
     }
+    oublierIndex();
     if (lecture->plein)
         viderComposants();
 }
@@ -384,10 +422,31 @@ bool LDC::collision(Objet* o)
                lp.Y + lc.Y > op.Y - oc.Y && op.Z + 2 * oc.Z > lp.Z && lp.Z + 2 * lc.Z > op.Z;
     }
     // Each blocking part decides, placed in the map for the test; the
-    // composite's rotation plays no part.
-    for (Objet* c : compsCol) {
+    // composite's rotation plays no part. Only the parts that can reach o
+    // are asked, in their order, so the first that touches is the same.
+    Portee r;
+    const bool bornee = portee(o, r);
+    if (bornee) {
+        const double dx = m_position.X, dy = m_position.Y, dz = m_position.Z;
+        r = Portee{r.x0 - dx, r.y0 - dy, r.z0 - dz, r.x1 - dx, r.y1 - dy, r.z1 - dz};
+    }
+    std::vector<std::uint32_t> liste;
+    candidats(bornee ? &r : nullptr, liste);
+    const bool boiteO = bornee && o->enBoite() && o->getGenre() != Genre::LDC;
+    const Vector3D op = o->getPos(), oc = o->getTailleCol();
+    for (const std::uint32_t i : liste) {
+        Objet* c = compsCol[i];
         const Vector3D ici = c->getPos();
-        c->setPos(ici + m_position);
+        const Vector3D la = ici + m_position;
+        // Two plain boxes apart: the part's own test would answer no.
+        if (boiteO && c->enBoite() && c->getGenre() != Genre::LDC) {
+            const Vector3D cc = c->getTailleCol();
+            if (!(la.X - cc.X < op.X + oc.X && op.X - oc.X < la.X + cc.X && la.Y - cc.Y < op.Y + oc.Y &&
+                  op.Y - oc.Y < la.Y + cc.Y && op.Z < la.Z + 2 * cc.Z && la.Z < op.Z + 2 * oc.Z))
+                continue;
+        }
+        ++g_partsDemandees;
+        c->setPos(la);
         const bool touche = c->collision(o);
         c->setPos(ici);
         if (touche) {
@@ -397,6 +456,199 @@ bool LDC::collision(Objet* o)
         }
     }
     return false;
+}
+
+namespace {
+
+bool fini(double v) { return std::isfinite(v); }
+
+// The kinds whose parts keep their place and size once read: a composite
+// may sort them by place. Others (mechanisms, characters, nested
+// composites) are asked every time.
+bool genreImmobile(Objet::Genre g)
+{
+    using G = Objet::Genre;
+    return g == G::Autre || g == G::Ambient || g == G::Block || g == G::Bonus || g == G::Cone || g == G::Cylindre ||
+           g == G::Decor || g == G::Eau || g == G::Herbe || g == G::Rock;
+}
+
+} // namespace
+
+bool LDC::portee(Objet* o, Portee& p)
+{
+    const Vector3D a = o->getPos(), c = o->getTailleCol(), t = o->getTaille();
+    const Genre g = o->getGenre();
+    auto ajouter = [&p](double x0, double x1, double y0, double y1, double z0, double z1) {
+        p.x0 = std::min({p.x0, x0, x1});
+        p.x1 = std::max({p.x1, x0, x1});
+        p.y0 = std::min({p.y0, y0, y1});
+        p.y1 = std::max({p.y1, y0, y1});
+        p.z0 = std::min({p.z0, z0, z1});
+        p.z1 = std::max({p.z1, z0, z1});
+    };
+    p = Portee{a.X, a.Y, a.Z, a.X, a.Y, a.Z};
+    // The box test on the collision half-sizes (z from the base up).
+    ajouter(a.X - c.X, a.X + c.X, a.Y - c.Y, a.Y + c.Y, a.Z, a.Z + 2 * c.Z);
+    if (g == Genre::LDC) {
+        LDC* l = dynamic_cast<LDC*>(o);
+        if (l == nullptr)
+            return false;
+        if (!l->m_strongest) {
+            l->indexer();
+            if (!l->m_porteeBornee)
+                return false;
+            const Portee& q = l->m_porteeTotale;
+            ajouter(a.X + q.x0, a.X + q.x1, a.Y + q.y0, a.Y + q.y1, a.Z + q.z0, a.Z + q.z1);
+        }
+    } else if (g == Genre::Rock || g == Genre::Heros) {
+        // A rock and a hero meet by the distance between their places.
+        const double d = std::fabs(g == Genre::Rock ? 1.5 * t.X : t.X);
+        ajouter(a.X - d, a.X + d, a.Y - d, a.Y + d, a.Z - d, a.Z + d);
+        if (!o->enBoite() && g != Genre::Rock)
+            return false;
+    } else if (!o->enBoite()) {
+        return false;
+    }
+    return fini(p.x0) && fini(p.x1) && fini(p.y0) && fini(p.y1) && fini(p.z0) && fini(p.z1);
+}
+
+void LDC::indexer()
+{
+    if (m_indexPret)
+        return;
+    m_indexPret = true;
+    const std::size_t n = compsCol.size();
+    m_portees.assign(n, Portee{0, 0, 0, 0, 0, 0});
+    m_partout.clear();
+    m_debuts.clear();
+    m_rangs.clear();
+    m_marques.assign(n, 0);
+    m_requete = 0;
+    m_nx = m_ny = 0;
+    m_porteeBornee = true;
+    std::vector<std::uint32_t> places;
+    bool premiere = true;
+    double etendue = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        Objet* c = compsCol[i];
+        Portee& r = m_portees[i];
+        const bool bornee = portee(c, r);
+        if (!bornee)
+            m_porteeBornee = false;
+        if (bornee) {
+            if (premiere)
+                m_porteeTotale = r;
+            premiere = false;
+            Portee& t = m_porteeTotale;
+            t = Portee{std::min(t.x0, r.x0), std::min(t.y0, r.y0), std::min(t.z0, r.z0),
+                       std::max(t.x1, r.x1), std::max(t.y1, r.y1), std::max(t.z1, r.z1)};
+        }
+        if (!bornee || !genreImmobile(c->getGenre())) {
+            m_partout.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        places.push_back(static_cast<std::uint32_t>(i));
+        etendue += (r.x1 - r.x0) + (r.y1 - r.y0);
+    }
+    if (premiere)
+        m_porteeBornee = false;
+    if (places.empty())
+        return;
+    // Squares about as wide as the parts, and not many more squares than parts.
+    double x0 = m_portees[places[0]].x0, x1 = m_portees[places[0]].x1;
+    double y0 = m_portees[places[0]].y0, y1 = m_portees[places[0]].y1;
+    for (const std::uint32_t i : places) {
+        x0 = std::min(x0, m_portees[i].x0);
+        x1 = std::max(x1, m_portees[i].x1);
+        y0 = std::min(y0, m_portees[i].y0);
+        y1 = std::max(y1, m_portees[i].y1);
+    }
+    double cote = std::max(etendue / (2.0 * static_cast<double>(places.size())), 1e-3);
+    const double largeur = std::max(x1 - x0, 1e-9), hauteur = std::max(y1 - y0, 1e-9);
+    const double maxCarres = 4.0 * static_cast<double>(places.size()) + 16;
+    while ((largeur / cote + 1) * (hauteur / cote + 1) > maxCarres)
+        cote *= 2;
+    m_cote = cote;
+    m_gx0 = x0;
+    m_gy0 = y0;
+    m_nx = static_cast<int>(largeur / cote) + 1;
+    m_ny = static_cast<int>(hauteur / cote) + 1;
+    const auto carre = [this](double v, double o, int n) {
+        const double q = std::floor((v - o) / m_cote);
+        return static_cast<int>(std::min<double>(std::max<double>(q, 0), n - 1));
+    };
+    // A part over many squares is asked every time rather than listed in each.
+    constexpr long kMaxCarresParPart = 64;
+    std::vector<std::uint32_t> compte(static_cast<std::size_t>(m_nx) * m_ny + 1, 0);
+    std::vector<std::uint32_t> listees;
+    for (const std::uint32_t i : places) {
+        const Portee& r = m_portees[i];
+        const int ax = carre(r.x0, m_gx0, m_nx), bx = carre(r.x1, m_gx0, m_nx);
+        const int ay = carre(r.y0, m_gy0, m_ny), by = carre(r.y1, m_gy0, m_ny);
+        if (static_cast<long>(bx - ax + 1) * (by - ay + 1) > kMaxCarresParPart) {
+            m_partout.push_back(i);
+            continue;
+        }
+        listees.push_back(i);
+        for (int x = ax; x <= bx; ++x)
+            for (int y = ay; y <= by; ++y)
+                ++compte[static_cast<std::size_t>(x) * m_ny + y + 1];
+    }
+    std::sort(m_partout.begin(), m_partout.end());
+    for (std::size_t q = 1; q < compte.size(); ++q)
+        compte[q] += compte[q - 1];
+    m_debuts = compte;
+    m_rangs.resize(compte.back());
+    for (const std::uint32_t i : listees) {
+        const Portee& r = m_portees[i];
+        const int ax = carre(r.x0, m_gx0, m_nx), bx = carre(r.x1, m_gx0, m_nx);
+        const int ay = carre(r.y0, m_gy0, m_ny), by = carre(r.y1, m_gy0, m_ny);
+        for (int x = ax; x <= bx; ++x)
+            for (int y = ay; y <= by; ++y)
+                m_rangs[compte[static_cast<std::size_t>(x) * m_ny + y]++] = i;
+    }
+}
+
+void LDC::candidats(const Portee* r, std::vector<std::uint32_t>& out)
+{
+    out.clear();
+    indexer();
+    const std::size_t n = compsCol.size();
+    if (r == nullptr) {
+        for (std::size_t i = 0; i < n; ++i)
+            out.push_back(static_cast<std::uint32_t>(i));
+        return;
+    }
+    if (m_porteeBornee && !m_porteeTotale.rencontre(*r) && m_partout.empty())
+        return;
+    out = m_partout;
+    if (m_nx > 0 && r->x1 >= m_gx0 && r->y1 >= m_gy0 && r->x0 <= m_gx0 + m_nx * m_cote &&
+        r->y0 <= m_gy0 + m_ny * m_cote) {
+        const auto carre = [this](double v, double o, int nb) {
+            const double q = std::floor((v - o) / m_cote);
+            return static_cast<int>(std::min<double>(std::max<double>(q, 0), nb - 1));
+        };
+        const int ax = carre(r->x0, m_gx0, m_nx), bx = carre(r->x1, m_gx0, m_nx);
+        const int ay = carre(r->y0, m_gy0, m_ny), by = carre(r->y1, m_gy0, m_ny);
+        if (++m_requete == 0) {
+            std::fill(m_marques.begin(), m_marques.end(), 0);
+            m_requete = 1;
+        }
+        const std::size_t avant = out.size();
+        for (int x = ax; x <= bx; ++x)
+            for (int y = ay; y <= by; ++y) {
+                const std::size_t q = static_cast<std::size_t>(x) * m_ny + y;
+                for (std::uint32_t k = m_debuts[q]; k < m_debuts[q + 1]; ++k) {
+                    const std::uint32_t i = m_rangs[k];
+                    if (m_marques[i] == m_requete || !m_portees[i].rencontre(*r))
+                        continue;
+                    m_marques[i] = m_requete;
+                    out.push_back(i);
+                }
+            }
+        if (out.size() > avant)
+            std::sort(out.begin(), out.end());
+    }
 }
 
 Texture* LDC::getTextureSol() const { return m_textureSol != nullptr ? m_textureSol : m_texture; }
@@ -430,6 +682,7 @@ void LDC::specific(Objet* o, int lequel)
             return;
         comps.erase(comps.begin());
         compsCol.erase(std::remove(compsCol.begin(), compsCol.end(), premier), compsCol.end());
+        oublierIndex();
         // A nested composite emptied here was never handed out: its parts were.
         if (plein)
             delete premier;

@@ -1,6 +1,8 @@
 #ifndef ORVANE_OBJECTS_LDC_H
 #define ORVANE_OBJECTS_LDC_H
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,17 @@ public:
     // The 25 type names an LDC file may hold, in the order they are tested.
     static const std::vector<std::string>& typesAcceptes();
 
+    // How many parts collision() has asked so far (each blocking part placed
+    // in the map and asked in turn), over every composite of this thread.
+    static std::uint64_t partsDemandees();
+
+    // The refusals of one map's load: from commencerChargement() to
+    // finirChargement() a file refused for its size (too many parts or
+    // bytes) is remembered, and a later composite that names it is left
+    // without parts at once, with no second reading and no second line.
+    static void commencerChargement();
+    static void finirChargement();
+
 private:
     // readLDC for the file chemin named in the text depuis (null: none), which
     // the diagnostics name.
@@ -95,6 +108,40 @@ private:
     // Half-sizes enclosing every component, symmetric about the origin in x
     // and y and from the base upwards in z.
     void dimensionner();
+
+    // Where an object may touch what it meets: a box holding every place
+    // at which collision() can answer true with it, whatever the other
+    // object is; false when no such box is known (shapes that collide by
+    // their own surfaces, values that are not finite).
+    struct Portee
+    {
+        double x0, y0, z0, x1, y1, z1;
+        bool rencontre(const Portee& b) const
+        {
+            return x0 <= b.x1 && b.x0 <= x1 && y0 <= b.y1 && b.y0 <= y1 && z0 <= b.z1 && b.z0 <= z1;
+        }
+    };
+    static bool portee(Objet* o, Portee& p);
+    // The blocking parts sorted into squares of the plane by their reach,
+    // relative to the composite, so that a test asks only the parts near
+    // the other object, in their order. Made at the first test after the
+    // parts change.
+    void indexer();
+    void oublierIndex() { m_indexPret = false; }
+    // Indexes into compsCol of the parts that may touch what reaches r
+    // (relative to the composite; null: all), in compsCol order.
+    void candidats(const Portee* r, std::vector<std::uint32_t>& out);
+
+    bool m_indexPret = false;
+    std::vector<Portee> m_portees;              // per blocking part, relative
+    std::vector<std::uint32_t> m_partout;       // parts asked whatever the place
+    std::vector<std::uint32_t> m_debuts, m_rangs;  // squares -> parts
+    double m_cote = 1, m_gx0 = 0, m_gy0 = 0;
+    int m_nx = 0, m_ny = 0;
+    bool m_porteeBornee = false;                // m_porteeTotale holds every part
+    Portee m_porteeTotale{0, 0, 0, 0, 0, 0};
+    std::vector<std::uint32_t> m_marques;       // per part: the query that listed it last
+    std::uint32_t m_requete = 0;
 
     std::string ldc_chemin;
     std::vector<Objet*> comps;

@@ -115,6 +115,11 @@ public:
     // --- Movement --------------------------------------------------------
     // Moves o through one frame against the cells and the other objects.
     void applyMove(Objet* o, bool tous);
+    // While set, a move puts no object in the buckets (the 200 ms renewal
+    // waits): a map's load settles every body first and fills the buckets
+    // after, so the bodies are not tested against each other while settling,
+    // however long the load takes.
+    void setRangementDiffere(bool d) { m_rangementDiffere = d; }
     // Keeps terrain and blocking objects out of the line between the camera's
     // followed object and its eye: pulls the camera in at once when something
     // is in the way, lets it back out by 0.1 per frame otherwise. The eye
@@ -209,6 +214,7 @@ private:
     std::string mode = "jeu";
     // The mode is "editeur" (asked at every contact test).
     bool m_editeur = false;
+    bool m_rangementDiffere = false;
     double m_tg = 0.5;
     std::vector<coord> indl;
     std::vector<coord> indlfc;

@@ -399,7 +399,7 @@ void Grille::applyMove(Objet* o, bool tous)
     }
 
     o->lastAddInstance.couler();
-    if (o->lastAddInstance.timePast() > 200) {
+    if (!m_rangementDiffere && o->lastAddInstance.timePast() > 200) {
         o->lastAddInstance.reset();
         addInst(o);
     }
