@@ -396,7 +396,7 @@ bool Editeur::confirmerSortie()
     if (c == ChoixSortie::Sauver && save())
         return true;
     if (c == ChoixSortie::Sauver)
-        avertir("The file could not be written; the editor stays open.");
+        avertir("Not saved: " + printable(m_chemin) + ".txt could not be written; the editor stays open.");
     else
         std::cerr << "editeur: stays open" << std::endl;
     m_continuer = true;

@@ -190,14 +190,18 @@ bool Editeur::save()
 {
     const std::string fichier = m_chemin + ".txt";
     const std::string dossier = m_mode_edit == "ldc" ? MapFile::kLdcDir : MapFile::kMapsDir;
+    // A save that fails is said on screen: the error stream alone would let
+    // the maker believe the work is kept.
     if (!isSafeDataPath(fichier, dossier)) {
         std::cerr << "can't open file. (" << printable(fichier) << " is not under " << dossier << ")" << std::endl;
+        avertir("Not saved: " + printable(fichier) + " could not be written (it is not under " + dossier + ").");
         return false;
     }
     const std::string contenu = contenuFichier();
     // Written whole through a temporary file: a failed write leaves the old file as it was.
     if (!MapFile::writeWhole(fichier, contenu)) {
         std::cerr << "can't open file. " << printable(fichier) << std::endl;
+        avertir("Not saved: " + printable(fichier) + " could not be written.");
         return false;
     }
     m_contenuSauve = contenu;

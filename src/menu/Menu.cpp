@@ -245,9 +245,19 @@ void Menu::passeMultijoueur()
         if (!online->carte.empty())
             mapcible = online->carte;
     }
+    // A map the host plays but this side lacks would give an empty world:
+    // the client stays in the lobby and says so, once per match.
+    if (status != 1)
+        m_carteAbsente.clear();
     if (status == 1 && online->playerFound()) {
-        m_continuer = false;
-        mode = "client";
+        if (!carteIci(mapcible)) {
+            if (m_carteAbsente != mapcible) {
+                m_carteAbsente = mapcible;
+                avertir("The host's map is not here: " + printable(mapcible) + ".txt");
+            }
+        } else {
+            m_continuer = false;
+        }
     }
     mode = "client";
     m_lobbyRefresh.couler();
@@ -255,6 +265,13 @@ void Menu::passeMultijoueur()
         m_lobbyRefresh.reset();
         lobbyRelabel();
     }
+}
+
+bool Menu::carteIci(const std::string& carte)
+{
+    const std::string fichier = carte + ".txt";
+    std::error_code ec;
+    return isSafeDataPath(fichier, "data/maps/") && std::filesystem::is_regular_file(fichier, ec);
 }
 
 // The joining page tells, after a few seconds without an answer, that the

@@ -242,6 +242,8 @@ private:
     // it, `dessus` (the dialog) over it, shown at the menu's pace.
     void imageDialogue(unsigned& reference, const std::function<void()>& dessus);
     void avertir(const std::string& texte);
+    // The map (a path without ".txt") is a file under data/maps/ on this side.
+    static bool carteIci(const std::string& carte);
 
     freetype::font_data m_font;
     int mactu = 0;
@@ -272,6 +274,7 @@ private:
     Bouton m_avis;          // a short notice under the page (refused names, failed writes)
     GTemps m_avisDepuis;
     bool m_entreeAnnulee = false;
+    std::string m_carteAbsente;  // the host's map of the match under way that this client lacks
 };
 
 #endif

@@ -1,8 +1,11 @@
 // The shipped maps and composite objects are stored the way the editor
 // writes them: opened in the editor and saved unchanged, each one gives back
 // the same bytes. A file that does not is written again with
-// orvane-respell (see tools/respell).
+// orvane-respell (see tools/respell). They are read in a folder laid out as
+// the game's, as the editor reads them: what a file leaves out may depend on
+// what lies there (an MD2 part without a texture takes its model's skin).
 #include "characters/CharacterTypes.h"
+#include "content/ContentFiles.h"
 #include "editor/Editeur.h"
 #include "mechanisms/MechanismTypes.h"
 #include "objects/ObjectTypes.h"
@@ -29,11 +32,9 @@ class Respelling : public ::testing::Test
 protected:
     Respelling() : dir("respelling")
     {
-        // The shipped texts, read where the editor reads them.
-        const fs::path contenu = fs::path(ORVANE_SOURCE_DIR) / "content/data";
-        fs::create_directories("data/models");
-        fs::copy(contenu / "maps", "data/maps", fs::copy_options::recursive);
-        fs::copy(contenu / "models/ldc", "data/models/ldc", fs::copy_options::recursive);
+        // The shipped texts, read where the editor reads them: beside the
+        // game's own models, whose skins a part without a texture takes.
+        contenttest::editorFolder();
         registerObjectTypes();
         registerCharacterTypes();
         registerMechanismTypes();
@@ -45,26 +46,12 @@ protected:
                 registerFType(nom, nullptr);
     }
 
-    static std::vector<std::string> fichiers(const std::string& dossier)
-    {
-        std::vector<std::string> l;
-        for (const auto& e : fs::recursive_directory_iterator(dossier))
-            if (e.is_regular_file() && e.path().extension() == ".txt")
-                l.push_back(e.path().generic_string());
-        std::sort(l.begin(), l.end());
-        return l;
-    }
-
     testsupport::TempWorkDir dir;
 };
 
 TEST_F(Respelling, EveryShippedMapAndCompositeSavesBackToTheSameBytes)
 {
-    std::vector<std::pair<std::string, std::string>> tous;
-    for (const std::string& f : fichiers("data/maps"))
-        tous.emplace_back(f, "map");
-    for (const std::string& f : fichiers("data/models/ldc"))
-        tous.emplace_back(f, "ldc");
+    const std::vector<std::pair<std::string, std::string>> tous = contenttest::shippedEditorFiles();
     ASSERT_GT(tous.size(), 20u);
     testsupport::ModelCaches caches;
     for (const auto& [f, mode] : tous) {

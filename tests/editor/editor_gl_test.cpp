@@ -254,6 +254,8 @@ TEST_F(EditeurGl, ALongMessageStaysInsideTheWindow)
         "(\"destimap: \").",
         "There is no map data/maps/adventure/sanctuaire_of_the_north.txt: type its path without \".txt\", as "
         "data/maps/meadow.",
+        "Not saved: data/maps/adventure/a_map_with_a_rather_long_name_indeed.txt could not be written; the editor "
+        "stays open.",
     };
     const std::pair<int, int> tailles[] = {{gltest::kWidth, gltest::kHeight}, {640, 480}, {800, 600}, {1024, 768}};
     for (const auto& [w, h] : tailles) {

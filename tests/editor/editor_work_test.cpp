@@ -316,6 +316,53 @@ TEST_F(EditeurTravail, AFailedSaveOnLeavingKeepsTheEditorOpen)
     EXPECT_EQ(lire("data/maps/travail.txt"), kCarte);
 }
 
+// "Sauver" where the file can't be written (a map or composite object whose
+// folder is a plain file, a map whose temporary file can't be made) says so on
+// the editor's screen, and the work stays unsaved.
+TEST_F(EditeurTravail, AFailedSauverIsSaidOnScreen)
+{
+    struct Cas
+    {
+        const char* mode;
+        const char* chemin;   // what the editor edits, without ".txt"
+        const char* bloque;   // made a plain file (or, ending in ".tmp", a folder) before the save
+    };
+    const Cas cas[] = {
+        {"map", "data/maps/plein/carte", "data/maps/plein"},
+        {"ldc", "data/models/ldc/plein/hxro", "data/models/ldc/plein"},
+        {"map", "data/maps/travail", "data/maps/travail.txt.tmp"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.chemin);
+        const std::string bloque = c.bloque;
+        if (bloque.size() > 4 && bloque.compare(bloque.size() - 4, 4, ".tmp") == 0) {
+            dir.write(std::string(c.chemin) + ".txt", kCarte);
+            std::filesystem::create_directories(bloque);
+        } else {
+            dir.write(bloque, "a plain file\n");
+        }
+        testsupport::CapturedErrors capture;
+        ed.m_chemin = c.chemin;
+        ed.m_mode_edit = c.mode;
+        ed.ouvrir();
+        ASSERT_NE(poser("block", Vector3D(12, 12, 1)), nullptr);
+        std::size_t sauver = ed.interf_editor.size();
+        for (std::size_t i = 0; i < ed.interf_editor.size(); ++i)
+            if (ed.interf_editor[i].texte == "Sauver")
+                sauver = i;
+        ASSERT_LT(sauver, ed.interf_editor.size());
+        ed.actionPanneau(sauver);
+        capture.end();
+        const std::string avis = ed.avis();
+        EXPECT_NE(avis.find("Not saved"), std::string::npos) << avis;
+        EXPECT_NE(avis.find(std::string(c.chemin) + ".txt"), std::string::npos) << avis;
+        EXPECT_TRUE(ed.modifie()) << "the failed save is not taken for a save";
+        EXPECT_TRUE(ed.m_continuer);
+        ed.fermer();
+    }
+    EXPECT_EQ(lire("data/maps/travail.txt"), kCarte);
+}
+
 TEST_F(EditeurTravail, SavingMakesTheSceneUnchangedAgain)
 {
     ouvrir(kCarte);

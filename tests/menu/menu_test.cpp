@@ -845,3 +845,69 @@ TEST_F(MenuEventsTest, LettersTypedWithTheReturnThatOpensTheLobbyChatAreTheLines
 }
 
 }  // namespace
+
+namespace {
+
+// A client in the lobby when its host starts a match on a map this side does
+// not have: no empty world is played; the lobby stays, and says which map is
+// missing, once for the match. With the map there, the match starts.
+TEST_F(MenuTest, AClientLackingTheHostsMapStaysInTheLobbyAndSaysSo)
+{
+    const struct
+    {
+        const char* carte;
+        bool ici;
+    } cas[] = {
+        {"data/maps/multiplayer/lointaine", false},
+        {"data/maps/multiplayer/coop", true},
+    };
+    dir.write("data/maps/multiplayer/coop.txt", "@ settings: mode: coop\n");
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.carte);
+        online.activer(true);
+        online.setServeur(false);
+        online.setPlayerFound(true);
+        online.setCarte(c.carte);
+        menu.iniButtons(Menu::kLobby, "");
+        menu.setContinuer(true);
+        testsupport::CapturedErrors capture;
+        {
+            std::lock_guard<std::mutex> lock(online.verrou);
+            online.objectf.status = 1;
+        }
+        menu.passeMultijoueur();
+        const std::string err = capture.log();
+        EXPECT_EQ(menu.mapcible, c.carte);
+        EXPECT_EQ(menu.mode, "client");
+        EXPECT_EQ(menu.continuer(), !c.ici) << "the match starts only with the map here";
+        if (c.ici) {
+            EXPECT_EQ(err.find("not here"), std::string::npos) << err;
+            continue;
+        }
+        EXPECT_EQ(menu.getPage(), Menu::kLobby);
+        EXPECT_NE(menu.notice().find(std::string(c.carte) + ".txt"), std::string::npos) << menu.notice();
+        EXPECT_NE(err.find("menu: The host's map is not here: " + std::string(c.carte) + ".txt"), std::string::npos)
+            << err;
+        // The next passes of the same match neither start it nor say it again.
+        for (int i = 0; i < 3; ++i)
+            menu.passeMultijoueur();
+        EXPECT_TRUE(menu.continuer());
+        EXPECT_EQ(capture.log().find("not here"), std::string::npos);
+        // The host's next match on the same map is told again.
+        {
+            std::lock_guard<std::mutex> lock(online.verrou);
+            online.objectf.status = 0;
+        }
+        menu.passeMultijoueur();
+        {
+            std::lock_guard<std::mutex> lock(online.verrou);
+            online.objectf.status = 1;
+        }
+        menu.passeMultijoueur();
+        EXPECT_TRUE(menu.continuer());
+        EXPECT_NE(capture.end().find("not here"), std::string::npos);
+    }
+    online.activer(false);
+}
+
+} // namespace
