@@ -48,6 +48,12 @@ void lireVecteur(TokenReader& in, const std::string& cle, Vector3D& v)
         v = Vector3D(x, y, z);
 }
 
+// The picture's fade per letter's time (see updateTxt): vittxt > 0.
+double pasParLettre(int vittxt)
+{
+    return vittxt / (15.0 * std::ceil(vittxt / 15.0));
+}
+
 } // namespace
 
 Dialogue::Dialogue()
@@ -321,12 +327,16 @@ void Dialogue::updateTxt()
     newlettre.couler();
     if (!newlettre.ecouler(s.vittxt))
         return;
-    // A tick types the letters due since the last one, and fades the picture
-    // by the time it took: a frame longer than a letter's time loses none, and
-    // the text and picture take the same time at any frame rate.
+    // A tick types the letters due since the last one: a frame longer than a
+    // letter's time loses none, and the text takes the same time at any frame
+    // rate. The picture fades by one step of a 15 ms frame per tick where
+    // frames last 15 ms, that is once every ceil(vittxt / 15) such frames, and
+    // keeps that pace in game time at any frame length: each letter's time
+    // gives vittxt / (15 ceil(vittxt / 15)) of a step. Typed at once, it fades
+    // by the frame factor on every frame.
     const int ecoule = std::max(0, newlettre.timePast());
     const int lettres = s.vittxt > 0 ? ecoule / s.vittxt : 1;
-    const double pas = s.vittxt > 0 ? ecoule / 15.0 : ft;
+    const double pas = s.vittxt > 0 ? lettres * pasParLettre(s.vittxt) : ft;
     Texte& t = textes.front();
     const std::size_t montres = static_cast<std::size_t>(std::max(t.getSize(), 0));
     if (montres < m_affiche.size())

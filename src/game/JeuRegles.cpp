@@ -70,6 +70,9 @@ void Jeu::reglesObjets()
     actionDuree = 0;
     Objet* hero = heros();
     std::size_t apparus = kPasCompte;
+    // A finished match makes no more monsters: the host no longer describes
+    // its monsters, so its clients would never hear of one made now.
+    const bool finie = matchFini();
     // By index: objects made during the pass are visited in the same pass.
     for (std::size_t i = 0; i < objets.size(); ++i) {
         Objet* o = objets[i];
@@ -91,7 +94,7 @@ void Jeu::reglesObjets()
             reglesPnj(o);
         else if (genre == Objet::Genre::Switch && o->getVie() > 0)
             o->specific(nullptr, 2);
-        else if (genre == Objet::Genre::Spawner)
+        else if (genre == Objet::Genre::Spawner && !finie)
             reglesSpawner(o, apparus);
     }
 }

@@ -267,13 +267,8 @@ void Switch::appuyer(Objet* o)
     if (needplayer && o->getType() != "heros")
         return;
     lastappuyer.reset();
-    // Every accepted press would write the same line (a switch under a
-    // standing hero is pressed each second): the first one is written, in
-    // UTF-8 like the rest of the log.
-    if (!m_appuiDit) {
-        m_appuiDit = true;
-        std::cerr << "bouton appuy\xc3\xa9: " << (needplayer ? 1 : 0) << std::endl;
-    }
+    if (m_appuis.ecrire(GTemps::now()))
+        std::cerr << "bouton appuy\xc3\xa9: " << (needplayer ? 1 : 0) << m_appuis.suffixe() << std::endl;
     handleActions(nullptr);
     m_traceVu = false;
     tracer();

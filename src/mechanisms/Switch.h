@@ -7,6 +7,7 @@
 
 #include "engine/DiagnosticsRepetes.h"
 #include "engine/GTemps.h"
+#include "platform/Journal.h"
 #include "world/Objet.h"
 
 // A pressable trigger of a map (type "switch"). Any active object that moves
@@ -158,8 +159,11 @@ private:
     // The word the running script carries out (what a refused run names).
     std::string m_motCourant;
     DiagnosticsRepetes m_diagnostics;
-    // The press line was written once (later presses are not told).
-    bool m_appuiDit = false;
+    // Presses told in the log: a switch held down is pressed every second,
+    // and its presses within ten seconds of a written line are counted and
+    // told with the next one.
+    static constexpr unsigned kPeriodeAppuis = 10000;
+    journal::Repetition m_appuis{kPeriodeAppuis};
     bool m_traceVu = false;
     Vector3D m_tracePos;
     bool m_traceSuit = false;  // the target was on its way at the last line or call

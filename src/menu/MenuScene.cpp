@@ -217,7 +217,7 @@ void Menu::loadMap()
         world->loadAll();
         skybox.setTime(world->moment);
     }
-    std::cerr << "Chargement de la map menu termin\xe9 (" << (GTemps::now() - debut) << "ms)." << std::endl;
+    std::cerr << "Chargement de la map menu termin\xc3\xa9 (" << (GTemps::now() - debut) << "ms)." << std::endl;
 }
 
 void Menu::bougerScene()

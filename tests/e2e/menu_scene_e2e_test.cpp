@@ -14,7 +14,7 @@ namespace orvane::test {
 namespace {
 
 const std::string kLoading = "Chargement de la map data/maps/menu.txt....";
-const std::string kMenuLoaded = "Chargement de la map menu termin\xe9 (";
+const std::string kMenuLoaded = "Chargement de la map menu terminé (";
 
 // Pixels that changed between two pictures in the part of the window right of
 // the page's buttons and under the logo.

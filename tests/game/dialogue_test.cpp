@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -439,6 +440,52 @@ TEST_F(DialoguePlayer, PictureStepsFadeAndTheFirstStepHasNoStepBefore)
     EXPECT_GT(avant, 0);  // same picture as the step before: no restart from 0
     frames(10);
     EXPECT_LT(d.getAlpha(), avant);  // last step of the file: it fades out
+}
+
+// A typed picture fades by one step per typing tick where frames last 15 ms:
+// a tick every 30 ms at 30 ms a letter, every 4 frames (60 ms) at 50, every
+// frame at 5 or typed at once. The same game time gives the same opacity at
+// 15, 60, 200 and 1000 frames a second.
+TEST_F(DialoguePlayer, TypedPictureFadesAtOnePaceAtAnyFrameRate)
+{
+    struct Cas
+    {
+        int vittxt;
+        double montee;    // after 1200 ms of the step that fades in
+        double descente;  // after 600 more ms of the last step, which fades out
+    };
+    const Cas cas[] = {{30, 40, 20}, {50, 20, 10}, {5, 80, 40}, {0, 80, 40}};
+    for (const Cas& c : cas) {
+        for (const double frame : {15.0, 1000.0 / 15, 1000.0 / 60, 1000.0 / 200, 1.0}) {
+            SCOPED_TRACE(testing::Message() << "vittxt " << c.vittxt << ", frames of " << frame << " ms");
+            const std::string v = std::to_string(c.vittxt);
+            script("id: 0 texte: \"data/textures/p.png\" format: 2 wait: 50000 vittxt: " + v +
+                   "\nid: 1 texte: \"data/textures/p.png\" format: 2 wait: 50000 vittxt: " + v);
+            g_now += 1000;
+            d.commencerDialogue(0);
+            ASSERT_EQ(d.getCurInstr(), 0);
+            ASSERT_EQ(d.getAlpha(), 0);
+            // Frames of the given length, on whole milliseconds of the clock.
+            const auto jouer = [&](int ms) {
+                const unsigned debut = g_now;
+                for (int k = 1; g_now - debut < static_cast<unsigned>(ms); ++k) {
+                    const unsigned t = debut + static_cast<unsigned>(std::llround(k * frame));
+                    d.updateTime((t - g_now) / 15.0);
+                    g_now = t;
+                    d.dessiner();
+                }
+                ASSERT_EQ(g_now - debut, static_cast<unsigned>(ms));
+            };
+            jouer(1200);
+            EXPECT_NEAR(d.getAlpha(), c.montee, 1e-6);
+            d.commencerDialogue(1);
+            ASSERT_EQ(d.getCurInstr(), 1);
+            jouer(600);
+            EXPECT_NEAR(d.getAlpha(), c.descente, 1e-6);
+            jouer(3000);
+            ASSERT_EQ(d.getAlpha(), 0);  // the next case starts from nothing
+        }
+    }
 }
 
 TEST_F(DialoguePlayer, InitialiserForgetsThePreviousMap)

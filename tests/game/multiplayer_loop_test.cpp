@@ -364,6 +364,35 @@ TEST_F(MultiplayerLoopTest, TheHostStopsDescribingItsMonstersWhenTheMatchEnds)
     }
 }
 
+// The host's spawners make nothing from the match's end on, the frame that
+// ends it included: the client, which the host no longer tells of its
+// monsters, would never list one made then.
+TEST_F(MultiplayerLoopTest, TheHostsSpawnersMakeNothingOnceTheMatchIsOver)
+{
+    Enregistrement spawnerClass{"spawner", &makeObjet<Spawner>};
+    online.setServeur(true);
+    online.setObjectif(3, -1, -1);  // survival
+    ajouterJoueur("deux", 6);
+    jouer("@ spawner: id: 20 x: 3 y: 3 z: 1\n@ spawner: id: 21 x: 8 y: 8 z: 1\n");
+    online.objectf.status = 1;
+    auto spawner = [this](unsigned id) { return dynamic_cast<Spawner*>(jeu.repertoire.getObj(id)); };
+    ASSERT_NE(spawner(20), nullptr);
+    ASSERT_NE(spawner(21), nullptr);
+    spawner(20)->sorte = spawner(21)->sorte = "monstre";
+    spawner(20)->permis = true;
+    frames(1);
+    spawner(20)->permis = false;
+    ASSERT_EQ(tous<Monstre>().size(), 1u) << "a spawner gives its monster during the match";
+
+    online.win();  // the next objective test ends the match
+    spawner(21)->permis = true;
+    frames(1);
+    ASSERT_EQ(online.objectf.status, 2);
+    EXPECT_EQ(tous<Monstre>().size(), 1u) << "a monster was made in the frame that ended the match";
+    frames(60, 15);
+    EXPECT_EQ(tous<Monstre>().size(), 1u) << "a monster was made after the match's end";
+}
+
 // The client's game of a match, on the same map as the fixture's host.
 struct PartieCliente
 {

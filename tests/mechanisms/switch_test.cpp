@@ -120,6 +120,42 @@ TEST(Switch, FirstPressNeedsASecondOfRunningTime)
     EXPECT_EQ(cible.getVie(), 8);
 }
 
+// Every accepted press is told; a switch held down (pressed each second) is
+// told once per ten seconds, with the count of the presses in between, and
+// another switch's presses are told on their own.
+TEST(Switch, EachPressIsToldAndAHeldSwitchIsFolded)
+{
+    Horloge h;
+    Temoin cible;
+    cible.setVie(100);
+    Switch tenu;
+    tenu.giveCible(&cible);
+    tenu.setParametres("damageCible: 1 ");
+    Switch autre;
+    autre.setParametres("");
+    Objet heros;
+    heros.setType("heros");
+
+    testsupport::CapturedErrors capture;
+    for (int s = 0; s <= 20; ++s) {  // 21 presses, a second apart
+        tenu.specific(&heros, 0);
+        if (s == 4) {
+            h.avancer(500);
+            autre.specific(&heros, 0);
+            h.avancer(500);
+        } else {
+            h.avancer(1000);
+        }
+    }
+    h.avancer(60000);
+    tenu.specific(&heros, 0);  // pressed again after a minute off it
+    const std::string log = capture.end();
+    EXPECT_EQ(cible.getVie(), 100 - 22) << "every press runs the script";
+    const std::string ligne = "bouton appuy\xc3\xa9: 0";
+    EXPECT_EQ(log, ligne + "\n" + ligne + "\n" + ligne + " (9 more like it)\n" + ligne + " (9 more like it)\n" +
+                       ligne + "\n");
+}
+
 TEST(Switch, UniqueThenSetUnusedFromAnotherSwitch)
 {
     Banc b("damageCible: 1 unique ");

@@ -148,7 +148,7 @@ TEST_F(MenuSceneTest, TenObjectKindsTheHeroALightAndTheLoadLines)
 
     EXPECT_EQ(world.getMap(), "data/maps/menu");
     EXPECT_EQ(log.find("\nChargement de la map data/maps/menu.txt....\n"), 0u) << log;
-    EXPECT_NE(log.find("Chargement de la map menu termin\xe9 ("), std::string::npos) << log;
+    EXPECT_NE(log.find("Chargement de la map menu terminé ("), std::string::npos) << log;
     EXPECT_NE(log.find("ms).\n"), std::string::npos);
     EXPECT_EQ(log.find("can't"), std::string::npos) << log;
 }
@@ -284,7 +284,7 @@ TEST_F(MenuSceneTest, AMissingFileLeavesAnEmptySceneWithItsMessage)
     EXPECT_TRUE(menu.getLights().getLights().empty());
     ASSERT_NE(menu.heros(), nullptr);
     EXPECT_DOUBLE_EQ(menu.heros()->getPos().X, 0);
-    EXPECT_NE(log.find("Chargement de la map menu termin\xe9 ("), std::string::npos) << log;
+    EXPECT_NE(log.find("Chargement de la map menu terminé ("), std::string::npos) << log;
 }
 
 TEST_F(MenuSceneTest, AnotherReadFreesTheSceneBeforeIt)

@@ -1,5 +1,6 @@
 #include "support/GameProcess.h"
 #include "support/SanitizerPreload.h"
+#include "support/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -531,6 +532,7 @@ GameProcess::~GameProcess()
     m_x.reset();
 
     checkSanitizerReports();
+    checkUtf8Lines();
     failed = failed || ::testing::Test::HasFailure();
     if (failed) {
         reportFailure();
@@ -1199,6 +1201,19 @@ void GameProcess::checkSanitizerReports()
     if (m_status && *m_status != 0)
         ADD_FAILURE() << "the game ended with " << *m_status << " under ThreadSanitizer";
 #endif
+}
+
+void GameProcess::checkUtf8Lines()
+{
+    for (Stream s : {Stream::Out, Stream::Err}) {
+        for (const std::string& line : lines(s)) {
+            if (!testsupport::utf8Valide(line)) {
+                ADD_FAILURE() << "the game's " << s << " has a line that is not UTF-8: "
+                              << testsupport::octetsLisibles(line);
+                break;
+            }
+        }
+    }
 }
 
 void GameProcess::reportFailure()

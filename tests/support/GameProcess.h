@@ -29,7 +29,8 @@
 // The destructor always ends the game. When the test has failed it keeps the
 // working directory (with a last screenshot, failure.png, when the window was
 // still up) and prints its path and both output streams into the test log.
-// A sanitizer report on the game's error stream fails the test too.
+// A sanitizer report on the game's error stream fails the test too, and so
+// does a line on either stream that is not UTF-8.
 
 #include "support/Screenshot.h"
 
@@ -183,6 +184,8 @@ private:
     bool waitForOutputEnd(Timeout timeout);
     bool waitForLineIf(Stream stream, const std::function<bool(const std::string&)>& match, Timeout timeout);
     void checkSanitizerReports();
+    // Every line the game writes is UTF-8: a line that is not fails the test.
+    void checkUtf8Lines();
     void reportFailure();
 
     std::filesystem::path m_workDir;
