@@ -24,6 +24,7 @@
 #include "engine/utils.h"
 #include "mechanisms/MechanismSupport.h"
 #include "world/Camera.h"
+#include "world/Grille.h"
 #include "world/Ids.h"
 
 int Switch::s_profondeur = 0;
@@ -32,42 +33,87 @@ std::string* Switch::s_musique = nullptr;
 
 namespace {
 
+// The ranges of the script's numbers: what the world holds for each kind.
+// Places ("setpos:", "stm:", "forward stm:", the camera's "pos:" and "cib:"):
+// where an object record may put an object.
+constexpr Switch::Plage kCoordonnee{-Objet::kMaxCoord, Objet::kMaxCoord, false};
+// Speeds ("vit:"): the distance an object goes in a step of 15 ms (a frame
+// counts up to 8 steps); faster than the side of the largest terrain, it
+// would cross any map in one step.
+constexpr Switch::Plage kVitesse{-Grille::kMaxSide, Grille::kMaxSide, false};
+// Delays in milliseconds ("wait:", "traut:", the camera's "temps:"): the
+// stopwatches and the camera hold them as int. A delay of 0 or less is a
+// delay all the same (it has passed at once).
+constexpr Switch::Plage kDuree{std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), true};
+// Life taken ("damage:", "damageCible:", negative to give): no more than the
+// most life a record may give an object.
+constexpr Switch::Plage kVie{-Objet::kMaxLife, Objet::kMaxLife, true};
+// Ids ("act:", "dact:"): the registry's numbers, 0 for no object.
+constexpr Switch::Plage kId{0, std::numeric_limits<unsigned>::max(), true};
+
 // How a number word was read.
 enum class Lu
 {
-    entier,       // the whole word is a number that fits
-    debut,        // the number the word begins with; the rest is dropped (0 for no number)
-    horsLimites,  // a number too large for its kind: refused, the default stands
+    entier,     // the whole word is a number of the range
+    debut,      // the number the word begins with, or a fraction's whole part for a whole
+                // number; 0 for a word that is no number
+    infini,     // inf, nan: refused
+    horsPlage,  // a number out of the range (or past the largest double): refused
 };
 
-// A number argument: the number a word begins with, 0 for a word that is no
-// number, the default for an empty word (none left) and for a number out of
-// the range of its kind.
-template <class T>
-T nombre(const std::string& mot, T defaut, Lu& lu)
+// A number argument: defaut for an empty word (none left), otherwise as Lu
+// tells; a refused number gives defaut.
+double lire(const std::string& mot, const Switch::Plage& plage, double defaut, Lu& lu)
 {
     lu = Lu::entier;
     if (mot.empty())
         return defaut;
     std::istringstream in(mot);
-    T v = 0;
+    double v = 0;
     in >> v;
-    // The stream gives 0 for a word that is no number, and the nearest bound
-    // for a number out of range.
-    if (in.fail() && v != 0) {
-        lu = Lu::horsLimites;
+    if (in.fail()) {
+        // The stream gives the largest double for a number past it, and 0
+        // for a word that is no number, such as inf and nan are to it.
+        if (v != 0) {
+            lu = Lu::horsPlage;
+            return defaut;
+        }
+        char* fin = nullptr;
+        const double brut = std::strtod(mot.c_str(), &fin);
+        if (fin != mot.c_str() && !std::isfinite(brut)) {
+            lu = Lu::infini;
+            return defaut;
+        }
+        lu = Lu::debut;
+        return 0;
+    }
+    if (!(v >= plage.min && v <= plage.max)) {
+        lu = Lu::horsPlage;
         return defaut;
     }
-    if (in.fail() || in.peek() != std::char_traits<char>::eof())
+    if (plage.entier && v != std::trunc(v)) {
+        lu = Lu::debut;
+        v = std::trunc(v);
+    }
+    if (in.peek() != std::char_traits<char>::eof())
         lu = Lu::debut;
     return v;
 }
 
-// A number word read where nothing reports (the editor's drawing).
-int entierMuet(const std::string& mot)
+std::string enTexte(double v)
+{
+    std::ostringstream s;
+    s.precision(10);
+    s << v;
+    return s.str();
+}
+
+// An id read where nothing reports (the editor's drawing); 0 for a refused one.
+unsigned idMuet(const std::string& mot)
 {
     Lu lu = Lu::entier;
-    return nombre<int>(mot, 0, lu);
+    const double v = lire(mot, kId, 0, lu);
+    return lu == Lu::infini || lu == Lu::horsPlage ? 0u : static_cast<unsigned>(v);
 }
 
 void marcherVers(Objet* cible, const Vector3D& p)
@@ -158,42 +204,36 @@ void Switch::signaler(const std::string& cle, const std::string& texte)
     m_diagnostics.signaler(cle, sujet + ": " + texte);
 }
 
-int Switch::entier(const std::string& mot, const char* instruction, int defaut)
+double Switch::nombre(const std::string& mot, const char* instruction, const Plage& plage, double defaut)
 {
+    // Once a number of the word is refused, its other numbers are only taken.
+    if (m_refus)
+        return defaut;
     Lu lu = Lu::entier;
-    const int v = nombre<int>(mot, defaut, lu);
-    if (lu != Lu::entier)
-        signaler(std::string("nombre\n") + instruction + "\n" + mot,
-                 TokenReader::quote(mot) + " after \"" + instruction + "\" is " +
-                     (lu == Lu::horsLimites ? "out of range" : "not a whole number") + "; " + std::to_string(v) +
-                     " used");
-    return v;
-}
-
-double Switch::reel(const std::string& mot, const char* instruction, double defaut)
-{
-    Lu lu = Lu::entier;
-    double v = nombre<double>(mot, defaut, lu);
-    if (!std::isfinite(v)) {
-        v = 0;
-        lu = Lu::debut;
+    const double v = lire(mot, plage, defaut, lu);
+    if (lu == Lu::entier)
+        return v;
+    const std::string cle = std::string("nombre\n") + instruction + "\n" + mot;
+    const std::string tete = TokenReader::quote(mot) + " after \"" + instruction + "\" is ";
+    const std::string saute = std::string("; \"") + instruction + "\" skipped";
+    if (lu == Lu::debut) {
+        signaler(cle, tete + (plage.entier ? "not a whole number" : "not a number") + "; " + enTexte(v) + " used");
+        return v;
     }
-    if (lu != Lu::entier) {
-        std::ostringstream utilise;
-        utilise << v;
-        signaler(std::string("nombre\n") + instruction + "\n" + mot,
-                 TokenReader::quote(mot) + " after \"" + instruction + "\" is " +
-                     (lu == Lu::horsLimites ? "out of range" : "not a number") + "; " + utilise.str() + " used");
-    }
-    return v;
+    m_refus = true;
+    if (lu == Lu::infini)
+        signaler(cle, tete + "not a finite number" + saute);
+    else
+        signaler(cle, tete + "out of range (" + enTexte(plage.min) + " to " + enTexte(plage.max) + ")" + saute);
+    return defaut;
 }
 
 Vector3D Switch::point(unsigned& pos, const char* instruction)
 {
     const std::string& s = parametres;
-    const double x = reel(nextMot(&pos, s), instruction, 0);
-    const double y = reel(nextMot(&pos, s), instruction, 0);
-    const double z = reel(nextMot(&pos, s), instruction, 0);
+    const double x = nombre(nextMot(&pos, s), instruction, kCoordonnee, 0);
+    const double y = nombre(nextMot(&pos, s), instruction, kCoordonnee, 0);
+    const double z = nombre(nextMot(&pos, s), instruction, kCoordonnee, 0);
     return Vector3D(x, y, z);
 }
 
@@ -365,9 +405,13 @@ void Switch::handleActions(Objet* o)
         const std::string mot = nextMot(&pos, script);
         if (mot == "wait:") {
             if (!waiting) {
-                waiting = true;
-                timeToWait = entier(nextMot(&pos, script), "wait:", timeToWait);
-                waitForEvent.reset();
+                m_refus = false;
+                const double t = nombre(nextMot(&pos, script), "wait:", kDuree, timeToWait);
+                if (!m_refus) {
+                    waiting = true;
+                    timeToWait = static_cast<int>(t);
+                    waitForEvent.reset();
+                }
             }
             continue;
         }
@@ -385,6 +429,8 @@ void Switch::executer(const std::string& mot, unsigned& pos, Objet* o)
     Objet* cible = nullptr;
     const auto prendreCible = [&]() { return cible = cibleActuelle(); };
     const auto argument = [&]() { return nextMot(&pos, s); };
+    // A word whose number is refused takes its arguments and does nothing.
+    m_refus = false;
 
     if (mot == "forward") {
         const std::string suite = argument();
@@ -392,7 +438,7 @@ void Switch::executer(const std::string& mot, unsigned& pos, Objet* o)
         const bool stm = suite == "stm:";
         if (stm)
             p = point(pos, "forward");
-        if (prendreCible() != nullptr) {
+        if (!m_refus && prendreCible() != nullptr) {
             cible->setDoitFollow(true);
             for (int i = 0; i < 4; ++i)
                 cible->nextmove[i] = true;
@@ -402,14 +448,14 @@ void Switch::executer(const std::string& mot, unsigned& pos, Objet* o)
         }
     } else if (mot == "stm:") {
         const Vector3D p = point(pos, "stm:");
-        if (prendreCible() != nullptr) {
+        if (!m_refus && prendreCible() != nullptr) {
             marcherVers(cible, p);
             if (posCibleDepart.X == 0 && posCibleDepart.Y == 0 && posCibleDepart.Z == 0)
                 posCibleDepart = cible->getPos();
         }
     } else if (mot == "setpos:") {
         const Vector3D p = point(pos, "setpos:");
-        if (prendreCible() != nullptr)
+        if (!m_refus && prendreCible() != nullptr)
             cible->setPos(p);
     } else if (mot == "setoperational") {
         if (prendreCible() != nullptr && cible->getType() == "target_move")
@@ -418,33 +464,36 @@ void Switch::executer(const std::string& mot, unsigned& pos, Objet* o)
         if (prendreCible() != nullptr && cible->getType() == "monstre")
             cible->specific(nullptr, 6);
     } else if (mot == "vit:") {
-        const double v = reel(argument(), "vit:", 0.1);
-        if (prendreCible() != nullptr)
+        const double v = nombre(argument(), "vit:", kVitesse, 0.1);
+        if (!m_refus && prendreCible() != nullptr)
             cible->setVitesse(Vector3D(v, v, v));
     } else if (mot == "destroy") {
         if (prendreCible() != nullptr)
             cible->activer(false);
     } else if (mot == "damage:") {
-        const int n = entier(argument(), "damage:", 0);
-        if (o != nullptr)
+        const int n = static_cast<int>(nombre(argument(), "damage:", kVie, 0));
+        if (!m_refus && o != nullptr)
             o->perdreVie(n);
     } else if (mot == "damageCible:") {
-        const int n = entier(argument(), "damageCible:", 0);
-        if (prendreCible() != nullptr)
+        const int n = static_cast<int>(nombre(argument(), "damageCible:", kVie, 0));
+        if (!m_refus && prendreCible() != nullptr)
             cible->perdreVie(n);
     } else if (mot == "actSound") {
         if (prendreCible() != nullptr && cible->getType() == "ambient")
             cible->specific(nullptr, 2);
     } else if (mot == "act:") {
-        const int id = entier(argument(), "act:", 0);
-        Objet* autre = repertoire != nullptr && id > 0 ? repertoire->getObj(static_cast<unsigned>(id)) : nullptr;
+        const unsigned id = static_cast<unsigned>(nombre(argument(), "act:", kId, 0));
+        Objet* autre = !m_refus && repertoire != nullptr && id > 0 ? repertoire->getObj(id) : nullptr;
         if (autre != nullptr && autre->getType() == "switch")
             autre->specific(this, 3);
     } else if (mot == "dact:") {
         dact(pos);
     } else if (mot == "traut:") {
-        tempsRaut = entier(argument(), "traut:", tempsRaut);
-        remonteApres.reset();
+        const double t = nombre(argument(), "traut:", kDuree, tempsRaut);
+        if (!m_refus) {
+            tempsRaut = static_cast<int>(t);
+            remonteApres.reset();
+        }
     } else if (mot == "sound:") {
         const std::string chemin = argument();
         if (gsounds != nullptr && !chemin.empty() && cheminPermis(chemin, "sound:"))
@@ -488,15 +537,15 @@ void Switch::dact(unsigned& pos)
         const std::string mot = nextMot(&pos, s);
         if (mot == "break")
             break;
-        const int id = entier(mot, "dact:", 0);
-        if (!tousPartis || repertoire == nullptr || id < 0)
+        const unsigned id = static_cast<unsigned>(nombre(mot, "dact:", kId, 0));
+        if (m_refus || !tousPartis || repertoire == nullptr)
             continue;
-        Objet* x = repertoire->getObj(static_cast<unsigned>(id));
+        Objet* x = repertoire->getObj(id);
         if (x != nullptr && x->getVie() > 0)
             tousPartis = false;
     }
     Objet* cible = cibleActuelle();
-    if (!tousPartis || cible == nullptr)
+    if (m_refus || !tousPartis || cible == nullptr)
         return;
     // Only a switch is told who ran it: other kinds would keep the sender.
     cible->specific(cible->getType() == "switch" ? this : nullptr, 3);
@@ -518,8 +567,8 @@ void Switch::camera(unsigned& pos)
         mot = nextMot(&pos, s);
     }
     if (mot == "temps:")
-        duree = entier(nextMot(&pos, s), "cam:", 0);
-    if (cam != nullptr)
+        duree = static_cast<int>(nombre(nextMot(&pos, s), "cam:", kDuree, 0));
+    if (!m_refus && cam != nullptr)
         cam->newQuest(position, regard, duree, true, true, Vector3D(0, 0, 0));
 }
 
@@ -709,15 +758,15 @@ void Switch::dessinerLiens()
                 const std::string id = nextMot(&pos, s);
                 if (id == "break")
                     break;
-                const int n = entierMuet(id);
-                if (Objet* x = n > 0 ? repertoire->getObj(static_cast<unsigned>(n)) : nullptr)
+                const unsigned n = idMuet(id);
+                if (Objet* x = n > 0 ? repertoire->getObj(n) : nullptr)
                     ligne(x->getPos());
             }
             if (Objet* cible = cibleActuelle())
                 ligne(cible->getPos());
         } else if (mot == "act:") {
-            const int n = entierMuet(nextMot(&pos, s));
-            Objet* x = n > 0 ? repertoire->getObj(static_cast<unsigned>(n)) : nullptr;
+            const unsigned n = idMuet(nextMot(&pos, s));
+            Objet* x = n > 0 ? repertoire->getObj(n) : nullptr;
             if (x != nullptr && x->getType() == "switch")
                 ligne(x->getPos());
         }

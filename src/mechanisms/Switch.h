@@ -27,7 +27,10 @@
 // there, with a line), nested runs go at most kProfondeurMax deep, and one
 // press starts at most kRunsMax runs in all. A number word that cannot be
 // read, a refused path or a refused run is one line naming the switch and the
-// word, written once for the switch; its repeats are counted.
+// word, written once for the switch; its repeats are counted. A number out of
+// the range the world holds for it, or not finite, is refused so: the word
+// that takes it is then not carried out at all (its arguments are still
+// taken).
 class Switch : public Objet
 {
 public:
@@ -108,6 +111,15 @@ public:
     // at its end like the rest of its scene.
     static void libererListes();
 
+    // The range a number of the script must lie in: what the world holds for
+    // that kind of number (the kinds are in Switch.cpp).
+    struct Plage
+    {
+        double min;
+        double max;
+        bool entier;  // whole numbers only
+    };
+
 private:
     friend class SwitchLots;
     // The batch the switch was last sorted into, and the look it was drawn with.
@@ -126,10 +138,14 @@ private:
     void refuserRelance(Objet* par);
     // The script's diagnostics: one line per problem for the switch.
     void signaler(const std::string& cle, const std::string& texte);
-    // Number and path arguments of instruction; unreadable ones are reported,
-    // and a number out of the range of its kind is refused (the default stands).
-    int entier(const std::string& mot, const char* instruction, int defaut);
-    double reel(const std::string& mot, const char* instruction, double defaut);
+    // A number argument of instruction: defaut for an empty word (none left),
+    // 0 for a word that is no number and the number a word begins with when
+    // more follows it or, for a whole number, the whole part of a fraction;
+    // those are reported. A number out of plage or not finite is refused with
+    // a line naming the switch and the word, and sets m_refus: the word being
+    // carried out does nothing, its other numbers are taken without a line.
+    double nombre(const std::string& mot, const char* instruction, const Plage& plage, double defaut);
+    // Three coordinates.
     Vector3D point(unsigned& pos, const char* instruction);
     bool cheminPermis(const std::string& chemin, const char* instruction);
     void retourAuto();
@@ -158,6 +174,8 @@ private:
     bool m_enCours = false;
     // The word the running script carries out (what a refused run names).
     std::string m_motCourant;
+    // A number of the word being carried out was refused.
+    bool m_refus = false;
     DiagnosticsRepetes m_diagnostics;
     // Presses told in the log: a switch held down is pressed every second,
     // and its presses within ten seconds of a written line are counted and

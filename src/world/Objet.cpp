@@ -25,12 +25,11 @@
 
 namespace {
 
-// Bounds on values read from object records: anything beyond them is a broken
-// or hostile file, reported and left at the object's current value.
-constexpr double kMaxCoord = 1e6;
+// Bounds on values read from object records (with Objet::kMaxCoord and
+// Objet::kMaxLife): anything beyond them is a broken or hostile file,
+// reported and left at the object's current value.
 constexpr double kMaxHalfSize = 1e4;
 constexpr double kMaxScale = 1e4;
-constexpr double kMaxLife = 1e9;
 
 } // namespace
 

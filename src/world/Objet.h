@@ -329,6 +329,11 @@ protected:
     TypeObjet m_type{"objet"};
 
 public:
+    // The largest coordinate and life an object may hold: a record asking for
+    // more is broken or hostile, and so is a script word that would set more.
+    static constexpr double kMaxCoord = 1e6;
+    static constexpr double kMaxLife = 1e9;
+
     // ---- Public state --------------------------------------------------------
 
     // Arrival point and map of a teleporter.

@@ -271,7 +271,8 @@ TEST(SwitchScript, EveryWord)
         {"vit:", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVit(), Vector3D(0.1, 0.1, 0.1)); }},
         {"vit: abc ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVit(), Vector3D(0, 0, 0)); }},
         {"vit: 2x ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVit(), Vector3D(2, 2, 2)); }},
-        {"vit: 1e999 ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVit(), Vector3D(0.1, 0.1, 0.1)); }},
+        // Refused: the speed stays.
+        {"vit: 1e999 ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVit(), Vector3D(0.1, 0.1, 0)); }},
         {"destroy ", "block", [](Banc& b) { EXPECT_FALSE(b.cible->getActive()); }},
         {"damage: 7 ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVie(), 100); }},
         {"damageCible: 7 ", "block", [](Banc& b) { EXPECT_EQ(b.cible->getVie(), 93); }},
@@ -602,15 +603,27 @@ TEST(SwitchScript, UnreadableNumbersAreOneLinePerSwitchNotPerPress)
     const Cas cas[] = {
         {"setpos: 1 two 3 ", "switch 1: \"two\" after \"setpos:\" is not a number; 0 used", {1, 0, 3}, 100},
         {"damageCible: 5x ", "switch 1: \"5x\" after \"damageCible:\" is not a whole number; 5 used", {5, 5, 0}, 75},
-        // Numbers out of the range of their kind are refused: the default stands.
-        {"damageCible: 99999999999 ", "switch 1: \"99999999999\" after \"damageCible:\" is out of range; 0 used",
+        // Numbers out of the range the world holds for their kind are
+        // refused, and their word does nothing.
+        {"damageCible: 99999999999 ",
+         "switch 1: \"99999999999\" after \"damageCible:\" is out of range (-1000000000 to 1000000000); "
+         "\"damageCible:\" skipped",
          {5, 5, 0}, 100},
-        {"damageCible: -99999999999 ", "switch 1: \"-99999999999\" after \"damageCible:\" is out of range; 0 used",
+        {"damageCible: -99999999999 ",
+         "switch 1: \"-99999999999\" after \"damageCible:\" is out of range (-1000000000 to 1000000000); "
+         "\"damageCible:\" skipped",
          {5, 5, 0}, 100},
-        {"setpos: 1e999 2 3 ", "switch 1: \"1e999\" after \"setpos:\" is out of range; 0 used", {0, 2, 3}, 100},
-        {"setpos: 1 -1e400 3 ", "switch 1: \"-1e400\" after \"setpos:\" is out of range; 0 used", {1, 0, 3}, 100},
-        {"act: 4294967297 damageCible: 1 ", "switch 1: \"4294967297\" after \"act:\" is out of range; 0 used",
-         {5, 5, 0}, 95},
+        {"setpos: 1e999 2 3 ",
+         "switch 1: \"1e999\" after \"setpos:\" is out of range (-1000000 to 1000000); \"setpos:\" skipped",
+         {5, 5, 0}, 100},
+        {"setpos: 1 -1e400 3 ",
+         "switch 1: \"-1e400\" after \"setpos:\" is out of range (-1000000 to 1000000); \"setpos:\" skipped",
+         {5, 5, 0}, 100},
+        {"setpos: 1 nan 3 ", "switch 1: \"nan\" after \"setpos:\" is not a finite number; \"setpos:\" skipped",
+         {5, 5, 0}, 100},
+        {"act: 4294967297 damageCible: 1 ",
+         "switch 1: \"4294967297\" after \"act:\" is out of range (0 to 4294967295); \"act:\" skipped", {5, 5, 0},
+         95},
         {"setpos: 1e-999 2 3 ", "", {0, 2, 3}, 100},
         {"act: deux damageCible: 1 ", "switch 1: \"deux\" after \"act:\" is not a whole number; 0 used", {5, 5, 0}, 95},
         {"dact: 7 abc break setpos: 1 1 1 ", "switch 1: \"abc\" after \"dact:\"", {1, 1, 1}, 100},
@@ -652,6 +665,128 @@ TEST(SwitchScript, UnreadableNumbersAreOneLinePerSwitchNotPerPress)
             EXPECT_EQ(fin, "switch 1: the lines above came 4 more times and were not repeated\n");
         }
     }
+}
+
+// Every word that takes a number refuses one the world cannot hold (past a
+// coordinate an object may have, a speed crossing any map in one step, a
+// delay or an id its kind cannot hold, a hit past any life) and one that is
+// not finite: one line names the switch, the word and the number, the word
+// does nothing at all, and the script goes on after its arguments ("raut" at
+// the end is still reached). A number in range, up to the bounds, still works.
+TEST(SwitchScript, NumbersOutOfTheWorldsRangeAreRefusedAndTheirWordDoesNothing)
+{
+    struct Cas
+    {
+        std::string script;                 // "raut " is added at its end
+        const char* jeton;                  // the refused number; null for a script that works
+        const char* mot;                    // the word that takes it
+        const char* typeCible;
+        std::function<bool(Banc&)> fait;    // the word had its effect
+    };
+    const auto deplace = [](Banc& b) { return !(b.cible->getPos() == Vector3D(5, 5, 0)); };
+    const auto suit = [](Banc& b) {
+        return b.cible->getDoitFollow() || !(b.s.getPosCibleDepart() == Vector3D(0, 0, 0));
+    };
+    const auto vitesse = [](Banc& b) { return !(b.cible->getVit() == Vector3D(0.1, 0.1, 0)); };
+    const auto blesse = [](Banc& b) { return b.cible->getVie() != 100; };
+    const auto lance = [](Banc& b) { return !b.cible->codes.empty(); };
+    const auto attend = [](Banc& b) { return b.s.getWaiting(); };
+    // "traut: 1500" first: a refused delay leaves 1500.
+    const auto delai = [](Banc& b) { return b.s.getTempsRaut() != 1500; };
+    Camera* camera = nullptr;
+    const auto filme = [&camera](Banc&) { return camera->getQuest().questactive; };
+
+    const std::vector<Cas> cas = {
+        {"setpos: 1e39 -1e39 99999999999 ", "1e39", "setpos:", "block", deplace},
+        {"setpos: 1 2 1000001 ", "1000001", "setpos:", "block", deplace},
+        {"setpos: nan 2 3 ", "nan", "setpos:", "block", deplace},
+        {"setpos: 1 -inf 3 ", "-inf", "setpos:", "block", deplace},
+        {"setpos: 1 2 1e400 ", "1e400", "setpos:", "block", deplace},
+        {"setpos: -1000000 2 1000000 ", nullptr, "setpos:", "block", deplace},
+        {"stm: 1e39 0 0 ", "1e39", "stm:", "block", suit},
+        {"stm: 0 inf 0 ", "inf", "stm:", "block", suit},
+        {"stm: 1000000 5 0 ", nullptr, "stm:", "block", suit},
+        {"forward stm: 0 -2e6 0 ", "-2e6", "forward", "block", suit},
+        {"forward stm: 0 0 NaN ", "NaN", "forward", "block", suit},
+        {"forward stm: 1 2 3 ", nullptr, "forward", "block", suit},
+        {"vit: 1e39 ", "1e39", "vit:", "block", vitesse},
+        {"vit: -1025 ", "-1025", "vit:", "block", vitesse},
+        {"vit: inf ", "inf", "vit:", "block", vitesse},
+        {"vit: 1024 ", nullptr, "vit:", "block", vitesse},
+        {"damage: 1e39 ", "1e39", "damage:", "block", blesse},
+        {"damage: 1000000001 ", "1000000001", "damage:", "block", blesse},
+        {"damage: nan ", "nan", "damage:", "block", blesse},
+        {"damage: 7 ", nullptr, "damage:", "block", blesse},
+        {"damageCible: 99999999999 ", "99999999999", "damageCible:", "block", blesse},
+        {"damageCible: -1e39 ", "-1e39", "damageCible:", "block", blesse},
+        {"damageCible: infinity ", "infinity", "damageCible:", "block", blesse},
+        {"damageCible: -1000000000 ", nullptr, "damageCible:", "block", blesse},
+        {"act: 1e39 ", "1e39", "act:", "switch", lance},
+        {"act: 4294967298 ", "4294967298", "act:", "switch", lance},
+        {"act: -1 ", "-1", "act:", "switch", lance},
+        {"act: nan ", "nan", "act:", "switch", lance},
+        {"act: 2 ", nullptr, "act:", "switch", lance},
+        {"dact: 77 99999999999 break ", "99999999999", "dact:", "switch", lance},
+        {"dact: 1e39 break ", "1e39", "dact:", "switch", lance},
+        {"dact: 77 inf break ", "inf", "dact:", "switch", lance},
+        {"dact: 77 4294967295 break ", nullptr, "dact:", "switch", lance},
+        {"wait: 1e39 ", "1e39", "wait:", "block", attend},
+        {"wait: 2147483648 ", "2147483648", "wait:", "block", attend},
+        {"wait: -inf ", "-inf", "wait:", "block", attend},
+        {"wait: 2147483647 ", nullptr, "wait:", "block", attend},
+        {"traut: 1500 traut: 1e39 ", "1e39", "traut:", "block", delai},
+        {"traut: 1500 traut: -2147483649 ", "-2147483649", "traut:", "block", delai},
+        {"traut: 1500 traut: nan ", "nan", "traut:", "block", delai},
+        {"traut: 1500 traut: -2147483648 ", nullptr, "traut:", "block", delai},
+        {"cam: pos: 1e39 2 3 temps: 100 ", "1e39", "cam:", "block", filme},
+        {"cam: pos: 1 2 3 cib: 4 -nan 6 temps: 100 ", "-nan", "cam:", "block", filme},
+        {"cam: temps: 1e39 ", "1e39", "cam:", "block", filme},
+        {"cam: temps: inf ", "inf", "cam:", "block", filme},
+        {"cam: pos: 1 2 3 cib: 4 5 -1000000 temps: 2147483647 ", nullptr, "cam:", "block", filme},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.script);
+        Camera cam;
+        camera = &cam;
+        Banc b(c.script + "raut ", c.typeCible);
+        b.s.setCam(&cam);
+        testsupport::CapturedErrors capture;
+        // The object a run is handed is the one "damage:" hurts.
+        b.s.handleActions(b.cible.get());
+        const std::string log = capture.end();
+        if (c.jeton == nullptr) {
+            EXPECT_TRUE(c.fait(b));
+            EXPECT_EQ(lignes(log, "switch 1"), 0) << log;
+            continue;
+        }
+        EXPECT_FALSE(c.fait(b));
+        EXPECT_TRUE(b.s.getRaut()) << "the script went on after the word";
+        EXPECT_EQ(lignes(log, "\n"), 1) << log;
+        const std::string ligne = log.substr(0, log.find('\n'));
+        EXPECT_EQ(ligne.rfind("switch 1: ", 0), 0u) << ligne;
+        EXPECT_NE(ligne.find(std::string("\"") + c.jeton + "\""), std::string::npos) << ligne;
+        EXPECT_NE(ligne.find(std::string("\"") + c.mot + "\""), std::string::npos) << ligne;
+    }
+}
+
+// The values a refused word would have set are nowhere: a target kept where
+// it stood, at its speed, and a wait that never started.
+TEST(SwitchScript, AHandMadeMapsHugeNumbersLeaveTheTargetAlone)
+{
+    Banc b("setpos: 1e39 -1e39 99999999999 vit: 1e39 stm: 0 0 1e39 wait: 1e39 damageCible: 1 ");
+    testsupport::CapturedErrors capture;
+    for (int i = 0; i < 3; ++i) {
+        b.horloge.avancer(1000);
+        b.s.specific(&b.heros, 0);
+    }
+    const std::string log = capture.end();
+    EXPECT_EQ(b.cible->getPos(), Vector3D(5, 5, 0));
+    EXPECT_EQ(b.cible->getVit(), Vector3D(0.1, 0.1, 0));
+    EXPECT_FALSE(b.cible->getDoitFollow());
+    EXPECT_FALSE(b.s.getWaiting());
+    EXPECT_EQ(b.cible->getVie(), 97) << "the words after the refused ones run at every press";
+    for (const char* mot : {"setpos:", "vit:", "stm:", "wait:"})
+        EXPECT_EQ(lignes(log, std::string("after \"") + mot + "\""), 1) << log;
 }
 
 // A switch whose script is running and that a word of a run it started asks
