@@ -220,6 +220,8 @@ public:
     double dureeDessin = 0;
     // The timing line of the last frame, without its newline.
     const std::string& derniereLigneTemps() const { return m_ligneFinie; }
+    // Client: how many numbers of the host's match objects this side remembers.
+    std::size_t numerosMatchVus() const { return m_idsMatchVus.size(); }
 
 private:
     // Frame phases, in the order of a frame.
@@ -330,7 +332,9 @@ private:
     void creerDuMatch(const std::vector<infosSocket>& inconnus);
     bool clientEnLigne() const;
     unsigned m_rangMatch = 0;                       // host: the next rank to hand out
-    std::unordered_set<unsigned> m_idsMatchVus;     // client: numbers already made (or seen dead)
+    // Client: numbers already made (or seen dead), at most kBudgetObjets of them.
+    std::unordered_set<unsigned> m_idsMatchVus;
+    bool m_matchPleinDit = false;  // client: the caps on the host's objects were told for this map
     std::size_t monstresApparus() const;
     // Spawners whose place is taken: since when (ms), or kBlocageDit once
     // told, for the rest of the map.

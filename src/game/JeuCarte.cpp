@@ -215,6 +215,7 @@ void Jeu::viderScene()
     // The numbers of the objects made during play start again with the map.
     m_rangMatch = 0;
     m_idsMatchVus.clear();
+    m_matchPleinDit = false;
 }
 
 void Jeu::loadMap(const std::string& path)

@@ -300,16 +300,52 @@ void Jeu::numeroter(Objet* o, int genre, unsigned idHote, unsigned local)
 
 void Jeu::creerDuMatch(const std::vector<infosSocket>& inconnus)
 {
+    // The host's caps hold here too: no more monsters of the kinds spawners
+    // make, nor red slimes of splits, alive at once than its spawners keep
+    // alive, no more untaken pick-ups than it leaves, no more objects in all
+    // than one load of a map may make. A host that names objects without end
+    // gets no more of them made; the numbers of those not made are not kept,
+    // so that one of them is made from a later state once there is room.
+    bool comptes = false;
+    std::size_t butins = 0, apparus = 0, eclats = 0;
     for (const infosSocket& d : inconnus) {
         const unsigned id = static_cast<unsigned>(std::max(0, datagram::entier(d.variable[5])));
         const int genre = genreMatch(id);
-        if (genre < 0 || !m_idsMatchVus.insert(id).second)
+        if (genre < 0 || m_idsMatchVus.count(id) != 0)
             continue;
         // A state of an object already dead or taken makes nothing, and the
         // number is never made later by a state that was on its way before.
         const int vie = datagram::entier(d.variable[4]);
-        if (vie < 1 || repertoire.getObj(id) != nullptr)
+        if (vie < 1 || repertoire.getObj(id) != nullptr) {
+            if (m_idsMatchVus.size() < kBudgetObjets)
+                m_idsMatchVus.insert(id);
             continue;
+        }
+        if (!comptes) {
+            comptes = true;
+            butins = butinsLaisses();
+            for (Objet* o : objets) {
+                if (!o->getActive() || o->getVie() < 1)
+                    continue;
+                const int g = genreMatch(o->getId());
+                if (g >= kGenreEclat)
+                    ++eclats;
+                else if (g >= kGenreApparu)
+                    ++apparus;
+            }
+        }
+        std::size_t& faits = genre == kGenreButin ? butins : (genre < kGenreEclat ? apparus : eclats);
+        const std::size_t plafond = genre == kGenreButin ? kMaxButins : kMaxApparus;
+        if (faits >= plafond || objets.size() >= kBudgetObjets || m_idsMatchVus.size() >= kBudgetObjets) {
+            if (!m_matchPleinDit)
+                std::cerr << "the host names more objects than this side keeps (" << kMaxApparus
+                          << " monsters of spawners and " << kMaxApparus << " red slimes of splits alive, "
+                          << kMaxButins << " pick-ups untaken, " << kBudgetObjets
+                          << " objects in all); the others are not made" << std::endl;
+            m_matchPleinDit = true;
+            continue;
+        }
+        m_idsMatchVus.insert(id);
         const Vector3D pos(d.variable[0], d.variable[1], d.variable[2]);
         Objet* o = nullptr;
         if (genre == kGenreButin)
@@ -320,6 +356,7 @@ void Jeu::creerDuMatch(const std::vector<infosSocket>& inconnus)
             o = faireEclat(genre - kGenreEclat + 1, pos, id);
         if (o == nullptr)
             continue;
+        ++faits;
         o->setPos(pos);
         o->setRZ(d.variable[3]);
         o->setDirecteur(Vector3D(d.variable[6], d.variable[7], d.variable[8]));

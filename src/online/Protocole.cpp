@@ -304,6 +304,17 @@ void relais(Online& o, EtatReception& r, int s, bool nom, const Adresse& de, uns
     }
 }
 
+// Host: the lapses older than kAttenteLapse are forgotten (the list holds
+// no more addresses than lapsed within that while).
+void oublierLapsees(EtatReception& r, unsigned now)
+{
+    r.placesLapsees.erase(std::remove_if(r.placesLapsees.begin(), r.placesLapsees.end(),
+                                         [now](const std::pair<std::uint32_t, unsigned>& x) {
+                                             return now - x.second >= kAttenteLapse;
+                                         }),
+                          r.placesLapsees.end());
+}
+
 void recevoirRejoindre(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now,
                        Sorties& out)
 {
@@ -343,6 +354,16 @@ void recevoirRejoindre(Online& o, EtatReception& r, const infosSocket& d, const 
         if (recente) {
             if (r.refusJoin.ecrire(now))
                 journal::Ligne() << "join from " << de.texte() << " waits: that address joined a moment ago"
+                                 << r.refusJoin.suffixe();
+            return;
+        }
+        oublierLapsees(r, now);
+        const bool lapsee = std::any_of(r.placesLapsees.begin(), r.placesLapsees.end(),
+                                        [&de](const std::pair<std::uint32_t, unsigned>& x) { return x.first == de.ip; });
+        if (lapsee) {
+            if (r.refusJoin.ecrire(now))
+                journal::Ligne() << "join from " << de.texte()
+                                 << " waits: a place of that address lapsed without a hero state a moment ago"
                                  << r.refusJoin.suffixe();
             return;
         }
@@ -761,7 +782,20 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             r.lastSendName.reset(now);
             rec->nom = true;
         }
-        // Ids handed to joins that never came.
+        // Ids handed to joins that never came. Their address waits a while
+        // before it gets a place again: joins re-sent without a hero state
+        // would otherwise take every place back the moment it lapses.
+        for (const reservation& x : o.reservations) {
+            if (now - x.depuis < kReservation)
+                continue;
+            oublierLapsees(r, now);
+            auto l = std::find_if(r.placesLapsees.begin(), r.placesLapsees.end(),
+                                  [&x](const std::pair<std::uint32_t, unsigned>& y) { return y.first == x.adresse.ip; });
+            if (l == r.placesLapsees.end())
+                r.placesLapsees.emplace_back(x.adresse.ip, now);
+            else
+                l->second = now;
+        }
         o.reservations.erase(std::remove_if(o.reservations.begin(), o.reservations.end(),
                                             [now](const reservation& x) { return now - x.depuis >= kReservation; }),
                              o.reservations.end());

@@ -53,6 +53,9 @@ struct EtatReception
     journal::Repetition avis;          // players told they are out
     // Host: the addresses given a place within the last kPasJoin ms, and when.
     std::vector<std::pair<std::uint32_t, unsigned>> placesRecentes;
+    // Host: the addresses whose place lapsed without a hero state within the
+    // last kAttenteLapse ms, and when the last of them lapsed.
+    std::vector<std::pair<std::uint32_t, unsigned>> placesLapsees;
     journal::Repetition chatRepete;    // chat lines received again (their sender had no acknowledgement yet)
     std::map<int, journal::Debit> chatRecu;  // new chat lines, by sender
     // Client: the parts of the stats reply seen so far.
@@ -87,6 +90,7 @@ constexpr unsigned kSilenceHote = 10000;   // client: the host silent this long 
 constexpr unsigned kRetrait = 3000;        // a leaving player is removed this long after
 constexpr unsigned kReservation = 5000;    // an id handed to a join is held this long without a hero state
 constexpr unsigned kPasJoin = 1000;        // one address gets a new place at most this often
+constexpr unsigned kAttenteLapse = 10000;  // host: an address whose place lapsed unconfirmed waits this long for the next
 constexpr unsigned kRetour = 60000;        // host: a player removed after a silence comes back within this
 constexpr unsigned kOubli = 300000;        // host: and is told it is out until this long after
 constexpr unsigned kAvis = 1000;           // host: at most one such notice a second
