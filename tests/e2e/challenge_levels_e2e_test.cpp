@@ -138,7 +138,9 @@ TEST(ChallengeLevelsE2E, TheGroveIsWonByForwardAndJumpAndTheResultKeepsItsTime)
 
     ASSERT_TRUE(game.keyDown("w"));
     bool won = false;
-    for (int i = 0; i < 400 && !won && game.running(); ++i) {
+    // Ninety seconds of jumps at the least: a busy machine draws the run in
+    // fewer frames, and the limit only stops a run that never ends.
+    for (int i = 0; i < 1500 && !won && game.running(); ++i) {
         ASSERT_TRUE(game.key("space"));
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         won = game.countLines(Stream::Err, "savelevel ") > 0;

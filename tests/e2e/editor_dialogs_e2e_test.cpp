@@ -10,12 +10,38 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orvane::test {
 namespace {
+
+// The editor's frame loop writes its frame count once a second.
+int frameCounts(GameProcess& game)
+{
+    static const std::regex count("^[0-9]+ fps$");
+    int n = 0;
+    for (const std::string& l : game.lines(Stream::Out))
+        n += std::regex_match(l, count);
+    return n;
+}
+
+// True once the editor has written a frame count more than before: its
+// frames are on screen and it reads the clicks. The limit only stops a hung game.
+bool waitForEditorFrames(GameProcess& game, int before)
+{
+    const auto limit = std::chrono::steady_clock::now() + kSlow;
+    while (frameCounts(game) <= before) {
+        if (!game.running() || std::chrono::steady_clock::now() >= limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
 
 TEST(EditorE2E, PickedObjectTakesATextureAndAMoveThatAreSaved)
 {
@@ -29,9 +55,10 @@ TEST(EditorE2E, PickedObjectTakesATextureAndAMoveThatAreSaved)
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.35, page(2)));
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.45, "menu: text entry"));
     ASSERT_TRUE(game.type("e2e_props"));
+    const int counts = frameCounts(game);
     ASSERT_TRUE(game.key("Return"));
     ASSERT_TRUE(game.waitForLine(Stream::Err, "editeur: data/maps/e2e_props.txt, mode map", kSlow));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(waitForEditorFrames(game, counts));
 
     // The view follows the template object, which stands on the map's first object.
     ASSERT_TRUE(game.click(size.width / 2, size.height / 2));
@@ -84,9 +111,10 @@ TEST(EditorE2E, PickedObjectTakesATextureAndAMoveThatAreSaved)
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(13)));
     const std::size_t ouvertures = static_cast<std::size_t>(
         game.countLines(Stream::Err, "editeur: data/maps/e2e_props.txt, mode map"));
+    const int countsAgain = frameCounts(game);
     ASSERT_TRUE(clickButton(game, size, 0.1, ligneCarte(game, "e2e_props")));
     ASSERT_TRUE(waitForCount(game, "editeur: data/maps/e2e_props.txt, mode map", static_cast<int>(ouvertures) + 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(waitForEditorFrames(game, countsAgain));
     ASSERT_TRUE(clickFor(game, size, 0.05, 0.1, "map saved: data/maps/e2e_props.txt"));
     const std::string relue = game.readFile("data/maps/e2e_props.txt");
     EXPECT_NE(relue.find("text: " + choisi), std::string::npos) << relue;

@@ -68,14 +68,11 @@ TEST(MenuSceneE2E, TheSceneLoadsQuietlyMovesAndIsBuiltAgainAfterAPlay)
     // Two moments of the main page differ in the scene beside the buttons.
     Image first;
     ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow, &first)) << game.saveScreenshot("menu-scene");
-    int changed = 0;
-    for (int attempt = 0; attempt < 10 && changed < 50; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        const std::optional<Image> later = game.screenshot();
-        ASSERT_TRUE(later.has_value());
-        changed = sceneChanges(first, *later);
-    }
-    EXPECT_GE(changed, 50) << game.saveScreenshot("menu-scene-later");
+    // A busy machine draws few frames a second: the scene is watched until it
+    // has moved, the limit only stops a hung game.
+    Image later;
+    EXPECT_TRUE(game.waitForScreen([&first](const Image& i) { return sceneChanges(first, i) >= 50; }, kSlow, &later))
+        << (later.width() > 0 ? sceneChanges(first, later) : -1) << " pixels changed; " << game.saveScreenshot("menu-scene-later");
 
     // A play and back: the next menu run builds its scene again.
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));

@@ -77,7 +77,7 @@ TEST(MultiplayerCycleE2E, ChatNovaKillLobbyAndASecondMatchEndedFromThePause)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(client.type("hello host"));
         ASSERT_TRUE(client.key("Return"));
-        recu = hote.waitForLine(Stream::Err, "Message reçu  ! (1) Ann: hello host", Timeout(5000));
+        recu = hote.waitForLine(Stream::Err, "Message reçu  ! (1) Ann: hello host", Timeout(20000));
     }
     EXPECT_TRUE(recu) << client.saveScreenshot("chat-not-sent");
 

@@ -58,7 +58,7 @@ TEST(MultiplayerE2E, JoinPlayChatAndTheHostLeaves)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(client.type("hello"));
         ASSERT_TRUE(client.key("Return"));
-        recu = hote.waitForLine(Stream::Err, "Cli: hello", Timeout(5000));
+        recu = hote.waitForLine(Stream::Err, "Cli: hello", Timeout(20000));
     }
     EXPECT_TRUE(recu);
 

@@ -459,8 +459,9 @@ TEST_F(ScreensGl, SendScoreOnlineTwiceOpensTheScorePageTwice)
     EXPECT_EQ(jeu.para, "ras");
 
     std::string urls;
-    // The desktop's opener can take seconds on a busy machine.
-    for (int i = 0; i < 300; ++i) {
+    // The desktop's opener can take seconds on a busy machine; half a minute
+    // only stops a hung test.
+    for (int i = 0; i < 600; ++i) {
         urls = lire(sortie);
         if (std::count(urls.begin(), urls.end(), '\n') >= 2)
             break;

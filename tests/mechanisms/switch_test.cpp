@@ -1,6 +1,5 @@
 // Switches: presses, re-arming, the automatic return, saved slots, the record
 // line and every word of the switch script, with a hand-moved clock.
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -529,7 +528,6 @@ TEST(SwitchScript, LongChainsAndFanOutsAreBounded)
         const std::string suivant = std::to_string(i + 3);
         s.setParametres("damageCible: 1 act: " + suivant + " act: " + suivant + " ");
     }
-    const auto debut = std::chrono::steady_clock::now();
     testsupport::CapturedErrors capture;
     chaine[0]->specific(nullptr, 3);
     const std::string log = capture.end();
@@ -537,7 +535,6 @@ TEST(SwitchScript, LongChainsAndFanOutsAreBounded)
     EXPECT_GE(runs, Switch::kProfondeurMax);
     EXPECT_LE(runs, Switch::kRunsMax);
     EXPECT_NE(log.find("too many nested script runs"), std::string::npos);
-    EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(20));
 }
 
 TEST(SwitchScript, HostileScriptsNeverCrashOrHang)

@@ -152,11 +152,30 @@ std::vector<unsigned char> frontBuffer()
 
 bool green(const gltest::Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 20; }
 
+// Called from another thread while a dialog runs: returns once the dialog's
+// loop has taken a marker event off the queue twice, so a whole pass of the
+// loop, its drawing included, lies between. Half a minute a marker only
+// stops a hung test.
+void waitForADrawnFrame()
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        SDL_Event marker{};
+        marker.type = SDL_USEREVENT;
+        SDL_PushEvent(&marker);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        SDL_Event seen;
+        while (SDL_PeepEvents(&seen, 1, SDL_PEEKEVENT, SDL_EVENTMASK(SDL_USEREVENT)) > 0 &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 TEST_F(MenuDialogGl, NumberDialogDrawsOkAndCancelApartAtTheirPlaces)
 {
-    // The dialog draws its frames until a click arrives from elsewhere.
+    // The dialog draws its frames until a click arrives from elsewhere, once
+    // it has drawn one.
     std::thread clicker([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        waitForADrawnFrame();
         SDL_Event e = clickAt(0.5, 0.6);
         SDL_PushEvent(&e);
     });
@@ -214,7 +233,8 @@ TEST_F(MenuDialogGl, ASecondTextDialogConfirmsWithItsFirstReturnWhenTheMenuSawTh
     menu.handleEvent(keyUp(SDLK_RETURN));
 
     push({keyDown(SDLK_2, '2'), keyDown(SDLK_RETURN)});
-    // Should the Return be ignored, a close request ends the entry a while later.
+    // Should the Return be ignored, a close request ends the entry a while
+    // later; queued behind the Return, it can never come first.
     std::thread secours([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         SDL_Event e = quit();

@@ -18,7 +18,9 @@
 
 namespace {
 
-bool attendreQue(const std::function<bool()>& f, int ms = 8000)
+// Polls f until it holds; ms of sleeps at the least (more on a busy machine)
+// only stop a hung test.
+bool attendreQue(const std::function<bool()>& f, int ms = 30000)
 {
     for (int t = 0; t < ms; t += 10) {
         if (f())

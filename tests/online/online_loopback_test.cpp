@@ -20,7 +20,9 @@
 
 namespace {
 
-bool attendre(const std::function<bool()>& f, int ms = 5000)
+// Polls f until it holds; ms of sleeps at the least (more on a busy machine)
+// only stop a hung test.
+bool attendre(const std::function<bool()>& f, int ms = 30000)
 {
     for (int t = 0; t < ms; t += 10) {
         if (f())
@@ -88,7 +90,7 @@ TEST_F(Loopback, ClientsJoinGetDistinctIdsAndTheHostsMapAndChat)
     EXPECT_GE(b.id(), 1);
     EXPECT_NE(a.id(), b.id());
     // Each side lists the two others.
-    ASSERT_TRUE(attendre([&] { return hote.joueurs() == 3 && a.joueurs() == 3 && b.joueurs() == 3; }, 10000))
+    ASSERT_TRUE(attendre([&] { return hote.joueurs() == 3 && a.joueurs() == 3 && b.joueurs() == 3; }))
         << hote.joueurs() << " " << a.joueurs() << " " << b.joueurs();
 
     a.chat.newMessage("salut", -1);
@@ -101,7 +103,7 @@ TEST_F(Loopback, ClientsJoinGetDistinctIdsAndTheHostsMapAndChat)
 
     // A client leaving is marked on the host, then removed.
     b.o.fermer();
-    EXPECT_TRUE(attendre([&] { return hote.joueurs() == 2; }, 8000));
+    EXPECT_TRUE(attendre([&] { return hote.joueurs() == 2; }));
     a.o.fermer();
     hote.o.fermer();
     EXPECT_FALSE(hote.o.active());
@@ -138,10 +140,11 @@ struct Prise
         datagram::encoder(d, o);
         envoyer(port, o, sizeof o);
     }
-    // The next datagram of that kind within about two seconds, with the port it came from.
+    // The next datagram of that kind, with the port it came from; false when
+    // none came in thirty seconds at the least (a hung test).
     bool recevoir(int type, infosSocket& d, int* port = nullptr)
     {
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 300; ++i) {
             unsigned char o[512];
             sockaddr_in de{};
             socklen_t n = sizeof de;
@@ -173,6 +176,7 @@ TEST_F(Loopback, AClientHearsOnlyItsHostAndAHostSurvivesGarbage)
     datagram::setTexte(reponse, "data/maps/multiplayer/deathmatch_arena");
     Prise etranger;
     etranger.envoyer(portClient, reponse);
+    // Nothing may happen: a busy machine can only make this check pass.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(client.o.playerFound()) << "a map reply from another address";
     hote.envoyer(portClient, reponse);

@@ -35,7 +35,9 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "orvane-mixer-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        write("long.wav", toneWavAt(3.0));
+        // The null driver plays in real time: a long sound still plays
+        // however long a busy machine holds the test between two calls.
+        write("long.wav", toneWavAt(60.0));
         write("short.wav", toneWavAt(0.25));
         write("garbage.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16) + std::string(40, '\xff'));
         write("empty.wav", assemble::encodeWav(assemble::Audio{}));
@@ -164,20 +166,24 @@ TEST_F(AudioMixerTest, PausedPlaysWaitAndFinishedOnesStayFinished)
 {
     AudioMixer mixer;
     ASSERT_TRUE(mixer.open(4));
-    auto shortClip = effect(mixer, "short.wav");
-    const VoiceHandle waiting = mixer.play(*shortClip, true);
+    auto longClip = effect(mixer, "long.wav");
+    const VoiceHandle waiting = mixer.play(*longClip, true);
     EXPECT_TRUE(mixer.isPaused(waiting));
     EXPECT_FALSE(mixer.isPlaying(waiting));
     mixer.setPaused(waiting, false);
     EXPECT_TRUE(mixer.isPlaying(waiting));
 
     // Once it has played out, resuming does not play it again.
-    for (int i = 0; i < 300 && mixer.isPlaying(waiting); ++i)
+    auto shortClip = effect(mixer, "short.wav");
+    const VoiceHandle played = mixer.play(*shortClip, true);
+    mixer.setPaused(played, false);
+    // A quarter of a second of sound; the limit only stops a hung test.
+    for (int i = 0; i < 3000 && mixer.isPlaying(played); ++i)
         usleep(10000);
-    ASSERT_FALSE(mixer.isPlaying(waiting));
-    mixer.setPaused(waiting, true);
-    mixer.setPaused(waiting, false);
-    EXPECT_FALSE(mixer.isPlaying(waiting));
+    ASSERT_FALSE(mixer.isPlaying(played));
+    mixer.setPaused(played, true);
+    mixer.setPaused(played, false);
+    EXPECT_FALSE(mixer.isPlaying(played));
 }
 
 TEST_F(AudioMixerTest, ReleasingAClipStopsItsVoices)

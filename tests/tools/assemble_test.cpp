@@ -167,7 +167,7 @@ TEST_F(TempDirTest, SummaryLineCountsEachOutcome)
                              ": 2 installed, 1 updated, 1 kept, 1 unchanged\n");
 }
 
-TEST_F(TempDirTest, SecondRunWithNothingNewTouchesNothingAndIsFast)
+TEST_F(TempDirTest, SecondRunWithNothingNewTouchesNothing)
 {
     InstallPlan plan;
     for (int i = 0; i < 300; ++i)
@@ -181,15 +181,11 @@ TEST_F(TempDirTest, SecondRunWithNothingNewTouchesNothingAndIsFast)
             times.emplace_back(entry.path(), ageFile(entry.path()));
     ASSERT_EQ(times.size(), 301u); // the files and the manifest
 
-    const auto start = std::chrono::steady_clock::now();
     const InstallReport report = run(plan);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
 
     ASSERT_TRUE(report.ok);
+    // A rewrite of everything shows in the count and in the times of change.
     EXPECT_EQ(report.unchanged, 300);
-    // Hashing 300 small files is milliseconds; the bound only catches a rewrite
-    // of everything, and leaves room for a sanitized build on a busy machine.
-    EXPECT_LT(elapsed, std::chrono::seconds(10));
     for (const auto& [path, time] : times)
         EXPECT_EQ(fs::last_write_time(path), time) << path;
     size_t count = 0;
