@@ -61,6 +61,9 @@ public:
     // Pick-ups left by monsters lying untaken in a map at once; a monster
     // that dies while they are that many leaves none.
     static constexpr std::size_t kMaxButins = 96;
+    // Below this height an object with physics other than a hero has fallen
+    // out of the world: the movement takes all its life there.
+    static constexpr double kFondDuMonde = 0;
 
     // Objects made during a network match (a spawner's monsters, the red
     // slimes of a split, loot) are made by the host alone and numbered from

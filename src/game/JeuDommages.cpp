@@ -173,6 +173,20 @@ bool Jeu::mourir(Objet* o)
         supprimerObjet(o);
         return true;
     }
+    // A monster that died of falling out of the world: its body would hang
+    // where it died, under the ground, for the rest of the map, in the list
+    // and in the buckets every monster moving near there walks; a spawner
+    // over a hole makes one every few seconds for as long as the map is
+    // played, and each frame would cost more than the last. It goes once its
+    // spawner has been told of its death (the rules of the frame after it
+    // died tell it). A king slime never goes: its fight ends with it.
+    if (genre == "monstre" && pos.Z < kFondDuMonde && o->specificString(1) != "kingslime") {
+        const int* spawner = o->specificIntP(1);
+        if (spawner == nullptr || *spawner == -1) {
+            supprimerObjet(o);
+            return true;
+        }
+    }
     return false;
 }
 

@@ -68,6 +68,8 @@ public:
     void addInst(Objet* o);
     // Takes o out of every bucket that ever held it; called before o is freed.
     void findAndDeleteObj(Objet* o);
+    // Entries of objects in all the buckets (an object once per bucket it is in).
+    std::size_t inscriptions() const;
     // Gathers the pending notices of the buckets.
     void checkInfosFields();
     std::vector<Info*>* getInfosCases() { return &m_infos; }

@@ -64,6 +64,15 @@ void Grille::findAndDeleteObj(Objet* o)
             field->findAndDeleteObj(o);
 }
 
+std::size_t Grille::inscriptions() const
+{
+    std::size_t n = 0;
+    for (const FieldCollision* f : m_field_collision)
+        if (f != nullptr)
+            n += f->insts().size();
+    return n;
+}
+
 void Grille::objCol(Objet* o, bool block, std::vector<Objet*>& found)
 {
     found.clear();

@@ -41,6 +41,26 @@ using gametest::carte;
 using testsupport::fakeClock;
 using testsupport::g_now;
 
+// A spawner that counts the monsters it gave and the deaths it was told of.
+class SpawnerCompte : public ::Spawner
+{
+public:
+    bool specificBool(int lequel, Objet* o = nullptr) override
+    {
+        const bool oui = ::Spawner::specificBool(lequel, o);
+        donnes += lequel == 1 && oui;
+        return oui;
+    }
+    void specific(Objet* o, int lequel) override
+    {
+        morts += lequel == 1;
+        ::Spawner::specific(o, lequel);
+    }
+    using ::Spawner::specific;
+    int donnes = 0;
+    int morts = 0;
+};
+
 class SpawnedMonstersTest : private testsupport::FakeClockFirst, public ::testing::Test
 {
 protected:
@@ -101,7 +121,7 @@ protected:
     Enregistrement redslimeClass{"redslime", &makeObjet<Redslime>};
     Enregistrement zombieClass{"zombie", &makeObjet<Zombie>};
     Enregistrement kingClass{"kingslime", &makeObjet<Kingslime>};
-    Enregistrement spawnerClass{"spawner", &makeObjet<::Spawner>};
+    Enregistrement spawnerClass{"spawner", &makeObjet<SpawnerCompte>};
     Enregistrement switchClass{"switch", &makeObjet<Switch>};
     Jeu jeu;
 };
@@ -336,10 +356,12 @@ TEST_F(SpawnedMonstersTest, PickUpsLeftByMonstersThatKeepFallingAreBounded)
         return n;
     };
     const std::string plein = std::to_string(Jeu::kMaxButins) + " pick-ups left by monsters lie untaken";
+    // (the deaths their spawners were told of: a body that fell out of the
+    // world does not stay in the list)
     const auto mortes = [this] {
         std::size_t n = 0;
-        for (Objet* o : jeu.objets)
-            n += o->getType() == "monstre" && o->getVie() < 1;
+        for (SpawnerCompte* s : tous<SpawnerCompte>())
+            n += static_cast<std::size_t>(s->morts);
         return n;
     };
     // Until many more monsters have died than the bound.
@@ -366,6 +388,81 @@ TEST_F(SpawnedMonstersTest, PickUpsLeftByMonstersThatKeepFallingAreBounded)
     EXPECT_EQ(laisses().size(), Jeu::kMaxButins);
     EXPECT_EQ(compter("création d'un bonus"), Jeu::kMaxButins + 1);
     EXPECT_EQ(compter(plein), 1u);
+}
+
+// Spawners over a hole in the ground, without a cap or a cooldown, and one
+// below the world: every monster they make falls out of the world and dies,
+// hundreds one after the other (a red slime splits as it falls). Each death is told to its spawner, and what the bodies leave
+// does not grow with their number: the objects of the scene and their entries
+// in the collision buckets, which every move of every monster walks, stay
+// within what the few monsters falling at once need.
+TEST_F(SpawnedMonstersTest, MonstersThatKeepFallingOutOfTheWorldLeaveNothingThatGrows)
+{
+    constexpr int kCote = 22;
+    std::string lignes = "@ ter_set: xmax: " + std::to_string(kCote + 2) + " ymax: " + std::to_string(kCote + 2) +
+                         " zmax: 4\n@ heros: id: 1 x: 2 y: 2 z: 1\n";
+    const char* kinds[] = {"slime", "redslime", "zombie", "monstre"};
+    for (int i = 0; i < 4; ++i)
+        lignes += "@ spawner: id: " + std::to_string(20 + i) + " x: " + std::to_string(9 + 3 * (i % 2)) +
+                  " y: " + std::to_string(9 + 3 * (i / 2)) + " z: 3 monstretype: " + kinds[i] +
+                  " max: 0 cooldown: 0\n";
+    lignes += "@ spawner: id: 24 x: 3 y: 19 z: -20 monstretype: slime max: 0 cooldown: 0\n";
+    for (int x = 1; x <= kCote; ++x)
+        for (int y = 1; y <= kCote; ++y)
+            if (x < 7 || x > 14 || y < 7 || y > 14)
+                lignes += "@ case: x: " + std::to_string(x) + " y: " + std::to_string(y) + " z: 1 s: 1 p: -1\n";
+    dir.write("data/maps/test/a.txt", lignes);
+    jeu.map = "data/maps/test/a";
+    {
+        testsupport::CapturedErrors capture;
+        jeu.commencer();
+        journal += capture.end();
+    }
+    const std::vector<SpawnerCompte*> spawners = tous<SpawnerCompte>();
+    ASSERT_EQ(spawners.size(), 5u) << journal;
+    const std::size_t objetsCarte = jeu.objets.size();
+    const auto morts = [&spawners] {
+        int n = 0;
+        for (const SpawnerCompte* s : spawners)
+            n += s->morts;
+        return n;
+    };
+    // The most the scene holds once the first bodies have fallen through
+    // (the pick-ups the dead leave are bounded on their own, above).
+    constexpr int kRodage = 40;
+    constexpr int kCycles = 1000;
+    std::size_t objetsMax = 0, horsButinsMax = 0, entreesMax = 0;
+    int f = 0;
+    for (; f < 30000 && morts() < kCycles; ++f) {
+        frames(1);
+        if (morts() < kRodage)
+            continue;
+        const auto butins = std::count_if(jeu.objets.begin(), jeu.objets.end(),
+                                          [](const Objet* o) { return o->getType() == "bonus"; });
+        objetsMax = std::max(objetsMax, jeu.objets.size());
+        horsButinsMax = std::max(horsButinsMax, jeu.objets.size() - static_cast<std::size_t>(butins));
+        entreesMax = std::max(entreesMax, jeu.grille.inscriptions());
+    }
+    ASSERT_GE(morts(), kCycles) << "the monsters did not keep falling";
+    for (const SpawnerCompte* s : spawners) {
+        SCOPED_TRACE(s->getId());
+        EXPECT_GE(s->morts, 20);
+        // Every monster it gave is dead and told of, or still carries its id.
+        int porteurs = 0;
+        for (Monster* m : tous<Monster>())
+            porteurs += m->getIdSpawner() == static_cast<int>(s->getId());
+        EXPECT_EQ(s->donnes, s->morts + porteurs);
+    }
+    // A few monsters fall at once from the spawners, a red slime's halves
+    // with them: the scene never holds more than the map, those and the
+    // pick-ups.
+    const std::size_t borne = objetsCarte + 40;
+    EXPECT_LE(horsButinsMax, borne) << "after " << f << " frames and " << morts() << " deaths";
+    EXPECT_LE(objetsMax, borne + Jeu::kMaxButins);
+    // Each of them lies in at most the 8 buckets a box smaller than a bucket
+    // meets: the entries each move walks stay as few.
+    EXPECT_LE(entreesMax, 8 * (borne + Jeu::kMaxButins)) << "after " << f << " frames";
+    EXPECT_LE(entreesMax, 8 * objetsMax);
 }
 
 } // namespace spawned_monsters_test
