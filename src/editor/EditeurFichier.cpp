@@ -10,6 +10,7 @@
 #include "engine/Gsounds.h"
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
+#include "platform/Arret.h"
 #include "world/FTypes.h"
 #include "world/MapFile.h"
 #include "world/Objet.h"
@@ -55,9 +56,12 @@ void Editeur::loadMap()
     // As many objects besides the hero as the game plays; the later ones are left out.
     std::size_t horsHeros = 0;
     std::size_t laisses = 0;
+    // A composite file refused for its size is read once per load; SIGTERM
+    // ends a long load at once (the editor's loop then leaves).
+    const MapFile::Chargement chargement;
     if (ouvert) {
         std::string t;
-        while (in.next(t)) {
+        while (!arret::demande() && in.next(t)) {
             if (!estCle(t))
                 continue;
             const std::string n = t.substr(0, t.size() - 1);

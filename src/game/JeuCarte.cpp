@@ -39,15 +39,14 @@ constexpr int kMaxParts = 100000;
 class BudgetComposites
 {
 public:
-    // A composite file refused for its size is read once per load.
-    BudgetComposites() { LDC::commencerChargement(); }
-    ~BudgetComposites()
-    {
-        LDC::setBudget(LDC::kSansBudget);
-        LDC::finirChargement();
-    }
+    BudgetComposites() = default;
+    ~BudgetComposites() { LDC::setBudget(LDC::kSansBudget); }
     BudgetComposites(const BudgetComposites&) = delete;
     BudgetComposites& operator=(const BudgetComposites&) = delete;
+
+private:
+    // A composite file refused for its size is read once per load.
+    MapFile::Chargement m_chargement;
 };
 
 // The local hero's object number; the rules of play know him by it.

@@ -190,8 +190,9 @@ void Jeu::tirerRoquette(Objet* zombie)
 
 void Jeu::diviserRedslime(Objet* parent)
 {
-    // On a client the host's split comes with its states.
-    if (clientEnLigne())
+    // On a client the host's split comes with its states; after the match's
+    // end the host describes nothing more, so nothing more is made.
+    if (clientEnLigne() || matchFini())
         return;
     std::cerr << "création d'un redslime à la position ";
     parent->getPos().write("pos");
@@ -367,8 +368,9 @@ void Jeu::creerDuMatch(const std::vector<infosSocket>& inconnus)
 
 void Jeu::lacherButin(Objet* monstre)
 {
-    // On a client the host's loot comes with its states.
-    if (clientEnLigne())
+    // On a client the host's loot comes with its states; after the match's
+    // end the host describes nothing more, so nothing more is made.
+    if (clientEnLigne() || matchFini())
         return;
     // Monsters that keep dying where nobody takes what they leave (below
     // the world) would fill the map with pick-ups.

@@ -16,6 +16,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "engine/TokenReader.h"
+#include "platform/Arret.h"
 #include "characters/HeroControls.h"
 #include "progress/World.h"
 #include "online/Chat.h"
@@ -145,7 +146,10 @@ void Menu::loadMap()
         bool objetsCoupes = false;
         bool lumieresCoupees = false;
         std::string token;
-        while (in.next(token)) {
+        // A composite file refused for its size is read once per load;
+        // SIGTERM ends a long load at once (the menu's loop then leaves).
+        const MapFile::Chargement chargement;
+        while (!arret::demande() && in.next(token)) {
             if (!MapFile::isKey(token))
                 continue;
             const std::string mot = MapFile::keyName(token);

@@ -18,6 +18,7 @@
 #include "objects/Panneau.h"
 #include "platform/Arret.h"
 #include "world/FTypes.h"
+#include "world/MapFile.h"
 
 namespace {
 
@@ -44,8 +45,24 @@ struct Lecture
 thread_local Lecture* g_lecture = nullptr;
 thread_local std::size_t g_budget = LDC::kSansBudget;
 thread_local std::uint64_t g_partsDemandees = 0;
-// The files refused for their size during the current load (null: no load).
-thread_local std::set<std::string>* g_refusesDuChargement = nullptr;
+// The files refused for their size during a map's load (MapFile::Chargement):
+// a later composite that names one is left without parts at once, with no
+// second reading and no second line.
+thread_local std::set<std::string> g_refuses;
+thread_local unsigned g_refusesDe = 0;  // the load they were refused in
+
+// This load's refusals; null outside a load.
+std::set<std::string>* refusesDuChargement()
+{
+    const unsigned courant = MapFile::chargementCourant();
+    if (courant == 0)
+        return nullptr;
+    if (courant != g_refusesDe) {
+        g_refuses.clear();
+        g_refusesDe = courant;
+    }
+    return &g_refuses;
+}
 
 // Makes the shared state for the outermost read and removes it after.
 class Contexte
@@ -100,18 +117,6 @@ const std::vector<std::string>& LDC::typesAcceptes()
 void LDC::setBudget(std::size_t n) { g_budget = n; }
 
 std::uint64_t LDC::partsDemandees() { return g_partsDemandees; }
-
-void LDC::commencerChargement()
-{
-    delete g_refusesDuChargement;
-    g_refusesDuChargement = new std::set<std::string>();
-}
-
-void LDC::finirChargement()
-{
-    delete g_refusesDuChargement;
-    g_refusesDuChargement = nullptr;
-}
 
 std::size_t LDC::budget() { return g_budget; }
 
@@ -174,7 +179,8 @@ void LDC::lireFichier(const std::string& chemin, const TokenReader* depuis)
 
     // A file refused for its size earlier in this load is refused again
     // without reading it: the outcome is the same, the line was written.
-    if (g_refusesDuChargement != nullptr && g_refusesDuChargement->count(chemin) != 0) {
+    std::set<std::string>* const refuses = refusesDuChargement();
+    if (refuses != nullptr && refuses->count(chemin) != 0) {
         lecture->plein = true;
         return;
     }
@@ -202,8 +208,8 @@ void LDC::lireFichier(const std::string& chemin, const TokenReader* depuis)
     if (lecture->plein) {
         // What is too large stays too large: the outermost file of the read
         // is not read again during this load.
-        if (lecture->tropGros && g_refusesDuChargement != nullptr)
-            g_refusesDuChargement->insert(lecture->pile.empty() ? chemin : lecture->pile.front());
+        if (lecture->tropGros && refuses != nullptr)
+            refuses->insert(lecture->pile.empty() ? chemin : lecture->pile.front());
         viderComposants();
         return;
     }

@@ -93,13 +93,6 @@ public:
     // in the map and asked in turn), over every composite of this thread.
     static std::uint64_t partsDemandees();
 
-    // The refusals of one map's load: from commencerChargement() to
-    // finirChargement() a file refused for its size (too many parts or
-    // bytes) is remembered, and a later composite that names it is left
-    // without parts at once, with no second reading and no second line.
-    static void commencerChargement();
-    static void finirChargement();
-
 private:
     // readLDC for the file chemin named in the text depuis (null: none), which
     // the diagnostics name.

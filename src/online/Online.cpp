@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <unordered_map>
 
 namespace {
 
@@ -518,12 +519,23 @@ void Online::objetsUpdate(std::vector<Objet*>* toSend, std::vector<infosSocket>*
             objToSend.push_back(e);
         }
     }
+    // The objects by number, once a drain: a drain's states are matched in
+    // time that grows with the states plus the objects, not their product.
+    std::unordered_map<int, std::vector<Objet*>> parNumero;
+    if (!objRecus.empty())
+        for (Objet* o : *toSend)
+            if (o != nullptr && !o->getStatic())
+                parNumero[static_cast<int>(o->getId())].push_back(o);
     for (const infosSocket& d : objRecus) {
         const int id = static_cast<int>(d.variable[5]);
         bool trouve = false;
-        for (Objet* o : *toSend) {
-            if (o == nullptr || o->getStatic() || static_cast<int>(o->getId()) != id || id < 0)
-                continue;
+        const auto memes = id < 0 ? parNumero.end() : parNumero.find(id);
+        if (memes == parNumero.end()) {
+            if (inconnus != nullptr)
+                inconnus->push_back(d);
+            continue;
+        }
+        for (Objet* o : memes->second) {
             trouve = true;
             o->setPos(Vector3D(d.variable[0], d.variable[1], d.variable[2]));
             o->setRZ(d.variable[3]);

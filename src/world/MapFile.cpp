@@ -14,6 +14,26 @@
 #include <string_view>
 #include <sys/stat.h>
 
+namespace {
+thread_local unsigned g_chargements = 0;   // loads begun on this thread
+thread_local unsigned g_courant = 0;       // the one running, 0: none
+thread_local unsigned g_profondeur = 0;    // a load within a load is the same load
+}  // namespace
+
+MapFile::Chargement::Chargement()
+{
+    if (g_profondeur++ == 0)
+        g_courant = ++g_chargements == 0 ? ++g_chargements : g_chargements;
+}
+
+MapFile::Chargement::~Chargement()
+{
+    if (--g_profondeur == 0)
+        g_courant = 0;
+}
+
+unsigned MapFile::chargementCourant() { return g_courant; }
+
 bool MapFile::isKey(const std::string& token) { return !token.empty() && token.back() == ':'; }
 
 std::string MapFile::keyName(const std::string& token)

@@ -41,6 +41,24 @@ public:
         std::string value;
     };
 
+    // --- One load ---
+    // Lives from the first record of a map's load to its last, in the game,
+    // the editor and the menu's scene alike. What a reader learns during it
+    // may be kept for the rest of that load only: a composite file refused
+    // for its size is read and refused once per load, not once per record
+    // that names it.
+    class Chargement
+    {
+    public:
+        Chargement();
+        ~Chargement();
+        Chargement(const Chargement&) = delete;
+        Chargement& operator=(const Chargement&) = delete;
+    };
+    // 0 outside a load; inside one, a number of its own (never the same for
+    // two loads of this thread).
+    static unsigned chargementCourant();
+
     // --- Grammar ---
     // A key token ("x:") and the name it is compared with ("x").
     static bool isKey(const std::string& token);

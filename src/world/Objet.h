@@ -243,7 +243,9 @@ public:
     bool getDestructible() const { return m_destructible; }
     void setDestructible(bool d) { m_destructible = d; }
     // The life, truncated towards zero: below 1 counts as dead.
-    int getVie() const { return static_cast<int>(m_vie); }
+    // Life is a double that healing may carry past what an int holds: the
+    // whole number is read within the record's bounds.
+    int getVie() const { return static_cast<int>(m_vie < -kMaxLife ? -kMaxLife : m_vie > kMaxLife ? kMaxLife : m_vie); }
     void setVie(int v) { m_vie = v; }
     bool getEjecte() const { return m_ejecte; }
     bool getSelect() const { return m_select; }

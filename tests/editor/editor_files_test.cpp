@@ -12,6 +12,7 @@
 #include "world/FTypes.h"
 #include "world/Objet.h"
 #include "support/Files.h"
+#include "platform/Arret.h"
 
 #include <gtest/gtest.h>
 
@@ -151,3 +152,48 @@ TEST_F(EditeurFichiers, AMapMadeInTheEditorWithEveryKindSavesBackToTheSameBytes)
 }
 
 } // namespace
+
+// A hostile map opened in the editor: thirty records name one composite file
+// too large to be read. It is read and refused once for the whole load (each
+// record keeps an empty composite), and once again on the next opening.
+// SIGTERM during an opening ends it: nothing more is read, and the editor's
+// loop then leaves.
+TEST_F(EditeurFichiers, AFileRefusedForItsSizeIsReadOncePerOpeningAndSigtermEndsAnOpening)
+{
+    std::string gros;
+    for (int i = 0; i <= 5000; ++i)
+        gros += "@ block: x: " + std::to_string(i % 64) + " y: " + std::to_string(i / 64) + "\n";
+    dir.write("data/models/ldc/gros.txt", gros);
+    std::string carte = kCarteVide;
+    for (int i = 0; i < 30; ++i)
+        carte += "@ LDC: x: 5 y: 5 z: 1 tx: 0.7 ldc: data/models/ldc/gros.txt\n";
+    dir.write("data/maps/hostile.txt", carte);
+    ed.m_chemin = "data/maps/hostile";
+    ed.m_mode_edit = "map";
+    auto compter = [](const std::string& journal, const std::string& quoi) {
+        std::size_t n = 0;
+        for (std::size_t p = journal.find(quoi); p != std::string::npos; p = journal.find(quoi, p + 1))
+            ++n;
+        return n;
+    };
+    for (int ouverture = 0; ouverture < 2; ++ouverture) {
+        SCOPED_TRACE("opening " + std::to_string(ouverture + 1));
+        ::testing::internal::CaptureStderr();
+        ed.loadMap();
+        const std::string journal = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(compter(journal, "opening ldc data/models/ldc/gros.txt"), 1u) << journal.substr(0, 2000);
+        EXPECT_EQ(compter(journal, "refused"), 1u) << journal.substr(0, 2000);
+        std::size_t composites = 0;
+        for (Objet* o : ed.objets)
+            composites += o->getType() == "LDC" ? 1 : 0;
+        EXPECT_EQ(composites, 30u);
+    }
+
+    arret::demander();
+    ::testing::internal::CaptureStderr();
+    ed.loadMap();
+    const std::string journal = ::testing::internal::GetCapturedStderr();
+    arret::oublier();
+    EXPECT_EQ(compter(journal, "opening ldc"), 0u) << "the opening went on after SIGTERM";
+    EXPECT_TRUE(ed.objets.empty());
+}

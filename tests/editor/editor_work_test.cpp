@@ -526,16 +526,17 @@ TEST_F(EditeurTravail, EndedByTheSystemUnsavedWorkGoesToARecoveryFileThatNoListT
     EXPECT_FALSE(std::filesystem::exists("data/maps/travail.txt.recovery"));
 
     ASSERT_NE(poser("block", Vector3D(12, 12, 1)), nullptr);
-    ArretSimule arret;
-    EXPECT_TRUE(ed.arretDemande());
-    EXPECT_EQ(ed.para, "quitter");
-    EXPECT_FALSE(ed.m_continuer);
     std::string log;
     {
+        ArretSimule arret;
+        EXPECT_TRUE(ed.arretDemande());
+        EXPECT_EQ(ed.para, "quitter");
+        EXPECT_FALSE(ed.m_continuer);
         testsupport::CapturedErrors erreurs;
         EXPECT_TRUE(ed.sauverSecours());
         log = erreurs.log();
     }
+    // (the program has ended: what follows is a later run's)
     EXPECT_EQ(ed.cheminSecours(), "data/maps/travail.txt.recovery");
     EXPECT_NE(log.find("editeur: unsaved changes written to data/maps/travail.txt.recovery\n"), std::string::npos)
         << log;

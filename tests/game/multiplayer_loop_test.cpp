@@ -365,8 +365,8 @@ TEST_F(MultiplayerLoopTest, TheHostStopsDescribingItsMonstersWhenTheMatchEnds)
 }
 
 // The host's spawners make nothing from the match's end on, the frame that
-// ends it included: the client, which the host no longer tells of its
-// monsters, would never list one made then.
+// ends it included, and its monsters leave no loot: the client, which the
+// host no longer tells of its monsters, would never list one made then.
 TEST_F(MultiplayerLoopTest, TheHostsSpawnersMakeNothingOnceTheMatchIsOver)
 {
     Enregistrement spawnerClass{"spawner", &makeObjet<Spawner>};
@@ -391,6 +391,11 @@ TEST_F(MultiplayerLoopTest, TheHostsSpawnersMakeNothingOnceTheMatchIsOver)
     EXPECT_EQ(tous<Monstre>().size(), 1u) << "a monster was made in the frame that ended the match";
     frames(60, 15);
     EXPECT_EQ(tous<Monstre>().size(), 1u) << "a monster was made after the match's end";
+    // Nor does a monster that dies after the end leave loot.
+    const std::size_t objets = jeu.objets.size();
+    tous<Monstre>().front()->butin = true;
+    frames(5, 15);
+    EXPECT_EQ(jeu.objets.size(), objets) << "a monster left loot after the match's end";
 }
 
 // The client's game of a match, on the same map as the fixture's host.

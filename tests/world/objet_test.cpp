@@ -81,7 +81,9 @@ TEST(Objet, LifeIsTruncatedTowardsZero)
     {
         double life;
         int shown;
-    } cases[] = {{0.9, 0}, {-0.5, 0}, {1.5, 1}, {-1.5, -1}, {3, 3}};
+    } cases[] = {{0.9, 0}, {-0.5, 0}, {1.5, 1}, {-1.5, -1}, {3, 3},
+                 // healed or hurt past what an int holds: the record's bound
+                 {3e9, 1000000000}, {-3e9, -1000000000}, {1e300, 1000000000}};
     for (const auto& c : cases) {
         o.set(c.life);
         EXPECT_EQ(o.getVie(), c.shown) << c.life;
