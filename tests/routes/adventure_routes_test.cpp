@@ -254,12 +254,20 @@ struct Player
     bool fightKing(Objet* k, int limit = 20000)
     {
         bool bouton = false;
-        int coups = 0, pas = 0;
+        int coups = 0, pas = 0, donnes = 0, portes = 0, tenus = 0, portesTenus = 0;
         double vieAvant = k->getVie();
+        // The punch under way (the hero's attack): whether it was started
+        // at the king, whether its hit frame came, and whether the player
+        // kept it on the king outside his red flash.
+        bool frappe = hero()->specificBool(2), frappeRoi = false, juge = false, tenu = false;
+        int dureeCoup = 0;  // ms
         Vector3D esquive;
         // The frames since the king last hopped (a blow's knock-back is no
         // hop): it hops every two seconds.
         int depuisBond = 0;
+        // The ms since the king last lost life (he flashes red, and takes
+        // no harm, for a second after).
+        int depuisRouge = 1000;
         bool enVol = k->getEjecte();
         for (int i = 0; i < f(limit) && !over() && k->getVie() > 0 && !dead(); ++i) {
             const Vector3D p = pos(), q = k->getPos();
@@ -270,7 +278,7 @@ struct Player
             if (trace && i % 20 == 0)
                 std::cout << "king " << q.X << " " << q.Y << " " << q.Z << " life " << k->getVie() << " hero " << p.X
                           << " " << p.Y << " " << p.Z << " life " << hero()->getVie() << std::endl;
-            bool frapper = false, marcher = true;
+            bool frapper = false, marcher = true, auRoi = false;
             Vector3D but, vise = q;
             const Objet* coeur = nearestHeart();
             // A minion on the ground near the hero, the nearest; and the
@@ -348,6 +356,7 @@ struct Player
                 but = q;
                 marcher = d > r + 1.0;
                 frapper = d < r + 1.5;
+                auRoi = frapper;
             }
             if (pas > 0)
                 --pas;
@@ -364,7 +373,45 @@ struct Player
                 Play::button(SDL_BUTTON_LEFT, frapper);
                 bouton = frapper;
             }
+            // The hero's punch zones that the next frame applies to the
+            // king (the arena's turret shots hurt him too).
+            bool zonePoing = false;
+            for (const Dommage& z : play.jeu.dommages)
+                zonePoing = zonePoing || (z.active() && z.type == 1 && z.herosOrigine != -2 && z.testeCollision(k));
+            const std::size_t zones = play.jeu.dommages.size();
             frame();
+            depuisRouge = k->getVie() < vieAvant ? 0 : depuisRouge + static_cast<int>(play.pas);
+            if (frappeRoi && zonePoing && k->getVie() < vieAvant) {
+                ++portes;
+                portesTenus += tenu ? 1 : 0;
+                frappeRoi = tenu = false;
+            }
+            // The punch's hit frame, drawn in this frame: its zone is
+            // appended, and meets the king from the next frame on. It comes
+            // 300 ms into the punch (twelve key frames at 0.6 a 15 ms step),
+            // at a low rate in the frame before. A punch that the player
+            // still aims at the king then, when the king's red flash (his
+            // second without harm) is over by the next frame, is one that
+            // the play alone decides.
+            bool coupe = false;
+            for (std::size_t z = zones; z < play.jeu.dommages.size(); ++z)
+                coupe = coupe || (play.jeu.dommages[z].type == 1 && play.jeu.dommages[z].herosOrigine != -2);
+            dureeCoup += static_cast<int>(play.pas);
+            if ((coupe || dureeCoup >= 300) && frappeRoi && !juge) {
+                juge = true;
+                tenu = auRoi && depuisRouge + static_cast<int>(play.pas) >= 1000;
+                tenus += tenu ? 1 : 0;
+            }
+            // A punch starts when the hero's attack does (it ends in the
+            // drawing of a later frame, so each start is seen); those
+            // started at the king count, not those at a minion.
+            if (!dead() && hero()->specificBool(2) && !frappe) {
+                frappeRoi = auRoi;
+                juge = tenu = false;
+                dureeCoup = 0;
+                donnes += auRoi ? 1 : 0;
+            }
+            frappe = !dead() && hero()->specificBool(2);
             ++depuisBond;
             if (k->getEjecte() && !enVol && k->getVie() >= vieAvant)
                 depuisBond = 0;
@@ -377,9 +424,21 @@ struct Player
             Play::button(SDL_BUTTON_LEFT, false);
         key('w', false);
         hits = coups;
+        punches = donnes;
+        landed = portes;
+        kept = tenus;
+        keptLanded = portesTenus;
         return k->getVie() <= 0;
     }
+    // The king's fight: the blows that took life from him; the punches
+    // the hero started at him, and those of them that took life from him;
+    // the punches kept on him to their hit frame outside his red flash,
+    // and those of them that took life from him.
     int hits = 0;
+    int punches = 0;
+    int landed = 0;
+    int kept = 0;
+    int keptLanded = 0;
     // The nearest life pick-up lying there.
     const Objet* nearestHeart() const
     {
@@ -677,6 +736,18 @@ TEST_F(AdventureRoutes, ASecondSpaceTapNearTheTopOfTheRiseClimbsTheGrovesTallBlo
 // shrine. The arena gives the king fifteen blows of life: with one blow a
 // second at most, and the king knocked away by each, that is a fight of one
 // to two minutes.
+// A punch lands by its drawn hit frame, at any frame rate alike: of the
+// punches that the player keeps on the king up to their hit frame, and that
+// do not fall in his red flash (his second without harm after a blow), the
+// same share lands at 12, 20, 66 and 200 frames a second: all of them, give
+// or take one punch of a fight (a fight keeps some ten to fifteen such
+// punches, one is 7 to 10 points): at least 90 % at every rate, and so within
+// 10 points of each other. The share of all the punches started at him is
+// printed: besides the play it follows the player's own choices (he turns
+// away from a punch under way when the king's next hop comes near, and
+// punches on during the red flash), which the fight's course decides, and
+// from one seed to another it ranges from about half to all of them at
+// every rate.
 class KingFightAtRates : public AdventureRoutesAtRates
 {
 };
@@ -695,8 +766,16 @@ TEST_P(KingFightAtRates, TheKingSlimeIsBeatenFromTheArenasArrival)
     j.wait(40);
     j.walk(20, 9.5);
     const bool battu = j.fightKing(roi);
+    std::cout << "punches given " << j.punches << ", landed " << j.landed << " ("
+              << (j.punches > 0 ? 100.0 * j.landed / j.punches : 0.0) << " %); kept on the king " << j.kept
+              << ", landed " << j.keptLanded << " (" << (j.kept > 0 ? 100.0 * j.keptLanded / j.kept : 0.0)
+              << " %); in " << j.frames << " frames, " << j.deaths << " deaths" << std::endl;
     EXPECT_TRUE(battu) << "the king has " << roi->getVie() << " life left after " << j.hits << " blows in "
                        << j.frames << " frames";
+    // (fewer would say little; the turrets' shots may take the rest of his life)
+    EXPECT_GE(j.kept, 4) << "too few punches kept on the king to weigh them";
+    EXPECT_GE(j.keptLanded * 100, j.kept * 90)
+        << "of " << j.kept << " punches kept on the king outside his red flash " << j.keptLanded << " landed";
     // The eastern gate opens by itself once the king is gone (the view
     // shows it); the gateway behind it.
     Objet* porte = play->jeu.repertoire.getObj(55);
@@ -784,6 +863,6 @@ TEST_F(AdventureRoutes, TheGuardiansHintComesBeforeItsReach)
 
 // (66: frames of 15 ms, one step each)
 INSTANTIATE_TEST_SUITE_P(Rates, AdventureRoutesAtRates, ::testing::Values(20u, 66u, 200u), nomCadence);
-INSTANTIATE_TEST_SUITE_P(Rates, KingFightAtRates, ::testing::Values(20u, 66u, 200u), nomCadence);
+INSTANTIATE_TEST_SUITE_P(Rates, KingFightAtRates, ::testing::Values(12u, 20u, 66u, 200u), nomCadence);
 
 } // namespace
