@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -642,6 +643,124 @@ TEST_P(AdventureRoutesAtRates, TheGladeFromTheWoodToTheArena)
     j.wait(200);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(play->jeu.map, kDossier + "arene") << "the hero is at " << j.pos().X << " " << j.pos().Y;
+    EXPECT_EQ(j.deaths, 0);
+}
+
+// What the player keeps of the shrine's pick-ups: each gift there leaves
+// a mark in the record that the save keeps and the HUD shows (a heart more,
+// a drop counted, a spell, mana, the gauntlet, the fairy). A pick-up that
+// sets nothing of these tells the player nothing that he can see or use,
+// and is gone from the next play on.
+TEST_F(AdventureRoutes, EveryGiftOfTheShrineLeavesWhatTheSaveKeeps)
+{
+    auto play = arrive("arene", "sanctuaire");
+    Player j(*play);
+    std::vector<Bonus*> dons;
+    for (Objet* o : play->jeu.objets)
+        if (auto* b = dynamic_cast<Bonus*>(o))
+            dons.push_back(b);
+    const auto marque = [&] {
+        const World& w = play->world;
+        return std::vector<int>{w.herosviemax, w.herosmanamax, w.herosmana, w.a, w.b, w.c, w.d,
+                                static_cast<int>(w.spells.size()), w.gauntlet, w.fairy};
+    };
+    // Between two frames: each gift taken in the last one, and what the
+    // record gained in it (the player may take one on the way to another).
+    std::vector<int> avant = marque();
+    std::vector<std::string> vides;
+    std::vector<bool> pris(dons.size(), false);
+    j.done = [&] {
+        const std::vector<int> apres = marque();
+        for (std::size_t i = 0; i < dons.size(); ++i) {
+            if (pris[i] || !dons[i]->getTaken())
+                continue;
+            pris[i] = true;
+            if (apres == avant)
+                vides.push_back(dons[i]->specificString(0));
+        }
+        avant = apres;
+        return play->jeu.map != kDossier + "sanctuaire";
+    };
+    ::testing::internal::CaptureStderr();
+    j.wait(500);
+    ASSERT_FALSE(dons.empty()) << "the shrine offers nothing";
+    for (Bonus* b : dons) {
+        if (b->getTaken())
+            continue;
+        // (round the pillars' square: the gifts lie inside and beside it)
+        j.walk(10, 6.5);
+        j.walk(b->getPos().X < 10 ? 6 : 14, 10);
+        j.walk(b->getPos().X, b->getPos().Y, 0.2);
+        j.wait(20);
+        EXPECT_TRUE(b->getTaken()) << "the " << b->specificString(0) << " at " << b->getPos().X << " "
+                                   << b->getPos().Y << " was not taken";
+    }
+    ::testing::internal::GetCapturedStderr();
+    for (const std::string& v : vides)
+        ADD_FAILURE() << "the " << v << " was taken and left nothing that the save keeps";
+    EXPECT_EQ(j.deaths, 0);
+}
+
+// The nova and rockets pick-ups give the hero an ability, not a spell:
+// the nova is asked with the right button in the human form, the rockets in
+// the armed ball form, and the play answers neither request with an attack.
+// Walked over on the shrine's floor, each is taken; the nova's request then
+// comes to nothing and is dropped, and no rocket can be asked by a hero on
+// foot. The hero carries both to the next map (the record, and so the save,
+// has no place for them: a new play starts without).
+TEST_F(AdventureRoutes, TheNovaAndRocketsPickUpsGiveAbilitiesThatNoAttackUses)
+{
+    {
+        // Laid on the shrine's floor, west and east of its pillars.
+        std::ifstream in("data/maps/adventure/sanctuaire.txt");
+        std::string tout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string ici = "@ ter_set:";
+        ASSERT_NE(tout.find(ici), std::string::npos);
+        tout.insert(tout.find(ici),
+                    "@ bonus: id: 814 x: 5 y: 14 z: 1.3 t: 0.5 scale_mesh: 0.2 bonus_type: nova respawn: -1\n"
+                    "@ bonus: id: 815 x: 15 y: 14 z: 1.3 t: 0.5 scale_mesh: 0.2 bonus_type: rockets respawn: -1\n");
+        std::ofstream("data/maps/adventure/sanctuaire.txt") << tout;
+    }
+    auto play = arrive("arene", "sanctuaire");
+    Player j(*play);
+    j.done = [&] { return play->jeu.map != kDossier + "sanctuaire"; };
+    ::testing::internal::CaptureStderr();
+    j.wait(500);
+    // (novaH, rocketsG; the attack request; the human and the armed ball forms)
+    constexpr int kNova = 14, kRockets = 16, kDemande = 13, kHumain = 7, kArme = 8;
+    ASSERT_FALSE(j.hero()->specificBool(kNova));
+    ASSERT_FALSE(j.hero()->specificBool(kRockets));
+    j.walk(10, 6.5);
+    j.walk(6, 10);
+    j.walk(5, 14, 0.2);
+    j.wait(20);
+    EXPECT_TRUE(j.hero()->specificBool(kNova)) << "the nova was not taken";
+    // The nova asked as the hero's secondary attack: a request, and no
+    // zone of the hero's comes of it.
+    ASSERT_TRUE(j.hero()->specificBool(kHumain));
+    const std::size_t zones = play->jeu.dommages.size();
+    Play::button(SDL_BUTTON_RIGHT, true);
+    j.frame();
+    Play::button(SDL_BUTTON_RIGHT, false);
+    EXPECT_TRUE(j.hero()->specificBool(kDemande)) << "the right button asked no nova";
+    j.wait(100);
+    EXPECT_FALSE(j.hero()->specificBool(kDemande)) << "the nova's request was not dropped after 1000 ms";
+    EXPECT_EQ(play->jeu.dommages.size(), zones) << "a zone came of the nova's request";
+    j.walk(10, 13.5);
+    j.walk(15, 14, 0.2);
+    j.wait(20);
+    EXPECT_TRUE(j.hero()->specificBool(kRockets)) << "the rockets were not taken";
+    EXPECT_FALSE(j.hero()->specificBool(kArme)) << "the hero on foot is an armed ball";
+    // The way home.
+    j.walk(13, 17);
+    j.walk(10, 17.5);
+    j.walk(10, 18.5);
+    j.wait(200);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(play->jeu.map, kDossier + "bosquet2") << "the hero is at " << j.pos().X << " " << j.pos().Y;
+    EXPECT_TRUE(j.hero()->specificBool(kNova));
+    EXPECT_TRUE(j.hero()->specificBool(kRockets));
     EXPECT_EQ(j.deaths, 0);
 }
 
