@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -254,12 +255,20 @@ struct Player
     bool fightKing(Objet* k, int limit = 20000)
     {
         bool bouton = false;
-        int coups = 0, pas = 0;
+        int coups = 0, pas = 0, donnes = 0, portes = 0, tenus = 0, portesTenus = 0;
         double vieAvant = k->getVie();
+        // The punch under way (the hero's attack): whether it was started
+        // at the king, whether its hit frame came, and whether the player
+        // kept it on the king outside his red flash.
+        bool frappe = hero()->specificBool(2), frappeRoi = false, juge = false, tenu = false;
+        int dureeCoup = 0;  // ms
         Vector3D esquive;
         // The frames since the king last hopped (a blow's knock-back is no
         // hop): it hops every two seconds.
         int depuisBond = 0;
+        // The ms since the king last lost life (he flashes red, and takes
+        // no harm, for a second after).
+        int depuisRouge = 1000;
         bool enVol = k->getEjecte();
         for (int i = 0; i < f(limit) && !over() && k->getVie() > 0 && !dead(); ++i) {
             const Vector3D p = pos(), q = k->getPos();
@@ -270,7 +279,7 @@ struct Player
             if (trace && i % 20 == 0)
                 std::cout << "king " << q.X << " " << q.Y << " " << q.Z << " life " << k->getVie() << " hero " << p.X
                           << " " << p.Y << " " << p.Z << " life " << hero()->getVie() << std::endl;
-            bool frapper = false, marcher = true;
+            bool frapper = false, marcher = true, auRoi = false;
             Vector3D but, vise = q;
             const Objet* coeur = nearestHeart();
             // A minion on the ground near the hero, the nearest; and the
@@ -348,6 +357,7 @@ struct Player
                 but = q;
                 marcher = d > r + 1.0;
                 frapper = d < r + 1.5;
+                auRoi = frapper;
             }
             if (pas > 0)
                 --pas;
@@ -364,7 +374,45 @@ struct Player
                 Play::button(SDL_BUTTON_LEFT, frapper);
                 bouton = frapper;
             }
+            // The hero's punch zones that the next frame applies to the
+            // king (the arena's turret shots hurt him too).
+            bool zonePoing = false;
+            for (const Dommage& z : play.jeu.dommages)
+                zonePoing = zonePoing || (z.active() && z.type == 1 && z.herosOrigine != -2 && z.testeCollision(k));
+            const std::size_t zones = play.jeu.dommages.size();
             frame();
+            depuisRouge = k->getVie() < vieAvant ? 0 : depuisRouge + static_cast<int>(play.pas);
+            if (frappeRoi && zonePoing && k->getVie() < vieAvant) {
+                ++portes;
+                portesTenus += tenu ? 1 : 0;
+                frappeRoi = tenu = false;
+            }
+            // The punch's hit frame, drawn in this frame: its zone is
+            // appended, and meets the king from the next frame on. It comes
+            // 300 ms into the punch (twelve key frames at 0.6 a 15 ms step),
+            // at a low rate in the frame before. A punch that the player
+            // still aims at the king then, when the king's red flash (his
+            // second without harm) is over by the next frame, is one that
+            // the play alone decides.
+            bool coupe = false;
+            for (std::size_t z = zones; z < play.jeu.dommages.size(); ++z)
+                coupe = coupe || (play.jeu.dommages[z].type == 1 && play.jeu.dommages[z].herosOrigine != -2);
+            dureeCoup += static_cast<int>(play.pas);
+            if ((coupe || dureeCoup >= 300) && frappeRoi && !juge) {
+                juge = true;
+                tenu = auRoi && depuisRouge + static_cast<int>(play.pas) >= 1000;
+                tenus += tenu ? 1 : 0;
+            }
+            // A punch starts when the hero's attack does (it ends in the
+            // drawing of a later frame, so each start is seen); those
+            // started at the king count, not those at a minion.
+            if (!dead() && hero()->specificBool(2) && !frappe) {
+                frappeRoi = auRoi;
+                juge = tenu = false;
+                dureeCoup = 0;
+                donnes += auRoi ? 1 : 0;
+            }
+            frappe = !dead() && hero()->specificBool(2);
             ++depuisBond;
             if (k->getEjecte() && !enVol && k->getVie() >= vieAvant)
                 depuisBond = 0;
@@ -377,9 +425,21 @@ struct Player
             Play::button(SDL_BUTTON_LEFT, false);
         key('w', false);
         hits = coups;
+        punches = donnes;
+        landed = portes;
+        kept = tenus;
+        keptLanded = portesTenus;
         return k->getVie() <= 0;
     }
+    // The king's fight: the blows that took life from him; the punches
+    // the hero started at him, and those of them that took life from him;
+    // the punches kept on him to their hit frame outside his red flash,
+    // and those of them that took life from him.
     int hits = 0;
+    int punches = 0;
+    int landed = 0;
+    int kept = 0;
+    int keptLanded = 0;
     // The nearest life pick-up lying there.
     const Objet* nearestHeart() const
     {
@@ -586,6 +646,124 @@ TEST_P(AdventureRoutesAtRates, TheGladeFromTheWoodToTheArena)
     EXPECT_EQ(j.deaths, 0);
 }
 
+// What the player keeps of the shrine's pick-ups: each gift there leaves
+// a mark in the record that the save keeps and the HUD shows (a heart more,
+// a drop counted, a spell, mana, the gauntlet, the fairy). A pick-up that
+// sets nothing of these tells the player nothing that he can see or use,
+// and is gone from the next play on.
+TEST_F(AdventureRoutes, EveryGiftOfTheShrineLeavesWhatTheSaveKeeps)
+{
+    auto play = arrive("arene", "sanctuaire");
+    Player j(*play);
+    std::vector<Bonus*> dons;
+    for (Objet* o : play->jeu.objets)
+        if (auto* b = dynamic_cast<Bonus*>(o))
+            dons.push_back(b);
+    const auto marque = [&] {
+        const World& w = play->world;
+        return std::vector<int>{w.herosviemax, w.herosmanamax, w.herosmana, w.a, w.b, w.c, w.d,
+                                static_cast<int>(w.spells.size()), w.gauntlet, w.fairy};
+    };
+    // Between two frames: each gift taken in the last one, and what the
+    // record gained in it (the player may take one on the way to another).
+    std::vector<int> avant = marque();
+    std::vector<std::string> vides;
+    std::vector<bool> pris(dons.size(), false);
+    j.done = [&] {
+        const std::vector<int> apres = marque();
+        for (std::size_t i = 0; i < dons.size(); ++i) {
+            if (pris[i] || !dons[i]->getTaken())
+                continue;
+            pris[i] = true;
+            if (apres == avant)
+                vides.push_back(dons[i]->specificString(0));
+        }
+        avant = apres;
+        return play->jeu.map != kDossier + "sanctuaire";
+    };
+    ::testing::internal::CaptureStderr();
+    j.wait(500);
+    ASSERT_FALSE(dons.empty()) << "the shrine offers nothing";
+    for (Bonus* b : dons) {
+        if (b->getTaken())
+            continue;
+        // (round the pillars' square: the gifts lie inside and beside it)
+        j.walk(10, 6.5);
+        j.walk(b->getPos().X < 10 ? 6 : 14, 10);
+        j.walk(b->getPos().X, b->getPos().Y, 0.2);
+        j.wait(20);
+        EXPECT_TRUE(b->getTaken()) << "the " << b->specificString(0) << " at " << b->getPos().X << " "
+                                   << b->getPos().Y << " was not taken";
+    }
+    ::testing::internal::GetCapturedStderr();
+    for (const std::string& v : vides)
+        ADD_FAILURE() << "the " << v << " was taken and left nothing that the save keeps";
+    EXPECT_EQ(j.deaths, 0);
+}
+
+// The nova and rockets pick-ups give the hero an ability, not a spell:
+// the nova is asked with the right button in the human form, the rockets in
+// the armed ball form, and the play answers neither request with an attack.
+// Walked over on the shrine's floor, each is taken; the nova's request then
+// comes to nothing and is dropped, and no rocket can be asked by a hero on
+// foot. The hero carries both to the next map (the record, and so the save,
+// has no place for them: a new play starts without).
+TEST_F(AdventureRoutes, TheNovaAndRocketsPickUpsGiveAbilitiesThatNoAttackUses)
+{
+    {
+        // Laid on the shrine's floor, west and east of its pillars.
+        std::ifstream in("data/maps/adventure/sanctuaire.txt");
+        std::string tout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string ici = "@ ter_set:";
+        ASSERT_NE(tout.find(ici), std::string::npos);
+        tout.insert(tout.find(ici),
+                    "@ bonus: id: 814 x: 5 y: 14 z: 1.3 t: 0.5 scale_mesh: 0.2 bonus_type: nova respawn: -1\n"
+                    "@ bonus: id: 815 x: 15 y: 14 z: 1.3 t: 0.5 scale_mesh: 0.2 bonus_type: rockets respawn: -1\n");
+        std::ofstream("data/maps/adventure/sanctuaire.txt") << tout;
+    }
+    auto play = arrive("arene", "sanctuaire");
+    Player j(*play);
+    j.done = [&] { return play->jeu.map != kDossier + "sanctuaire"; };
+    ::testing::internal::CaptureStderr();
+    j.wait(500);
+    // (novaH, rocketsG; the attack request; the human and the armed ball forms)
+    constexpr int kNova = 14, kRockets = 16, kDemande = 13, kHumain = 7, kArme = 8;
+    ASSERT_FALSE(j.hero()->specificBool(kNova));
+    ASSERT_FALSE(j.hero()->specificBool(kRockets));
+    j.walk(10, 6.5);
+    j.walk(6, 10);
+    j.walk(5, 14, 0.2);
+    j.wait(20);
+    EXPECT_TRUE(j.hero()->specificBool(kNova)) << "the nova was not taken";
+    // The nova asked as the hero's secondary attack: a request, and no
+    // zone of the hero's comes of it.
+    ASSERT_TRUE(j.hero()->specificBool(kHumain));
+    const std::size_t zones = play->jeu.dommages.size();
+    Play::button(SDL_BUTTON_RIGHT, true);
+    j.frame();
+    Play::button(SDL_BUTTON_RIGHT, false);
+    EXPECT_TRUE(j.hero()->specificBool(kDemande)) << "the right button asked no nova";
+    j.wait(100);
+    EXPECT_FALSE(j.hero()->specificBool(kDemande)) << "the nova's request was not dropped after 1000 ms";
+    EXPECT_EQ(play->jeu.dommages.size(), zones) << "a zone came of the nova's request";
+    j.walk(10, 13.5);
+    j.walk(15, 14, 0.2);
+    j.wait(20);
+    EXPECT_TRUE(j.hero()->specificBool(kRockets)) << "the rockets were not taken";
+    EXPECT_FALSE(j.hero()->specificBool(kArme)) << "the hero on foot is an armed ball";
+    // The way home.
+    j.walk(13, 17);
+    j.walk(10, 17.5);
+    j.walk(10, 18.5);
+    j.wait(200);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(play->jeu.map, kDossier + "bosquet2") << "the hero is at " << j.pos().X << " " << j.pos().Y;
+    EXPECT_TRUE(j.hero()->specificBool(kNova));
+    EXPECT_TRUE(j.hero()->specificBool(kRockets));
+    EXPECT_EQ(j.deaths, 0);
+}
+
 // The glade's old man stands on the rise where the glade starts and where
 // the hero comes back after a death: while his words hold the hero, no
 // monster reaches him there and no blow lands.
@@ -677,6 +855,18 @@ TEST_F(AdventureRoutes, ASecondSpaceTapNearTheTopOfTheRiseClimbsTheGrovesTallBlo
 // shrine. The arena gives the king fifteen blows of life: with one blow a
 // second at most, and the king knocked away by each, that is a fight of one
 // to two minutes.
+// A punch lands by its drawn hit frame, at any frame rate alike: of the
+// punches that the player keeps on the king up to their hit frame, and that
+// do not fall in his red flash (his second without harm after a blow), the
+// same share lands at 12, 20, 66 and 200 frames a second: all of them, give
+// or take one punch of a fight (a fight keeps some ten to fifteen such
+// punches, one is 7 to 10 points): at least 90 % at every rate, and so within
+// 10 points of each other. The share of all the punches started at him is
+// printed: besides the play it follows the player's own choices (he turns
+// away from a punch under way when the king's next hop comes near, and
+// punches on during the red flash), which the fight's course decides, and
+// from one seed to another it ranges from about half to all of them at
+// every rate.
 class KingFightAtRates : public AdventureRoutesAtRates
 {
 };
@@ -695,8 +885,16 @@ TEST_P(KingFightAtRates, TheKingSlimeIsBeatenFromTheArenasArrival)
     j.wait(40);
     j.walk(20, 9.5);
     const bool battu = j.fightKing(roi);
+    std::cout << "punches given " << j.punches << ", landed " << j.landed << " ("
+              << (j.punches > 0 ? 100.0 * j.landed / j.punches : 0.0) << " %); kept on the king " << j.kept
+              << ", landed " << j.keptLanded << " (" << (j.kept > 0 ? 100.0 * j.keptLanded / j.kept : 0.0)
+              << " %); in " << j.frames << " frames, " << j.deaths << " deaths" << std::endl;
     EXPECT_TRUE(battu) << "the king has " << roi->getVie() << " life left after " << j.hits << " blows in "
                        << j.frames << " frames";
+    // (fewer would say little; the turrets' shots may take the rest of his life)
+    EXPECT_GE(j.kept, 4) << "too few punches kept on the king to weigh them";
+    EXPECT_GE(j.keptLanded * 100, j.kept * 90)
+        << "of " << j.kept << " punches kept on the king outside his red flash " << j.keptLanded << " landed";
     // The eastern gate opens by itself once the king is gone (the view
     // shows it); the gateway behind it.
     Objet* porte = play->jeu.repertoire.getObj(55);
@@ -784,6 +982,6 @@ TEST_F(AdventureRoutes, TheGuardiansHintComesBeforeItsReach)
 
 // (66: frames of 15 ms, one step each)
 INSTANTIATE_TEST_SUITE_P(Rates, AdventureRoutesAtRates, ::testing::Values(20u, 66u, 200u), nomCadence);
-INSTANTIATE_TEST_SUITE_P(Rates, KingFightAtRates, ::testing::Values(20u, 66u, 200u), nomCadence);
+INSTANTIATE_TEST_SUITE_P(Rates, KingFightAtRates, ::testing::Values(12u, 20u, 66u, 200u), nomCadence);
 
 } // namespace
