@@ -25,6 +25,8 @@ const char* const kBoutonE = "data/textures/signes/bouton_e.png";
 const char* const kRubis = "data/textures/bonus/rubis.png";
 const char* const kGoutte = "data/textures/bonus/goutte.png";
 const char* const kChampi = "data/textures/bonus/champi.png";
+// Before the counts a gate, a well or a character asks for.
+const char* const kDemande = "Needed: ";
 
 std::string imageSort(int id) { return "data/textures/spells/" + std::to_string(id) + ".png"; }
 
@@ -54,6 +56,9 @@ void Interface::initialiser(int largeur, int hauteur, const char* fontpath)
     if (textes.empty()) {
         textes.resize(2);
         etiquettes.resize(kLabels);
+        // Beside the same icons as the player's own counts: the word tells them apart.
+        for (unsigned id = 5; id <= 7; ++id)
+            etiquettes[id].setPrefixe(kDemande);
     }
     textes[0].ini(m_largeur, m_hauteur, &m_font);
     textes[0].setX(0.1f);
@@ -106,7 +111,7 @@ void Interface::iniEtiquettes()
         d.setOu(1);
         d.setTimeAdd(pas[i]);
         d.setValeur(0);
-        d.setTexte("0");
+        d.setTexte(d.getPrefixe() + "0");
     }
 
     Etiquette& fps = etiquettes[3];
@@ -387,7 +392,7 @@ void Interface::reinitialiserEtiquette()
 {
     for (unsigned id = 5; id <= 7 && id < etiquettes.size(); ++id) {
         etiquettes[id].reini();
-        etiquettes[id].setTexte("0");
+        etiquettes[id].setTexte(etiquettes[id].getPrefixe() + "0");
     }
 }
 

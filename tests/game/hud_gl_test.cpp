@@ -428,8 +428,8 @@ TEST_F(HudGl, EveryLabelRestsWholeInsideTheWindowAtEachSize)
             frame();
         }
         EXPECT_EQ(hud.etiquette(1)->getTexteObj().getTexte(), "103 ");
-        EXPECT_EQ(hud.etiquette(7)->getTexteObj().getTexte(), "104 ");
-        EXPECT_EQ(hud.etiquette(6)->getTexteObj().getTexte(), "25 ");
+        EXPECT_EQ(hud.etiquette(7)->getTexteObj().getTexte(), "Needed: 104 ");
+        EXPECT_EQ(hud.etiquette(6)->getTexteObj().getTexte(), "Needed: 25 ");
         for (const auto& p : places) {
             SCOPED_TRACE("label " + std::to_string(p.id));
             const Etiquette& e = *hud.etiquette(p.id);
@@ -439,9 +439,11 @@ TEST_F(HudGl, EveryLabelRestsWholeInsideTheWindowAtEachSize)
             }
             EXPECT_NEAR(e.getY(), p.y, 1e-6);
             const Empreinte ici = empreinte(e, w, h);
+            // The same label near the middle, moved by whole pixels: its
+            // glyphs fall on the pixels alike, however long its text.
             Etiquette milieu = e;
-            milieu.setX(0.4f);
-            milieu.setY(0.5f);
+            milieu.setX(static_cast<float>(e.getX() + std::round((0.4 - e.getX()) * w) / w));
+            milieu.setY(static_cast<float>(e.getY() + std::round((0.5 - e.getY()) * h) / h));
             const Empreinte loin = empreinte(milieu, w, h);
             ASSERT_GT(loin.n, 20);
             EXPECT_NEAR(ici.n, loin.n, loin.n / 30 + 3) << "drawn whole";
