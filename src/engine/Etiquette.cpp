@@ -174,7 +174,7 @@ void Etiquette::bouger(double ft)
     texte.setX(static_cast<float>(m_x));
     texte.setY(static_cast<float>(m_y));
     if (valeur != nullptr)
-        texte.setTexte(std::to_string(cur_valeur));
+        texte.setTexte(prefixe + std::to_string(cur_valeur));
 }
 
 void Etiquette::dessiner(int r, int g, int b)

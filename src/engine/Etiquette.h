@@ -32,6 +32,9 @@ public:
     void setTimeAdd(int ms) { timeadd = ms; }
     // -1: never leaves by itself.
     void setTimeStay(int ms) { timestay = ms; }
+    // Written before the number: a label that shows a count asked for says so.
+    void setPrefixe(const std::string& p) { prefixe = p; }
+    const std::string& getPrefixe() const { return prefixe; }
     void setValeur(int* v) { valeur = v; }
     void setValeur(int n) { cur_valeur = n; }
     void addV(int v);
@@ -81,6 +84,7 @@ private:
     double m_x = 1.0, m_y = 0.3;
     double m_xp = 0, m_yp = 0;
     int ou = 0;
+    std::string prefixe;
     Texte texte;
 };
 

@@ -25,6 +25,8 @@ const char* const kBoutonE = "data/textures/signes/bouton_e.png";
 const char* const kRubis = "data/textures/bonus/rubis.png";
 const char* const kGoutte = "data/textures/bonus/goutte.png";
 const char* const kChampi = "data/textures/bonus/champi.png";
+// Before the counts a gate, a well or a character asks for.
+const char* const kDemande = "Needed: ";
 
 std::string imageSort(int id) { return "data/textures/spells/" + std::to_string(id) + ".png"; }
 
@@ -54,6 +56,9 @@ void Interface::initialiser(int largeur, int hauteur, const char* fontpath)
     if (textes.empty()) {
         textes.resize(2);
         etiquettes.resize(kLabels);
+        // Beside the same icons as the player's own counts: the word tells them apart.
+        for (unsigned id = 5; id <= 7; ++id)
+            etiquettes[id].setPrefixe(kDemande);
     }
     textes[0].ini(m_largeur, m_hauteur, &m_font);
     textes[0].setX(0.1f);
@@ -71,6 +76,9 @@ void Interface::initialiser(int largeur, int hauteur, const char* fontpath)
     textes[1].setX(0.5f);
     textes[1].setY(0.35f);
     textes[1].m_texture = texture(kBoutonE);
+
+    m_attente.ini(m_largeur, m_hauteur, &m_font);
+    m_attente.setContour(0, 0, 0, 255);
 
     iniEtiquettes();
 }
@@ -103,7 +111,7 @@ void Interface::iniEtiquettes()
         d.setOu(1);
         d.setTimeAdd(pas[i]);
         d.setValeur(0);
-        d.setTexte("0");
+        d.setTexte(d.getPrefixe() + "0");
     }
 
     Etiquette& fps = etiquettes[3];
@@ -237,7 +245,32 @@ void Interface::dessinerSorts()
         int r, g, b;
         couleurSort(s != nullptr, id == world->selectedSpell, s != nullptr ? s->percentCooldown() : 0, r, g, b);
         e.dessiner(r, g, b);
+        // A red icon tinted red shows little: the wait is also written out,
+        // so a right click that casts nothing tells why.
+        if (s != nullptr && e.getActive())
+            dessinerAttente(e.getX() - 0.05, e.getY(), s->resteCooldown());
     }
+}
+
+std::string Interface::texteAttente(int ms)
+{
+    if (ms <= 0)
+        return std::string();
+    return std::to_string(ms / 1000 + (ms % 1000 != 0 ? 1 : 0));
+}
+
+void Interface::dessinerAttente(double xIcone, double yIcone, int ms)
+{
+    const std::string texte = texteAttente(ms);
+    if (texte.empty() || !fontload)
+        return;
+    m_attente.setTexte(texte);
+    // Centred over the icon (30 pixels of a 640 x 480 window), just above it.
+    const double largeurIcone = 30.0 / 640.0;
+    const double largeurTexte = m_largeur > 0 ? m_attente.largeurPixels() / m_largeur : 0;
+    m_attente.setX(static_cast<float>(xIcone + (largeurIcone - largeurTexte) / 2));
+    m_attente.setY(static_cast<float>(yIcone + 34.0 / 480.0));
+    m_attente.draw(255, 255, 255);
 }
 
 bool Interface::actionVisible() const
@@ -359,7 +392,7 @@ void Interface::reinitialiserEtiquette()
 {
     for (unsigned id = 5; id <= 7 && id < etiquettes.size(); ++id) {
         etiquettes[id].reini();
-        etiquettes[id].setTexte("0");
+        etiquettes[id].setTexte(etiquettes[id].getPrefixe() + "0");
     }
 }
 

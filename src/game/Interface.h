@@ -72,6 +72,9 @@ public:
     static double debutSorts(std::size_t n) { return 0.5 - static_cast<double>(n / 2) / 17.0; }
     // Tint of spell id's icon: black not owned, white/grey ready, pink/red cooling.
     static void couleurSort(bool possede, bool selectionne, int pourcent, int& r, int& g, int& b);
+    // The whole seconds a cooling spell still waits, shown above its icon
+    // ("3" for 2001 to 3000 ms); empty once it can be cast.
+    static std::string texteAttente(int ms);
 
     const Etiquette* etiquette(unsigned id) const { return id < etiquettes.size() ? &etiquettes[id] : nullptr; }
     const std::vector<Texte>& getTextes() const { return textes; }
@@ -83,6 +86,8 @@ private:
     void dessinerSauvegarde();
     void dessinerBarre(unsigned id, int valeur, int maxi, const char* plein, const char* vide);
     void dessinerSorts();
+    // The seconds left of a cooling spell, written above its icon.
+    void dessinerAttente(double xIcone, double yIcone, int ms);
     class Texture* texture(const std::string& chemin) const;
 
     GTemps tps_depuis_update;
@@ -97,6 +102,7 @@ private:
     void tracerCompteurs();
     freetype::font_data m_font;
     std::vector<Texte> textes;
+    Texte m_attente;
     std::vector<Etiquette> etiquettes;
     int m_hauteur = 480;
     int m_largeur = 640;

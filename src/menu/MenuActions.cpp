@@ -104,7 +104,8 @@ bool Menu::actionEntree(Bouton& b)
         iniButtons(kSaveDetail, b.texte_cache);
         return true;
     }
-    if (contient(b.texte_cache, "data/maps/")) {
+    const bool browser = mactu == kMapBrowser || mactu == kEditMapBrowser || mactu == kLdcBrowser;
+    if (!browser && contient(b.texte_cache, "data/maps/")) {
         if (mactu == kChallenges) {
             mapcible = b.texte_cache;
             fin(areturn);
@@ -113,17 +114,19 @@ bool Menu::actionEntree(Bouton& b)
         }
         return true;
     }
-    const bool browser = mactu == kMapBrowser || mactu == kEditMapBrowser || mactu == kLdcBrowser;
-    if (!browser || b.texte == "Back" || b.texte == "Previous" || b.texte == kWebAddress || !b.clicable)
+    if (!browser || !b.clicable)
         return false;
+    // An entry shows a name and keeps its path: a map named "Back" is still
+    // a map, and "Back", "Previous" and the web address keep none.
+    const std::string& chemin = b.texte_cache;
     const std::string root = mactu == kLdcBrowser ? MapFile::kLdcDir : MapFile::kMapsDir;
-    if (b.texte.compare(0, root.size(), root) != 0)
+    if (chemin.compare(0, root.size(), root) != 0)
         return false;
-    if (b.m_texture != nullptr || std::filesystem::is_directory(b.texte)) {
-        iniButtons(mactu, b.texte + "/");
+    if (b.m_texture != nullptr || std::filesystem::is_directory(chemin)) {
+        iniButtons(mactu, chemin + "/");
         return true;
     }
-    mapcible = b.texte;
+    mapcible = chemin;
     if (mactu == kMapBrowser)
         areturn = "jouer";
     else if (mactu == kLdcBrowser)
@@ -143,7 +146,7 @@ bool Menu::actionLabel(Bouton& b, std::size_t index)
         iniButtons(kSaveSlots, "");
     } else if (left && t == "Play") {
         if (world != nullptr) {
-            world->fichier_save = premier + ".txt";
+            world->fichier_save = boutons.front().texte_cache + ".txt";
             world->setMap("");
         }
         mode = "adventure";

@@ -251,12 +251,16 @@ void Menu::pageBrowser(int m, const std::string& s)
         dir += '/';
     const Entries e = listEntries(dir);
     std::size_t row = 0;
+    // The player reads names; the paths stay with the buttons.
     for (const std::string& f : e.folders) {
-        Bouton& b = ajouter(f, 0.1, 0.7 - static_cast<double>(row++) / 20);
+        Bouton& b = ajouter(getNameFromFile(f), 0.1, 0.7 - static_cast<double>(row++) / 20);
+        b.texte_cache = f;
         mettreIcone(b, kIconFolder, -0.01);
     }
-    for (const std::string& f : e.files)
-        ajouter(f, 0.1, 0.7 - static_cast<double>(row++) / 20);
+    for (const std::string& f : e.files) {
+        Bouton& b = ajouter(getNameFromFile(f + ".txt"), 0.1, 0.7 - static_cast<double>(row++) / 20);
+        b.texte_cache = f;
+    }
     ajouterRetour(dir == root ? "Back" : "Previous", 0.7 - static_cast<double>(row) / 20);
 }
 
@@ -300,8 +304,9 @@ void Menu::pageSaveDetail(const std::string& s)
     // The two paths stop short of the texts to their right, a letter's
     // width apart from them.
     constexpr double kEcart = 0.025;
-    Bouton& chemin = ligne(s, 0.1, 0.55, kWhite);
-    chemin.texte = s;
+    // The slot's and the map's names; "Play" finds the save's path on the first button.
+    Bouton& chemin = ligne(getNameFromFile(s + ".txt"), 0.1, 0.55, kWhite);
+    chemin.texte_cache = s;
     tenirDans(chemin, 0.4 - 0.1 - kEcart);
     tenirDans(ligne("Life: " + std::to_string(w.herosvie) + "/" + std::to_string(w.herosviemax), 0.4, 0.55, kWhite),
               0.6 - 0.4);
@@ -313,7 +318,7 @@ void Menu::pageSaveDetail(const std::string& s)
         double iy;
     } totals[] = {{w.atotal, 0.65, kIconGem, -0.02}, {w.ctotal, 0.75, kIconMushroom, -0.01},
                   {w.btotal, 0.85, kIconDrop, -0.03}};
-    ligne(w.getMap(), 0.1, 0.5, kWhite);
+    ligne(getNameFromFile(w.getMap() + ".txt"), 0.1, 0.5, kWhite);
     const std::size_t carte = boutons.size() - 1;
     for (const auto& t : totals)
         mettreIcone(ligne(std::to_string(t.value), t.x, 0.5, kCountColour), t.icon, t.iy);
@@ -471,7 +476,7 @@ void Menu::pageJoining()
         carte = mapcible;
     }
     Bouton& m = ajouter("", 0.1, 0.55);
-    m.addAuTexte(carte, true);
+    m.addAuTexte(carte.empty() ? carte : getNameFromFile(carte + ".txt"), true);
     m.clicable = false;
     m.m_color = kReturnColour;
     relayout(m);
@@ -503,7 +508,7 @@ void Menu::pageLobby(const std::string& s)
         carte = mapcible;
     }
     Bouton& m = ajouter("Map: ", 0.1, 0.55);
-    m.addAuTexte(carte, true);
+    m.addAuTexte(getNameFromFile(carte + ".txt"), true);
     m.clicable = hote;
     relayout(m);
     Bouton& t = ajouter("Type: ", 0.1, 0.5);

@@ -37,3 +37,12 @@ int Spell::percentCooldown()
     const long long passe = lastused.timePast() > 0 ? lastused.timePast() : 0;
     return static_cast<int>(passe * 100 / m_cd);
 }
+
+int Spell::resteCooldown()
+{
+    lastused.couler();
+    if (lastused.ecouler(m_cd))
+        return 0;
+    const int passe = lastused.timePast() > 0 ? lastused.timePast() : 0;
+    return m_cd - passe;
+}

@@ -30,6 +30,8 @@ public:
     int getCooldown() const { return m_cd; }
     // 100 once the cooldown has passed, else the part of it gone by (0..99).
     int percentCooldown();
+    // Milliseconds until the spell can be cast again, 0 once it can.
+    int resteCooldown();
 
 private:
     int m_id;

@@ -204,6 +204,47 @@ int eclaires(const std::vector<unsigned char>& px, int x0, int y0, int x1, int y
     return n;
 }
 
+// The spell icons are red pictures, and a cooling spell is tinted red: a
+// right click in its cooldown would show nothing. The whole seconds left are
+// written above the cooling icon, and nothing above a ready one.
+TEST_F(HudGl, ACoolingSpellShowsTheSecondsLeftAboveItsIcon)
+{
+    hud.initialiser(gltest::kWidth, gltest::kHeight, "data/fonts/estre.TTF");
+    ASSERT_TRUE(hud.fontLoaded());
+    world.herosviemax = 4;
+    world.herosvie = 4;
+    world.spells = {Spell(0), Spell(2)};
+    world.selectedSpell = 0;
+    g_now += 7000;  // both cooled down
+    frames(20);
+    ASSERT_TRUE(hud.activeEtiquette(10));
+    const double x0 = Interface::debutSorts(2);
+    // The icons (30 pixels of a 640 x 480 window) stand from y 0.05; the
+    // number sits in the band just above them, as tall as an icon.
+    const int cote = 30 * gltest::kHeight / 480;
+    const int yHaut = static_cast<int>(0.05 * gltest::kHeight) + cote;
+    const auto dessus = [&](const std::vector<unsigned char>& px, int id) {
+        const int x = static_cast<int>((x0 + id / 17.0 - 0.05) * gltest::kWidth);
+        return eclaires(px, x - cote / 4, yHaut + 1, x + cote + cote / 4, yHaut + cote);
+    };
+    auto px = gltest::readPixels();
+    EXPECT_EQ(dessus(px, 0), 0) << "a ready spell shows no wait";
+    EXPECT_EQ(dessus(px, 2), 0);
+
+    // Spell 0 cast now: its 5 seconds stand above it, not above spell 2.
+    ASSERT_TRUE(world.getSpell(0)->cast());
+    frames(1);
+    px = gltest::readPixels();
+    EXPECT_GT(dessus(px, 0), 10) << "no wait shown above the cooling spell";
+    EXPECT_EQ(dessus(px, 2), 0);
+
+    // Once its cooldown has passed the number is gone.
+    g_now += 5000;
+    frames(1);
+    px = gltest::readPixels();
+    EXPECT_EQ(dessus(px, 0), 0);
+}
+
 TEST_F(HudGl, ChallengeTimeAndPointsOnlyInChallengeMode)
 {
     hud.mode = "challenge";
@@ -387,8 +428,8 @@ TEST_F(HudGl, EveryLabelRestsWholeInsideTheWindowAtEachSize)
             frame();
         }
         EXPECT_EQ(hud.etiquette(1)->getTexteObj().getTexte(), "103 ");
-        EXPECT_EQ(hud.etiquette(7)->getTexteObj().getTexte(), "104 ");
-        EXPECT_EQ(hud.etiquette(6)->getTexteObj().getTexte(), "25 ");
+        EXPECT_EQ(hud.etiquette(7)->getTexteObj().getTexte(), "Needed: 104 ");
+        EXPECT_EQ(hud.etiquette(6)->getTexteObj().getTexte(), "Needed: 25 ");
         for (const auto& p : places) {
             SCOPED_TRACE("label " + std::to_string(p.id));
             const Etiquette& e = *hud.etiquette(p.id);
@@ -398,9 +439,11 @@ TEST_F(HudGl, EveryLabelRestsWholeInsideTheWindowAtEachSize)
             }
             EXPECT_NEAR(e.getY(), p.y, 1e-6);
             const Empreinte ici = empreinte(e, w, h);
+            // The same label near the middle, moved by whole pixels: its
+            // glyphs fall on the pixels alike, however long its text.
             Etiquette milieu = e;
-            milieu.setX(0.4f);
-            milieu.setY(0.5f);
+            milieu.setX(static_cast<float>(e.getX() + std::round((0.4 - e.getX()) * w) / w));
+            milieu.setY(static_cast<float>(e.getY() + std::round((0.5 - e.getY()) * h) / h));
             const Empreinte loin = empreinte(milieu, w, h);
             ASSERT_GT(loin.n, 20);
             EXPECT_NEAR(ici.n, loin.n, loin.n / 30 + 3) << "drawn whole";

@@ -62,6 +62,17 @@ TEST(Interface, SpellBarLayoutAndColours)
     }
 }
 
+TEST(Interface, CooldownWaitIsWrittenInWholeSecondsRoundedUp)
+{
+    const struct
+    {
+        int ms;
+        const char* texte;
+    } cas[] = {{0, ""}, {-20, ""}, {1, "1"}, {1000, "1"}, {1001, "2"}, {2999, "3"}, {5000, "5"}, {10000, "10"}};
+    for (const auto& c : cas)
+        EXPECT_EQ(Interface::texteAttente(c.ms), c.texte) << c.ms;
+}
+
 TEST(Interface, WaterTint)
 {
     int r, g, b;

@@ -759,6 +759,32 @@ TEST_F(JeuTest, CharacterLabelsShowTheMushroomsItWantsAndTheLifeBar)
     EXPECT_EQ(jeu.interf.etiquette(2)->getValeur(), 1);
 }
 
+// By the old man two counters stand side by side with the same mushroom
+// icon: the mushrooms held (the HUD's own count) and the count he asks for,
+// which grows after each gift. The count asked for says it is one: before a
+// gift "2 ... 2", after it "4 ... 2" read as a count of 4 mushrooms.
+TEST_F(JeuTest, TheCountACharacterAsksForReadsAsANeedBesideTheMushroomsHeld)
+{
+    world.ctotal = 2;
+    jouer(carte("@ heros: id: 1 x: 3 y: 3 z: 1\n"));
+    auto* pnj = new progresstest::Pnj();
+    pnj->setVie(1);
+    pnj->setPos(Vector3D(4, 3, 1));
+    jeu.objets.push_back(pnj);
+    for (const int besoin : {2, 4}) {
+        SCOPED_TRACE("asked for " + std::to_string(besoin));
+        pnj->besoin = besoin;
+        frames(1);
+        animer(jeu, 500);
+        frames(1);
+        EXPECT_EQ(jeu.interf.etiquette(2)->getTexteObj().getTexte(), "2 ");
+        EXPECT_EQ(jeu.interf.etiquette(7)->getTexteObj().getTexte(), "Needed: " + std::to_string(besoin) + " ");
+    }
+    // A new map starts the counts asked for again, still marked as such.
+    jeu.interf.reinitialiserEtiquette();
+    EXPECT_EQ(jeu.interf.etiquette(7)->getTexteObj().getTexte(), "Needed: 0 ");
+}
+
 // The game with the real hero class.
 class JeuHerosTest : public JeuTest
 {

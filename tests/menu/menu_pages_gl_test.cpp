@@ -96,7 +96,7 @@ TEST_F(MenuPagesGl, TheSavedMapsPathEndsBeforeTheFirstCountsIcon)
         page(menu, textures, world, Menu::kSaveDetail, "data/save/detail");
         const std::vector<Bouton>& b = menu.getBoutons();
         ASSERT_GE(b.size(), 7u);
-        ASSERT_EQ(b[3].texte.empty() ? b[3].textefinal : b[3].texte, carte);
+        ASSERT_EQ(b[3].textefinal, "bosquet2");  // the saved map by its name
         ASSERT_NE(b[4].m_texture, nullptr);
         const Empreinte chemin = trace(b[3], false, w, h);
         const Empreinte gemme = trace(b[4], true, w, h);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 using testsupport::TempWorkDir;
@@ -67,11 +69,13 @@ TEST(MenuSaveDetail, TextsOfARowNeverRunIntoTheNext)
             EXPECT_LE(fin(b[0]), 0.4 - 0.02) << b[0].textefinal;
             EXPECT_LE(fin(b[1]), 0.6) << b[1].textefinal;
             EXPECT_LE(fin(b[3]), icone - 0.02) << b[3].textefinal;
-            // "Play" still takes the whole path of the first row's label.
-            EXPECT_EQ(b[0].texte, c.save);
-            // A shortened path keeps its end, which names the file.
+            // "Play" still takes the whole path, kept with the first row's label.
+            EXPECT_EQ(b[0].texte_cache, c.save);
+            // A shortened name keeps its end (the map's name, its "_" read as blanks).
             const std::string& montre = b[3].textefinal;
-            EXPECT_EQ(montre.substr(montre.size() - 4), c.map.substr(c.map.size() - 4));
+            std::string nom = c.map.substr(c.map.rfind('/') + 1);
+            std::replace(nom.begin(), nom.end(), '_', ' ');
+            EXPECT_EQ(montre.substr(montre.size() - 4), nom.substr(nom.size() - 4));
             EXPECT_GE(b[0].getTexteObj().getTaille(), 0.7f);
         }
     }

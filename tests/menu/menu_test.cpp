@@ -195,18 +195,21 @@ TEST_F(MenuTest, BrowserListsFoldersThenMapsAndEndsWithBackOrPrevious)
     dir.write("data/maps/old.txt.bak", "");
     dir.write("data/maps/noext", "");
     menu.iniButtons(Menu::kMapBrowser, "");
-    const std::vector<std::string> expected = {"data/maps/a", "data/maps/b", "data/maps/x", "Back", Menu::kVersion,
-                                               Menu::kWebAddress};
+    // Names are shown; each entry keeps its path.
+    const std::vector<std::string> expected = {"a", "b", "x", "Back", Menu::kVersion, Menu::kWebAddress};
     EXPECT_EQ(labels(), expected);
     EXPECT_DOUBLE_EQ(find("Back")->m_y, 0.55);
+    EXPECT_EQ(find("b")->texte_cache, "data/maps/b");
+    EXPECT_EQ(find("x")->texte_cache, "data/maps/x");
 
     // A folder entry opens the folder; "Previous" goes back to the root.
-    clic("data/maps/b");
+    clic("b");
     EXPECT_EQ(menu.getPage(), Menu::kMapBrowser);
-    ASSERT_NE(find("data/maps/b/z"), nullptr);
+    ASSERT_NE(find("z"), nullptr);
+    EXPECT_EQ(find("z")->texte_cache, "data/maps/b/z");
     ASSERT_NE(find("Previous"), nullptr);
     clic("Previous");
-    EXPECT_NE(find("data/maps/x"), nullptr);
+    EXPECT_NE(find("x"), nullptr);
 }
 
 TEST_F(MenuTest, AMapNamedLikeAnActionOpensTheMap)
@@ -215,7 +218,7 @@ TEST_F(MenuTest, AMapNamedLikeAnActionOpensTheMap)
     dir.write("data/maps/New map_and_Open LDC.txt", "");
     menu.iniButtons(Menu::kMain, "");
     clic("Map perso");
-    clic("data/maps/Apply");
+    clic("Apply");
     EXPECT_FALSE(menu.continuer());
     EXPECT_FALSE(menu.wantsVideoSwitch());
     EXPECT_EQ(menu.getReturn(), "jouer");
@@ -225,9 +228,56 @@ TEST_F(MenuTest, AMapNamedLikeAnActionOpensTheMap)
     menu.setContinuer(true);
     menu.iniButtons(Menu::kEditor, "");
     clic("Open map");
-    clic("data/maps/New map_and_Open LDC");
+    clic("New map and Open LDC");
     EXPECT_EQ(menu.getReturn(), "editeur");
     EXPECT_EQ(menu.mapcible, "data/maps/New map_and_Open LDC");
+}
+
+// A player reads names where the pages list files: the save slots and their
+// details, the map browsers, the multiplayer maps and the lobby show no
+// "data/" path, while the buttons still lead to the files.
+TEST_F(MenuTest, NoPageShowsADataPath)
+{
+    dir.write("data/save/save1.txt", "vie: 3 viemax: 4 rego: data/maps/adventure/bosquet2 played: 5000\n\n@ world: 0\n");
+    dir.write("data/maps/adventure/bosquet2.txt", "");
+    dir.write("data/maps/Back.txt", "");
+    dir.write("data/maps/multiplayer/deathmatch_arena.txt", "");
+    dir.write("data/models/ldc/arbre.txt", "");
+    const struct
+    {
+        int page;
+        const char* argument;
+    } pages[] = {{Menu::kSaveSlots, ""},          {Menu::kSaveDetail, "data/save/save1"},
+                 {Menu::kMapBrowser, ""},         {Menu::kMapBrowser, "data/maps/adventure/"},
+                 {Menu::kEditMapBrowser, ""},     {Menu::kLdcBrowser, ""},
+                 {Menu::kMultiMaps, ""},          {Menu::kLobby, ""}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE("page " + std::to_string(p.page) + " " + p.argument);
+        menu.iniButtons(p.page, p.argument);
+        for (const Bouton& b : menu.getBoutons()) {
+            if (!b.afficheTexte)
+                continue;
+            EXPECT_EQ(b.textefinal.find("data/"), std::string::npos) << b.textefinal;
+            EXPECT_EQ(b.getTexteObj().getTexte().find("data/"), std::string::npos) << b.getTexteObj().getTexte();
+        }
+    }
+    menu.iniButtons(Menu::kLobby, "");
+    const std::vector<std::string> lobby = labels();
+    EXPECT_NE(std::find(lobby.begin(), lobby.end(), "Map: deathmatch arena"), lobby.end());
+
+    // The paths behind the names: the folder opens, a map named "Back" is
+    // played, the detail page's "Play" takes the slot's file.
+    menu.iniButtons(Menu::kMapBrowser, "");
+    clic("adventure");
+    ASSERT_NE(find("bosquet2"), nullptr);
+    menu.iniButtons(Menu::kMapBrowser, "");
+    clic("Back");
+    EXPECT_EQ(menu.mapcible, "data/maps/Back");
+    EXPECT_EQ(menu.getReturn(), "jouer");
+    menu.setContinuer(true);
+    menu.iniButtons(Menu::kSaveDetail, "data/save/save1");
+    clic("Play");
+    EXPECT_EQ(world.fichier_save, "data/save/save1.txt");
 }
 
 TEST_F(MenuTest, ChallengeLevelNamedLikeAnActionStartsTheLevel)
@@ -262,10 +312,11 @@ TEST_F(MenuTest, SaveSlotsShowPlayTimeAndPlayTakesTheSavedMap)
 
     clic("save1");
     ASSERT_EQ(menu.getPage(), Menu::kSaveDetail);
-    EXPECT_EQ(menu.getBoutons()[0].texte, "data/save/save1");
+    EXPECT_EQ(menu.getBoutons()[0].textefinal, "save1");
+    EXPECT_EQ(menu.getBoutons()[0].texte_cache, "data/save/save1");
     EXPECT_EQ(menu.getBoutons()[1].textefinal, "Life: 3/4");
     EXPECT_EQ(menu.getBoutons()[2].textefinal, "dusk");
-    EXPECT_EQ(menu.getBoutons()[3].textefinal, "data/maps/adventure/bosquet2");
+    EXPECT_EQ(menu.getBoutons()[3].textefinal, "bosquet2");
     clic("Play");
     EXPECT_FALSE(menu.continuer());
     EXPECT_EQ(menu.getReturn(), "jouer");
@@ -496,7 +547,7 @@ TEST_F(MenuTest, HostAndJoinCloseARunningGameFirst)
     EXPECT_EQ(menu.mode, "host");
     // Only a multiplayer map is hosted.
     EXPECT_EQ(menu.mapcible, Menu::kDefaultMultiMap);
-    EXPECT_EQ(find("Map: ")->textefinal, std::string("Map: ") + Menu::kDefaultMultiMap);
+    EXPECT_EQ(find("Map: ")->textefinal, "Map: deathmatch arena");
     EXPECT_EQ(menu.getBoutons()[0].texte, "Adventure");
 
     // Leaving the lobby closes the game.

@@ -68,6 +68,23 @@ TEST_F(SpellTest, PercentCooldownRisesTo100)
     EXPECT_EQ(s.percentCooldown(), 100);
 }
 
+TEST_F(SpellTest, TheWaitLeftFallsToZeroWhenTheSpellCanBeCast)
+{
+    Spell s(2);  // 6000 ms
+    EXPECT_EQ(s.resteCooldown(), 6000);
+    g_now += 6000;
+    EXPECT_EQ(s.resteCooldown(), 0);
+    ASSERT_TRUE(s.cast());
+    g_now += 2500;
+    EXPECT_EQ(s.resteCooldown(), 3500);
+    g_now += 3499;
+    EXPECT_EQ(s.resteCooldown(), 1);
+    EXPECT_FALSE(s.cast());
+    g_now += 1;
+    EXPECT_EQ(s.resteCooldown(), 0);
+    EXPECT_EQ(Spell(9).resteCooldown(), 0);
+}
+
 TEST_F(SpellTest, InvalidSpellHasNoCooldown)
 {
     Spell s(9);

@@ -589,6 +589,42 @@ TEST_P(AdventureRoutesAtRates, TheWoodFromTheGroveToTheGlade)
     EXPECT_EQ(j.deaths, 0);
 }
 
+// The fairy does not join without a word: the moment she is taken, her
+// step of the wood's script says that the right button casts her spell,
+// and it is said once.
+TEST_F(AdventureRoutes, TheFairySaysTheRightButtonCastsHerSpellWhenSheJoins)
+{
+    auto play = arrive("bosquet2", "bosquet3");
+    Player j(*play);
+    j.done = [&] { return play->jeu.map != kDossier + "bosquet3"; };
+    ::testing::internal::CaptureStderr();
+    j.wait(250);  // the greeting
+    j.walk(6, 6);
+    for (int i = 0; i < 1500 && !j.over() && !play->world.fairy; ++i) {
+        j.face(16, 6);
+        j.key('w', true);
+        j.frame();
+    }
+    j.key('w', false);
+    ASSERT_TRUE(play->world.fairy) << "the fairy was not picked up; the hero is at " << j.pos().X << " " << j.pos().Y;
+    const Dialogue& d = play->jeu.dialogue;
+    const auto texte = [&] {
+        for (const instruction& i : d.getInstructions())
+            if (i.id == d.getEtape())
+                return i.texte;
+        return std::string();
+    };
+    EXPECT_NE(texte().find("fairy"), std::string::npos) << "step " << d.getEtape() << ": " << texte();
+    EXPECT_NE(texte().find("right button"), std::string::npos) << "step " << d.getEtape() << ": " << texte();
+    const int debuts = d.getDebuts();
+    // On through the fairy's place and back: nothing more is said.
+    j.walk(20, 6);
+    j.walk(15, 6);
+    j.walk(20, 6);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d.getDebuts(), debuts);
+}
+
 // The shrine after the king: the end of the adventure is told, and the
 // gateway south leads home to the grove.
 TEST_P(AdventureRoutesAtRates, TheShrineFromTheArenaHome)
