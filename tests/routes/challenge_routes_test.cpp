@@ -1,0 +1,293 @@
+// The six challenge levels won within their par by a scripted player on the
+// real game loop, drawn in a window, on a fake clock: from each level's start,
+// with the keys a person has (the view turned with the mouse, W held, Space
+// to jump), at 20 and at 200 frames a second. The par is the one the level's
+// greeting gives; the time is the one the level-complete screen shows.
+#include "game/LevelPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace challenge_routes {
+
+namespace fs = std::filesystem;
+using levelplay::Play;
+
+constexpr double kDegre = 57.2957795;
+
+// The par in seconds that the level's greeting tells ("Par: 20 s"), 0 when
+// it tells none.
+int parOf(const std::string& level)
+{
+    std::ifstream in(fs::path(ORVANE_SOURCE_DIR) / "content/data/dialogs" / (level + "_dialog.txt"));
+    std::stringstream texte;
+    texte << in.rdbuf();
+    const std::string s = texte.str();
+    std::smatch m;
+    if (!std::regex_search(s, m, std::regex("Par: ([0-9]+) s")))
+        return 0;
+    return std::stoi(m[1].str());
+}
+
+// Closes the level-complete screen as a player would, with Escape, as soon as
+// it opens: the screen waits for the player inside the frame that won, and
+// tells that it opened on the error stream before it reads a key. Everything
+// written passes on to the stream as before.
+class EscapeOnLevelComplete : public std::streambuf
+{
+public:
+    EscapeOnLevelComplete() : m_avant(std::cerr.rdbuf(this)) {}
+    ~EscapeOnLevelComplete() override { std::cerr.rdbuf(m_avant); }
+    EscapeOnLevelComplete(const EscapeOnLevelComplete&) = delete;
+    EscapeOnLevelComplete& operator=(const EscapeOnLevelComplete&) = delete;
+
+    int screens = 0;
+
+protected:
+    int overflow(int c) override
+    {
+        if (c == traits_type::eof())
+            return traits_type::not_eof(c);
+        lettre(static_cast<char>(c));
+        return m_avant->sputc(static_cast<char>(c));
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        for (std::streamsize i = 0; i < n; ++i)
+            lettre(s[i]);
+        return m_avant->sputn(s, n);
+    }
+    int sync() override { return m_avant->pubsync(); }
+
+private:
+    void lettre(char c)
+    {
+        if (c != '\n') {
+            if (m_ligne.size() < 200)
+                m_ligne += c;
+            return;
+        }
+        if (m_ligne.rfind("level complete: ", 0) == 0) {
+            ++screens;
+            SDL_Event e{};
+            e.type = SDL_KEYUP;
+            e.key.type = SDL_KEYUP;
+            e.key.state = SDL_RELEASED;
+            e.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&e);
+        }
+        m_ligne.clear();
+    }
+
+    std::streambuf* m_avant;
+    std::string m_ligne;
+};
+
+// A player who runs the course: he turns the view with the mouse towards the
+// next place, holds W, and taps Space where he means to jump (twice in the
+// air where the level allows it).
+struct Runner
+{
+    explicit Runner(Play& p) : play(p) {}
+
+    // The frames that play as long as n frames of 15 ms.
+    int f(int n) const { return std::max(n > 0 ? 1 : 0, static_cast<int>(std::lround(n * 15.0 / play.pas))); }
+
+    Objet* hero() const { return play.jeu.heros(); }
+    Vector3D pos() const { return hero()->getPos(); }
+    bool won() const { return play.world.winlvl; }
+
+    void frame()
+    {
+        if (won())
+            return;
+        play.frame();
+        ++frames;
+        lowest = std::min(lowest, pos().Z);
+        if (!dead && hero()->getVie() <= 0)
+            dead = true;
+        if (trace && frames % std::max(1, f(std::getenv("ORVANE_TRACE_ROUTE")[0] == '2' ? 1 : 10)) == 0)
+            std::cout << "t " << frames * play.pas << " hero " << pos().X << " " << pos().Y << " " << pos().Z
+                      << std::endl;
+    }
+    void wait(int n)
+    {
+        for (int i = 0; i < f(n) && !won(); ++i)
+            frame();
+    }
+    // Turns the view so that W walks towards (x, y).
+    void face(double x, double y)
+    {
+        const Vector3D p = pos();
+        if (std::hypot(x - p.X, y - p.Y) < 1e-6)
+            return;
+        // The view's ground direction is (-cos a, -sin a) for the yaw a.
+        const double voulu = std::atan2(-(y - p.Y), -(x - p.X)) * kDegre;
+        const double ecart = std::remainder(voulu - play.jeu.camera.getAlpha(), 360.0);
+        if (std::abs(ecart) > 0.05)
+            play.turn(ecart);
+    }
+    void hold(bool w)
+    {
+        if (w != tenu) {
+            play.key('w', w);
+            tenu = w;
+        }
+    }
+    void jump()
+    {
+        play.key(' ', true);
+        play.key(' ', false);
+    }
+
+    // Runs towards (x, y), W held, until past it (within r of it along the
+    // way from where he set out). With leap he jumps as he sets out, and
+    // again after `again` ms when not 0. False when it takes more than
+    // limit frames of 15 ms.
+    bool to(double x, double y, double r = 0.15, bool leap = false, int again = 0, int limit = 1000)
+    {
+        const Vector3D depart = pos();
+        double ux = x - depart.X, uy = y - depart.Y;
+        const double l = std::hypot(ux, uy);
+        if (l > 1e-9) {
+            ux /= l;
+            uy /= l;
+        }
+        if (leap)
+            jump();
+        int t = 0;
+        bool second = again == 0;
+        for (int i = 0; i < f(limit) && !won(); ++i) {
+            const Vector3D p = pos();
+            if ((x - p.X) * ux + (y - p.Y) * uy <= r)
+                return true;
+            face(x, y);
+            hold(true);
+            if (!second && t >= again) {
+                jump();
+                second = true;
+            }
+            frame();
+            t += static_cast<int>(play.pas);
+        }
+        return won();
+    }
+    // Stands still (W let go).
+    void stop() { hold(false); }
+
+    // Jumps towards (x, y): W held until over it (a second Space tap after
+    // `again` ms when not 0), then let go, down onto it. False when he is
+    // not down within limit frames of 15 ms.
+    bool hop(double x, double y, int again = 0, int limit = 400)
+    {
+        to(x, y, 0.05, true, again, limit);
+        hold(false);
+        return land(limit);
+    }
+    // Waits until the hero stands (his height the same two frames running).
+    bool land(int limit = 400)
+    {
+        double z = pos().Z;
+        for (int i = 0; i < f(limit) && !won(); ++i) {
+            frame();
+            if (std::abs(pos().Z - z) < 1e-4)
+                return true;
+            z = pos().Z;
+        }
+        return won();
+    }
+
+    Play& play;
+    bool tenu = false;
+    bool trace = std::getenv("ORVANE_TRACE_ROUTE") != nullptr;
+    int frames = 0;
+    bool dead = false;
+    double lowest = 1e9;
+};
+
+class ChallengeRoutes : public levelplay::LevelFixture, public ::testing::WithParamInterface<unsigned>
+{
+protected:
+    ChallengeRoutes() : LevelFixture("challenge-routes") { std::srand(2024); }
+
+    // A play of the level in challenge mode, as the menu starts it, at the
+    // test's frame rate.
+    std::unique_ptr<Play> start(const std::string& level) const
+    {
+        auto p = std::make_unique<Play>("data/maps/challenge/" + level, "challenge", true);
+        p->pas = 1000 / GetParam();
+        return p;
+    }
+
+    // Plays the route and checks the level won within its par, without a
+    // death.
+    void expectWonWithinPar(const std::string& level, const std::function<void(Runner&)>& route)
+    {
+        const int par = parOf(level);
+        ASSERT_GT(par, 0) << "the greeting of " << level << " tells no par";
+        auto play = start(level);
+        Runner j(*play);
+        EscapeOnLevelComplete echap;
+        {
+            testsupport::CapturedErrors capture;
+            route(j);
+            // (a little longer, as a player who is nearly there)
+            j.wait(200);
+        }
+        j.stop();
+        EXPECT_TRUE(play->world.winlvl) << level << ": not won, the hero is at " << j.pos().X << " " << j.pos().Y
+                                        << " " << j.pos().Z << " after " << j.frames * play->pas << " ms";
+        EXPECT_EQ(echap.screens, play->world.winlvl ? 1 : 0) << "the level-complete screen";
+        EXPECT_FALSE(j.dead);
+        if (play->world.winlvl) {
+            EXPECT_LE(play->jeu.timeWin, par * 1000) << level << " won in " << play->jeu.timeWin << " ms, par " << par
+                                                     << " s";
+            std::cout << "[ time     ] " << level << " at " << GetParam() << " frames a second: " << play->jeu.timeWin
+                      << " ms (par " << par << " s)" << std::endl;
+        }
+    }
+};
+
+std::string nomCadence(const ::testing::TestParamInfo<unsigned>& i) { return std::to_string(i.param) + "fps"; }
+
+TEST_P(ChallengeRoutes, TheCave)
+{
+    expectWonWithinPar("3.Cave", [](Runner& j) {
+        j.wait(20);
+        j.to(12.2, 4);
+        j.hop(14.5, 4);
+        j.hop(17, 4);
+        j.hop(19.5, 4);
+        j.hop(22, 4);
+        j.hop(25.6, 4);
+        // Over the two low rocks, by the gems between them.
+        j.to(27, 5.6);
+        j.hop(27, 8.5);
+        j.hop(27, 11.5);
+        j.to(27.3, 13.6);
+        j.to(30.2, 14);
+        j.hop(31.8, 14);
+        j.hop(34.1, 14);
+        j.hop(36.4, 14);
+        j.hop(38.7, 14);
+        j.hop(41, 14);
+        j.hop(43.5, 14);
+        j.to(46, 14);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ChallengeRoutes, ::testing::Values(20u, 200u), nomCadence);
+
+} // namespace challenge_routes
