@@ -120,7 +120,7 @@ struct Runner
             dead = true;
         if (trace && frames % std::max(1, f(std::getenv("ORVANE_TRACE_ROUTE")[0] == '2' ? 1 : 10)) == 0)
             std::cout << "t " << frames * play.pas << " hero " << pos().X << " " << pos().Y << " " << pos().Z
-                      << std::endl;
+                      << (hero()->getAggripe() ? " grip" : "") << (hero()->getFreez() ? " freez" : "") << std::endl;
     }
     void wait(int n)
     {
@@ -193,6 +193,28 @@ struct Runner
     bool hop(double x, double y, int again = 0, int limit = 400)
     {
         to(x, y, 0.05, true, again, limit);
+        hold(false);
+        return land(limit);
+    }
+    // Climbs onto (x, y), whose top is at height top, as one climbs a tall
+    // step: Space twice (the second tap after `again` ms), W held only once
+    // the hero is above the top, let go over the place.
+    bool climb(double x, double y, double top, int again = 200, int limit = 400)
+    {
+        jump();
+        int t = 0;
+        bool second = false;
+        for (int i = 0; i < f(limit) && !won() && pos().Z < top + 0.05; ++i) {
+            if (!second && t >= again) {
+                jump();
+                second = true;
+            }
+            frame();
+            t += static_cast<int>(play.pas);
+        }
+        if (!second)
+            jump();
+        to(x, y, 0.05, false, 0, limit);
         hold(false);
         return land(limit);
     }
@@ -285,6 +307,32 @@ TEST_P(ChallengeRoutes, TheCave)
         j.hop(41, 14);
         j.hop(43.5, 14);
         j.to(46, 14);
+    });
+}
+
+TEST_P(ChallengeRoutes, TheTower)
+{
+    expectWonWithinPar("4.Tower", [](Runner& j) {
+        j.wait(20);
+        j.to(13.2, 6);
+        j.hop(15.2, 6);
+        // The first flight, north; up the two pillars with a second tap.
+        for (const double y : {8.0, 10.0, 12.0, 14.0, 16.0, 18.0})
+            j.hop(15.2, y);
+        j.hop(15.2, 19.6);
+        j.climb(15.2, 20.9, 6.5);
+        // The second flight, south, over the first.
+        j.climb(15.2, 18, 7.5);
+        for (const double y : {16.0, 14.0, 12.0, 10.0, 8.0, 6.0})
+            j.hop(15.2, y);
+        j.hop(15.2, 4.4);
+        j.climb(15.2, 3.1, 12.5);
+        // The third flight, north again, and onto the roof.
+        j.climb(15.2, 6, 13.5);
+        for (const double y : {8.0, 10.0, 12.0, 14.0, 16.0, 18.0})
+            j.hop(15.2, y);
+        j.hop(17, 18);
+        j.to(20.5, 18);
     });
 }
 
