@@ -336,6 +336,33 @@ TEST_P(ChallengeRoutes, TheTower)
     });
 }
 
+TEST_P(ChallengeRoutes, TheBattlements)
+{
+    expectWonWithinPar("5.Battlements", [](Runner& j) {
+        j.wait(20);
+        // East along the first walls, between the merlons.
+        j.to(11.6, 6);
+        j.hop(14.5, 6);
+        j.climb(17, 6, 6);
+        j.to(19.6, 6);
+        j.hop(22.4, 6);
+        j.to(27.6, 6);
+        j.hop(30.2, 6);
+        j.to(36, 6);
+        j.climb(37.6, 6, 6);
+        // North at the corner tower, along the last walls.
+        j.to(39, 7);
+        j.to(39, 12.6);
+        j.hop(39, 15.2);
+        j.to(39, 19.1);
+        j.hop(39, 21.7);
+        j.to(39, 24);
+        j.climb(39, 25.3, 6);
+        j.climb(39, 27, 7);
+        j.to(39.5, 28.4);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, ChallengeRoutes, ::testing::Values(20u, 200u), nomCadence);
 
 } // namespace challenge_routes
