@@ -363,6 +363,66 @@ TEST_P(ChallengeRoutes, TheBattlements)
     });
 }
 
+TEST_P(ChallengeRoutes, TheGrove)
+{
+    expectWonWithinPar("1.Grove", [](Runner& j) {
+        j.wait(20);
+        j.to(12, 8);
+        j.hop(14.3, 8);
+        j.to(19.8, 8);
+        // Up the three stumps, down, over the ditch, onto the shrine.
+        j.hop(21, 8);
+        j.hop(23, 8);
+        j.hop(25, 8);
+        j.hop(27, 8);
+        j.to(27.8, 8);
+        j.hop(31, 8);
+        j.to(37, 8);
+        j.hop(38.3, 8);
+        j.to(39, 8);
+    });
+}
+
+TEST_P(ChallengeRoutes, TheEntrance)
+{
+    expectWonWithinPar("2.Entrance", [](Runner& j) {
+        j.wait(20);
+        // The stepping stones over the moat, the gate.
+        j.to(10.3, 9);
+        j.hop(12, 9);
+        j.hop(14.5, 9);
+        j.hop(17, 9);
+        j.hop(19.3, 9);
+        // The crates, the stair, the gatehouse.
+        j.to(23, 9);
+        j.hop(25, 9);
+        j.hop(28, 9);
+        j.hop(31, 9);
+        j.hop(34, 9);
+        for (const double x : {35.0, 36.0, 37.0, 38.0})
+            j.hop(x, 9);
+        j.to(40.3, 9);
+        j.hop(41.4, 9);
+        j.to(42, 9);
+    });
+}
+
+TEST_P(ChallengeRoutes, Rollo)
+{
+    expectWonWithinPar("6.Rollo", [](Runner& j) {
+        j.wait(20);
+        // The lane east, over the gap and the hill.
+        j.to(18.1, 6);
+        j.hop(22, 6);
+        j.to(42.5, 6);
+        // The lane north, past the bumpers.
+        j.to(42, 10);
+        j.to(43.3, 16.5);
+        j.to(42.3, 22);
+        j.to(42.5, 25.5);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, ChallengeRoutes, ::testing::Values(20u, 200u), nomCadence);
 
 } // namespace challenge_routes
