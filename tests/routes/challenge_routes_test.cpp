@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <streambuf>
@@ -115,7 +116,6 @@ struct Runner
             return;
         play.frame();
         ++frames;
-        lowest = std::min(lowest, pos().Z);
         if (!dead && hero()->getVie() <= 0)
             dead = true;
         if (trace && frames % std::max(1, f(std::getenv("ORVANE_TRACE_ROUTE")[0] == '2' ? 1 : 10)) == 0)
@@ -236,7 +236,6 @@ struct Runner
     bool trace = std::getenv("ORVANE_TRACE_ROUTE") != nullptr;
     int frames = 0;
     bool dead = false;
-    double lowest = 1e9;
 };
 
 class ChallengeRoutes : public levelplay::LevelFixture, public ::testing::WithParamInterface<unsigned>
@@ -316,7 +315,8 @@ TEST_P(ChallengeRoutes, TheTower)
         j.wait(20);
         j.to(13.2, 6);
         j.hop(15.2, 6);
-        // The first flight, north; up the two pillars with a second tap.
+        // The first flight, north; from its top a hop onto the first pillar
+        // (clear of the ledge above), a second tap up onto the next.
         for (const double y : {8.0, 10.0, 12.0, 14.0, 16.0, 18.0})
             j.hop(15.2, y);
         j.hop(15.2, 19.6);
