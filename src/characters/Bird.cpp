@@ -63,6 +63,7 @@ void Bird::checkDetect(Objet* o)
         distance2V(m_position, o->getPos()) < 15) {
         m_cible = o;
         m_detecte = true;
+        tracer("hunts");
         return;
     }
     if (o != nullptr && o == m_cible && o != this && distance2V(m_position, o->getPos()) > 15) {
@@ -82,6 +83,13 @@ void Bird::agir()
     if (firstPos.isNull(0) && !m_position.isNull(0))
         firstPos = m_position;
     doitchill.couler();
+    // The developer's trace, as the walking monsters write it: a bird flies
+    // at the hero from any side, out of the view as often as not.
+    if (++m_pasTrace >= 30 || m_attaque != m_attaqueTracee) {
+        m_pasTrace = 0;
+        m_attaqueTracee = m_attaque;
+        tracer(m_attaque ? "chases" : "wanders");
+    }
     if (m_ejecte || m_vie <= 0)
         return;
     if (m_detecte && !chillin) {
@@ -131,6 +139,7 @@ void Bird::perdreVie(int valeur)
         sonPlat("data/sounds/bird_hurt.wav");
     }
     tempsVie.reset();
+    tracer(m_vie <= 0 ? "dies" : "hurt");
     if (m_cible != nullptr)
         ejecter(m_cible->getPos());
 }

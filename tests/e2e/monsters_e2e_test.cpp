@@ -255,6 +255,38 @@ bool startInTheGlade(GameProcess& game, const char* position)
            game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow);
 }
 
+// The glade's angry bird flies at a hero within 15 units from any side,
+// often from behind the view: the monsters' trace names it as it does the
+// walking monsters, when it takes him as its target and while it chases
+// him, so that a player's trace shows what comes at him. Here the hero
+// stands still on the grass ten units from its nest in the south-east
+// corner (28, 28, 5).
+TEST(MonstersE2E, TheGladesAngryBirdIsTracedWhenItHuntsTheHero)
+{
+    GameProcess game;
+    ASSERT_TRUE(startInTheGlade(game, "x: 20 y: 24 z: 1"));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, std::regex(R"(^monster: 56 angrybird hunts)"), kSlow))
+        << "the bird never traced taking the hero as its target";
+    ASSERT_TRUE(game.waitForLine(Stream::Err, std::regex(R"(^monster: 56 angrybird chases)"), kSlow));
+    // It comes to him: a chase line within two units of where he stands.
+    static const std::regex chase(
+        R"(^monster: 56 angrybird chases life: -?[0-9]+ at (-?[0-9.]+) (-?[0-9.]+) -?[0-9.]+$)");
+    bool pres = false;
+    const auto deadline = std::chrono::steady_clock::now() + kSlow;
+    while (!pres && game.running() && std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& l : game.lines(Stream::Err)) {
+            std::smatch m;
+            if (std::regex_match(l, m, chase) && std::hypot(std::stod(m[1]) - 20, std::stod(m[2]) - 24) < 2)
+                pres = true;
+        }
+        if (!pres)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(pres) << "the bird's chase never came near the hero";
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+}
+
 TEST(MonstersE2E, TheOldManOnTheRiseTalksWhenTheHeroPressesE)
 {
     // On the rise where the glade starts, the old man beside the hero asks

@@ -352,6 +352,94 @@ TEST(PlayE2E, WalkingAndJumpingToAGemOfTheFirstLevelCountsItOnTheHud)
     EXPECT_EQ(game.waitForExit(kSlow), 0);
 }
 
+// The grove's hint says "Space jumps, twice in the air". At its tallest plank
+// block (two high, its top at z 3, by the gem at 21, 14), W held against its
+// face, a single tap of Space does not lift the hero onto it; two taps 200 ms
+// apart, as a person taps, with real keys, do: the second jump starts near
+// the top of the first rise and carries him onto the block.
+TEST(PlayE2E, TwoSpaceTapsApartClimbTheGrovesTallBlockWithRealKeys)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    game.setEnv("ORVANE_TRACE_HERO", "1");
+    // The saved game puts the hero north of the block, and the grove's map
+    // turns him (and the view) to face it, south.
+    std::string save = game.readFile("data/save/save1.txt");
+    const std::string place = "x: 4 y: 4 z: 2";
+    ASSERT_NE(save.find(place), std::string::npos) << save;
+    save.replace(save.find(place), place.size(), "x: 21 y: 12.7 z: 1");
+    game.writeFile("data/save/save1.txt", save);
+    std::string carte = game.readFile("data/maps/adventure/bosquet2.txt");
+    const std::string cap = "rz: 180";
+    ASSERT_NE(carte.find(cap), std::string::npos);
+    carte.replace(carte.find(cap), cap.size(), "rz: 270");
+    game.writeFile("data/maps/adventure/bosquet2.txt", carte);
+    ASSERT_TRUE(game.start());
+    const WindowSize size{800, 600};
+    ASSERT_TRUE(game.waitForLine(Stream::Err, page(0), kSlow));
+    ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow)) << game.saveScreenshot("taps-main-page");
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, page(6)));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, page(7)));
+    ASSERT_TRUE(game.keyDown("F12"));
+    ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: command \"jouer\", map \"campagne\", mode \"adventure\""));
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map terminé", kSlow));
+    // (The greeting starts at the grove's own arrival, away from here.)
+    HeroTrace hero(game);
+    const std::optional<Sample> start = hero.waitForStill();
+    ASSERT_TRUE(start) << "the hero never stood still; last " << hero.last().value_or(Sample{});
+    ASSERT_NEAR(start->x, 21, 0.3) << *start;
+    ASSERT_NEAR(start->y, 12.7, 0.3) << *start;
+
+    // W held: he walks south to the block's face and stands there.
+    ASSERT_TRUE(game.keyDown("w"));
+    const std::optional<Sample> moved = hero.waitFor([&start](const Sample& s) { return horizontal(s, *start) > 0.2; });
+    ASSERT_TRUE(moved) << "W held, the hero stayed at " << *start;
+    const std::optional<Sample> atTheFace = hero.waitForStill();
+    ASSERT_TRUE(atTheFace) << "the hero never stopped; last " << hero.last().value_or(Sample{});
+    ASSERT_GT(atTheFace->y, 12.9) << "not walking south to the block: " << *atTheFace;
+    ASSERT_LT(atTheFace->z, start->z + 0.05) << "on the block already: " << *atTheFace;
+
+    // The highest sample of the jump that starts now, once the hero stands
+    // again (on the ground he jumped from or on the block): the samples of
+    // the frames before the key came are skipped first.
+    const auto jumpTop = [&](const Sample& from) -> std::optional<double> {
+        const std::optional<Sample> up = hero.waitFor([&from](const Sample& s) { return s.z > from.z + 0.3; });
+        if (!up)
+            return std::nullopt;
+        double top = up->z;
+        std::optional<Sample> before = up;
+        const std::optional<Sample> still = hero.waitFor([&](const Sample& s) {
+            top = std::max(top, s.z);
+            const bool immobile = horizontal(s, *before) < 1e-3 && std::fabs(s.z - before->z) < 1e-3;
+            before = s;
+            return immobile && (s.z < from.z + 0.05 || s.z > 2.95);
+        });
+        if (!still)
+            return std::nullopt;
+        return top;
+    };
+
+    // One tap: a rise of about a unit, short of the block's top.
+    ASSERT_TRUE(game.key("space"));
+    const std::optional<double> once = jumpTop(*atTheFace);
+    ASSERT_TRUE(once) << "one tap: no jump, or no landing; last " << hero.last().value_or(Sample{});
+    EXPECT_LT(*once, 2.5) << "one jump alone climbed the block";
+    const std::optional<Sample> again = hero.last();
+    ASSERT_TRUE(again);
+    ASSERT_LT(again->z, atTheFace->z + 0.05) << "not back at the face: " << *again;
+
+    // Two taps 200 ms apart: onto the block.
+    ASSERT_TRUE(game.taps("space", 2, 200));
+    const std::optional<double> twice = jumpTop(*again);
+    ASSERT_TRUE(game.keyUp("w"));
+    ASSERT_TRUE(twice) << "two taps: no jump, or no landing; last " << hero.last().value_or(Sample{});
+    EXPECT_GT(*twice, 2.95) << "two taps 200 ms apart did not carry the hero onto the block (top z 3); last "
+                            << hero.last().value_or(Sample{});
+
+    ASSERT_TRUE(game.requestClose());
+    EXPECT_EQ(game.waitForExit(kSlow), 0);
+}
+
 // Input as a player gives it, each key and button pressed and released in
 // one go (what a quick tap sends: both in the same frame) and apart: Escape
 // opens the pause screen and closes it from either page, and play does not

@@ -105,6 +105,8 @@ struct Player
     {
         play.frame();
         ++frames;
+        if (onFrame)
+            onFrame();
         if (dead() && !mort)
             ++deaths;
         mort = dead();
@@ -457,6 +459,8 @@ struct Player
 
     Play& play;
     std::function<bool()> done;
+    // Called after each frame.
+    std::function<void()> onFrame;
     bool trace = std::getenv("ORVANE_TRACE_ROUTE") != nullptr;
     bool held[256] = {};
     int frames = 0;
@@ -1014,6 +1018,83 @@ TEST_F(AdventureRoutes, TheGuardiansHintComesBeforeItsReach)
         EXPECT_GT(distance, 10) << "the hint came within the guardian's reach";
         EXPECT_LT(distance, 15) << "the hint came far from the guardian";
     }
+}
+
+
+// The glade after its monster (4, 8) is dead: a player walks along the west
+// wall and round the pond for a minute, jumping now and then. Every blow he
+// takes there comes from a living monster at his side (the angry bird of the
+// south-east corner flies at him from wherever it is), none from a damage
+// zone; the pond's fish swims inside the pond's stone frame and never
+// reaches him.
+TEST_F(AdventureRoutes, ByTheGladesWestWallEveryBlowComesFromAMonsterAtTheHerosSide)
+{
+    auto play = arrive("bosquet3", "clairiere");
+    Player j(*play);
+    j.done = [&] { return play->jeu.map != kDossier + "clairiere"; };
+    Objet* monstre = play->jeu.repertoire.getObj(50);
+    Objet* poisson = play->jeu.repertoire.getObj(54);
+    ASSERT_NE(monstre, nullptr);
+    ASSERT_NE(poisson, nullptr);
+    ::testing::internal::CaptureStderr();
+    j.wait(250);
+    j.walk(22, 4);
+    j.walk(14, 6);
+    j.walk(7, 7);
+    j.fight(monstre);
+    ASSERT_LE(monstre->getVie(), 0) << "the glade's monster is still alive";
+    // Hearts to spare: a death would bring the map and its monster back.
+    j.hero()->setVie(60);
+
+    int vieAvant = static_cast<int>(j.hero()->getVie());
+    int coups = 0;
+    std::vector<std::string> auteurs;
+    double fx0 = 100, fx1 = -100, fy0 = 100, fy1 = -100;
+    j.onFrame = [&] {
+        const Vector3D f = poisson->getPos();
+        fx0 = std::min(fx0, f.X), fx1 = std::max(fx1, f.X), fy0 = std::min(fy0, f.Y), fy1 = std::max(fy1, f.Y);
+        const int vie = static_cast<int>(j.hero()->getVie());
+        if (vie < vieAvant) {
+            ++coups;
+            const Vector3D p = j.pos();
+            std::string qui;
+            for (Objet* o : play->jeu.objets) {
+                if (o->getType() != "monstre" || o->getVie() <= 0 || !o->getActive())
+                    continue;
+                const Vector3D q = o->getPos(), t = o->getTaille();
+                if (std::abs(q.X - p.X) < t.X + 0.4 + 0.3 && std::abs(q.Y - p.Y) < t.Y + 0.4 + 0.3 &&
+                    q.Z < p.Z + 1.6 + 0.3 && p.Z < q.Z + 2 * t.Z + 0.3)
+                    qui += o->specificString(1) + " ";
+            }
+            auteurs.push_back(qui);
+            EXPECT_FALSE(qui.empty()) << "a blow at " << p.X << " " << p.Y << " " << p.Z << " with no monster at hand";
+            EXPECT_EQ(qui.find("fish"), std::string::npos) << "the fish hit the hero at " << p.X << " " << p.Y;
+            for (const Dommage& z : play->jeu.dommages)
+                EXPECT_FALSE(z.active() && z.getAtteintHero() && (z.getPos() - p).length() < 3)
+                    << "a damage zone at " << z.getPos().X << " " << z.getPos().Y << " by the hero";
+        }
+        vieAvant = vie;
+    };
+    const std::vector<std::pair<double, double>> tour = {{2, 6},     {2, 11},   {2.7, 8},  {1.5, 10},  {4, 10},
+                                                         {5.3, 9.3}, {5.3, 12}, {5.3, 15}, {9, 15.2},  {12.7, 15},
+                                                         {12.7, 9},  {9, 8.7},  {5.5, 9},  {2.2, 7},   {1.6, 11}};
+    const int fin = j.frames + j.f(4000);
+    for (std::size_t k = 0; j.frames < fin && !j.over() && !j.dead(); ++k) {
+        const auto& [x, y] = tour[k % tour.size()];
+        j.walk(x, y, 0.3, k % 3 == 1, 600);
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(j.deaths, 0);
+    // (The fish is half a unit wide; the frame's stones stand 6.5 to 11.5
+    // and 10.1 to 13.9 inside.)
+    EXPECT_GE(fx0, 6.5 + 0.49) << "the fish left the pond westwards";
+    EXPECT_LE(fx1, 11.5 - 0.49) << "the fish left the pond eastwards";
+    EXPECT_GE(fy0, 10.1 + 0.49) << "the fish left the pond northwards";
+    EXPECT_LE(fy1, 13.9 - 0.49) << "the fish left the pond southwards";
+    std::cout << coups << " blows by the west wall and the pond:";
+    for (const std::string& a : auteurs)
+        std::cout << " [" << a << "]";
+    std::cout << std::endl;
 }
 
 // (66: frames of 15 ms, one step each)
