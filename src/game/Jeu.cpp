@@ -19,6 +19,7 @@
 #include "progress/World.h"
 #include "mechanisms/Switch.h"
 #include "online/Online.h"
+#include "platform/Arret.h"
 #include "platform/Browser.h"
 #include "world/FTypes.h"
 #include "world/Objet.h"
@@ -200,6 +201,10 @@ bool Jeu::frame()
     if (!m_continuer)
         return false;
     phaseEntree();
+    // SIGTERM leaves at once: a frame that ran on would first draw a heavy
+    // scene whole (seconds for a hostile map's thousands of parts).
+    if (arret::demande())
+        return false;
     phaseBoutonsSouris();
     rosterMultijoueur();
     herosMultijoueur();

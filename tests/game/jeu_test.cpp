@@ -17,6 +17,8 @@
 #include "world/FieldCollision.h"
 #include "world/Objet.h"
 
+#include "platform/Arret.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -454,6 +456,25 @@ TEST_F(JeuTest, DeathsByKind)
     EXPECT_EQ(jeu.repertoire.getObj(4), nullptr);
     EXPECT_TRUE(contient(roi));
     EXPECT_TRUE(contient(cadavre));
+}
+
+// SIGTERM ends the play in the frame that sees it, before its rules, moves
+// and drawing: a heavy scene's first frame would otherwise hold the end for
+// seconds. A timed death due in that frame does not happen.
+TEST_F(JeuTest, SigtermEndsTheFrameBeforeItsRulesAndMoves)
+{
+    jouer(carte("@ block: id: 3 x: 4 y: 4 z: 1 destroycol: 1\n"));
+    Objet* o = jeu.objets[0];
+    o->setDieAfter(100);
+    o->resetAliveSince();
+    frames(6);  // 90 ms
+    arret::demander();
+    g_now += 30;
+    const bool suite = jeu.frame();
+    arret::oublier();
+    EXPECT_FALSE(suite);
+    EXPECT_EQ(jeu.para, "quitter");
+    EXPECT_TRUE(contient(o)) << "the frame that saw SIGTERM went on with its rules";
 }
 
 TEST_F(JeuTest, TimedDeathAfterDieAfter)
