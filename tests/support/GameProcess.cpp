@@ -1069,20 +1069,6 @@ bool GameProcess::keyUp(const std::string& name)
     return ok;
 }
 
-bool GameProcess::taps(const std::string& name, int count, int everyMs, int holdMs)
-{
-    std::vector<std::string> args;
-    const auto secondes = [](int ms) { return std::to_string(std::max(0, ms) / 1000.0); };
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            args.insert(args.end(), {"sleep", secondes(everyMs - holdMs)});
-        args.insert(args.end(), {"keydown", name, "sleep", secondes(holdMs), "keyup", name});
-    }
-    const bool ok = prepareInput() && xdotool(args);
-    releaseInputIfIdle();
-    return ok;
-}
-
 bool GameProcess::type(const std::string& text)
 {
     const bool ok = prepareInput() && xdotool({"type", "--delay", "12", "--", text});

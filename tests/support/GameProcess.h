@@ -148,11 +148,6 @@ public:
     // driving another one of the same test.
     bool keyDown(const std::string& name);
     bool keyUp(const std::string& name);
-    // Taps of one key, each held holdMs and each pressed everyMs after the
-    // one before, sent by one xdotool run so that the gaps between them are
-    // the gaps the server sees (a run per tap adds its own start-up and the
-    // window's raise and focus to each gap).
-    bool taps(const std::string& name, int count, int everyMs, int holdMs = 60);
     // Types the text one character after the other.
     bool type(const std::string& text);
     // Pointer to window coordinates.
