@@ -316,10 +316,14 @@ TEST_F(ContentCheck, TheAdventureUsesEveryKindOfObjectAndEveryPickUp)
             EXPECT_GT(types[nom], 0) << "no object of the kind \"" << nom << "\" in the adventure";
         }
     }
-    // Every kind of pick-up the editor offers.
+    // Every kind of pick-up the editor offers, but the nova and the rockets:
+    // each only sets an ability that no attack of the play uses, so a player
+    // who took one saw nothing come of it.
+    const std::set<std::string> sansEffet = {"nova", "rockets"};
     std::string k = "bonus1";
     for (int n = 0; n < 32; ++n) {
-        EXPECT_EQ(bonus.count(k), 1u) << "no pick-up of the kind \"" << k << "\" in the adventure";
+        EXPECT_EQ(bonus.count(k), sansEffet.count(k) == 0 ? 1u : 0u)
+            << "the pick-up of the kind \"" << k << "\" in the adventure or not as said";
         k = Bonus::typeSuivant(k);
         if (k == "bonus1")
             break;
