@@ -10,6 +10,7 @@
 #include "engine/TokenReader.h"
 #include "game/Dialogue.h"
 #include "game/instruction.h"
+#include "objects/Bonus.h"
 #include "menu/Menu.h"
 #include "online/Chat.h"
 #include "support/CapturedErrors.h"
@@ -249,4 +250,46 @@ TEST_F(ChallengeLevelsTest, TheGroveIsWonByForwardAndTappedJumpAtAnyFrameRate)
                                  [&] { return play.world.winlvl; }, false));
         }
     }
+}
+
+namespace {
+
+// The hero set down on each of the first n gems of the level in turn, a few
+// frames on each, so that he takes them as a player would.
+void prendreGemmes(Niveau& play, int n)
+{
+    std::vector<Objet*> gemmes;
+    for (Objet* o : play.jeu.objets)
+        if (auto* b = dynamic_cast<Bonus*>(o); b != nullptr && b->getBonusType() == "bonus1" && b->getActive())
+            gemmes.push_back(o);
+    ASSERT_GE(static_cast<int>(gemmes.size()), n);
+    testsupport::CapturedErrors capture;
+    for (int k = 0; k < n; ++k) {
+        play.jeu.heros()->setPos(gemmes[static_cast<std::size_t>(k)]->getPos());
+        for (int i = 0; i < 4; ++i)
+            play.frame();
+    }
+    capture.end();
+}
+
+} // namespace
+
+// "Restart" plays the level again from its start: nothing of the try before
+// is left in the counts or the totals, and the clock starts at 0.
+TEST_F(ChallengeLevelsTest, RestartLeavesNoCountOfTheTryBefore)
+{
+    Niveau play("3.Cave");
+    ASSERT_NE(play.jeu.heros(), nullptr);
+    prendreGemmes(play, 3);
+    ASSERT_EQ(play.world.atotal, 3);
+    testsupport::CapturedErrors capture;
+    play.jeu.terminer();
+    play.jeu.commencer();
+    capture.end();
+    EXPECT_EQ(play.world.a, 0);
+    EXPECT_EQ(play.world.atotal, 0);
+    EXPECT_EQ(play.world.btotal, 0);
+    EXPECT_EQ(play.world.ctotal, 0);
+    play.jeu.depuis_start.couler();
+    EXPECT_LT(play.jeu.depuis_start.timePast(), 100);
 }
