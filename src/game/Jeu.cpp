@@ -192,6 +192,7 @@ void Jeu::commencer()
     m_reference = GTemps::now();
     m_herosMortVu = false;
     m_changementEnAttente = false;
+    interf.annoncer("", 0);  // a caption of the play before goes with it
     m_continuer = true;
 }
 

@@ -92,6 +92,12 @@ public:
     // Plays map in the mode m_mode; leaves the next command in para.
     void jouer();
 
+    // The caption shown after a death in a challenge level, and for how long (ms).
+    static constexpr const char* kAnnonceMortChallenge =
+        "The clock runs on: the gems, drops and mushrooms start again.#n"
+        "\"Restart\" on the pause screen (Escape) starts the level anew.";
+    static constexpr int kDureeAnnonceMort = 6000;
+
     // The three steps of jouer, for callers that drive the frames themselves:
     // start a play, run one frame, end the play. frame() answers whether the
     // loop goes on.
