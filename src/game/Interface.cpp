@@ -349,6 +349,7 @@ void Interface::dessinerAnnonce()
         return;
     Texte& legende = textes[2];
     legende.setTexte(m_annonce);
+    legende.setTaille(0.85f);
     // Each line centred on its own would need a text per line; the widest
     // one is centred and the others start where it starts.
     legende.setX(0.5f - legende.largeurPixels() / (2.0f * static_cast<float>(m_largeur)));

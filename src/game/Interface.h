@@ -53,7 +53,8 @@ public:
     void activerAction(const std::string& texte, int ms);
     // A caption centred near the top of the window, shown for ms
     // milliseconds and fading out over its last half second; lines are
-    // separated by "#n" as in every text.
+    // separated by "#n" as in every text (the printer drops the character
+    // before it, a blank).
     void annoncer(const std::string& texte, int ms);
     // The caption's text while it is shown, "" otherwise.
     std::string annonce() const;

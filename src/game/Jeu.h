@@ -96,8 +96,9 @@ public:
 
     // The caption shown after a death in a challenge level, and for how long (ms).
     static constexpr const char* kAnnonceMortChallenge =
-        "The clock runs on: the gems, drops and mushrooms start again.#n"
-        "\"Restart\" on the pause screen (Escape) starts the level anew.";
+        "A death costs time: the clock runs on, #n"
+        "and the gems, drops and mushrooms start again. #n"
+        "\"Restart\" on the pause screen starts anew. ";
     static constexpr int kDureeAnnonceMort = 6000;
 
     // The three steps of jouer, for callers that drive the frames themselves:
@@ -149,7 +150,7 @@ public:
     // Score pages whose opening has not ended yet.
     std::size_t pagesScoresEnCours() const { return m_pagesScores.size(); }
     static constexpr const char* kAvisPageScores =
-        "The score page could not be opened:#nno web browser was found.";
+        "The score page could not be opened: #nno web browser was found. ";
     static constexpr int kDureeAvisPageScores = 8000;
     // "Time: 0h1m23s456ms" for a play time of 83456 ms.
     static std::string texteTempsWin(int t);
