@@ -36,6 +36,7 @@ Interface::Interface()
 {
     tps_depuis_update.reset();
     depuisAction.reset();
+    depuisAnnonce.reset();
 }
 
 Interface::~Interface() { m_font.clean(); }
@@ -54,7 +55,7 @@ void Interface::initialiser(int largeur, int hauteur, const char* fontpath)
     m_hauteur = hauteur > 0 ? hauteur : 480;
 
     if (textes.empty()) {
-        textes.resize(2);
+        textes.resize(3);
         etiquettes.resize(kLabels);
         // Beside the same icons as the player's own counts: the word tells them apart.
         for (unsigned id = 5; id <= 7; ++id)
@@ -79,6 +80,8 @@ void Interface::initialiser(int largeur, int hauteur, const char* fontpath)
 
     m_attente.ini(m_largeur, m_hauteur, &m_font);
     m_attente.setContour(0, 0, 0, 255);
+    textes[2].ini(m_largeur, m_hauteur, &m_font);
+    textes[2].setContour(0, 0, 0, 160);
 
     iniEtiquettes();
 }
@@ -294,6 +297,7 @@ void Interface::display()
     }
     if (actionVisible())
         textes[1].draw(255, 255, 255);
+    dessinerAnnonce();
     for (unsigned i = 0; i < kLabels; ++i) {
         if (i == 4 || i == 9 || i == 10)
             continue;
@@ -352,6 +356,40 @@ void Interface::activerAction(const std::string& texte, int ms)
     if (textes.size() > 1)
         textes[1].setTexte(texte);
     tempsaction = ms;
+}
+
+void Interface::annoncer(const std::string& texte, int ms)
+{
+    depuisAnnonce.reset();
+    m_annonce = texte;
+    tempsAnnonce = ms;
+}
+
+std::string Interface::annonce() const
+{
+    GTemps t = depuisAnnonce;
+    t.couler();
+    return t.timePast() < tempsAnnonce ? m_annonce : std::string();
+}
+
+void Interface::dessinerAnnonce()
+{
+    GTemps t = depuisAnnonce;
+    t.couler();
+    const int reste = tempsAnnonce - t.timePast();
+    if (reste <= 0 || m_annonce.empty() || textes.size() < 3 || !fontload)
+        return;
+    Texte& legende = textes[2];
+    legende.setTexte(m_annonce);
+    legende.setTaille(0.85f);
+    // Each line centred on its own would need a text per line; the widest
+    // one is centred and the others start where it starts.
+    legende.setX(0.5f - legende.largeurPixels() / (2.0f * static_cast<float>(m_largeur)));
+    legende.setY(0.82f);
+    const float opacite = reste >= 500 ? 255.0f : 255.0f * static_cast<float>(reste) / 500.0f;
+    legende.setAlpha(opacite);
+    legende.setContour(0, 0, 0, static_cast<int>(opacite * 0.6f));
+    legende.draw(255, 235, 160);
 }
 
 void Interface::activerEtiquette(unsigned id)

@@ -51,6 +51,13 @@ public:
     void setFPS(bool on);
     // The action prompt, shown for ms milliseconds.
     void activerAction(const std::string& texte, int ms);
+    // A caption centred near the top of the window, shown for ms
+    // milliseconds and fading out over its last half second; lines are
+    // separated by "#n" as in every text (the printer drops the character
+    // before it, a blank).
+    void annoncer(const std::string& texte, int ms);
+    // The caption's text while it is shown, "" otherwise.
+    std::string annonce() const;
 
     void activerEtiquette(unsigned id);
     void activerEtiquette(unsigned id, int* v);
@@ -94,6 +101,10 @@ private:
     bool fontload = false;
     GTemps depuisAction;
     int tempsaction = 0;
+    GTemps depuisAnnonce;
+    int tempsAnnonce = 0;
+    std::string m_annonce;
+    void dessinerAnnonce();
     int lastherosvie = 0;
     // The numbers labels 0 to 2 showed last, for the developer's trace.
     int m_traceCompteurs[3] = {-1, -1, -1};

@@ -193,6 +193,8 @@ void Jeu::commencer()
     m_reference = GTemps::now();
     m_herosMortVu = false;
     m_changementEnAttente = false;
+    m_echecPageScoresDit = false;
+    interf.annoncer("", 0);  // a caption of the play before goes with it
     m_continuer = true;
 }
 
@@ -390,9 +392,31 @@ void Jeu::notices()
 void Jeu::sendScoreOnline(int score)
 {
     const std::string adresse = ScoreUpload::adresse(score, timeWin, sizeMap, map);
-    if (!openUrl(adresse))
-        std::cerr << "can't open the web browser for the score page" << std::endl;
+    // A handful at most: each click starts one, and the screen follows them.
+    if (m_pagesScores.size() < 8)
+        m_pagesScores.push_back(std::make_unique<OuvertureUrl>(adresse));
     std::cerr << "url: " << adresse << std::endl;
+    suivrePageScores();
+}
+
+bool Jeu::suivrePageScores()
+{
+    bool echec = false;
+    for (std::size_t i = 0; i < m_pagesScores.size();) {
+        const OuvertureUrl::Etat e = m_pagesScores[i]->etat();
+        if (e == OuvertureUrl::Etat::EnCours) {
+            ++i;
+            continue;
+        }
+        echec = echec || e == OuvertureUrl::Etat::Echec;
+        m_pagesScores.erase(m_pagesScores.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (echec && !m_echecPageScoresDit) {
+        m_echecPageScoresDit = true;
+        std::cerr << "can't open the web browser for the score page" << std::endl;
+        interf.annoncer(kAvisPageScores, kDureeAvisPageScores);
+    }
+    return m_echecPageScoresDit;
 }
 
 // ---- Rendering ----------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "online/Datagram.h"
 #include "world/Ids.h"
 #include "world/MapFile.h"
+#include "platform/Browser.h"
 
 class Aldisplay;
 class Bouton;
@@ -38,6 +39,7 @@ class Gtexture;
 class HeroControls;
 class Objet;
 class Online;
+class OuvertureUrl;
 class TokenReader;
 class World;
 struct player;
@@ -92,6 +94,13 @@ public:
     // Plays map in the mode m_mode; leaves the next command in para.
     void jouer();
 
+    // The caption shown after a death in a challenge level, and for how long (ms).
+    static constexpr const char* kAnnonceMortChallenge =
+        "A death costs time: the clock runs on, #n"
+        "and the gems, drops and mushrooms start again. #n"
+        "\"Restart\" on the pause screen starts anew. ";
+    static constexpr int kDureeAnnonceMort = 6000;
+
     // The three steps of jouer, for callers that drive the frames themselves:
     // start a play, run one frame, end the play. frame() answers whether the
     // loop goes on.
@@ -130,8 +139,19 @@ public:
     // "Return to Lobby" of the host's pause screen: the match ends through its
     // objective, and the loop leaves for the lobby after the objective's delay.
     void retourLobby();
-    // Opens the score page of the score server for this level's score.
+    // Opens the score page of the score server for this level's score. The
+    // page is opened by the desktop's opener, whose outcome comes later:
+    // suivrePageScores follows it.
     void sendScoreOnline(int score);
+    // Follows the score pages being opened; the first that cannot be opened
+    // in this play is said once, in a line on the error stream and in a
+    // caption on the screen (kAvisPageScores). Answers whether it was said.
+    bool suivrePageScores();
+    // Score pages whose opening has not ended yet.
+    std::size_t pagesScoresEnCours() const { return m_pagesScores.size(); }
+    static constexpr const char* kAvisPageScores =
+        "The score page could not be opened: #nno web browser was found. ";
+    static constexpr int kDureeAvisPageScores = 8000;
     // "Time: 0h1m23s456ms" for a play time of 83456 ms.
     static std::string texteTempsWin(int t);
     // The challenge level after map among the file names of the challenge
@@ -383,6 +403,9 @@ private:
     bool m_sceneTracee = false;     // the scene trace of the map loaded last is written
     bool m_changementEnAttente = false;  // a map change waits for the running fade to end
     bool m_changementCarte = false;      // inside rq: the record in memory is the newest
+    // The score pages being opened, and whether a failure was said in this play.
+    std::vector<std::unique_ptr<OuvertureUrl>> m_pagesScores;
+    bool m_echecPageScoresDit = false;
     GTemps m_herosMort;              // since the local hero died
     bool m_herosMortVu = false;
     bool m_imageEnvoyee = false;  // a drawn frame waits to be shown

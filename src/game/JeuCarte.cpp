@@ -224,8 +224,10 @@ void Jeu::loadMap(const std::string& path)
     m_sceneTracee = false;
     if (world != nullptr) {
         world->setMap(path);
-        if (m_mode == "challenge")
+        if (m_mode == "challenge") {
             world->resetBonuses();
+            world->resetTotaux();
+        }
     }
     skybox.setSoleilPos(Vector3D(280, 280, 200));
     skybox.setGtexture(gtext);

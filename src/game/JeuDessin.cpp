@@ -230,6 +230,11 @@ void Jeu::butsFade()
     fade.update();
     if (rqmap && fade.endFade()) {
         Objet* hero = heros();
+        // A death in a challenge level costs the time it took: the level
+        // starts again with no gems, drops or mushrooms, but its clock runs
+        // on. The player is told so, and where to start the level anew.
+        if (hero != nullptr && hero->getVie() < 1 && m_mode == "challenge")
+            interf.annoncer(kAnnonceMortChallenge, kDureeAnnonceMort);
         if (hero != nullptr && hero->getVie() < 1 && world != nullptr) {
             world->herosvie = world->herosviemax;
             hero->setVie(world->herosvie);

@@ -258,6 +258,7 @@ void Jeu::win()
         }
         if (!ouvert)
             break;
+        suivrePageScores();
         survol(boutons);
         dessinerFige(boutons);
         if (!m_continuer)

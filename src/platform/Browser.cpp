@@ -1,5 +1,6 @@
 #include "platform/Browser.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -33,4 +34,83 @@ bool openUrl(const std::string& url)
     while (waitpid(child, &status, 0) < 0) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+OuvertureUrl::OuvertureUrl(const std::string& url)
+{
+    int tube[2];
+    if (pipe2(tube, O_CLOEXEC) != 0) {
+        m_etat = Etat::Echec;
+        return;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        close(tube[0]);
+        close(tube[1]);
+        m_etat = Etat::Echec;
+        return;
+    }
+    if (child == 0) {
+        // The watcher: a grandchild, adopted by init once its parent is gone.
+        const pid_t veilleur = fork();
+        if (veilleur != 0)
+            _exit(veilleur < 0 ? 1 : 0);
+        close(tube[0]);
+        signal(SIGPIPE, SIG_IGN);  // the game may have stopped listening
+        const pid_t ouvreur = fork();
+        if (ouvreur == 0) {
+            const int devnull = open("/dev/null", O_RDWR);
+            if (devnull >= 0) {
+                dup2(devnull, STDIN_FILENO);
+                dup2(devnull, STDERR_FILENO);
+                close(devnull);
+            }
+            execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        bool ouverte = false;
+        if (ouvreur > 0) {
+            while (waitpid(ouvreur, &status, 0) < 0 && errno == EINTR) {
+            }
+            ouverte = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        const char octet = ouverte ? 'o' : 'e';
+        ssize_t ecrit = write(tube[1], &octet, 1);
+        (void)ecrit;
+        _exit(0);
+    }
+    close(tube[1]);
+    m_lecture = tube[0];
+    fcntl(m_lecture, F_SETFL, fcntl(m_lecture, F_GETFL) | O_NONBLOCK);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        close(m_lecture);
+        m_lecture = -1;
+        m_etat = Etat::Echec;
+    }
+}
+
+OuvertureUrl::~OuvertureUrl()
+{
+    if (m_lecture >= 0)
+        close(m_lecture);
+}
+
+OuvertureUrl::Etat OuvertureUrl::etat()
+{
+    if (m_etat != Etat::EnCours || m_lecture < 0)
+        return m_etat;
+    char octet = 0;
+    const ssize_t lu = read(m_lecture, &octet, 1);
+    if (lu < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return m_etat;
+    // A byte tells the outcome; the end of the pipe without one, a watcher
+    // that died before it could tell.
+    m_etat = lu == 1 && octet == 'o' ? Etat::Ouverte : Etat::Echec;
+    close(m_lecture);
+    m_lecture = -1;
+    return m_etat;
 }

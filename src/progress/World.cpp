@@ -335,6 +335,14 @@ void World::resetBonuses()
     d = 0;
 }
 
+void World::resetTotaux()
+{
+    abest = 0;
+    atotal = 0;
+    btotal = 0;
+    ctotal = 0;
+}
+
 void World::resetAll()
 {
     resetBonuses();

@@ -71,6 +71,10 @@ public:
     void resetStats();
     // Every bonus record and the counters a, b, c, d back to 0.
     void resetBonuses();
+    // A challenge level keeps no progress from one try to the next: the best
+    // gem count and the three totals back to 0, so that what the pause screen
+    // shows is what this try took and the points count.
+    void resetTotaux();
     void resetAll();
     Vector3D getHerosPos() const { return herospos; }
     void setHerosPos(Vector3D p) { herospos = p; }

@@ -575,7 +575,7 @@ void Grille::adjustCam(Camera* cam)
         cam->setDistance(dis_cours);
     cam->avancer(-petitPas);
     cam->iniPos();
-    garderHorsDesCorps(cam);
+    garderHorsDesSolides(cam);
 }
 
 namespace {
@@ -607,17 +607,25 @@ double entreeDansBoite(const Vector3D& a, const Vector3D& u, const Vector3D& lo,
 
 } // namespace
 
-// The probe of the walk above passes through characters, so that the camera
-// does not jump in and out each time a slime crosses behind the hero. A
-// monster two units across or more is another matter: from inside its body
-// the view is nothing but the body. The eye is kept in front of such a body,
-// a probe's width short of where the line from the hero's head to the eye
-// enters it, as it is kept in front of a wall; from there it backs out again
-// by 0.1 per frame once the monster has gone.
-void Grille::garderHorsDesCorps(Camera* cam)
+// The walk above steps its probe along the line in fixed steps, and a probe
+// that already touches something at its first step, or a thin slab such as
+// a ledge that falls between two steps, or a block beside whose edge a step
+// lands, lets the eye end up behind the solid or inside it: the picture is
+// then the solid's face, not the hero. So the line from the hero's head to
+// the eye is also tested exactly against every solid drawn box on it (blocks
+// and ledges, doors, wells) and against the body of every monster two units
+// across or more (from inside its body the view is nothing but the body; the
+// walk's probe passes through characters, so that the camera does not jump in
+// and out each time a slime crosses behind the hero, and it still passes
+// through small ones). The eye is kept short of where the line enters the
+// first of them; from there it backs out again by 0.1 per
+// frame once the way is clear. Rotated blocks are not their box and are left
+// to the walk, and so are composites, slopes and rocks.
+void Grille::garderHorsDesSolides(Camera* cam)
 {
     constexpr double kCorpsMin = 1;    // half-width from which a body hides the view
     constexpr double kMarge = 0.4;     // the probe's half-width
+    constexpr double kMargeBoite = 0.1;
     const Vector3D tete = cam->getTarget();
     Vector3D u = cam->getPos() - tete;
     const double distance = u.length();
@@ -634,22 +642,43 @@ void Grille::garderHorsDesCorps(Camera* cam)
     ligne.setTaille((hi - lo) / 2 + Vector3D(kMarge, kMarge, kMarge));
     ligne.setPos(Vector3D((lo.X + hi.X) / 2, (lo.Y + hi.Y) / 2, lo.Z - kMarge));
 
+    // Whether e hides what lies behind it as its collision box does.
+    const auto cache = [&](Objet* e) {
+        if (e == nullptr || e == cam->getCible() || !e->getActive() || !e->getBlock())
+            return false;
+        switch (e->getGenre()) {
+        case Objet::Genre::Monstre:
+        case Objet::Genre::Kingslime: {
+            const Vector3D t = e->getTailleCol();
+            return e->getVie() > 0 && t.X >= kCorpsMin && t.Y >= kCorpsMin;
+        }
+        case Objet::Genre::Block:
+            return e->getDessin() && !e->specificBool(2);
+        case Objet::Genre::Porte:
+        case Objet::Genre::Well:
+            return e->getDessin();
+        default:
+            return false;
+        }
+    };
+
     double limite = distance;
     forEachField(&ligne, [&](FieldCollision* field) {
         for (Objet* e : field->insts()) {
-            if (e == nullptr || e == cam->getCible() || !e->getActive() || !e->getBlock() || e->getVie() <= 0)
-                continue;
-            const Objet::Genre g = e->getGenre();
-            if (g != Objet::Genre::Monstre && g != Objet::Genre::Kingslime)
+            if (!cache(e))
                 continue;
             const Vector3D t = e->getTailleCol();
-            if (t.X < kCorpsMin || t.Y < kCorpsMin)
-                continue;
             const Vector3D p = e->getPos();
             const double entree =
                 entreeDansBoite(tete, u, Vector3D(p.X - t.X, p.Y - t.Y, p.Z), Vector3D(p.X + t.X, p.Y + t.Y, p.Z + 2 * t.Z));
-            if (entree >= 0 && entree - kMarge < limite)
-                limite = entree - kMarge;
+            // A head inside a solid box (a hero hanging from a ledge) leaves
+            // it to the walk: from there no eye on the line sees past it.
+            const bool corps = e->getGenre() == Objet::Genre::Monstre || e->getGenre() == Objet::Genre::Kingslime;
+            // A body is kept a probe's width away; a box, drawn with flat
+            // faces that the near plane cannot cut at that distance, a tenth.
+            const double marge = corps ? kMarge : kMargeBoite;
+            if ((entree > 0 || (corps && entree == 0)) && entree - marge < limite)
+                limite = entree - marge;
         }
     });
     if (limite >= distance)

@@ -10,6 +10,7 @@
 #include "engine/TokenReader.h"
 #include "game/Dialogue.h"
 #include "game/instruction.h"
+#include "objects/Bonus.h"
 #include "menu/Menu.h"
 #include "online/Chat.h"
 #include "support/CapturedErrors.h"
@@ -249,4 +250,123 @@ TEST_F(ChallengeLevelsTest, TheGroveIsWonByForwardAndTappedJumpAtAnyFrameRate)
                                  [&] { return play.world.winlvl; }, false));
         }
     }
+}
+
+namespace {
+
+// The hero set down on each of the first n gems of the level in turn, a few
+// frames on each, so that he takes them as a player would.
+void prendreGemmes(Niveau& play, int n)
+{
+    std::vector<Objet*> gemmes;
+    for (Objet* o : play.jeu.objets)
+        if (auto* b = dynamic_cast<Bonus*>(o); b != nullptr && b->getBonusType() == "bonus1" && b->getActive())
+            gemmes.push_back(o);
+    ASSERT_GE(static_cast<int>(gemmes.size()), n);
+    testsupport::CapturedErrors capture;
+    for (int k = 0; k < n; ++k) {
+        play.jeu.heros()->setPos(gemmes[static_cast<std::size_t>(k)]->getPos());
+        for (int i = 0; i < 4; ++i)
+            play.frame();
+    }
+    capture.end();
+}
+
+// Plays frames until the dead hero stands again in the reloaded level; at
+// most 20 s of play.
+bool attendreRetour(Niveau& play)
+{
+    testsupport::CapturedErrors capture;
+    bool mort = false;
+    for (int i = 0; i < 20000 / 15; ++i) {
+        play.frame();
+        const bool vivant = play.jeu.heros() != nullptr && play.jeu.heros()->getVie() >= 1;
+        if (mort && vivant) {
+            capture.end();
+            return true;
+        }
+        mort = mort || !vivant;
+    }
+    capture.end();
+    return false;
+}
+
+} // namespace
+
+// A death in a challenge level reloads it: its gems, drops and mushrooms
+// count from 0 again, while its clock runs on from the level's start. After
+// the reload a caption tells the player so and where "Restart" is; the
+// totals the pause screen shows are this try's, not the gems of the try
+// before.
+TEST_F(ChallengeLevelsTest, ADeathKeepsTheClockStartsTheCountsAgainAndSaysSo)
+{
+    for (const std::string& level : {std::string("3.Cave"), std::string("4.Tower")}) {
+        SCOPED_TRACE(level);
+        Niveau play(level);
+        ASSERT_NE(play.jeu.heros(), nullptr);
+        prendreGemmes(play, 2);
+        ASSERT_EQ(play.world.a, 2);
+        ASSERT_EQ(play.world.atotal, 2);
+        EXPECT_EQ(play.jeu.interf.annonce(), "");
+        play.jeu.depuis_start.couler();
+        const int avant = play.jeu.depuis_start.timePast();
+
+        play.jeu.heros()->perdreVie(play.jeu.heros()->getVie());
+        ASSERT_TRUE(attendreRetour(play)) << "the hero never stood again";
+        // The counts start again, the totals the pause screen shows with them.
+        EXPECT_EQ(play.world.a, 0);
+        EXPECT_EQ(play.world.atotal, 0);
+        EXPECT_EQ(play.world.btotal, play.world.b);
+        EXPECT_EQ(play.world.ctotal, play.world.c);
+        // The clock does not: it still counts from the level's start.
+        play.jeu.depuis_start.couler();
+        EXPECT_GE(play.jeu.depuis_start.timePast(), avant + 4000);
+        // The caption says both, and where to start the level anew.
+        const std::string annonce = play.jeu.interf.annonce();
+        EXPECT_NE(annonce.find("clock runs on"), std::string::npos) << annonce;
+        EXPECT_NE(annonce.find("gems"), std::string::npos) << annonce;
+        EXPECT_NE(annonce.find("\"Restart\""), std::string::npos) << annonce;
+        EXPECT_NE(annonce.find("pause screen"), std::string::npos) << annonce;
+        // For a few seconds, not for the rest of the level.
+        for (int i = 0; i < (Jeu::kDureeAnnonceMort + 100) / 15; ++i)
+            play.frame();
+        EXPECT_EQ(play.jeu.interf.annonce(), "");
+    }
+}
+
+// "Restart" plays the level again from its start: nothing of the try before
+// is left in the counts or the totals, and the clock starts at 0.
+TEST_F(ChallengeLevelsTest, RestartLeavesNoCountOfTheTryBefore)
+{
+    Niveau play("3.Cave");
+    ASSERT_NE(play.jeu.heros(), nullptr);
+    prendreGemmes(play, 3);
+    ASSERT_EQ(play.world.atotal, 3);
+    testsupport::CapturedErrors capture;
+    play.jeu.terminer();
+    play.jeu.commencer();
+    capture.end();
+    EXPECT_EQ(play.world.a, 0);
+    EXPECT_EQ(play.world.atotal, 0);
+    EXPECT_EQ(play.world.btotal, 0);
+    EXPECT_EQ(play.world.ctotal, 0);
+    play.jeu.depuis_start.couler();
+    EXPECT_LT(play.jeu.depuis_start.timePast(), 100);
+}
+
+// A death outside the challenges costs nothing the caption speaks of (a
+// challenge level's own settings say "mode: challenge", so another map).
+TEST_F(ChallengeLevelsTest, ADeathOutsideAChallengeShowsNoCaption)
+{
+    Play play("data/maps/adventure/bosquet2", "perso");
+    ASSERT_NE(play.jeu.heros(), nullptr);
+    play.jeu.heros()->perdreVie(play.jeu.heros()->getVie());
+    testsupport::CapturedErrors capture;
+    bool vu = false;
+    for (int i = 0; i < 8000 / 15; ++i) {
+        play.frame();
+        vu = vu || !play.jeu.interf.annonce().empty();
+    }
+    capture.end();
+    EXPECT_FALSE(vu);
 }

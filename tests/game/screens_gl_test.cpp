@@ -477,3 +477,70 @@ TEST_F(ScreensGl, SendScoreOnlineTwiceOpensTheScorePageTwice)
 }
 
 } // namespace
+
+namespace {
+
+// Pixels of the caption's warm yellow in the upper third of the frame just drawn.
+int pixelsDeLegende()
+{
+    const auto px = gltest::readPixels();
+    int n = 0;
+    for (int x = 0; x < gltest::kWidth; ++x)
+        for (int y = gltest::kHeight * 2 / 3; y < gltest::kHeight; ++y) {
+            const gltest::Rgb c = gltest::pixel(px, x, y);
+            n += c.r > 180 && c.g > 150 && c.r - c.b > 50 ? 1 : 0;
+        }
+    return n;
+}
+
+} // namespace
+
+// Where no browser opens the score page (BROWSER names one that fails, as
+// when none is installed), the game says so: one line of its own on the
+// error stream and a caption on the screen, once however often the player
+// asked; the desktop opener's own complaints stay off the game's error stream.
+TEST_F(ScreensGl, AScorePageThatCannotBeOpenedIsSaidOnceOnTheScreen)
+{
+    setenv("BROWSER", "false", 1);
+    jouer("data/maps/challenge/1.Grove", "challenge");
+    world.a = 3;
+    jeu.timeWin = 4000;
+    jeu.frame();
+    EXPECT_EQ(pixelsDeLegende(), 0);
+    jeu.sendScoreOnline(world.calculScore(jeu.timeWin));
+    jeu.sendScoreOnline(world.calculScore(jeu.timeWin));
+    // The desktop's opener can take seconds on a busy machine; a minute only
+    // stops a hung test.
+    for (int i = 0; i < 1200 && jeu.pagesScoresEnCours() > 0; ++i) {
+        jeu.suivrePageScores();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    unsetenv("BROWSER");
+    ASSERT_EQ(jeu.pagesScoresEnCours(), 0u);
+    EXPECT_TRUE(jeu.suivrePageScores());
+    EXPECT_EQ(jeu.interf.annonce(), Jeu::kAvisPageScores);
+    jeu.frame();
+    EXPECT_GT(pixelsDeLegende(), 100) << "no caption on the screen";
+
+    const std::string erreurs = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    std::size_t dits = 0;
+    for (std::size_t p = 0; (p = erreurs.find("can't open the web browser for the score page", p)) != std::string::npos; ++p)
+        ++dits;
+    EXPECT_EQ(dits, 1u) << erreurs;
+    EXPECT_EQ(erreurs.find("xdg-open"), std::string::npos) << erreurs;
+    EXPECT_EQ(erreurs.find("no method available"), std::string::npos) << erreurs;
+
+    // A new play starts without it, and a page that opens says nothing.
+    jeu.terminer();
+    setenv("BROWSER", "true", 1);
+    jouer("data/maps/challenge/1.Grove", "challenge");
+    jeu.sendScoreOnline(1);
+    for (int i = 0; i < 1200 && jeu.pagesScoresEnCours() > 0; ++i) {
+        jeu.suivrePageScores();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    unsetenv("BROWSER");
+    EXPECT_FALSE(jeu.suivrePageScores());
+    EXPECT_EQ(jeu.interf.annonce(), "");
+}

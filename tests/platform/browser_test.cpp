@@ -39,3 +39,61 @@ TEST(Browser, AddressIsPassedAsOneArgumentWithoutAShell)
     EXPECT_EQ(recorded, "[" + url + "]\n");
     std::system((std::string("rm -rf ") + dir).c_str());
 }
+
+namespace {
+
+// Asks an opening for its outcome until it has one; a minute only stops a
+// hung test (xdg-open is a shell script, slow to start on a busy machine).
+OuvertureUrl::Etat issue(OuvertureUrl& o)
+{
+    for (int i = 0; i < 1200 && o.etat() == OuvertureUrl::Etat::EnCours; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return o.etat();
+}
+
+} // namespace
+
+// The opening tells whether the desktop's opener found a browser: BROWSER
+// names the one it runs, and "false" is a browser that never opens a page.
+// What the opener says on its error stream about the browsers it tried does
+// not reach the game's.
+TEST(Browser, AnOpeningTellsWhetherAPageWasOpenedAndKeepsTheOpenersLinesOut)
+{
+    const struct
+    {
+        const char* navigateur;
+        OuvertureUrl::Etat attendu;
+    } cas[] = {
+        {"true", OuvertureUrl::Etat::Ouverte},
+        {"false", OuvertureUrl::Etat::Echec},
+        {"/nonexistent/browser", OuvertureUrl::Etat::Echec},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.navigateur);
+        setenv("BROWSER", c.navigateur, 1);
+        testing::internal::CaptureStderr();
+        OuvertureUrl ouverture("http://example.invalid/score.php?a=1");
+        const OuvertureUrl::Etat e = issue(ouverture);
+        const std::string erreurs = testing::internal::GetCapturedStderr();
+        unsetenv("BROWSER");
+        EXPECT_EQ(e, c.attendu);
+        EXPECT_EQ(erreurs, "");
+        // Asked again, the outcome stays.
+        EXPECT_EQ(ouverture.etat(), c.attendu);
+    }
+}
+
+// An opener that cannot be started at all is a failure too, not a page
+// waited for for ever.
+TEST(Browser, AnOpenerThatIsNotInstalledIsAFailure)
+{
+    const char* chemin = std::getenv("PATH");
+    const std::string ancien = chemin != nullptr ? chemin : "";
+    char dir[] = "/tmp/orvane-nopath-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setenv("PATH", dir, 1);
+    OuvertureUrl ouverture("http://example.invalid/");
+    setenv("PATH", ancien.c_str(), 1);
+    EXPECT_EQ(issue(ouverture), OuvertureUrl::Etat::Echec);
+    rmdir(dir);
+}
