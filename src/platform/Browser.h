@@ -3,11 +3,6 @@
 
 #include <string>
 
-// Opens a web address in the desktop's browser: starts "xdg-open" with the
-// address as its one argument (never through a shell) and does not wait for it.
-// Returns false when the process could not be started.
-bool openUrl(const std::string& url);
-
 // An address being opened by "xdg-open" (its one argument, never through a
 // shell), whose outcome can be asked for without waiting: the opener runs
 // under a watcher of its own, adopted by init, that hands its exit status
@@ -34,5 +29,9 @@ private:
     int m_lecture = -1;
     Etat m_etat = Etat::EnCours;
 };
+
+// Opens a web address as OuvertureUrl does and does not follow it: false
+// when the opener could not be started.
+bool openUrl(const std::string& url);
 
 #endif
