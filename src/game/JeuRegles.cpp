@@ -99,16 +99,16 @@ void Jeu::reglesObjets()
     }
 }
 
-// With ORVANE_TRACE_MONSTERS, in a network match: every monster's place ten
-// times a second, with the wall clock, so that two games' places can be
-// compared at the same moment.
+// With ORVANE_TRACE_MONSTERS: every monster's place ten times a second, with
+// the wall clock, so that two games' places can be compared at the same
+// moment, and a play can be followed from outside.
 void Jeu::tracerPlacesMonstres()
 {
     static const bool trace = [] {
         const char* v = std::getenv("ORVANE_TRACE_MONSTERS");
         return v != nullptr && *v != '\0' && std::string(v) != "0";
     }();
-    if (!trace || !multijoueur())
+    if (!trace)
         return;
     m_tracePlaces.couler();
     if (!m_tracePlaces.ecouler(100))
