@@ -500,4 +500,10 @@ void Interface::tracerCompteurs()
             std::cerr << "hud: " << noms[i] << " " << n << std::endl;
         }
     }
+    // The hearts: a blow, a heart picked up, a death and the life a map
+    // starts with are each seen on the trace as on the screen.
+    if (world != nullptr && world->herosvie != m_traceVie) {
+        m_traceVie = world->herosvie;
+        std::cerr << "hud: life " << m_traceVie << std::endl;
+    }
 }

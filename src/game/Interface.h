@@ -106,10 +106,11 @@ private:
     std::string m_annonce;
     void dessinerAnnonce();
     int lastherosvie = 0;
-    // The numbers labels 0 to 2 showed last, for the developer's trace.
+    // The numbers labels 0 to 2 and the hearts showed last, for the developer's trace.
     int m_traceCompteurs[3] = {-1, -1, -1};
+    int m_traceVie = -1;
     // With ORVANE_TRACE_HERO set: one line each time a counter label shows
-    // another number ("hud: gems 2" and so on).
+    // another number ("hud: gems 2" and so on), and the hero's life ("hud: life 3").
     void tracerCompteurs();
     freetype::font_data m_font;
     std::vector<Texte> textes;
