@@ -126,8 +126,9 @@ public:
     // followed object and its eye: pulls the camera in at once when something
     // is in the way, lets it back out by 0.1 per frame otherwise. The eye
     // passes through heroes and small monsters but never stands behind or
-    // inside a drawn solid box (a block, a ledge, a door, a well) or a big
-    // monster's body, which would fill the whole view.
+    // inside a drawn solid box (a block, a ledge, a door, a well), a drawn
+    // cone (a tree's leaves) or a big monster's body, which would fill the
+    // whole view.
     void adjustCam(Camera* cam);
     void setKlm(bool k) { klm = k; }
     bool getKlm() const { return klm; }
@@ -191,8 +192,8 @@ private:
     void fall(Objet* o);
     // A hero landed on a monster, or a monster landed on a hero, slides off.
     void glisserDesMonstres(Objet* o);
-    // Pulls the camera in so that no solid box and no big monster stands
-    // between the followed object's head and the eye.
+    // Pulls the camera in so that no solid box, no drawn cone and no big
+    // monster stands between the followed object's head and the eye.
     void garderHorsDesSolides(Camera* cam);
     void freeAll();
     // Compiles the listed cells: one list per piece (list + 1 + piece), the

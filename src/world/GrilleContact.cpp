@@ -617,10 +617,11 @@ double entreeDansBoite(const Vector3D& a, const Vector3D& u, const Vector3D& lo,
 // across or more (from inside its body the view is nothing but the body; the
 // walk's probe passes through characters, so that the camera does not jump in
 // and out each time a slime crosses behind the hero, and it still passes
-// through small ones). The eye is kept short of where the line enters the
-// first of them; from there it backs out again by 0.1 per
-// frame once the way is clear. Rotated blocks are not their box and are left
-// to the walk, and so are composites, slopes and rocks.
+// through small ones), and against every drawn cone (a tree's leaves, which
+// the hero walks under, fill the view as a body does). The eye is kept short
+// of where the line enters the first of them; from there it backs out again
+// by 0.1 per frame once the way is clear. Rotated blocks are not their box and
+// are left to the walk, and so are composites, slopes and rocks.
 void Grille::garderHorsDesSolides(Camera* cam)
 {
     constexpr double kCorpsMin = 1;    // half-width from which a body hides the view
@@ -644,7 +645,13 @@ void Grille::garderHorsDesSolides(Camera* cam)
 
     // Whether e hides what lies behind it as its collision box does.
     const auto cache = [&](Objet* e) {
-        if (e == nullptr || e == cam->getCible() || !e->getActive() || !e->getBlock())
+        if (e == nullptr || e == cam->getCible() || !e->getActive())
+            return false;
+        // A tree's leaves are a drawn cone that the hero walks under, not a
+        // solid; an eye inside them sees nothing but leaves all the same.
+        if (e->getGenre() == Objet::Genre::Cone)
+            return e->getDessin();
+        if (!e->getBlock())
             return false;
         switch (e->getGenre()) {
         case Objet::Genre::Monstre:

@@ -1,7 +1,7 @@
 // The hero seen from the camera in the shipped levels, drawn in the real
-// window on a fake clock: wherever a ledge, a block or a wall stands between
-// the hero and where the camera would put its eye, the eye comes in front of
-// it, and the hero's own pixels are in the picture.
+// window on a fake clock: wherever a ledge, a block, a wall or a tree's leaves
+// stand between the hero and where the camera would put its eye, the eye comes
+// in front of them, and the hero's own pixels are in the picture.
 #include "game/LevelPlay.h"
 
 #include "engine/GTemps.h"
@@ -87,7 +87,7 @@ struct Vue
     Jeu jeu;
 };
 
-// Places where a solid stands between the hero and the camera's eye at its
+// Places where a solid or leaves stand between the hero and the camera's eye at its
 // full distance: the hero held there (frozen), the view turned as given
 // (yaw and pitch, in degrees).
 struct Place
@@ -101,15 +101,19 @@ struct Place
 
 const Place kPlaces[] = {
     // The Tower's first flight: the ledge above hides the hero from behind and below it.
-    {"4.Tower", "first flight, the ledge slab above", Vector3D(15.3, 18.7, 5.3), 270, 20},
-    {"4.Tower", "first flight's top ledge, the rock pillars ahead, seen from below", Vector3D(15.2, 18.0, 4.5), 80, -20},
+    {"challenge/4.Tower", "first flight, the ledge slab above", Vector3D(15.3, 18.7, 5.3), 270, 20},
+    {"challenge/4.Tower", "first flight's top ledge, the rock pillars ahead, seen from below", Vector3D(15.2, 18.0, 4.5),
+     80, -20},
+    // The wood, where the fairy's first spell is cast towards the glade's
+    // gate: a tree stands behind the hero.
+    {"adventure/bosquet3", "the tree at (24, 3) behind, its leaves", Vector3D(26.16, 6.0, 1.0), 244.7, 20},
 };
 
 TEST_F(CameraViewGl, TheHeroIsSeenWhereASolidStandsBetweenHimAndTheEye)
 {
     for (const Place& p : kPlaces) {
         SCOPED_TRACE(std::string(p.niveau) + ": " + p.quoi);
-        Vue vue(std::string("data/maps/challenge/") + p.niveau);
+        Vue vue(std::string("data/maps/") + p.niveau);
         Objet* hero = vue.jeu.heros();
         ASSERT_NE(hero, nullptr);
         hero->setPos(p.heros);
@@ -128,7 +132,9 @@ TEST_F(CameraViewGl, TheHeroIsSeenWhereASolidStandsBetweenHimAndTheEye)
         }
         hero->setPos(p.heros);
         const int n = vue.pixelsDuHeros();
-        EXPECT_GT(n, 150) << "the hero is not in the picture";
+        // (The hero whole at the camera's full distance is some 3,000 pixels
+        // of the test window; behind the wood's leaves, 600 showed through.)
+        EXPECT_GT(n, 1500) << "the hero is not in the picture, or hardly";
     }
 }
 
