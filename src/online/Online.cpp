@@ -138,7 +138,7 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
     const bool ipLue = inet_pton(AF_INET, ipS.c_str(), &adresse) == 1;
     if (!m_serveur && !ipLue)
         return echec("\"" + printable(ipS) + "\" is not an IPv4 address");
-    m_sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+    m_sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (m_sock < 0)
         return echec(std::string("cannot open a UDP socket: ") + std::strerror(errno));
     timeval attente{};

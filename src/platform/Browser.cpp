@@ -3,9 +3,48 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// Closes every descriptor above the standard streams but `garder`, in a
+// child after its fork: the game's socket, files and X connection must not
+// live on in the watcher, the desktop's opener or the browser it starts (a
+// browser holding the game's UDP port would keep the next game from hosting
+// on it). Only system calls here, as a forked child of a threaded process may
+// make.
+void fermerDescripteursHerites(int garder)
+{
+    auto fermerDe = [](unsigned premier, unsigned dernier) {
+        if (premier > dernier)
+            return;
+#ifdef SYS_close_range
+        if (syscall(SYS_close_range, premier, dernier, 0u) == 0)
+            return;
+#endif
+        // A kernel without close_range: every number up to the limit, bounded
+        // so that a huge limit costs no long loop.
+        rlimit limite{};
+        unsigned haut = 4096;
+        if (getrlimit(RLIMIT_NOFILE, &limite) == 0 && limite.rlim_cur != RLIM_INFINITY)
+            haut = static_cast<unsigned>(limite.rlim_cur < 65536 ? limite.rlim_cur : 65536);
+        for (unsigned fd = premier; fd <= dernier && fd < haut; ++fd)
+            close(static_cast<int>(fd));
+    };
+    const unsigned premier = STDERR_FILENO + 1;
+    if (garder < static_cast<int>(premier)) {
+        fermerDe(premier, ~0u);
+        return;
+    }
+    fermerDe(premier, static_cast<unsigned>(garder) - 1);
+    fermerDe(static_cast<unsigned>(garder) + 1, ~0u);
+}
+
+} // namespace
 
 OuvertureUrl::OuvertureUrl(const std::string& url)
 {
@@ -27,6 +66,7 @@ OuvertureUrl::OuvertureUrl(const std::string& url)
         if (veilleur != 0)
             _exit(veilleur < 0 ? 1 : 0);
         close(tube[0]);
+        fermerDescripteursHerites(tube[1]);
         signal(SIGPIPE, SIG_IGN);  // the game may have stopped listening
         const pid_t ouvreur = fork();
         if (ouvreur == 0) {
@@ -34,8 +74,10 @@ OuvertureUrl::OuvertureUrl(const std::string& url)
             if (devnull >= 0) {
                 dup2(devnull, STDIN_FILENO);
                 dup2(devnull, STDERR_FILENO);
-                close(devnull);
+                if (devnull > STDERR_FILENO)
+                    close(devnull);
             }
+            fermerDescripteursHerites(-1);
             execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }

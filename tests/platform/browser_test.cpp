@@ -5,6 +5,10 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,4 +100,59 @@ TEST(Browser, AnOpenerThatIsNotInstalledIsAFailure)
     setenv("PATH", ancien.c_str(), 1);
     EXPECT_EQ(issue(ouverture), OuvertureUrl::Etat::Echec);
     rmdir(dir);
+}
+
+// The desktop's opener, and the browser it may start, get none of the game's
+// descriptors: a browser that kept the game's UDP socket would hold its port
+// after the game ended. A stand-in opener lists what it holds.
+TEST(Browser, TheOpenerInheritsNothingButItsStandardStreams)
+{
+    char dir[] = "/tmp/orvane-fds-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string liste = std::string(dir) + "/fds";
+    {
+        std::ofstream s(std::string(dir) + "/xdg-open");
+        s << "#!/bin/sh\n/bin/ls -l /proc/self/fd > " << liste << ".tmp\nmv " << liste << ".tmp " << liste << "\n";
+    }
+    ASSERT_EQ(chmod((std::string(dir) + "/xdg-open").c_str(), 0755), 0);
+    // What a game holds while it plays: a socket and a file, neither marked
+    // to close on exec.
+    const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(sock, 0);
+    const int fichier = open("/proc/self/exe", O_RDONLY);
+    ASSERT_GE(fichier, 0);
+
+    const char* chemin = std::getenv("PATH");
+    const std::string ancien = chemin != nullptr ? chemin : "";
+    setenv("PATH", (std::string(dir) + ":" + ancien).c_str(), 1);
+    OuvertureUrl ouverture("http://example.invalid/");
+    setenv("PATH", ancien.c_str(), 1);
+    close(sock);
+    close(fichier);
+    EXPECT_EQ(issue(ouverture), OuvertureUrl::Etat::Ouverte);
+
+    std::ifstream in(liste);
+    ASSERT_TRUE(in.good()) << "the stand-in opener did not run";
+    std::string ligne;
+    std::vector<std::string> herites;
+    int standard = 0;
+    while (std::getline(in, ligne)) {
+        const auto fleche = ligne.find(" -> ");
+        if (fleche == std::string::npos)
+            continue;  // "total 0"
+        const auto debut = ligne.rfind(' ', fleche - 1);
+        const std::string numero = ligne.substr(debut + 1, fleche - debut - 1);
+        const std::string cible = ligne.substr(fleche + 4);
+        if (numero == "0" || numero == "1" || numero == "2") {
+            ++standard;
+            continue;
+        }
+        // The listing's own handle on the folder it reads.
+        if (cible.size() >= 3 && cible.compare(cible.size() - 3, 3, "/fd") == 0)
+            continue;
+        herites.push_back(numero + " -> " + cible);
+    }
+    EXPECT_EQ(standard, 3);
+    EXPECT_TRUE(herites.empty()) << "inherited: " << testing::PrintToString(herites);
+    std::system((std::string("rm -rf ") + dir).c_str());
 }
