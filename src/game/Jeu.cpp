@@ -479,14 +479,21 @@ void Jeu::finLigneTemps()
 {
     ++m_fps;
     const unsigned maintenant = GTemps::now();
-    if (maintenant - m_fpsDepuis > 999) {
+    const bool seconde = maintenant - m_fpsDepuis > 999;
+    if (seconde) {
         marquer(", %d FPS.", m_fps);
         interf.m_fps = m_fps;
         m_fps = 0;
         m_fpsDepuis = maintenant;
     }
     m_ligneFinie = m_ligne;
-    if (sortieTemps != nullptr)
+    if (sortieTemps != nullptr) {
         *sortieTemps << m_ligne << '\n';
+        // Once a second the line goes out at once: on a pipe the stream
+        // would otherwise hold some forty frames' lines, and a game drawing a
+        // few frames a second would show none for a minute.
+        if (seconde)
+            sortieTemps->flush();
+    }
     m_ligne.clear();
 }

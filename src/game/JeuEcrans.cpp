@@ -174,15 +174,19 @@ void Jeu::dessinerFige(std::vector<Bouton>& boutons)
     echangerTampons();
     ++m_fps;
     const unsigned maintenant = GTemps::now();
-    if (maintenant - m_fpsDepuis > 999) {
+    const bool seconde = maintenant - m_fpsDepuis > 999;
+    if (seconde) {
         if (sortieTemps != nullptr)
             *sortieTemps << ", " << m_fps << " FPS.";
         interf.m_fps = m_fps;
         m_fps = 0;
         m_fpsDepuis = maintenant;
     }
-    if (sortieTemps != nullptr)
+    if (sortieTemps != nullptr) {
         *sortieTemps << '\n';
+        if (seconde)
+            sortieTemps->flush();  // as play's timing line
+    }
 }
 
 // ---- Level complete ---------------------------------------------------------------------------

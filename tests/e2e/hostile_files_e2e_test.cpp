@@ -110,13 +110,17 @@ TEST(HostileFilesE2E, LevelOfManyKindsPlaysAndEndsClean)
         EXPECT_FALSE(std::regex_search(line, diagnostic)) << line;
 
     // Frames of the whole scene for two seconds of the play's timing lines
-    // (a sanitized game on a software GL driver draws this sky slowly), then
-    // the window's close button.
+    // (a sanitized game on a software GL driver draws this sky slowly, a few
+    // frames a second on a busy machine), then the window's close button.
+    // The line with the frame rate reaches the pipe once a second however
+    // slowly the game draws: the wait's limit only stops a hung game.
     const int avant = game.countLines(Stream::Out, " FPS.");
-    for (int i = 0; i < 1200 && game.running() && game.countLines(Stream::Out, " FPS.") < avant + 2; ++i)
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    while (game.running() && game.countLines(Stream::Out, " FPS.") < avant + 2 &&
+           std::chrono::steady_clock::now() < limite)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(game.running());
-    EXPECT_GE(game.countLines(Stream::Out, " FPS."), avant + 2);
+    ASSERT_GE(game.countLines(Stream::Out, " FPS."), avant + 2) << "no frame rate in four minutes: a hung game";
     ASSERT_TRUE(game.requestClose());
     EXPECT_EQ(game.waitForExit(kSlow), 0);
 }

@@ -83,6 +83,48 @@ TEST_F(JeuTest, FrameFactorPlaysTheWholeFrameUpToEightSteps)
     }
 }
 
+// A stream that keeps what is written and notes where each flush fell.
+class FluxCompteFlush : public std::stringbuf
+{
+public:
+    std::vector<std::size_t> flushes;  // the length written at each flush
+
+protected:
+    int sync() override
+    {
+        flushes.push_back(str().size());
+        return 0;
+    }
+};
+
+// The timing line goes out at once when its frame-rate part is written, once
+// a second, whether frames come fast or a few a second: on a pipe, a slow
+// game's lines would otherwise wait in the stream for a minute.
+TEST_F(JeuTest, TheTimingLineIsFlushedWithItsFrameRateOnceASecond)
+{
+    jouer(carte(""));
+    for (const unsigned pas : {15u, 250u}) {
+        SCOPED_TRACE(pas);
+        FluxCompteFlush tampon;
+        std::ostream flux(&tampon);
+        jeu.sortieTemps = &flux;
+        const int nbFrames = static_cast<int>(4000 / pas);
+        frames(nbFrames, pas);
+        jeu.sortieTemps = &ligne;
+        const std::string texte = tampon.str();
+        std::size_t lignesFps = 0;
+        for (std::size_t p = texte.find(" FPS.\n"); p != std::string::npos; p = texte.find(" FPS.\n", p + 1))
+            ++lignesFps;
+        // Four seconds: three or four frame rates, each flushed as its line ends.
+        EXPECT_GE(lignesFps, 3u);
+        EXPECT_EQ(tampon.flushes.size(), lignesFps);
+        for (const std::size_t fin : tampon.flushes) {
+            ASSERT_GE(fin, 6u);
+            EXPECT_EQ(texte.substr(fin - 6, 6), " FPS.\n");
+        }
+    }
+}
+
 TEST_F(JeuTest, LoadsObjectsLightsTerrainAndSettings)
 {
     jouer(carte("@ settings: jumps: 2 meteo: dynamic meteo: rainy time: night world: 3 sunpos: 1 2 3 mode: perso\n"
