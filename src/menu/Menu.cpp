@@ -245,21 +245,23 @@ void Menu::passeMultijoueur()
         if (!online->carte.empty())
             mapcible = online->carte;
     }
-    // A map the host plays but this side lacks would give an empty world:
-    // the client stays in the lobby and says so, once per match.
-    if (status != 1)
-        m_carteAbsente.clear();
-    if (status == 1 && online->playerFound()) {
-        if (!carteIci(mapcible)) {
-            if (m_carteAbsente != mapcible) {
-                m_carteAbsente = mapcible;
-                avertir("The host's map is not here: " + printable(mapcible) + ".txt");
-            }
-        } else {
-            m_continuer = false;
-        }
-    }
     mode = "client";
+    if (status == 1 && online->playerFound()) {
+        if (carteIci(mapcible)) {
+            m_continuer = false;
+            return;
+        }
+        // A map the host plays but this side lacks would give an empty world.
+        // A player who cannot play the match is not counted in it: this side
+        // leaves the game (its leave report tells the host at once, and the
+        // host's lists tell the others), and the multiplayer page says why.
+        const std::string fichier = printable(mapcible) + ".txt";
+        std::cerr << "menu: left the game. The host's map is not here: " << fichier << std::endl;
+        closeMultiplayer();
+        m_erreurReseau = "The host's map is not here:\n" + fichier;
+        iniButtons(kMultiSetup, boutons.empty() ? std::string() : boutons.front().texte);
+        return;
+    }
     m_lobbyRefresh.couler();
     if (m_lobbyRefresh.ecouler(1000)) {
         m_lobbyRefresh.reset();

@@ -178,7 +178,7 @@ public:
 
     std::string m_ip;
     std::string m_name;
-    std::string m_erreurReseau;      // why the last Host or Join could not open the network
+    std::string m_erreurReseau;      // why the last Host or Join could not open the network, or why this side left (a row a line)
     int m_port = 0;
     int o_type = 0;
     int o_but = 0;
@@ -274,7 +274,6 @@ private:
     Bouton m_avis;          // a short notice under the page (refused names, failed writes)
     GTemps m_avisDepuis;
     bool m_entreeAnnulee = false;
-    std::string m_carteAbsente;  // the host's map of the match under way that this client lacks
 };
 
 #endif

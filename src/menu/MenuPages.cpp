@@ -420,9 +420,18 @@ void Menu::pageMultiSetup()
     ajouter("Join", 0.1, 0.35);
     ajouterRetour("Back", 0.3);
     if (!m_erreurReseau.empty()) {
-        Bouton& e = ajouter(m_erreurReseau, 0.1, 0.6);
-        e.clicable = false;
-        e.m_color = kReturnColour;
+        // One row a line, the last one just above the name; each row fits the window.
+        std::vector<std::string> lignes;
+        std::size_t debut = 0;
+        for (std::size_t fin; (fin = m_erreurReseau.find('\n', debut)) != std::string::npos; debut = fin + 1)
+            lignes.push_back(m_erreurReseau.substr(debut, fin - debut));
+        lignes.push_back(m_erreurReseau.substr(debut));
+        for (std::size_t i = 0; i < lignes.size(); ++i) {
+            Bouton& e = ajouter(lignes[i], 0.1, 0.6 + 0.05 * static_cast<double>(lignes.size() - 1 - i));
+            e.clicable = false;
+            e.m_color = kReturnColour;
+            tenirDans(e, 0.9 - e.m_x);
+        }
         m_erreurReseau.clear();
     }
 }

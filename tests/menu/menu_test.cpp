@@ -16,11 +16,14 @@
 #include "support/UdpPort.h"
 #include "support/Files.h"
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using testsupport::TempWorkDir;
 
@@ -900,9 +903,10 @@ TEST_F(MenuEventsTest, LettersTypedWithTheReturnThatOpensTheLobbyChatAreTheLines
 namespace {
 
 // A client in the lobby when its host starts a match on a map this side does
-// not have: no empty world is played; the lobby stays, and says which map is
-// missing, once for the match. With the map there, the match starts.
-TEST_F(MenuTest, AClientLackingTheHostsMapStaysInTheLobbyAndSaysSo)
+// not have: no empty world is played, and a player who cannot play the match
+// is not counted in it, so this side leaves the game and the multiplayer page
+// says which map is missing. With the map there, the match starts.
+TEST_F(MenuTest, AClientLackingTheHostsMapLeavesTheGameAndSaysWhy)
 {
     const struct
     {
@@ -922,43 +926,141 @@ TEST_F(MenuTest, AClientLackingTheHostsMapStaysInTheLobbyAndSaysSo)
         menu.iniButtons(Menu::kLobby, "");
         menu.setContinuer(true);
         testsupport::CapturedErrors capture;
+        testsupport::CapturedOutput capture2;
         {
             std::lock_guard<std::mutex> lock(online.verrou);
             online.objectf.status = 1;
         }
         menu.passeMultijoueur();
-        const std::string err = capture.log();
+        const std::string err = capture.end();
+        capture2.end();
         EXPECT_EQ(menu.mapcible, c.carte);
-        EXPECT_EQ(menu.mode, "client");
         EXPECT_EQ(menu.continuer(), !c.ici) << "the match starts only with the map here";
         if (c.ici) {
             EXPECT_EQ(err.find("not here"), std::string::npos) << err;
+            EXPECT_TRUE(online.active());
+            EXPECT_EQ(menu.mode, "client");
+            online.fermer();
             continue;
         }
-        EXPECT_EQ(menu.getPage(), Menu::kLobby);
-        EXPECT_NE(menu.notice().find(std::string(c.carte) + ".txt"), std::string::npos) << menu.notice();
-        EXPECT_NE(err.find("menu: The host's map is not here: " + std::string(c.carte) + ".txt"), std::string::npos)
+        EXPECT_FALSE(online.active()) << "a side that cannot play stays in no game";
+        EXPECT_EQ(menu.getPage(), Menu::kMultiSetup);
+        // Why, in two rows: the words, and the file under them.
+        const Bouton* b = find("The host's map is not here:");
+        const Bouton* fichier = find(std::string(c.carte) + ".txt");
+        ASSERT_NE(b, nullptr) << "the multiplayer page says why";
+        ASSERT_NE(fichier, nullptr) << "the multiplayer page names the map";
+        EXPECT_FALSE(b->clicable);
+        EXPECT_FALSE(fichier->clicable);
+        EXPECT_GT(b->m_y, fichier->m_y);
+        EXPECT_NE(err.find("menu: left the game. The host's map is not here: " + std::string(c.carte) + ".txt"),
+                  std::string::npos)
             << err;
-        // The next passes of the same match neither start it nor say it again.
+        // The next passes neither start a match nor say it again.
+        testsupport::CapturedErrors capture3;
         for (int i = 0; i < 3; ++i)
             menu.passeMultijoueur();
         EXPECT_TRUE(menu.continuer());
-        EXPECT_EQ(capture.log().find("not here"), std::string::npos);
-        // The host's next match on the same map is told again.
-        {
-            std::lock_guard<std::mutex> lock(online.verrou);
-            online.objectf.status = 0;
-        }
-        menu.passeMultijoueur();
-        {
-            std::lock_guard<std::mutex> lock(online.verrou);
-            online.objectf.status = 1;
-        }
-        menu.passeMultijoueur();
-        EXPECT_TRUE(menu.continuer());
-        EXPECT_NE(capture.end().find("not here"), std::string::npos);
+        EXPECT_EQ(capture3.end().find("not here"), std::string::npos);
     }
-    online.activer(false);
+}
+
+// Polls f (the menu's passes among them) until it holds; the limit only
+// stops a hung game.
+bool attendreMenu(const std::function<bool()>& f, int ms = 30000)
+{
+    for (int t = 0; t < ms; t += 10) {
+        if (f())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return f();
+}
+
+// Another side of the game in this process, on its own socket.
+struct AutreCote
+{
+    Online o;
+    Chat chat;
+    std::string carte;
+
+    AutreCote(bool hote, const std::string& nom, const std::string& c, int port) : carte(c)
+    {
+        o.activer(true);
+        o.map = &carte;
+        o.setServeur(hote);
+        o.initialiser(nom, "127.0.0.1", port, 60);
+        o.lobbyThreads(&chat);
+    }
+    ~AutreCote() { o.fermer(); }
+    std::vector<std::string> noms()
+    {
+        std::lock_guard<std::mutex> l(o.verrou);
+        std::vector<std::string> n;
+        for (const player& p : o.playerList)
+            n.push_back(p.name);
+        return n;
+    }
+    bool montre(const std::string& ligne)
+    {
+        for (const message& m : chat.messages())
+            if (m.msg == ligne)
+                return true;
+        return false;
+    }
+};
+
+// Three sides on 127.0.0.1: a host, a client with the host's map and this
+// menu's side, which lacks it. Once the host starts, this side leaves with
+// its leave report: the host and the other client list two players again,
+// and the host tells its chat that the player left by its own word.
+TEST_F(MenuTest, APlayerLackingTheMapIsNoLongerListedByTheHostNorTheOtherClient)
+{
+    const int port = freeUdpPort();
+    ASSERT_GT(port, 0);
+    const std::string carte = "data/maps/multiplayer/survival_absente";
+    AutreCote hote(true, "Hote", carte, port);
+    ASSERT_TRUE(hote.o.erreur().empty()) << hote.o.erreur();
+    hote.o.setObjectif(3, -1, -1);
+    AutreCote ann(false, "Ann", "data/maps/multiplayer/deathmatch_arena", port);
+
+    dir.write("data/multiplayer.txt", std::to_string(port) + " 127.0.0.1 Bob");
+    menu.iniButtons(Menu::kMultiSetup, "x");
+    clic("Join");
+    ASSERT_EQ(menu.getPage(), Menu::kJoining);
+    ASSERT_TRUE(attendreMenu([&] {
+        menu.passeMultijoueur();
+        return menu.getPage() == Menu::kLobby;
+    }));
+    const auto troisNommes = [](std::vector<std::string> n) {
+        std::sort(n.begin(), n.end());
+        return n == std::vector<std::string>{"Ann", "Bob", "Hote"};
+    };
+    ASSERT_TRUE(attendreMenu([&] {
+        menu.passeMultijoueur();
+        return troisNommes(hote.noms()) && troisNommes(ann.noms());
+    })) << "in the lobby every side lists the three players";
+    EXPECT_EQ(menu.mapcible, carte);
+
+    hote.o.setStatus(1);
+    hote.o.resetTime();
+    ASSERT_TRUE(attendreMenu([&] {
+        menu.passeMultijoueur();
+        return menu.getPage() != Menu::kLobby;
+    }));
+    EXPECT_TRUE(menu.continuer()) << "no match is played without its map";
+    EXPECT_EQ(menu.getPage(), Menu::kMultiSetup);
+    EXPECT_FALSE(online.active());
+    EXPECT_NE(find("The host's map is not here:"), nullptr);
+    EXPECT_NE(find(carte + ".txt"), nullptr);
+
+    const std::vector<std::string> deux{"Hote", "Ann"};
+    EXPECT_TRUE(attendreMenu([&] { return hote.noms() == deux; })) << "the host still lists Bob";
+    EXPECT_TRUE(attendreMenu([&] { return hote.montre("Bob has left the game(user)."); }));
+    const std::vector<std::string> deuxChezAnn{"Ann", "Hote"};
+    EXPECT_TRUE(attendreMenu([&] { return ann.noms() == deuxChezAnn; })) << "Ann still lists Bob";
+    ann.o.fermer();
+    hote.o.fermer();
 }
 
 } // namespace
