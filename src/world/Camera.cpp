@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -37,9 +38,10 @@ void Camera::iniPos()
         m_beta = 30;
         m_alpha = m_cible->getRZ();
     }
+    const double beta = getBetaVue();
     const double a = m_alpha * kDeg;
-    const double b = m_beta * kDeg;
-    const double flat = std::sin((90.0 - m_beta) * kDeg);
+    const double b = beta * kDeg;
+    const double flat = std::sin((90.0 - beta) * kDeg);
     m_position = m_target + Vector3D(std::cos(a) * flat, std::sin(a) * flat, std::sin(b)) * m_distance;
     m_directeur = Vector3D(-std::cos(a), -std::sin(a), 0);
 
@@ -71,6 +73,39 @@ void Camera::iniPos()
     }
     m_cible->m_alpha = m_alpha;
     m_cible->setDirecteur(m_directeur);
+}
+
+double Camera::distanceVueEntiere(double beta) const
+{
+    const double depasse = m_distance_max + 1;
+    if (!m_cible)
+        return depasse;
+    // The view is 70 degrees high at 4:3 (see the game's projection); a body
+    // is whole when it keeps a little inside that.
+    constexpr double kDemiChamp = 31 * kDeg;
+    const double tanV = std::tan(kDemiChamp), tanH = tanV * 4.0 / 3.0;
+    const double a = m_alpha * kDeg, b = beta * kDeg;
+    const Vector3D arriere(std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b));
+    const Vector3D droite(-std::sin(a), std::cos(a), 0);
+    const Vector3D haut(-std::cos(a) * std::sin(b), -std::sin(a) * std::sin(b), std::cos(b));
+    const Vector3D p = m_cible->getPos(), t = m_cible->getTaille();
+    const Vector3D cible = p + Vector3D(0, 0, kLookHeight);
+    const double r = std::max(t.X, t.Y);
+    const auto scal = [](const Vector3D& u, const Vector3D& v) { return u.X * v.X + u.Y * v.Y + u.Z * v.Z; };
+    for (double d = 0.3; d <= m_distance_max + 1e-9; d += 0.1) {
+        const Vector3D oeil = cible + arriere * d;
+        bool entier = true;
+        // The feet and the top of the body, all around it.
+        for (int k = 0; k < 16 && entier; ++k) {
+            const double c = k % 8 * 45 * kDeg;
+            const Vector3D w = p + Vector3D(r * std::cos(c), r * std::sin(c), k < 8 ? 0 : 2 * t.Z) - oeil;
+            const double z = -scal(w, arriere);
+            entier = z > 0.05 && std::fabs(scal(w, droite)) <= tanH * z && std::fabs(scal(w, haut)) <= tanV * z;
+        }
+        if (entier)
+            return d;
+    }
+    return depasse;
 }
 
 void Camera::look()

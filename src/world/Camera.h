@@ -46,6 +46,16 @@ public:
     void setDistance(double d) { m_distance = d; }
     double getAlpha() const { return m_alpha; }
     double getBeta() const { return m_beta; }
+    // The pitch the eye stands at: the player's, unless the collision pass
+    // raised or lowered it because from the player's the followed object
+    // could not be seen whole (a solid close behind it).
+    double getBetaVue() const { return m_incline ? m_betaVue : m_beta; }
+    void setBetaVue(double b) { m_betaVue = b, m_incline = true; }
+    void libererBetaVue() { m_incline = false; }
+    // The shortest distance from which the followed object's whole body is
+    // in the view, the eye at the pitch beta and the present yaw; more than
+    // the maximum distance when none up to it is.
+    double distanceVueEntiere(double beta) const;
     void setAlpha(double a) { m_alpha = a; }
     void setBeta(double b) { m_beta = b; }
     const Quest& getQuest() const { return quest; }
@@ -90,6 +100,8 @@ private:
     double ft = 0;
     bool camKilled = false;
     Vector3D positionKill;
+    double m_betaVue = 0;
+    bool m_incline = false;
 };
 
 #endif

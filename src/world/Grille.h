@@ -125,10 +125,11 @@ public:
     // Keeps terrain and blocking objects out of the line between the camera's
     // followed object and its eye: pulls the camera in at once when something
     // is in the way, lets it back out by 0.1 per frame otherwise. The eye
-    // passes through heroes and small monsters but never stands behind or
-    // inside a drawn solid box (a block, a ledge, a door, a well), a drawn
-    // cone (a tree's leaves) or a big monster's body, which would fill the
-    // whole view.
+    // passes through heroes but never stands behind or inside a drawn solid
+    // box (a block, a ledge, a door, a well), a drawn cone (a tree's leaves)
+    // or a living monster's body, which would fill the whole view. Where that
+    // would bring it so close that the followed object is not seen whole, the
+    // eye takes the nearest pitch from which it is (from above first).
     void adjustCam(Camera* cam);
     void setKlm(bool k) { klm = k; }
     bool getKlm() const { return klm; }
@@ -192,9 +193,15 @@ private:
     void fall(Objet* o);
     // A hero landed on a monster, or a monster landed on a hero, slides off.
     void glisserDesMonstres(Objet* o);
-    // Pulls the camera in so that no solid box, no drawn cone and no big
-    // monster stands between the followed object's head and the eye.
+    // The camera pass's parts: the probe's stepped walk out to the maximum
+    // distance at the present angles (whether it met something, and the
+    // last free distance), where the eye settles after it, and the pull in
+    // that keeps no solid box, drawn cone or living monster between the
+    // followed object's head and the eye, with the distance it allows.
+    double sonderCam(Camera* cam, bool& bute, bool fine);
+    double distanceLibre(Camera* cam, double dis_cours, bool bute);
     void garderHorsDesSolides(Camera* cam);
+    double limiteSolides(Camera* cam);
     void freeAll();
     // Compiles the listed cells: one list per piece (list + 1 + piece), the
     // cells of one square chunk drawn with one texture, flat runs merged into

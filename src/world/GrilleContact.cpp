@@ -508,16 +508,22 @@ void Grille::fall(Objet* o)
 // ---------------------------------------------------------------------------
 // Camera collision
 
-void Grille::adjustCam(Camera* cam)
+// The stepped walk of the camera's probe out from the followed object at the
+// camera's present angles: returns the last free distance, and whether the
+// walk met something (the distance then is just in front of it).
+double Grille::sonderCam(Camera* cam, bool& bute, bool fine)
 {
-    if (cam == nullptr || cam->getCible() == nullptr)
-        return;
     const double pas = 0.5;
     const double petitPas = 0.1;
-    const Vector3D sousOeil(0, 0, -0.15);
+    // The player's own pitch is walked with the probe that keeps the eye well
+    // away from every face (it reaches 0.75 above the eye); a pitch the pass
+    // tries in its place, with a small one around the eye, which finds the
+    // way back under a ledge just above the hero's head.
+    const Vector3D grosse = fine ? Vector3D(0.25, 0.25, 0.25) : Vector3D(1, 1, 1);
+    const Vector3D petite = fine ? Vector3D(0.2, 0.2, 0.2) : Vector3D(0.4, 0.4, 0.45);
+    const Vector3D sousOeil(0, 0, fine ? -0.2 : -0.15);
     const double maximum = cam->getDistanceMax();
 
-    const double dis_ini = cam->getDistance();
     cam->setDistance(0);
     cam->avancer(-pas);
     cam->iniPos();
@@ -525,7 +531,7 @@ void Grille::adjustCam(Camera* cam)
     // The probe passes through heroes and monsters (type "camera").
     Objet simul;
     simul.setType("camera");
-    simul.setTaille(Vector3D(1, 1, 1));
+    simul.setTaille(grosse);
     simul.setPos(cam->getPos() + sousOeil);
     bool col = false;
     bool yacol = false;
@@ -548,7 +554,7 @@ void Grille::adjustCam(Camera* cam)
         }
         // Something is in the way: back one coarse step, then walk out finely.
         int gorq = 0;
-        simul.setTaille(Vector3D(0.4, 0.4, 0.45));
+        simul.setTaille(petite);
         cam->avancer(pas);
         const double saveDist = cam->getDistance();
         while (!yacol && gorq <= 44 && cam->getDistance() < maximum) {
@@ -569,9 +575,67 @@ void Grille::adjustCam(Camera* cam)
         }
     }
     findAndDeleteObj(&simul);
+    bute = col && yacol;
+    return dis_cours;
+}
+
+// Where the eye settles at the camera's present angles once it has backed
+// out as far as it may: the walk's distance, or the maximum, kept short of
+// the solids on the line.
+double Grille::distanceLibre(Camera* cam, double dis_cours, bool bute)
+{
+    const double maximum = cam->getDistanceMax();
+    cam->setDistance(bute ? std::min(dis_cours + 0.1, maximum) : maximum);
+    cam->iniPos();
+    return std::min(cam->getDistance(), limiteSolides(cam));
+}
+
+// When the way back from the player's pitch is so short that the followed
+// object would not be seen whole (under a ledge, a tree or a wall right
+// behind it the head alone filled the view), the eye is placed at the
+// nearest pitch from which it is, looking from higher up first; with none,
+// it stays at the player's pitch. The player's pitch is kept for his
+// aim and comes back as soon as the way clears.
+void Grille::adjustCam(Camera* cam)
+{
+    if (cam == nullptr || cam->getCible() == nullptr)
+        return;
+    const double petitPas = 0.1;
+    const double dis_ini = cam->getDistance();
+    const double maximum = cam->getDistanceMax();
+
+    cam->libererBetaVue();
+    bool bute = false;
+    double dis_cours = sonderCam(cam, bute, false);
+    const double beta = cam->getBeta();
+    const double entiere = cam->distanceVueEntiere(beta);
+    // (From low enough below, the body is never whole: that view is left as
+    // the player turned it. The pitches tried look level or from above: from
+    // below, the eye would go under the floor.)
+    if (entiere <= maximum && distanceLibre(cam, dis_cours, bute) < entiere - 1e-9) {
+        constexpr double kBetaHaut = 80, kBetaBas = 0, kEcart = 10;
+        bool trouve = false;
+        for (int k = 0; !trouve && k * kEcart <= kBetaHaut - kBetaBas; ++k) {
+            for (const double b : {beta + k * kEcart, beta - k * kEcart}) {
+                if (b > kBetaHaut || b < kBetaBas || (k == 0 && b < beta))
+                    continue;
+                cam->setBetaVue(b);
+                bool b_bute = false;
+                const double b_cours = sonderCam(cam, b_bute, true);
+                if (distanceLibre(cam, b_cours, b_bute) >= cam->distanceVueEntiere(b)) {
+                    trouve = true;
+                    dis_cours = b_cours;
+                    bute = b_bute;
+                    break;
+                }
+            }
+        }
+        if (!trouve)
+            cam->libererBetaVue();
+    }
 
     cam->setDistance(dis_ini);
-    if (dis_ini > dis_cours && col && yacol)
+    if (dis_ini > dis_cours && bute)
         cam->setDistance(dis_cours);
     cam->avancer(-petitPas);
     cam->iniPos();
@@ -613,25 +677,34 @@ double entreeDansBoite(const Vector3D& a, const Vector3D& u, const Vector3D& lo,
 // lands, lets the eye end up behind the solid or inside it: the picture is
 // then the solid's face, not the hero. So the line from the hero's head to
 // the eye is also tested exactly against every solid drawn box on it (blocks
-// and ledges, doors, wells) and against the body of every monster two units
-// across or more (from inside its body the view is nothing but the body; the
-// walk's probe passes through characters, so that the camera does not jump in
-// and out each time a slime crosses behind the hero, and it still passes
-// through small ones), and against every drawn cone (a tree's leaves, which
-// the hero walks under, fill the view as a body does). The eye is kept short
-// of where the line enters the first of them; from there it backs out again
-// by 0.1 per frame once the way is clear. Rotated blocks are not their box and
+// and ledges, doors, wells), against the body of every living monster, small
+// as a slime or big as the king (from inside a body the view is nothing but
+// the body: a slime beside a dead hero in the Cave's pit turned the whole
+// picture green; the walk's probe passes through characters), and against
+// every drawn cone (a tree's leaves, which the hero walks under, fill the
+// view as a body does). The eye is kept short of where the line enters the
+// first of them; from there it backs out again by 0.1 per frame once the way
+// is clear. Rotated blocks are not their box and
 // are left to the walk, and so are composites, slopes and rocks.
 void Grille::garderHorsDesSolides(Camera* cam)
 {
-    constexpr double kCorpsMin = 1;    // half-width from which a body hides the view
+    const double limite = limiteSolides(cam);
+    if (limite >= cam->getDistance())
+        return;
+    cam->setDistance(limite);
+    cam->avancer(0);
+    cam->iniPos();
+}
+
+double Grille::limiteSolides(Camera* cam)
+{
     constexpr double kMarge = 0.4;     // the probe's half-width
     constexpr double kMargeBoite = 0.1;
     const Vector3D tete = cam->getTarget();
     Vector3D u = cam->getPos() - tete;
     const double distance = u.length();
     if (distance < 1e-9)
-        return;
+        return cam->getDistance();
     u = u / distance;
     const Vector3D oeil = cam->getPos();
 
@@ -655,10 +728,8 @@ void Grille::garderHorsDesSolides(Camera* cam)
             return false;
         switch (e->getGenre()) {
         case Objet::Genre::Monstre:
-        case Objet::Genre::Kingslime: {
-            const Vector3D t = e->getTailleCol();
-            return e->getVie() > 0 && t.X >= kCorpsMin && t.Y >= kCorpsMin;
-        }
+        case Objet::Genre::Kingslime:
+            return e->getVie() > 0;
         case Objet::Genre::Block:
             return e->getDessin() && !e->specificBool(2);
         case Objet::Genre::Porte:
@@ -688,9 +759,5 @@ void Grille::garderHorsDesSolides(Camera* cam)
                 limite = entree - marge;
         }
     });
-    if (limite >= distance)
-        return;
-    cam->setDistance(limite);
-    cam->avancer(0);
-    cam->iniPos();
+    return limite < distance ? limite : cam->getDistance();
 }

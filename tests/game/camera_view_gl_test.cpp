@@ -1,7 +1,8 @@
 // The hero seen from the camera in the shipped levels, drawn in the real
-// window on a fake clock: wherever a ledge, a block, a wall or a tree's leaves
-// stand between the hero and where the camera would put its eye, the eye comes
-// in front of them, and the hero's own pixels are in the picture.
+// window on a fake clock: wherever a ledge, a block, a wall, a tree's leaves
+// or a monster stand between the hero and where the camera would put its eye,
+// the eye comes in front of them, and the hero is in the picture whole, not
+// his head filling it.
 #include "game/LevelPlay.h"
 
 #include "engine/GTemps.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -61,9 +64,9 @@ struct Vue
         capture.end();
     }
     // The pixels of the frame that differ when the hero is not drawn: the
-    // hero as the player sees him. The second picture is drawn at the same
-    // instant, so nothing else moves.
-    int pixelsDuHeros()
+    // hero as the player sees him, their count and their box. The second
+    // picture is drawn at the same instant, so nothing else moves.
+    gltest::Empreinte pixelsDuHeros()
     {
         frame(0);
         const auto avec = gltest::readPixels();
@@ -71,13 +74,17 @@ struct Vue
         frame(0);
         const auto sans = gltest::readPixels();
         jeu.heros()->setDessin(true);
-        int n = 0;
+        gltest::Empreinte e;
         for (int x = 0; x < gltest::kWidth; ++x)
             for (int y = 0; y < gltest::kHeight; ++y) {
                 const gltest::Rgb a = gltest::pixel(avec, x, y), b = gltest::pixel(sans, x, y);
-                n += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24 ? 1 : 0;
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 24)
+                    continue;
+                ++e.n;
+                e.x0 = std::min(e.x0, x), e.x1 = std::max(e.x1, x);
+                e.y0 = std::min(e.y0, y), e.y1 = std::max(e.y1, y);
             }
-        return n;
+        return e;
     }
 
     Gtexture textures;
@@ -87,9 +94,10 @@ struct Vue
     Jeu jeu;
 };
 
-// Places where a solid or leaves stand between the hero and the camera's eye at its
-// full distance: the hero held there (frozen), the view turned as given
-// (yaw and pitch, in degrees).
+// Places where a solid, leaves or a monster stand between the hero and the
+// camera's eye at its full distance: the hero held there (frozen), the view
+// turned as given (yaw and pitch, in degrees); the hero dead or alive, and the
+// level's first slime held on the line back from his head, that far from it.
 struct Place
 {
     const char* niveau;
@@ -97,6 +105,8 @@ struct Place
     Vector3D heros;
     double alpha;
     double beta;
+    bool mort = false;
+    double slime = 0;
 };
 
 const Place kPlaces[] = {
@@ -107,6 +117,11 @@ const Place kPlaces[] = {
     // The wood, where the fairy's first spell is cast towards the glade's
     // gate: a tree stands behind the hero.
     {"adventure/bosquet3", "the tree at (24, 3) behind, its leaves", Vector3D(26.16, 6.0, 1.0), 244.7, 20},
+    // Nearer the tree: its trunk and leaves close behind the hero.
+    {"adventure/bosquet3", "the tree at (24, 3) close behind", Vector3D(25.2, 4.6, 1.0), 244.7, 20},
+    // The Cave's pit: the hero dead among the slimes, looking up a little,
+    // one slime where the eye would be.
+    {"challenge/3.Cave", "dead in the pit, a slime where the eye would be", Vector3D(20, 10, 2), 0, -20, true, 3.8},
 };
 
 TEST_F(CameraViewGl, TheHeroIsSeenWhereASolidStandsBetweenHimAndTheEye)
@@ -126,15 +141,38 @@ TEST_F(CameraViewGl, TheHeroIsSeenWhereASolidStandsBetweenHimAndTheEye)
         ASSERT_FALSE(vue.jeu.camera.getQuest().questactive);
         vue.jeu.camera.setAlpha(p.alpha);
         vue.jeu.camera.setBeta(p.beta);
-        for (int i = 0; i < 40; ++i) {
+        Objet* slime = nullptr;
+        for (Objet* o : vue.jeu.objets)
+            if (p.slime > 0 && slime == nullptr && o->specificString(1) == "slime")
+                slime = o;
+        ASSERT_EQ(slime != nullptr, p.slime > 0);
+        const auto tenir = [&] {
             hero->setPos(p.heros);
+            if (p.mort)
+                hero->setVie(0);
+            if (slime != nullptr) {
+                const double a = p.alpha * M_PI / 180, b = p.beta * M_PI / 180;
+                const Vector3D c = p.heros + Vector3D(std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), 0) * p.slime;
+                slime->setPos(c);
+                slime->freez(true);
+            }
+        };
+        for (int i = 0; i < 40; ++i) {
+            tenir();
             vue.frame(15);
         }
-        hero->setPos(p.heros);
-        const int n = vue.pixelsDuHeros();
+        tenir();
+        const gltest::Empreinte h = vue.pixelsDuHeros();
         // (The hero whole at the camera's full distance is some 3,000 pixels
-        // of the test window; behind the wood's leaves, 600 showed through.)
-        EXPECT_GT(n, 1500) << "the hero is not in the picture, or hardly";
+        // of the test window; behind the wood's leaves, 600 showed through;
+        // from inside a slime, none.)
+        EXPECT_GT(h.n, 1000) << "the hero is not in the picture, or hardly";
+        // Whole: inside the picture, not his head filling it (under the
+        // Tower's ledge and by the tree the head alone was a third of the
+        // window and ran off its edges).
+        EXPECT_LT(h.n, gltest::kWidth * gltest::kHeight / 8) << "the hero fills the picture";
+        EXPECT_TRUE(h.x0 > 0 && h.y0 > 0 && h.x1 < gltest::kWidth - 1 && h.y1 < gltest::kHeight - 1)
+            << "the hero runs off the picture: " << h.x0 << "," << h.y0 << " to " << h.x1 << "," << h.y1;
     }
 }
 

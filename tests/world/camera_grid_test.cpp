@@ -106,51 +106,48 @@ TEST_F(CameraOnGrid, AWallBeyondTheEyeChangesNothing)
     EXPECT_NEAR(cam.getDistance(), cam.getDistanceMax(), 1e-9);
 }
 
-// The eye passes through monsters, except a body two units across or more,
-// which would fill the view from inside: it stays in front of that one as
-// in front of a wall, whatever distance the camera came from.
-TEST_F(CameraOnGrid, TheEyePassesThroughASmallMonsterButNotIntoABigOne)
+// The eye keeps out of every living monster's body, small as a slime or big
+// as the king (from inside one the picture is the body), whatever distance
+// the camera came from: no point of the line from the head to the eye lies
+// in it.
+TEST_F(CameraOnGrid, TheEyeKeepsOutOfEveryMonstersBody)
 {
-    const struct
-    {
-        double demi;      // the monster's half-width
-        bool tireDedans;  // the camera is pulled in
-    } cas[] = {{0.5, false}, {0.9, false}, {1.0, true}, {3.0, true}};
-    // Level with the head: the line to the eye meets the near face square on.
+    const double demis[] = {0.5, 0.9, 1.0, 3.0};  // the monster's half-width
     cam.setBeta(0);
-    for (const auto& c : cas) {
-        SCOPED_TRACE("half-width " + std::to_string(c.demi));
+    for (const double demi : demis) {
+        SCOPED_TRACE("half-width " + std::to_string(demi));
+        cam.libererBetaVue();
         cam.setDistance(cam.getDistanceMax());
         cam.iniPos();
         Vector3D way = cam.getPos() - cam.getTarget();
         way.normalize();
         Objet monstre;
         monstre.setType("monstre");
-        monstre.setTaille(Vector3D(c.demi, c.demi, 2));
+        monstre.setTaille(Vector3D(demi, demi, 2));
         // Its near face 2 from the head, on the line to the eye.
-        const Vector3D centre = cam.getTarget() + way * (2 + c.demi);
+        const Vector3D centre = cam.getTarget() + way * (2 + demi);
         monstre.setPos(Vector3D(centre.X, centre.Y, followed.getPos().Z - 1));
         testsupport::CapturedErrors capture;
         grid.addInst(&monstre);
         capture.end();
+        const Vector3D p = monstre.getPos();
+        const auto dedans = [&](const Vector3D& v) {
+            return std::fabs(v.X - p.X) < demi && std::fabs(v.Y - p.Y) < demi && v.Z > p.Z && v.Z < p.Z + 4;
+        };
         for (const double depart : {cam.getDistanceMax(), 1.0, 2.5}) {
             cam.setDistance(depart);
             for (int frame = 0; frame < 40; ++frame) {
                 grid.adjustCam(&cam);
-                const Vector3D eye = cam.getPos(), p = monstre.getPos();
-                const bool dedans = std::fabs(eye.X - p.X) < c.demi && std::fabs(eye.Y - p.Y) < c.demi &&
-                                    eye.Z > p.Z && eye.Z < p.Z + 4;
-                if (c.tireDedans) {
-                    ASSERT_FALSE(dedans) << "from " << depart << ", frame " << frame;
-                }
+                const Vector3D head = cam.getTarget(), eye = cam.getPos();
+                for (int k = 0; k <= 50; ++k)
+                    ASSERT_FALSE(dedans(head + (eye - head) * (k / 50.0)))
+                        << "from " << depart << ", frame " << frame << ", " << k * 2 << "% of the way to the eye";
             }
-            // A probe's width (0.4) in front of the face.
-            const double attendue = c.tireDedans ? 2 - 0.4 : cam.getDistanceMax();
-            EXPECT_NEAR(cam.getDistance(), attendue, 1e-6) << "from " << depart;
         }
         grid.findAndDeleteObj(&monstre);
     }
     // A dead one (no longer blocking) lets the eye through.
+    cam.libererBetaVue();
     Objet mort;
     mort.setType("monstre");
     mort.setTaille(Vector3D(3, 3, 2));
