@@ -20,7 +20,8 @@ namespace freetype {
 namespace {
 
 constexpr int kGlyphs = 128;
-constexpr size_t kMaxPrinted = 255;
+
+std::size_t g_glyphesDessines = 0;
 
 // The glyph sets loaded, with the number of records holding each: the HUD,
 // the dialogue box and the play's own texts all use the same font at the same
@@ -294,7 +295,7 @@ void pop_projection_matrix()
 std::vector<std::string> printLines(const std::string& whole)
 {
     std::vector<std::string> lines;
-    const std::string text = whole.substr(0, kMaxPrinted);
+    const std::string text = whole.substr(0, kCaracteresImprimes);
     if (text.empty())
         return lines;
     size_t start = 0;
@@ -371,6 +372,7 @@ void print(const font_data& font, const std::vector<Trace>& traces)
                     sommet(g.s0, g.t1, x0, y0);
                     sommet(g.s1, g.t1, x1, y0);
                     sommet(g.s1, g.t0, x1, y1);
+                    ++g_glyphesDessines;
                 }
                 stylo += font.mesures.avances[code];
             }
@@ -381,5 +383,7 @@ void print(const font_data& font, const std::vector<Trace>& traces)
     glPopAttrib();
     pop_projection_matrix();
 }
+
+std::size_t glyphesDessines() { return g_glyphesDessines; }
 
 } // namespace freetype

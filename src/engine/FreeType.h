@@ -1,6 +1,7 @@
 #ifndef ORVANE_ENGINE_FREETYPE_H
 #define ORVANE_ENGINE_FREETYPE_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct font_data
     unsigned generation = 0;  // GL context the names belong to
 };
 
+// print() draws at most the first 255 characters of a text.
+constexpr std::size_t kCaracteresImprimes = 255;
+
 // The lines print() draws for a text: at most 255 characters, cut at "\n",
 // the last line without its last character.
 std::vector<std::string> printLines(const std::string& text);
@@ -80,6 +84,10 @@ struct Trace
 };
 // Draws the texts in their order as print() draws each, in one batch.
 void print(const font_data& font, const std::vector<Trace>& traces);
+
+// How many glyphs (one quad each) print() has drawn since the program
+// started, on the main thread: what a text costs a frame.
+std::size_t glyphesDessines();
 
 // The smallest power of two not below a (1 for a of 1 or less).
 int next_p2(int a);

@@ -55,9 +55,11 @@ void Texte::setContour(int r, int g, int b, int alpha)
     m_contour[3] = std::clamp(alpha, 0, 255);
 }
 
-std::vector<std::string> Texte::lignes(const std::string& stored)
+std::vector<std::string> Texte::lignes(const std::string& stored, std::size_t maxLignes)
 {
     std::vector<std::string> out;
+    if (maxLignes == 0)
+        return out;
     if (stored.find('#') == std::string::npos) {
         out.push_back(stored);
         return out;
@@ -71,6 +73,8 @@ std::vector<std::string> Texte::lignes(const std::string& stored)
         }
         if (c == '#') {
             out.push_back(line);
+            if (out.size() >= maxLignes)
+                return out;
             line.clear();
             skip = true;
             continue;
@@ -118,11 +122,31 @@ void Texte::draw(int r, int g, int b)
     const GLubyte alpha = static_cast<GLubyte>(std::clamp(m_alpha, 0, 255));
     glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b), alpha);
     if (m_font) {
+        // Only the lines that reach into the viewport are handed to the
+        // printer, so a text of any number of lines costs a frame what the
+        // window can show of it. Lines go down from the first: the walk stops
+        // at the first one wholly below the bottom edge, and those wholly
+        // above the top edge are passed over.
+        GLint vue[4] = {0, 0, m_largeur, m_hauteur};
+        glGetIntegerv(GL_VIEWPORT, vue);
+        const float halo = m_contour[3] > 0 ? std::max(1.0f, std::round(static_cast<float>(m_hauteur) / 400.0f)) : 0;
+        const float marge = halo + 2;
+        const float pas = kInterligne * static_cast<float>(m_hauteur);
+        const float premiere = m_y * static_cast<float>(m_hauteur);
+        const float plusBas = static_cast<float>(vue[1]) - monteePixels() - marge;
+        const float plusHaut = static_cast<float>(vue[3]) + descentePixels() + marge;
+        std::size_t debut = 0, fin = 1;
+        if (pas > 0) {
+            const float avant = std::floor((premiere - plusBas) / pas) + 1;
+            fin = avant <= 0 ? 0 : avant >= 1e9f ? static_cast<std::size_t>(1e9) : static_cast<std::size_t>(avant);
+            const float dessus = std::ceil((premiere - plusHaut) / pas);
+            debut = dessus <= 0 ? 0 : dessus >= 1e9f ? static_cast<std::size_t>(1e9) : static_cast<std::size_t>(dessus);
+        }
         // The halo's passes and the text's own, every line of each, in one batch.
-        const std::vector<std::string> lines = lignes(m_texte);
+        const std::vector<std::string> lines = debut < fin ? lignes(m_texte, fin) : std::vector<std::string>();
         std::vector<freetype::Trace> traces;
         const auto imprimer = [&](float dx, float dy, const GLubyte (&couleur)[4]) {
-            for (size_t k = 0; k < lines.size(); ++k) {
+            for (size_t k = debut; k < lines.size(); ++k) {
                 freetype::Trace t;
                 t.x = m_x * static_cast<float>(m_largeur) + dx;
                 t.y = (m_y - static_cast<float>(k) * kInterligne) * static_cast<float>(m_hauteur) + dy;

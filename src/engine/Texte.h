@@ -45,8 +45,10 @@ public:
     void setContour(int r, int g, int b, int alpha);
     void killFont() {}
 
-    // The strings handed to the printer, one per line, for a stored text.
-    static std::vector<std::string> lignes(const std::string& stored);
+    // The strings handed to the printer, one per line, for a stored text;
+    // the first maxLignes of them.
+    static std::vector<std::string> lignes(const std::string& stored,
+                                           std::size_t maxLignes = static_cast<std::size_t>(-1));
 
     // Lines follow one another a twentieth of the window's height apart.
     static constexpr float kInterligne = 1.0f / 20.0f;

@@ -24,6 +24,10 @@ const char* const kBoite = "data/textures/signes/dialog.png";
 constexpr double kBoiteLargeur = 520;
 constexpr double kBoiteHauteur = 130;
 constexpr double kBoiteMarge = 14;
+// The box's four lines are broken from the text's first characters only:
+// more than it could show, as the printer draws at most 255 characters of a
+// line however many a line holds.
+constexpr std::size_t kBoiteCaracteres = 1 << 16;
 
 bool lireEntier(TokenReader& in, const std::string& cle, int& v)
 {
@@ -46,6 +50,36 @@ void lireVecteur(TokenReader& in, const std::string& cle, Vector3D& v)
     double x, y, z;
     if (lireReel(in, cle, x) && lireReel(in, cle, y) && lireReel(in, cle, z))
         v = Vector3D(x, y, z);
+}
+
+// The text as far as the printer can show it: its first maxLignes lines
+// ("#" ends a line and the character after it belongs to none), each cut
+// at the characters the printer draws of a line. coupe tells whether a
+// line was left out.
+std::string borner(const std::string& texte, std::size_t maxLignes, bool& coupe)
+{
+    coupe = false;
+    std::string out;
+    std::size_t lignes = 1, dansLigne = 0;
+    bool saute = false;
+    for (char c : texte) {
+        if (saute) {
+            out += c;
+            saute = false;
+        } else if (c == '#') {
+            if (++lignes > maxLignes) {
+                coupe = true;
+                break;
+            }
+            out += c;
+            saute = true;
+            dansLigne = 0;
+        } else if (dansLigne < freetype::kCaracteresImprimes) {
+            out += c;
+            ++dansLigne;
+        }
+    }
+    return out;
 }
 
 // The picture's fade per letter's time (see updateTxt): vittxt > 0.
@@ -167,6 +201,7 @@ std::vector<instruction> Dialogue::lireScript(TokenReader& in)
 void Dialogue::loadDialogue()
 {
     instructions.clear();
+    m_coupes.clear();
     textes.clear();
     const std::string chemin = cheminScript(m_map);
     std::cerr << "Chargement du dialogue " << printable(chemin) << std::endl;
@@ -176,6 +211,7 @@ void Dialogue::loadDialogue()
         return;
     }
     instructions = lireScript(in);
+    m_coupes.assign(instructions.size(), false);
     std::cerr << "Fin du chargement du dialogue!" << std::endl;
     load = true;
 }
@@ -187,44 +223,57 @@ void Dialogue::placer(Texte& t, int format) const
         t.setY(m_boiteY);
         t.setTaille(m_boiteTaille);
     } else if (format == 1) {
-        // A caption stands in the middle of the window: its widest line (of
-        // the whole text, so that it does not move while it is typed) is
-        // centred. Without a loaded font nothing can be measured.
-        float x = 0.4f;
-        if (m_font.loaded() && m_largeur > 0) {
-            float large = 0;
-            for (const std::string& ligne : Texte::lignes(m_affiche))
-                large = std::max(large, t.largeurPixels(ligne));
-            x = std::max(0.02f, 0.5f - large / (2.0f * static_cast<float>(m_largeur)));
-        }
-        t.setX(x);
+        t.setX(m_legendeX);
         t.setY(0.75f);
     }
+}
+
+void Dialogue::signalerCoupe(std::size_t lignes, const char* ou)
+{
+    const std::size_t pas = static_cast<std::size_t>(cur_instr);
+    if (pas < m_coupes.size() && m_coupes[pas])
+        return;
+    if (pas < m_coupes.size())
+        m_coupes[pas] = true;
+    std::cerr << printable(cheminScript(m_map)) << ": step " << cur_instr << "'s text is longer than " << ou
+              << " shows; only its first " << lignes << " lines are shown" << std::endl;
 }
 
 // A box step's text starts at (0.2, 0.2) of the window. A line that would
 // pass the box's right edge is broken at blanks; the text is raised where its
 // last line would reach the box's frame below (the box holds four lines), and
-// made smaller only where one word alone is wider than the box. Without a
-// loaded font nothing can be measured and the text stays as it is written.
+// made smaller only where one word alone is wider than the box. The lines
+// past the fourth are left out (and the step is reported), so that a text of
+// any length is broken only as far as it shows and draws what a short one
+// draws. Without a loaded font nothing can be measured and the text stays as
+// it is written, as far as the window could show it.
 void Dialogue::mettreEnBoite(const std::string& texte)
 {
-    m_affiche = texte;
     m_boiteY = 0.2f;
     m_boiteTaille = 1;
     Texte mesure;
     mesure.ini(m_largeur, m_hauteur, &m_font);
-    if (!m_font.loaded() || m_largeur <= 0 || m_hauteur <= 0)
+    if (!m_font.loaded() || m_largeur <= 0 || m_hauteur <= 0) {
+        bool coupe = false;
+        m_affiche = borner(texte, static_cast<std::size_t>(std::ceil(0.2 / Texte::kInterligne)) + 2, coupe);
         return;
+    }
     const double W = m_largeur, H = m_hauteur;
     const double bord = std::floor(0.07 * W);
     const double place = bord + (kBoiteLargeur - kBoiteMarge) * W / 640 - 0.2 * W;
+    const double bas = std::floor(0.04 * H) + kBoiteMarge * H / 480;
+    const double haut = std::floor(0.04 * H) + (kBoiteHauteur - kBoiteMarge) * H / 480;
+    // From the highest the first line may stand to the lowest the last may.
+    const double hauteurLignes = haut - mesure.monteePixels() - (bas + mesure.descentePixels());
+    const std::size_t tient =
+        1 + static_cast<std::size_t>(std::max(0.0, std::floor(hauteurLignes / (Texte::kInterligne * H) + 1e-9)));
 
     std::vector<std::string> lignes;
-    for (const std::string& source : Texte::lignes(texte + " ")) {
+    const std::string debut = texte.size() > kBoiteCaracteres ? texte.substr(0, kBoiteCaracteres) : texte;
+    for (const std::string& source : Texte::lignes(debut + " ", tient + 1)) {
         std::istringstream mots(source);
         std::string ligne, mot;
-        while (mots >> mot) {
+        while (lignes.size() <= tient && mots >> mot) {
             const std::string plusLongue = ligne.empty() ? mot : ligne + " " + mot;
             if (!ligne.empty() && mesure.largeurPixels(plusLongue) > place) {
                 lignes.push_back(ligne);
@@ -234,7 +283,17 @@ void Dialogue::mettreEnBoite(const std::string& texte)
             }
         }
         lignes.push_back(ligne);
+        if (lignes.size() > tient)
+            break;
     }
+    if (lignes.size() > tient) {
+        lignes.resize(tient);
+        signalerCoupe(tient, "the box");
+    }
+    // The printer draws so much of a line (a word wider than the box).
+    for (std::string& ligne : lignes)
+        if (ligne.size() > freetype::kCaracteresImprimes)
+            ligne.resize(freetype::kCaracteresImprimes);
     m_affiche.clear();
     double plusLarge = 0;
     for (std::size_t i = 0; i < lignes.size(); ++i) {
@@ -245,8 +304,6 @@ void Dialogue::mettreEnBoite(const std::string& texte)
         m_boiteTaille = static_cast<float>(place / plusLarge);
     mesure.setTaille(m_boiteTaille);
 
-    const double bas = std::floor(0.04 * H) + kBoiteMarge * H / 480;
-    const double haut = std::floor(0.04 * H) + (kBoiteHauteur - kBoiteMarge) * H / 480;
     double premiere = 0.2 * H;
     const double derniere = premiere - static_cast<double>(lignes.size() - 1) * Texte::kInterligne * H;
     if (derniere - mesure.descentePixels() < bas)
@@ -274,10 +331,33 @@ void Dialogue::commencerDialogue(int id)
     instruction& s = instructions[static_cast<std::size_t>(id)];
     s.temps.reset();
 
-    if (s.format == 0)
+    if (s.format == 0) {
         mettreEnBoite(s.texte);
-    else
-        m_affiche = s.texte;
+    } else {
+        // A text without a box runs down from its first line (near the top
+        // for a caption, at the bottom edge for the others): what lies below
+        // the window is left out.
+        const double y = s.format == 1 ? 0.75 : 0;
+        const std::size_t tient = static_cast<std::size_t>(std::ceil(y / Texte::kInterligne)) + 2;
+        bool coupe = false;
+        m_affiche = borner(s.texte, tient, coupe);
+        if (coupe && s.format != 2)
+            signalerCoupe(tient, "the window");
+    }
+    if (s.format == 1) {
+        // A caption stands in the middle of the window: its widest line (of
+        // the whole text, so that it does not move while it is typed) is
+        // centred. Without a loaded font nothing can be measured.
+        m_legendeX = 0.4f;
+        if (m_font.loaded() && m_largeur > 0) {
+            Texte mesure;
+            mesure.ini(m_largeur, m_hauteur, &m_font);
+            float large = 0;
+            for (const std::string& ligne : Texte::lignes(m_affiche))
+                large = std::max(large, mesure.largeurPixels(ligne));
+            m_legendeX = std::max(0.02f, 0.5f - large / (2.0f * static_cast<float>(m_largeur)));
+        }
+    }
     textes.clear();
     textes.emplace_back();
     Texte& t = textes.back();

@@ -71,6 +71,7 @@ private:
     void updateTxt();
     void placer(Texte& t, int format) const;
     void mettreEnBoite(const std::string& texte);
+    void signalerCoupe(std::size_t lignes, const char* ou);
     void dessinerFond();
 
     bool fontload = false;
@@ -80,10 +81,14 @@ private:
     std::vector<Texte> textes;
     std::vector<instruction> instructions;
     // The current step's text as it is shown (in a box, broken into lines
-    // that fit), and the height and size of its first line there.
+    // that fit, as many as the box holds), the height and size of its first
+    // line there, and the left edge of a caption.
     std::string m_affiche;
     float m_boiteY = 0.2f;
     float m_boiteTaille = 1;
+    float m_legendeX = 0.4f;
+    // The steps of the script read whose text was found too long, reported once.
+    std::vector<bool> m_coupes;
     int cur_instr = -1;
     double m_alpha = 0;
     int m_hauteur = 480;

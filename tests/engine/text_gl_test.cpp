@@ -99,6 +99,53 @@ TEST_F(TextGl, SecondLineOneTwentiethLower)
     EXPECT_EQ(lit(px, 0, 0, gltest::kWidth, 100), 0);
 }
 
+// A text of any number of lines (a line every 12 pixels in this 320 x 240
+// window) hands the printer only the lines that reach into the window, counted
+// in glyphs: those whose pen lies inside it, give or take the line on either
+// side whose glyphs may reach in.
+TEST_F(TextGl, OnlyTheLinesThatReachIntoTheWindowAreDrawn)
+{
+    const struct
+    {
+        float y;
+        int lignes;
+        int auMoins, auPlus;  // lines drawn
+    } cas[] = {
+        {0.5f, 2, 2, 2},             // pens at 120 and 108
+        {0.5f, 100000, 11, 12},      // pens from 120 down to 0: lines 0 to 10
+        {3.0f, 100000, 21, 23},      // pens from 720 down: lines 40 to 60 lie in the window
+        {-1.0f, 100000, 0, 0},       // all below
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::to_string(c.y) + ", " + std::to_string(c.lignes) + " lines");
+        std::string texte = "HI";
+        for (int i = 1; i < c.lignes; ++i)
+            texte += " # HI";
+        Texte t;
+        t.setTexte(texte);
+        t.setX(0.25f);
+        t.setY(c.y);
+        t.ini(gltest::kWidth, gltest::kHeight, &font);
+        const double oeil[3] = {0, 0, 0}, vers[3] = {1, 0, 0};
+        presgl::beginFrame(0, 0, 0, oeil, vers);
+        const std::size_t avant = freetype::glyphesDessines();
+        t.draw(255, 255, 255);
+        const std::size_t glyphes = freetype::glyphesDessines() - avant;
+        EXPECT_GE(glyphes, 2u * static_cast<std::size_t>(c.auMoins));
+        EXPECT_LE(glyphes, 2u * static_cast<std::size_t>(c.auPlus));
+    }
+    // A line whose pen lies just below the bottom edge still shows its top.
+    Texte t;
+    t.setTexte("HI # HI");
+    t.setX(0.25f);
+    t.setY(10.0f / gltest::kHeight);
+    t.ini(gltest::kWidth, gltest::kHeight, &font);
+    const double eye[3] = {0, 0, 0}, at[3] = {1, 0, 0};
+    presgl::beginFrame(0, 0, 0, eye, at);
+    t.draw(255, 255, 255);
+    EXPECT_GT(lit(gltest::readPixels(), 78, 0, 110, 3), 0);
+}
+
 TEST_F(TextGl, AMissingFontDrawsNoTextAndGoesOn)
 {
     freetype::font_data missing;

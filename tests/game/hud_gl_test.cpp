@@ -6,6 +6,7 @@
 
 #include "engine/Aldisplay.h"
 #include "engine/Etiquette.h"
+#include "engine/FreeType.h"
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
 #include "engine/PresentationGl.h"
@@ -652,6 +653,103 @@ TEST_F(DialogueGl, EveryShippedCaptionIsCentredAtEachSize)
             }
         }
         EXPECT_GE(etapes, 2);
+    }
+}
+
+// A text of 1 MB (150,000 words) in a box step, and one as a caption broken
+// into 30,000 lines by "#": at the usual window sizes the box shows the four
+// lines it holds, inside its frame, and the caption what the window holds;
+// a frame draws the glyphs of those lines and no more, as a short step's frame
+// draws its own. The file and step are named once on the error stream.
+TEST_F(DialogueGl, AMegabyteOfTextDrawsWhatItsPlaceHolds)
+{
+    std::string mots, legende;
+    for (int i = 0; i < 150000; ++i) {
+        mots += std::string(i == 0 ? "" : " ") + (i % 3 != 0 ? "gate" : "travellers");
+        legende += std::string(i == 0 ? "" : i % 5 == 0 ? " # " : " ") + (i % 3 != 0 ? "gate" : "well");
+    }
+    ASSERT_GE(mots.size(), 1000000u);
+    ASSERT_EQ(mots.find('#'), std::string::npos);
+    std::ofstream("data/dialogs/long_dialog.txt")
+        << "id: 0 texte: \"" << mots << "\" format: 0 wait: 60000\n"
+        << "id: 1 texte: \"Hello there\" format: 0 wait: 60000\n"
+        << "id: 2 texte: \"" << legende << "\" format: 1 wait: 60000\n";
+    // The glyphs print() is given for a text as the dialogue hands it over.
+    const auto glyphes = [](const std::vector<std::string>& lignes) {
+        std::size_t n = 0;
+        for (const std::string& l : lignes)
+            for (const std::string& p : freetype::printLines(l))
+                n += static_cast<std::size_t>(std::count_if(p.begin(), p.end(), [](char c) { return c != ' '; }));
+        return n;
+    };
+    const std::pair<int, int> tailles[] = {{640, 480}, {800, 600}};
+    for (const auto& [w, h] : tailles) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        FenetreAgrandie fenetre(w, h);
+        ASSERT_TRUE(fenetre.ok);
+        testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        Dialogue boite;
+        boite.initialiser(w, h, "data/fonts/estre.TTF");
+        boite.gtext = &textures;
+        boite.m_texture = textures.getTexture("data/textures/signes/dialog.png");
+        boite.setMap("data/maps/long");
+        const auto image = [&] {
+            g_now += 15;
+            clear();
+            glViewport(0, 0, w, h);
+            boite.updateTime(1);
+            boite.dessiner();
+            return freetype::glyphesDessines();
+        };
+        const auto commencer = [&](int id) {
+            g_now += 400;
+            boite.commencerDialogue(id);
+            EXPECT_EQ(boite.getCurInstr(), id);
+            for (int i = 0; i < 30; ++i)
+                image();
+            const std::size_t avant = freetype::glyphesDessines();
+            return image() - avant;
+        };
+
+        const std::size_t court = commencer(1);
+        EXPECT_EQ(court, glyphes({"Hello there "}));
+
+        const std::size_t longue = commencer(0);
+        ASSERT_FALSE(boite.getTextes().empty());
+        const Texte texte = boite.getTextes().front();
+        const std::vector<std::string> lignes = Texte::lignes(texte.getTexte());
+        EXPECT_EQ(lignes.size(), 4u);
+        EXPECT_EQ(longue, glyphes(lignes)) << "glyphs drawn past the lines shown";
+        EXPECT_FLOAT_EQ(texte.getTaille(), 1);
+        EXPECT_EQ(lignes.front().rfind("travellers gate gate travellers", 0), 0u) << lignes.front();
+        const double bx = std::floor(0.07 * w), by = std::floor(0.04 * h), ux = w / 640.0, uy = h / 480.0;
+        const Empreinte e = empreinteTexte(texte, w, h);
+        ASSERT_GT(e.n, 0);
+        EXPECT_GT(e.x0, static_cast<int>(bx + 8 * ux));
+        EXPECT_LT(e.x1, static_cast<int>(bx + 512 * ux)) << "past the frame on the right";
+        EXPECT_GT(e.y0, static_cast<int>(by + 8 * uy)) << "on the frame below";
+        EXPECT_LT(e.y1, static_cast<int>(by + 122 * uy)) << "on the frame above";
+
+        // The caption: its lines down to the bottom edge of the window at most.
+        const std::size_t parLegende = commencer(2);
+        ASSERT_FALSE(boite.getTextes().empty());
+        const std::vector<std::string> montrees = Texte::lignes(boite.getTextes().front().getTexte());
+        EXPECT_GE(montrees.size(), 15u);
+        EXPECT_LE(montrees.size(), 18u);
+        EXPECT_LE(parLegende, glyphes(montrees));
+        EXPECT_GE(parLegende, glyphes({montrees.begin(), montrees.begin() + 15}));
+
+        // The long step again, after another one: reported once.
+        commencer(0);
+        const std::string erreurs = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        std::size_t fois = 0;
+        for (std::size_t p = erreurs.find("data/dialogs/long_dialog.txt: step 0"); p != std::string::npos;
+             p = erreurs.find("data/dialogs/long_dialog.txt: step 0", p + 1))
+            ++fois;
+        EXPECT_EQ(fois, 1u) << erreurs.substr(0, 2000);
+        EXPECT_NE(erreurs.find("data/dialogs/long_dialog.txt: step 2"), std::string::npos);
     }
 }
 
