@@ -9,11 +9,72 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iostream>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace orvane::test {
 namespace {
+
+// The hero walks south onto the king (id 2), six units wide, holding S, and
+// A or D with it while his x is more than two units off the king's, as the
+// traces last gave them; the keys change only on a new hero line. How the
+// walk goes (a turret's shots push him, a busy machine's late keys carry
+// him further) does not matter: he steers again. True once the king was
+// hurt by a punch; the limit only stops a hung game.
+bool marcherSurLeRoi(GameProcess& game)
+{
+    static const std::regex heros(R"(^hero: (-?[0-9.]+) (-?[0-9.]+) )");
+    static const std::regex roi(R"(^monster: 2 kingslime \S+ life: -?[0-9]+ at (-?[0-9.]+) )");
+    static const std::regex touche(R"(^monster: 2 kingslime hurt life: 1[0-4] at )");
+    if (!game.keyDown("s"))
+        return false;
+    std::string cote;
+    bool ok = false;
+    std::size_t vues = 0;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!ok && game.running() && std::chrono::steady_clock::now() < limite) {
+        const std::vector<std::string> lignes = game.lines(Stream::Err);
+        double hx = 0, rx = 20;
+        bool heroVu = false;
+        for (const std::string& l : lignes) {
+            std::smatch m;
+            if (std::regex_search(l, m, touche)) {
+                ok = true;
+            } else if (std::regex_search(l, m, heros)) {
+                hx = std::stod(m[1]);
+                heroVu = true;
+            } else if (std::regex_search(l, m, roi)) {
+                rx = std::stod(m[1]);
+            }
+        }
+        const std::size_t n = static_cast<std::size_t>(std::count_if(
+            lignes.begin(), lignes.end(), [](const std::string& l) { return l.rfind("hero: ", 0) == 0; }));
+        if (ok || !heroVu || n == vues) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            continue;
+        }
+        vues = n;
+        const std::string voulu = hx > rx + 2 ? "a" : hx < rx - 2 ? "d" : "";
+        if (voulu != cote) {
+            if (!cote.empty() && !game.keyUp(cote))
+                return false;
+            if (!voulu.empty() && !game.keyDown(voulu))
+                return false;
+            cote = voulu;
+        }
+    }
+    if (!cote.empty())
+        game.keyUp(cote);
+    game.keyUp("s");
+    if (!ok)
+        std::cout << "the king was not hurt in five minutes of walking at it: a hung game" << std::endl;
+    return ok;
+}
 
 TEST(BossE2E, TheArenaKingWaitsItsTurretFiresAndPunchesHurtIt)
 {
@@ -47,19 +108,13 @@ TEST(BossE2E, TheArenaKingWaitsItsTurretFiresAndPunchesHurtIt)
     EXPECT_TRUE(game.waitForLine(Stream::Err, "spawn projectile", kSlow)) << game.output(Stream::Err);
     game.saveScreenshot("arena");
 
-    // The hero steps sideways (west) until he stands in line with the king,
-    // then walks back towards it, which turns him to face it, and punches it:
-    // it is hurt (its life falls) even before its fight has started.
-    ASSERT_TRUE(game.keyDown("a"));
-    const bool enFace = game.waitForLine(Stream::Err, std::regex(R"(^hero: (19|20)\.[0-9]+ )"), Timeout{20000});
-    ASSERT_TRUE(game.keyUp("a"));
-    ASSERT_TRUE(enFace) << game.saveScreenshot("arena-step");
-    ASSERT_TRUE(game.keyDown("s"));
+    // The hero walks back (S) towards the king, which turns him to face it,
+    // with his punches going (the left button held), and A or D held with S
+    // while he is off its body's middle: the punches hurt it (its life
+    // falls) even before its fight has started.
     ASSERT_TRUE(game.mouseDown(1));
-    const bool touche =
-        game.waitForLine(Stream::Err, std::regex(R"(^monster: 2 kingslime hurt life: 1[0-4] at )"), Timeout{40000});
+    const bool touche = marcherSurLeRoi(game);
     ASSERT_TRUE(game.mouseUp(1));
-    ASSERT_TRUE(game.keyUp("s"));
     EXPECT_TRUE(touche) << game.saveScreenshot("arena-punch");
 
     ASSERT_TRUE(game.requestClose());
