@@ -64,6 +64,31 @@ inline std::optional<std::array<double, 3>> brosse(GameProcess& game)
     return std::nullopt;
 }
 
+// The number of frame counts the editor's frame loop has written (one a second).
+inline int secondesEditeur(GameProcess& game)
+{
+    static const std::regex compte("^[0-9]+ fps$");
+    int n = 0;
+    for (const std::string& l : game.lines(Stream::Out))
+        n += std::regex_match(l, compte);
+    return n;
+}
+
+// True once the editor has drawn two more seconds of frames than when called:
+// a key let go before has been read by then, and the brush stands where the
+// release left it. False for an editor that ended or hung.
+inline bool brosseArretee(GameProcess& game)
+{
+    const int avant = secondesEditeur(game);
+    const auto limite = std::chrono::steady_clock::now() + kSlow;
+    while (secondesEditeur(game) < avant + 2) {
+        if (!game.running() || std::chrono::steady_clock::now() >= limite)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 // Steers the template until the brush stands on the cell (x, y, z): each axis
 // in turn, its key held until the brush reaches the value, then let go and
 // checked (a step too far is taken back the other way). With the camera as
@@ -71,11 +96,14 @@ inline std::optional<std::array<double, 3>> brosse(GameProcess& game)
 // y (A towards lower y), Q and E along z. On a loaded machine the key's
 // release comes late and the brush may pass the cell: each step too far
 // slows the template (Z, speed x 0.75) and its speed is given back (X, x 1.25)
-// once the cell is reached.
+// once the cell is reached. The cell counts as reached once the brush still
+// stands on it two seconds of frames after the last release. However slowly
+// the editor draws, the steering goes on; its limit only stops a hung editor.
 inline bool allerA(GameProcess& game, double x, double y, double z)
 {
     const std::array<double, 3> but{x, y, z};
     const std::array<std::array<const char*, 2>, 3> touches{{{"s", "w"}, {"d", "a"}, {"e", "q"}}};
+    constexpr int kRalentisMax = 8;
     int ralentis = 0;
     auto rendreVitesse = [&game, &ralentis]() {
         for (; ralentis > 0; --ralentis)
@@ -83,37 +111,46 @@ inline bool allerA(GameProcess& game, double x, double y, double z)
                 return false;
         return true;
     };
-    for (int tour = 0; tour < 4; ++tour) {
-        for (std::size_t axe = 0; axe < 3; ++axe) {
-            for (int essai = 0; essai < 8; ++essai) {
-                const auto b = brosse(game);
-                if (!b)
-                    return false;
-                if ((*b)[axe] == but[axe])
-                    break;
-                if (essai > 0) {
-                    if (!game.key("z"))
-                        return false;
-                    ++ralentis;
-                }
-                const bool monte = but[axe] > (*b)[axe];
-                if (!game.keyDown(touches[axe][monte ? 0 : 1]))
-                    return false;
-                for (int i = 0; i < 1000; ++i) {
-                    const auto c = brosse(game);
-                    if (c && (monte ? (*c)[axe] >= but[axe] : (*c)[axe] <= but[axe]))
-                        break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
-                if (!game.keyUp(touches[axe][monte ? 0 : 1]))
-                    return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(120));
-            }
+    const auto limite = std::chrono::steady_clock::now() + 4 * kSlow;
+    while (std::chrono::steady_clock::now() < limite && game.running()) {
+        std::optional<std::array<double, 3>> b = brosse(game);
+        if (!b)
+            return false;
+        std::size_t axe = 0;
+        while (axe < 3 && (*b)[axe] == but[axe])
+            ++axe;
+        if (axe == 3) {
+            if (!brosseArretee(game))
+                break;
+            if (brosse(game) == but)
+                return rendreVitesse();
+            continue;
         }
-        const auto b = brosse(game);
-        if (b && *b == but)
-            return rendreVitesse();
+        const bool monte = but[axe] > (*b)[axe];
+        const char* touche = touches[axe][monte ? 0 : 1];
+        if (!game.keyDown(touche))
+            return false;
+        for (;;) {
+            b = brosse(game);
+            if (b && (monte ? (*b)[axe] >= but[axe] : (*b)[axe] <= but[axe]))
+                break;
+            if (!game.running() || std::chrono::steady_clock::now() >= limite)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!game.keyUp(touche))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        b = brosse(game);
+        const bool tropLoin = b && (monte ? (*b)[axe] > but[axe] : (*b)[axe] < but[axe]);
+        if (tropLoin && ralentis < kRalentisMax) {
+            if (!game.key("z"))
+                return false;
+            ++ralentis;
+        }
     }
+    std::cout << "the brush never settled on " << x << " " << y << " " << z
+              << " (the limit only stops an editor that hung or ended)" << std::endl;
     rendreVitesse();
     return false;
 }

@@ -7,6 +7,7 @@
 #include "support/GameProcess.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -66,20 +67,54 @@ inline bool clickFor(GameProcess& game, WindowSize size, double fx, double fy, c
     return false;
 }
 
+// The game's timing lines on its standard output: one a frame, in play
+// ("ApplyMove: ...") and on a screen over the frozen play (empty but for
+// the frame rate). They reach the test in blocks, once a second, when the
+// frame rate is written.
+inline int playFrames(GameProcess& game) { return game.countLines(Stream::Out, "ApplyMove: "); }
+inline int anyFrames(GameProcess& game) { return static_cast<int>(game.lines(Stream::Out).size()); }
+
+// Waits until the game has drawn n frames (as `frames` counts them) after
+// this call, or until done() holds; true then. Everything written before
+// the call is out with the next frame rate, so the frames counted after it
+// came later. False for a game that ended or hung: the limit only stops those.
+inline bool waitForFrames(GameProcess& game, int n, int (*frames)(GameProcess&),
+                          const std::function<bool()>& done = [] { return false; })
+{
+    const auto limit = std::chrono::steady_clock::now() + kSlow;
+    const int rates = game.countLines(Stream::Out, " FPS.");
+    int from = -1;
+    for (;;) {
+        if (done())
+            return true;
+        if (from < 0 && game.countLines(Stream::Out, " FPS.") > rates)
+            from = frames(game);
+        if (from >= 0 && frames(game) >= from + n)
+            return true;
+        if (!game.running() || std::chrono::steady_clock::now() >= limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // Opens the pause screen in play. Play does not pause while a camera move
-// holds the view (the first level opens with one, later on a busy machine),
-// so Escape goes again when the screen has not said it is up. True with the
-// screen open.
+// holds the view (the first level opens with one, later on a busy machine):
+// when frames of play go on after Escape without the screen, Escape goes
+// again. True with the screen open; false for a game that ended or hung.
 inline bool openPause(GameProcess& game)
 {
     const std::string ouverte = "pause: page main", fermee = "pause: closed";
-    const int ouvertes = game.countLines(Stream::Err, ouverte) - game.countLines(Stream::Err, fermee);
-    for (int attempt = 0; attempt < 30 && game.running(); ++attempt) {
-        const int n = game.countLines(Stream::Err, ouverte);
+    const auto ouvertes = [&game, &ouverte, &fermee]() {
+        return game.countLines(Stream::Err, ouverte) - game.countLines(Stream::Err, fermee);
+    };
+    const int avant = ouvertes();
+    for (int attempt = 0; attempt < 100 && game.running(); ++attempt) {
         if (!game.key("Escape"))
             return false;
-        if (waitForCount(game, ouverte, n + 1, 40) &&
-            game.countLines(Stream::Err, ouverte) - game.countLines(Stream::Err, fermee) > ouvertes)
+        // Twenty frames of play after it, and the screen would have opened.
+        if (!waitForFrames(game, 20, playFrames, [&]() { return ouvertes() > avant; }))
+            return false;
+        if (ouvertes() > avant)
             return true;
     }
     return false;

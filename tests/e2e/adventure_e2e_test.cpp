@@ -85,12 +85,14 @@ TEST_P(AdventureChain, TheWayOutLeadsToTheNextMap)
     ASSERT_TRUE(game.waitForLine(Stream::Err, "Chargement de la map " + to + ".txt", kSlow))
         << game.saveScreenshot("adventure-stuck.png");
     ASSERT_TRUE(waitForCount(game, "Chargement de la map termin", 2));
-    // Its hero trace shows him at the arrival point.
+    // Its hero trace shows him at the arrival point. (The limit only stops a
+    // hung game: a slow one traces him once it has played a few frames.)
     const std::size_t avant = game.lines(Stream::Err).size();
     bool arrive = false;
     double x = 0;
     double y = 0;
-    for (int i = 0; i < 200 && !arrive; ++i) {
+    const auto limite = std::chrono::steady_clock::now() + kSlow;
+    while (!arrive && game.running() && std::chrono::steady_clock::now() < limite) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         arrive = game.lines(Stream::Err).size() > avant && lastHero(game, x, y) && std::hypot(x - p.ax, y - p.ay) < 2;
     }

@@ -9,11 +9,84 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iostream>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace orvane::test {
 namespace {
+
+// The hero walks at the king (id 2, six units wide), from the traces' last
+// places: the view stays as the arena set it, so W walks north, S south, A
+// west and D east, each held while the king's middle is more than a unit
+// away on its axis (two of them together walk diagonally); the body stops
+// him, facing it. The keys change only on a new hero line. How the walk
+// goes (a turret's shots throw him about, a busy machine's late keys carry
+// him further) does not matter: he steers again. True once the king was
+// hurt by a punch; the limit only stops a hung game.
+bool marcherSurLeRoi(GameProcess& game)
+{
+    static const std::regex heros(R"(^hero: (-?[0-9.]+) (-?[0-9.]+) )");
+    static const std::regex roi(R"(^monster: 2 kingslime \S+ life: -?[0-9]+ at (-?[0-9.]+) (-?[0-9.]+) )");
+    static const std::regex touche(R"(^monster: 2 kingslime hurt life: 1[0-4] at )");
+    std::vector<std::string> tenues;
+    const auto tenir = [&game, &tenues](const std::vector<std::string>& voulues) {
+        bool ok = true;
+        for (const std::string& k : tenues)
+            if (std::find(voulues.begin(), voulues.end(), k) == voulues.end())
+                ok = game.keyUp(k) && ok;
+        for (const std::string& k : voulues)
+            if (std::find(tenues.begin(), tenues.end(), k) == tenues.end())
+                ok = game.keyDown(k) && ok;
+        tenues = voulues;
+        return ok;
+    };
+    bool ok = false;
+    std::size_t vues = 0;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!ok && game.running() && std::chrono::steady_clock::now() < limite) {
+        const std::vector<std::string> lignes = game.lines(Stream::Err);
+        double hx = 0, hy = 0, rx = 20, ry = 25;
+        std::size_t n = 0;
+        for (const std::string& l : lignes) {
+            std::smatch m;
+            if (std::regex_search(l, m, touche)) {
+                ok = true;
+            } else if (std::regex_search(l, m, heros)) {
+                hx = std::stod(m[1]);
+                hy = std::stod(m[2]);
+                ++n;
+            } else if (std::regex_search(l, m, roi)) {
+                rx = std::stod(m[1]);
+                ry = std::stod(m[2]);
+            }
+        }
+        if (ok || n == 0 || n == vues) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            continue;
+        }
+        vues = n;
+        std::vector<std::string> voulues;
+        if (hy > ry + 1)
+            voulues.push_back("s");
+        else if (hy < ry - 1)
+            voulues.push_back("w");
+        if (hx > rx + 1)
+            voulues.push_back("a");
+        else if (hx < rx - 1)
+            voulues.push_back("d");
+        if (!tenir(voulues))
+            return false;
+    }
+    tenir({});
+    if (!ok)
+        std::cout << "the king was not hurt in five minutes of walking at it: a hung game" << std::endl;
+    return ok;
+}
 
 TEST(BossE2E, TheArenaKingWaitsItsTurretFiresAndPunchesHurtIt)
 {
@@ -47,19 +120,12 @@ TEST(BossE2E, TheArenaKingWaitsItsTurretFiresAndPunchesHurtIt)
     EXPECT_TRUE(game.waitForLine(Stream::Err, "spawn projectile", kSlow)) << game.output(Stream::Err);
     game.saveScreenshot("arena");
 
-    // The hero steps sideways (west) until he stands in line with the king,
-    // then walks back towards it, which turns him to face it, and punches it:
-    // it is hurt (its life falls) even before its fight has started.
-    ASSERT_TRUE(game.keyDown("a"));
-    const bool enFace = game.waitForLine(Stream::Err, std::regex(R"(^hero: (19|20)\.[0-9]+ )"), Timeout{20000});
-    ASSERT_TRUE(game.keyUp("a"));
-    ASSERT_TRUE(enFace) << game.saveScreenshot("arena-step");
-    ASSERT_TRUE(game.keyDown("s"));
+    // The hero walks at the king, which turns him to face it, with his
+    // punches going (the left button held): they hurt it (its life falls)
+    // even before its fight has started.
     ASSERT_TRUE(game.mouseDown(1));
-    const bool touche =
-        game.waitForLine(Stream::Err, std::regex(R"(^monster: 2 kingslime hurt life: 1[0-4] at )"), Timeout{40000});
+    const bool touche = marcherSurLeRoi(game);
     ASSERT_TRUE(game.mouseUp(1));
-    ASSERT_TRUE(game.keyUp("s"));
     EXPECT_TRUE(touche) << game.saveScreenshot("arena-punch");
 
     ASSERT_TRUE(game.requestClose());

@@ -43,11 +43,9 @@ TEST(ChallengeE2E, AWonLevelKeepsItsResultInTheChallengeFile)
     // Written when the level is won, before the player leaves the level-complete screen.
     // The Grove's record comes first; the other levels' records follow, not won.
     const auto grove = [](const std::string& file) { return file.substr(0, file.find("level:", 1)); };
+    // The level-complete screen opens in the frame that won, once the file is written.
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "level complete: ", kSlow)) << game.saveScreenshot("not-won");
     std::string kept = game.readFile("data/challenge.txt");
-    for (int i = 0; i < 100 && grove(kept).find("score: 0\n") != std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        kept = game.readFile("data/challenge.txt");
-    }
     EXPECT_EQ(grove(kept).find("score: 0\n"), std::string::npos) << kept;
     EXPECT_EQ(grove(kept).find("time: 0\n"), std::string::npos) << kept;
     EXPECT_EQ(kept.substr(0, 35), "level: data/maps/challenge/1.Grove\n");
@@ -61,7 +59,6 @@ TEST(ChallengeE2E, AWonLevelKeepsItsResultInTheChallengeFile)
     const int quitY = size.height - static_cast<int>(0.4 * size.height) - 8;
     bool backInMenu = false;
     for (int attempt = 0; attempt < 3 && !backInMenu; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ASSERT_TRUE(game.click(quitX, quitY));
         backInMenu = waitForCount(game, page(0), 2, 400);
     }

@@ -138,29 +138,26 @@ TEST(ChallengeLevelsE2E, TheGroveIsWonByForwardAndJumpAndTheResultKeepsItsTime)
 
     ASSERT_TRUE(game.keyDown("w"));
     bool won = false;
-    // Ninety seconds of jumps at the least: a busy machine draws the run in
-    // fewer frames, and the limit only stops a run that never ends.
-    for (int i = 0; i < 1500 && !won && game.running(); ++i) {
+    // A busy machine draws the run in few frames a second, each playing at
+    // most 120 ms: the run is not timed, and the limit only stops a game
+    // that hung or a run that never ends.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(8);
+    for (int i = 0; !won && game.running() && std::chrono::steady_clock::now() < limit; ++i) {
         ASSERT_TRUE(game.key("space"));
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        won = game.countLines(Stream::Err, "savelevel ") > 0;
+        won = game.countLines(Stream::Err, "level complete: ") > 0;
         if (i == 40)
             keep(game, "grove-run-middle");
     }
     ASSERT_TRUE(game.keyUp("w"));
-    ASSERT_TRUE(won) << game.saveScreenshot("grove-not-won");
+    ASSERT_TRUE(won) << "not won in eight minutes of jumps " << game.saveScreenshot("grove-not-won");
 
-    // The result is written as the level is won, with its time and the gems taken.
-    std::string kept;
+    // The result is written as the level is won (before its screen opens),
+    // with its time and the gems taken.
+    const std::string kept = game.readFile("data/challenge.txt");
     const std::regex record("level: data/maps/challenge/1\\.Grove\nb1: ([0-9]+)\nb2: [0-9]+\nb3: [0-9]+\ntime: "
                             "([0-9]+)\nscore: (-?[0-9]+)\n");
     std::smatch m;
-    for (int i = 0; i < 100; ++i) {
-        kept = game.readFile("data/challenge.txt");
-        if (std::regex_search(kept, m, record) && m[2].str() != "0")
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
     ASSERT_TRUE(std::regex_search(kept, m, record)) << kept;
     EXPECT_GE(std::stoi(m[1].str()), 3) << kept;
     EXPECT_GT(std::stoi(m[2].str()), 0) << kept;

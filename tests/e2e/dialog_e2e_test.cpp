@@ -91,12 +91,12 @@ TEST(DialogE2E, NumberDialogTakesKeypadDigitsAndBackspaceAndEndsByOkCancelEscape
     ASSERT_TRUE(game.key("KP_9"));
     ASSERT_TRUE(game.key("Escape"));
     ASSERT_TRUE(waitForCount(game, "menu: number entry gives 140", 3));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(game.countLines(Stream::Err, page(0)), 1) << "Escape reached the menu";
     EXPECT_EQ(game.readFile(kFile), "140 127.0.0.1 Orvane");
 
     // The window's close button ends the dialog with the start value and the game with it.
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.5, "menu: number entry from 140"));
+    // The menu took that click after Escape's release, however late it came.
+    EXPECT_EQ(game.countLines(Stream::Err, page(0)), 1) << "Escape reached the menu";
     ASSERT_TRUE(game.key("KP_7"));
     ASSERT_TRUE(game.requestClose());
     EXPECT_EQ(game.waitForExit(kSlow), 0);

@@ -74,8 +74,12 @@ TEST_P(ModeE2E, TheMapStartsItsModeAndLoadsCleanly)
     // after its cooldown of play time, which a loaded machine stretches.
     if (c.monstres)
         EXPECT_TRUE(hote.waitForLine(Stream::Err, std::regex("^monster: "), kSlow));
-    else
+    else {
+        // No monster: three seconds and thirty frames of play without one
+        // (a slow game has played little of its first seconds).
         std::this_thread::sleep_for(std::chrono::seconds(3));
+        EXPECT_TRUE(waitForFrames(hote, 30, playFrames)) << "no play on " << chemin;
+    }
     EXPECT_TRUE(hote.waitForScreen(frameDrawn, kSlow)) << hote.saveScreenshot(std::string("map-") + c.nom);
     int plaintes = 0, monstres = 0;
     for (const std::string& l : depuis(hote, debut)) {

@@ -257,18 +257,22 @@ private:
     int m_matchs = 0;
 };
 
-// The place the host traced for a monster nearest in time to t.
-const Trace* auMemeMoment(const std::vector<Trace>& hote, const Trace& t)
+// Of the places the host traced for a monster up to the moment of t (and a
+// trace's period after), the one nearest to t's place. The client shows the
+// host's descriptions late, by as much as a busy machine delays its frames:
+// a place the host gave before is its place, however late it came.
+const Trace* dejaChezLHote(const std::vector<Trace>& hote, const Trace& t)
 {
     const Trace* meilleur = nullptr;
     for (const Trace& h : hote)
-        if (h.id == t.id && (meilleur == nullptr || std::llabs(h.ms - t.ms) < std::llabs(meilleur->ms - t.ms)))
+        if (h.id == t.id && h.ms <= t.ms + 100 &&
+            (meilleur == nullptr || std::hypot(h.x - t.x, h.y - t.y) < std::hypot(meilleur->x - t.x, meilleur->y - t.y)))
             meilleur = &h;
     return meilleur;
 }
 
 // A map monster's place on the client in the first second of a match: at the
-// map's place, or where the host's stands at the same moment (the host's
+// map's place, or where the host's has stood in this match (the host's
 // descriptions place it; the host may have started its match earlier).
 void verifierPlaces(const std::vector<Trace>& client, const std::vector<Trace>& hote, const std::vector<Place>& carte)
 {
@@ -284,7 +288,7 @@ void verifierPlaces(const std::vector<Trace>& client, const std::vector<Trace>& 
         if (p == nullptr)
             continue;  // made during the match by a spawner
         const bool chezLui = std::hypot(t.x - p->x, t.y - p->y) <= kEcart;
-        const Trace* h = auMemeMoment(hote, t);
+        const Trace* h = dejaChezLHote(hote, t);
         const bool commeHote = h != nullptr && std::hypot(t.x - h->x, t.y - h->y) <= kEcart;
         EXPECT_TRUE(chezLui || commeHote) << "monster " << t.id << " at " << t.x << " " << t.y << " on the client, "
                                           << "its place " << p->x << " " << p->y << ", the host's "

@@ -256,14 +256,16 @@ TEST(PlayE2E, ChatBoxInPlayTakesTheKeysUntilReturnAndTheCloseButtonEndsTheGame)
     // Letters, Space and E are typed into the box: no step, no jump. One
     // frame's step is a tenth of a unit; a standing hero still settles onto
     // the ground by the trace's last digit (1.002 then 1.001), which is no move.
+    // Twenty frames of play after the keys (a line every five) show any step
+    // or jump they made, however slowly the game draws.
+    const std::size_t debut = hero.all().size();
     ASSERT_TRUE(game.type("hello we"));
     ASSERT_TRUE(game.key("space"));
-    const std::optional<Sample> moved = hero.waitFor(
-        [&stopped](const Sample& s) {
-            return horizontal(s, *stopped) > 0.01 || std::fabs(s.z - stopped->z) > 0.01;
-        },
-        std::chrono::milliseconds(3000));
-    EXPECT_FALSE(moved) << "typing into the chat box moved the hero to " << *moved;
+    ASSERT_TRUE(waitForFrames(game, 20, playFrames)) << "no play after the keys";
+    const std::vector<Sample> apres = hero.all();
+    for (std::size_t i = debut; i < apres.size(); ++i)
+        EXPECT_FALSE(horizontal(apres[i], *stopped) > 0.01 || std::fabs(apres[i].z - stopped->z) > 0.01)
+            << "typing into the chat box moved the hero to " << apres[i];
     game.saveScreenshot("chat-open");
 
     // Return sends the line and closes the box: W walks again. The box reads
@@ -384,21 +386,23 @@ TEST(PlayE2E, EscapeAndShortClicksAsAPlayerGivesThem)
     ASSERT_TRUE(hero.waitForStill()) << "the hero never stood still";
 
     const std::string ouverte = "pause: page main", options = "pause: page options", fermee = "pause: closed";
-    // Play goes on: the hero's trace, written every few frames, grows.
+    // Play goes on: the hero's trace, written every few frames, grows. (The
+    // limit only stops a hung game.)
     const auto enJeu = [&hero, &game]() {
         const std::size_t n = hero.all().size();
-        for (int i = 0; i < 400 && game.running(); ++i) {
+        const auto limite = std::chrono::steady_clock::now() + kSlow;
+        while (game.running() && std::chrono::steady_clock::now() < limite) {
             if (hero.all().size() >= n + 3)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
     };
-    // Paused: two seconds without a frame of play (a line may have been on its way).
-    const auto enPause = [&hero]() {
+    // Paused: twenty frames of the pause screen without a frame of play (a
+    // line may have been on its way).
+    const auto enPause = [&hero, &game]() {
         const std::size_t n = hero.all().size();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-        return hero.all().size() <= n + 1;
+        return waitForFrames(game, 20, anyFrames) && hero.all().size() <= n + 1;
     };
     // Escape pressed and released together, or apart with a pause between.
     const auto echap = [&game](bool ensemble) {
@@ -489,14 +493,20 @@ TEST(PlayE2E, EscapeAndShortClicksAsAPlayerGivesThem)
             EXPECT_EQ(apres, avant + 1);
         else
             EXPECT_GE(apres, avant + 1);
+        // A held button punches every 460 ms: two seconds, and frames played in them.
         std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        hero.catchUp();
+        ASSERT_TRUE(hero.waitForSamples(2));
         EXPECT_EQ(coups(), apres) << "a punch after the button was up";
 
         const int sorts = game.countLines(Stream::Err, "hero: cast 1");
         ASSERT_TRUE(cliquer(3));
         EXPECT_TRUE(waitForCount(game, "hero: cast 1", sorts + 1)) << "the right click cast nothing";
-        // Past the spell's cooldown (3 s): a second cast would show by then.
+        // Past the spell's cooldown (3 s), with frames played after it: a
+        // second cast would show by then.
         std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        hero.catchUp();
+        ASSERT_TRUE(hero.waitForSamples(2));
         EXPECT_EQ(game.countLines(Stream::Err, "hero: cast 1"), sorts + 1);
     }
 

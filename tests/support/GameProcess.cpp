@@ -38,8 +38,13 @@ namespace {
 
 // How often the polling loops look again.
 constexpr auto kPollInterval = 10ms;
-// From SIGTERM to SIGKILL (see stopGrace()).
-constexpr auto kStopGrace = 3s;
+// From SIGTERM to SIGKILL (see stopGrace()): only a game that hangs waits
+// that long. A sanitized game on a busy machine may take seconds to write
+// its leak report at the end; killed, it would not tell it.
+constexpr auto kStopGrace = 30s;
+// From the game's end to the end of its output: the readers still drain the
+// pipes, late on a busy machine.
+constexpr auto kOutputDrain = 30s;
 constexpr auto kXdotoolTimeout = 10s;
 constexpr auto kInputLockTimeout = 60s;
 // How long after its window shows a game may still take the keyboard focus.
@@ -130,7 +135,7 @@ bool isSanitizerReport(const std::string& line)
 std::chrono::seconds stopGrace()
 {
 #ifdef ORVANE_E2E_TSAN
-    return kStopGrace * 10;
+    return kStopGrace * 4;
 #else
     return kStopGrace;
 #endif
@@ -801,7 +806,8 @@ std::optional<int> GameProcess::waitForExit(Timeout timeout)
         std::this_thread::sleep_for(kPollInterval);
     }
     // The pipes close with the process; what it wrote last is still on its way.
-    waitForOutputEnd(2s);
+    if (!waitForOutputEnd(kOutputDrain))
+        std::cerr << "the game's output did not end within " << kOutputDrain.count() << " s of its exit" << std::endl;
     return m_status;
 }
 
@@ -816,7 +822,7 @@ void GameProcess::stop()
               << std::endl;
     kill(m_pid, SIGKILL);
     reap(true);
-    waitForOutputEnd(2s);
+    waitForOutputEnd(kOutputDrain);
 }
 
 std::string GameProcess::output(Stream stream) const

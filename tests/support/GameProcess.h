@@ -116,7 +116,8 @@ public:
     // nothing when it still runs after the timeout. Both output streams are
     // complete once this has returned a value.
     std::optional<int> waitForExit(Timeout timeout = kDefaultTimeout);
-    // SIGTERM (the game ends at once, the usual way out), SIGKILL after a short grace.
+    // SIGTERM (the game ends at once, the usual way out), SIGKILL once a grace
+    // that only a hung game uses up has passed.
     void stop();
 
     // --- Output ---
