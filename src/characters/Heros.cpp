@@ -141,7 +141,11 @@ void Heros::ejecter(Vector3D from)
 void Heros::jump()
 {
     lastJump.couler();
-    if (!lastJump.ecouler(100) || m_inwater || m_freez || (m_attack && etat == 0))
+    // A swimmer afloat does not jump (the water gives his jumps back at
+    // every touch); one who stands on the bottom of shallow water, which is
+    // too shallow to lift him, does, or nothing higher than a step would
+    // ever take him out of it.
+    if (!lastJump.ecouler(100) || (m_inwater && !m_surLeFond) || m_freez || (m_attack && etat == 0))
         return;
     if (m_saut_faits >= m_nombre_sauts)
         return;
@@ -166,6 +170,9 @@ void Heros::atterir(std::string ou)
         }
     }
     m_saut_faits = 0;
+    // Water touches him before the ground stops his fall, so a hero on the
+    // bottom ends each move landed on the ground.
+    m_surLeFond = ou == "terre";
 }
 
 void Heros::setAggripe(bool a)

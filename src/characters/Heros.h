@@ -192,6 +192,9 @@ private:
     Vector3D m_depart;
     unsigned m_nombre_sauts = 0;
     unsigned m_saut_faits = 0;
+    // The last landing was on the ground, not in water: in water the hero
+    // stands on the bottom and jumps as on land; afloat he does not.
+    bool m_surLeFond = false;
     int viemax = 4;
     bool m_attack = false;
     bool m_attack2 = false;

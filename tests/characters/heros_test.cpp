@@ -163,8 +163,41 @@ TEST_F(HerosTest, JumpsAllowedBeforeLanding)
     EXPECT_EQ(hero.getVit().Z, 0);
     attendre(1);
     hero.m_inwater = true;
+    hero.atterir("eau");  // afloat
     hero.jump();
     EXPECT_EQ(hero.getVit().Z, 0);
+}
+
+// In water the hero jumps only when he stands on its bottom: water touches
+// him in each move, and in water too shallow to lift him the ground then
+// stops his fall; afloat, the water is the last thing he landed in.
+TEST_F(HerosTest, InWaterOnlyAHeroStandingOnTheBottomJumps)
+{
+    const struct
+    {
+        std::vector<const char*> atterrissages;  // in the order of one move
+        bool saute;
+    } cas[] = {{{"eau"}, false}, {{"eau", "terre"}, true}, {{"terre", "eau"}, false}, {{"eau", "terre", "eau"}, false}};
+    for (const auto& c : cas) {
+        hero.setJumps(2);
+        attendre(200);
+        hero.setVZ(0);
+        hero.m_inwater = true;
+        std::string suite;
+        for (const char* ou : c.atterrissages) {
+            hero.atterir(ou);
+            suite += std::string(ou) + " ";
+        }
+        hero.jump();
+        EXPECT_EQ(hero.getVit().Z == 0.125, c.saute) << "landed " << suite;
+    }
+    // Out of the water the last landing does not matter.
+    attendre(200);
+    hero.setVZ(0);
+    hero.m_inwater = false;
+    hero.atterir("eau");
+    hero.jump();
+    EXPECT_EQ(hero.getVit().Z, 0.125);
 }
 
 TEST_F(HerosTest, KnockBackTakesTheJumpsAndNeverGivesNaN)

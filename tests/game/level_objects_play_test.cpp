@@ -209,4 +209,42 @@ TEST_F(LevelPlayTest, TheHeroSwimsAndObjectsFloat)
     EXPECT_GT(hero->getVie(), 0);
 }
 
+// A pool that reaches the hero's chest (0.9 deep) does not lift him: he
+// stands on its bottom, in water, and jumps from there as on land, or
+// nothing higher than a step would take him out of it. Afloat in a deep
+// pool (3 deep) he does not jump. At any frame rate alike.
+TEST_F(LevelPlayTest, InWaterTheHeroJumpsFromTheBottomNotAfloat)
+{
+    const struct
+    {
+        double tz;
+        bool saute;
+    } bassins[] = {{0.45, true}, {1.5, false}};
+    for (const auto& b : bassins)
+        for (const unsigned pas : {5u, 15u, 50u}) {
+            SCOPED_TRACE("water " + std::to_string(2 * b.tz) + " deep, frames of " + std::to_string(pas) + " ms");
+            jouer(carte("@ settings: jumps: 2\n@ heros: id: 1 x: 4 y: 4 z: 1\n@ eau: id: 5 x: 5 y: 5 z: 1 tx: 4 ty: 4 tz: " +
+                        std::to_string(b.tz) + "\n"));
+            frames(static_cast<int>(4000 / pas), pas);
+            Objet* hero = jeu.heros();
+            ASSERT_TRUE(hero->m_inwater) << "the hero is not in the water";
+            const double avant = hero->getPos().Z;
+            if (b.saute)
+                EXPECT_LT(avant, 1.05) << "the hero does not stand on the bottom";
+            else
+                EXPECT_GT(avant, 2) << "the hero does not float";
+            ASSERT_NE(jeu.commandesHeros(), nullptr);
+            jeu.commandesHeros()->jump();
+            double haut = avant;
+            for (int i = 0; i < static_cast<int>(600 / pas); ++i) {
+                frames(1, pas);
+                haut = std::max(haut, hero->getPos().Z);
+            }
+            if (b.saute)
+                EXPECT_GT(haut, avant + 0.8) << "no jump from the bottom";
+            else
+                EXPECT_LT(haut, avant + 0.3) << "a jump afloat";
+        }
+}
+
 } // namespace level_objects_play_test

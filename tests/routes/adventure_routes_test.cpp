@@ -1097,6 +1097,53 @@ TEST_F(AdventureRoutes, ByTheGladesWestWallEveryBlowComesFromAMonsterAtTheHerosS
     std::cout << std::endl;
 }
 
+// The wood's pond (its water 0.9 deep on the wood's floor, up to the hero's
+// chest) and its stumps, whose tops stand out of the water by 0.2 to 0.4: a
+// player who swims at the mushroom on the big stump (15.3, 11), holding W
+// and jumping when something stops him, as on land, climbs a stump and takes
+// it; from the pond's west edge, and from the two corners between the
+// stumps where W alone does nothing (14.2, 10.4 and 13.46, 10.44).
+TEST_P(AdventureRoutesAtRates, ASwimmerClimbsThePondsStumpsToTheMushroom)
+{
+    struct Depart
+    {
+        const char* nom;
+        Vector3D ici;  // (0, 0, 0): walked to from the wood's arrival
+    };
+    for (const Depart& d : {Depart{"the west edge", Vector3D()}, Depart{"the corner at 14.2, 10.4", {14.2, 10.4, 1}},
+                            Depart{"the corner at 13.46, 10.44", {13.46, 10.44, 1}}}) {
+        SCOPED_TRACE(std::string("from ") + d.nom);
+        auto play = arrive("bosquet2", "bosquet3");
+        Player j(*play);
+        j.done = [&] { return play->jeu.map != kDossier + "bosquet3"; };
+        auto* champignon = dynamic_cast<Bonus*>(play->jeu.repertoire.getObj(30));
+        ASSERT_NE(champignon, nullptr);
+        ASSERT_EQ(champignon->specificString(0), "bonus3");
+        ::testing::internal::CaptureStderr();
+        j.wait(250);  // the greeting
+        if (d.ici.length() == 0) {
+            j.walk(6, 6);
+            j.walk(10.5, 10.4);
+        } else {
+            j.hero()->setPos(d.ici);
+            j.wait(20);
+        }
+        // Swims (the water holds him, no jump of his own counts there
+        // unless he stands on the bottom), then climbs.
+        bool nage = false;
+        j.onFrame = [&] { nage = nage || (!champignon->getTaken() && j.hero()->m_inwater); };
+        const int c = play->world.c;
+        j.walk(15.3, 11, 0.2, false, 1500);
+        j.wait(20);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(nage) << "the hero never swam";
+        EXPECT_TRUE(champignon->getTaken()) << "the mushroom is still there; the hero is at " << j.pos().X << " "
+                                            << j.pos().Y << " " << j.pos().Z;
+        EXPECT_EQ(play->world.c, c + 1);
+        EXPECT_EQ(j.deaths, 0);
+    }
+}
+
 // (66: frames of 15 ms, one step each)
 INSTANTIATE_TEST_SUITE_P(Rates, AdventureRoutesAtRates, ::testing::Values(20u, 66u, 200u), nomCadence);
 INSTANTIATE_TEST_SUITE_P(Rates, KingFightAtRates, ::testing::Values(12u, 20u, 66u, 200u), nomCadence);
