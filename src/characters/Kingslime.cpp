@@ -335,6 +335,12 @@ void Kingslime::perdreVie(int valeur)
 
 void Kingslime::sequenceMort()
 {
+    // A beaten king stays beaten for the save: its death is stored at the
+    // next autosave, whatever took its last life.
+    if (!m_mortGardee) {
+        m_mortGardee = true;
+        needsave = true;
+    }
     for (std::size_t i = 0; i < kPaires; ++i) {
         Objet* servant = pattern(i + kPaires);
         if (pattern(i) != nullptr && servant != nullptr && servant->getVie() > 0)
@@ -351,6 +357,44 @@ void Kingslime::sequenceMort()
         eclater("collision", 2.5, 2000, 0.5);
         tracer("bursts");
     }
+}
+
+// ---- Saved state ----------------------------------------------------------------------------
+
+slot Kingslime::getSlot()
+{
+    slot s = Boss::getSlot();
+    if (m_vie <= 0) {
+        s.act = false;
+        s.bouton_enfoncer = true;
+    }
+    return s;
+}
+
+void Kingslime::useSlot(slot s)
+{
+    Boss::useSlot(s);
+    if (!s.bouton_enfoncer)
+        return;
+    // Beaten: dead and gone, as its death sequence left it, and its minions
+    // died with it. Nothing of the fight is played again (no burst, no
+    // drops), and a switch waiting for the king's death finds it dead.
+    m_vie = 0;
+    m_block = false;
+    m_vitesse = Vector3D(0, 0, 0);
+    agressive = false;
+    performingAttack = -1;
+    scale_mesh = 0.001;
+    anneanti = true;
+    m_mortGardee = true;
+    for (std::size_t i = 0; i < kPaires; ++i) {
+        Objet* servant = pattern(i + kPaires);
+        if (pattern(i) == nullptr || servant == nullptr)
+            continue;
+        servant->setVie(0);
+        servant->activer(false);
+    }
+    tracer("beaten");
 }
 
 // ---- Drawing --------------------------------------------------------------------------------

@@ -40,6 +40,13 @@ public:
     // Damage with a 1000 ms guard, then a knock-back away from the target;
     // the killing hit starts the death sequence.
     void perdreVie(int valeur) override;
+    // The common saved state; a beaten king is kept switched off, with its
+    // flag set: beaten.
+    slot getSlot() override;
+    // The common restoring; a slot that says beaten leaves the king dead and
+    // its minions with it, all of them out of play: the fight is over for
+    // this save.
+    void useSlot(slot s) override;
     // Alive: 0 contact (no pause), 1 target choice, 2 forget the target,
     // 3 action step, 4 hop, 5 set-up at map load, 6 start the fight.
     // Dead: 3 runs one step of the death sequence; every other code is ignored.
@@ -83,6 +90,8 @@ private:
     // Where the king last stood on the ground, once it has stood somewhere.
     Vector3D m_sol;
     bool m_solConnu = false;
+    // The king's death has been handed to the autosave.
+    bool m_mortGardee = false;
 };
 
 #endif

@@ -252,4 +252,86 @@ TEST_F(BossRulesTest, TheArenaHoldsTheKingItsMinionsAndTwoTurrets)
     EXPECT_TRUE(sortie);
 }
 
+// The shipped arena in an adventure play: the king beaten there is kept in
+// the save file, whose reader is unchanged, and a later play of the arena
+// (a way back, a Continue) finds it and its four minions dead and out of
+// play: no monster of the arena lives but its two turrets, and the gate the
+// king held stays open.
+TEST_F(BossRulesTest, TheKingBeatenInTheArenaStaysBeatenInTheSave)
+{
+    Enregistrement switchClass{"switch", &makeObjet<Switch>};
+    Enregistrement bonusClass{"bonus", &makeObjet<Bonus>};
+    const std::string source = std::string(ORVANE_SOURCE_DIR) + "/content/data/";
+    for (const char* f : {"maps/adventure/arene.txt", "save/save1.txt"}) {
+        std::ifstream in(source + f);
+        ASSERT_TRUE(in.good()) << f;
+        std::ostringstream texte;
+        texte << in.rdbuf();
+        dir.write(std::string("data/") + f, texte.str());
+    }
+    jeu.m_mode = "adventure";
+    const auto vivants = [&] {
+        std::string v;
+        for (Objet* o : jeu.objets)
+            if (o->getType() == "monstre" && o->getActive() && o->getVie() > 0)
+                v += std::to_string(o->getId()) + " ";
+        return v;
+    };
+    journal += commencer("data/maps/adventure/arene");
+    ASSERT_EQ(tous<Kingslime>().size(), 1u);
+    EXPECT_EQ(vivants(), "2 15 16 17 18 ");
+    Kingslime* king = tous<Kingslime>().front();
+    king->perdreVie(king->getVie());
+    ASSERT_LE(king->getVie(), 0);
+    Objet* bouton = jeu.repertoire.getObj(41);
+    ASSERT_NE(bouton, nullptr);
+    bouton->specific(jeu.heros(), 0);
+    frames(150);
+    EXPECT_EQ(vivants(), "");
+    std::ifstream fichier("data/save/save1.txt");
+    std::ostringstream texte;
+    texte << fichier.rdbuf();
+    const std::string save = texte.str();
+    const std::size_t arene = save.find("map: data/maps/adventure/arene\n");
+    const std::size_t ligne = save.find("objet: id: 2 ");
+    ASSERT_NE(ligne, std::string::npos) << save;
+    EXPECT_GT(ligne, arene) << save;
+    EXPECT_LT(ligne, save.find("map: data/maps/adventure/sanctuaire")) << save;
+    // (the slot line's last words: switched off, and the kind's flag set)
+    const std::string slotRoi = save.substr(ligne, save.find('\n', ligne) - ligne);
+    ASSERT_GE(slotRoi.size(), 20u) << save;
+    EXPECT_EQ(slotRoi.substr(slotRoi.size() - 20), " disactive enfoncer ") << save;
+
+    // Another play of the arena, on the save file just written.
+    {
+        testsupport::CapturedErrors capture;
+        jeu.terminer();
+        capture.end();
+    }
+    world.setMap("");
+    journal += commencer("data/maps/adventure/arene");
+    ASSERT_EQ(tous<Kingslime>().size(), 1u);
+    king = tous<Kingslime>().front();
+    EXPECT_LE(king->getVie(), 0);
+    EXPECT_FALSE(king->getActive());
+    for (std::size_t i = 4; i < 8; ++i) {
+        ASSERT_NE(king->pattern(i), nullptr);
+        EXPECT_LE(king->pattern(i)->getVie(), 0) << i;
+        EXPECT_FALSE(king->pattern(i)->getActive()) << i;
+    }
+    EXPECT_EQ(vivants(), "");
+    std::size_t butins = 0;
+    for (Objet* o : jeu.objets)
+        butins += o->getType() == "bonus" ? 1 : 0;
+    frames(400);
+    EXPECT_EQ(vivants(), "");
+    std::size_t apres = 0;
+    for (Objet* o : jeu.objets)
+        apres += o->getType() == "bonus" ? 1 : 0;
+    EXPECT_EQ(apres, butins) << "the dead minions dropped loot again";
+    Objet* porte = jeu.repertoire.getObj(55);
+    ASSERT_NE(porte, nullptr);
+    EXPECT_FALSE(porte->getActive()) << "the king's gate is shut again";
+}
+
 } // namespace boss_rules_test

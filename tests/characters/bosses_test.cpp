@@ -443,6 +443,61 @@ TEST_F(KingTest, DeathKillsTheMinionsShrinksAndBurstsOnceWithoutDrawing)
     EXPECT_FALSE(king->getEjecte());
 }
 
+// The king's saved state: a living king is kept as any object is; a dead one
+// asks the autosave to keep it, switched off with its flag set (beaten), and
+// such a slot brings a king of a new play of the map back dead and out of
+// play with its minions, before any frame: no death sequence again (no
+// burst), and nothing of the fight left to play.
+TEST_F(KingTest, ABeatenKingIsSavedBeatenAndComesBackBeatenWithItsMinions)
+{
+    const slot vivant = king->getSlot();
+    EXPECT_TRUE(vivant.act);
+    EXPECT_FALSE(vivant.bouton_enfoncer);
+    king->specific(nullptr, 6);
+    king->specific(&hero, 1);
+    king->perdreVie(50);
+    ASSERT_LE(king->getVie(), 0);
+    EXPECT_FALSE(king->needsave);
+    frame();
+    EXPECT_TRUE(king->needsave) << "the death was not handed to the autosave";
+    const slot battu = king->getSlot();
+    EXPECT_FALSE(battu.act);
+    EXPECT_TRUE(battu.bouton_enfoncer);
+
+    for (const slot& s : {vivant, battu}) {
+        SCOPED_TRACE(s.bouton_enfoncer ? "beaten" : "alive");
+        for (Slime& m : servants) {
+            m.setVie(3);
+            m.activer(true);
+        }
+        auto nouveau = lire<Kingslime>("x: 0 y: 0 z: 1 tx: 6 ty: 6 tz: 4 vie: 15 params: 11 12 13 14 15 16 17 18");
+        nouveau->setRep(&ids);
+        nouveau->setExplosions(&bursts);
+        testsupport::CapturedErrors capture;
+        nouveau->specific(nullptr, 5);
+        nouveau->useSlot(s);
+        capture.end();
+        EXPECT_EQ(nouveau->getVie() > 0, !s.bouton_enfoncer);
+        EXPECT_EQ(nouveau->getActive(), s.act);
+        for (const Slime& m : servants) {
+            EXPECT_EQ(m.getVie() > 0, !s.bouton_enfoncer);
+            EXPECT_EQ(m.getActive(), !s.bouton_enfoncer);
+        }
+        // Kept beaten: a switch cannot wake it, and no burst comes later.
+        const std::size_t avant = bursts.size();
+        nouveau->specific(nullptr, 6);
+        for (int i = 0; i < 200; ++i) {
+            g_now += 15;
+            nouveau->updateTime(1.0);
+            nouveau->specific(&hero, 1);
+            nouveau->specific(nullptr, 3);
+        }
+        EXPECT_EQ(bursts.size(), avant);
+        EXPECT_EQ(nouveau->getCombat(), !s.bouton_enfoncer);
+        EXPECT_FALSE(s.bouton_enfoncer && nouveau->needsave) << "a restored king asked to be saved again";
+    }
+}
+
 // ---- Turret -------------------------------------------------------------------------------
 
 // Frames of the game loop's turret rule: each frame the heroes are offered in

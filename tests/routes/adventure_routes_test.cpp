@@ -907,11 +907,95 @@ TEST_F(AdventureRoutes, ASecondSpaceTapNearTheTopOfTheRiseClimbsTheGrovesTallBlo
 // punches on during the red flash), which the fight's course decides, and
 // from one seed to another it ranges from about half to all of them at
 // every rate.
+// After the end, told in the shrine, the shrine's east gateway leads back to
+// the arena: the king stays beaten there, and his minions with him, and the
+// save, which then points at the arena, continues beside the arrival, where
+// nothing comes at the hero.
 class KingFightAtRates : public AdventureRoutesAtRates
 {
+protected:
+    // The monsters of the play that still live there: "id species" each.
+    static std::vector<std::string> vivants(const Play& p)
+    {
+        std::vector<std::string> v;
+        for (Objet* o : p.jeu.objets)
+            if (o->getType() == "monstre" && o->getActive() && o->getVie() > 0)
+                v.push_back(std::to_string(o->getId()) + " " + o->specificString(1));
+        return v;
+    }
+    static std::string liste(const std::vector<std::string>& v)
+    {
+        std::string s;
+        for (const std::string& x : v)
+            s += "[" + x + "] ";
+        return s;
+    }
+
+    // After the end, told in the shrine the king's gate led to: the shrine's
+    // east gateway leads back to the arena, where the king and his minions
+    // stay beaten; the save then points at the arena, and a Continue of it
+    // starts there, where nothing comes at the hero for 40 seconds.
+    void apresLaFin(std::unique_ptr<Play>& play, Player& j)
+    {
+        j.done = [&] { return play->jeu.map != kDossier + "sanctuaire"; };
+        ::testing::internal::CaptureStderr();
+        bool fin = false;
+        for (int i = 0; i < j.f(1500) && !j.over() && !fin; ++i) {
+            j.frame();
+            fin = play->jeu.dialogue.getEtape() == 3;
+        }
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(fin) << "the end was not told";
+        ::testing::internal::CaptureStderr();
+        j.wait(300);  // its words
+        j.walk(13, 5);
+        j.walk(16, 4.2);
+        j.walk(17.5, 4);
+        j.wait(200);
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(play->jeu.map, kDossier + "arene") << "the hero is at " << j.pos().X << " " << j.pos().Y;
+        EXPECT_TRUE(vivants(*play).empty()) << "alive in the arena after the end: " << liste(vivants(*play));
+        j.done = [&] { return play->jeu.map != kDossier + "arene"; };
+        ::testing::internal::CaptureStderr();
+        j.wait(100);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(j.deaths, 0);
+        play.reset();
+
+        // The save points at the arena; Continue.
+        std::ifstream f("data/save/save1.txt");
+        const std::string save((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        EXPECT_NE(save.find("rego: " + kDossier + "arene "), std::string::npos) << save;
+        auto suite = newGame();
+        Player k(*suite);
+        k.done = [&] { return suite->jeu.map != kDossier + "arene"; };
+        ASSERT_EQ(suite->jeu.map, kDossier + "arene");
+        EXPECT_LT(std::hypot(k.pos().X - 35.5, k.pos().Y - 6), 1) << "Continue put the hero at " << k.pos().X << " "
+                                                                  << k.pos().Y;
+        EXPECT_TRUE(vivants(*suite).empty()) << "alive in the arena on Continue: " << liste(vivants(*suite));
+        ::testing::internal::CaptureStderr();
+        // Forty seconds by the arrival, a few steps into the arena and back,
+        // as a player looks round: no blow.
+        int coups = 0, vieAvant = static_cast<int>(k.hero()->getVie());
+        k.onFrame = [&] {
+            const int vie = static_cast<int>(k.hero()->getVie());
+            coups += vie < vieAvant ? 1 : 0;
+            vieAvant = vie;
+        };
+        const int finAttente = k.frames + k.f(2667);
+        for (int n = 0; k.frames < finAttente && !k.over() && !k.dead(); ++n) {
+            // (the walk's limit counts frames of 15 ms)
+            const int reste = (finAttente - k.frames) * static_cast<int>(suite->pas) / 15 + 1;
+            k.walk(n % 2 == 0 ? 30 : 35.5, n % 2 == 0 ? 11 : 6, 0.3, false, std::min(600, reste));
+        }
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(k.deaths, 0);
+        EXPECT_EQ(coups, 0) << "blows taken where Continue put the hero";
+        EXPECT_TRUE(vivants(*suite).empty()) << "alive in the arena 40 s after Continue: " << liste(vivants(*suite));
+    }
 };
 
-TEST_P(KingFightAtRates, TheKingSlimeIsBeatenFromTheArenasArrival)
+TEST_P(KingFightAtRates, TheKingSlimeIsBeatenFromTheArenasArrivalAndStaysBeaten)
 {
     // (GRAINE=n plays the fight on other random draws)
     if (const char* g = std::getenv("GRAINE"))
@@ -949,8 +1033,9 @@ TEST_P(KingFightAtRates, TheKingSlimeIsBeatenFromTheArenasArrival)
     j.walk(37.5, 3.5);
     j.wait(200);
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(play->jeu.map, kDossier + "sanctuaire") << "the hero is at " << j.pos().X << " " << j.pos().Y;
+    ASSERT_EQ(play->jeu.map, kDossier + "sanctuaire") << "the hero is at " << j.pos().X << " " << j.pos().Y;
     EXPECT_EQ(j.deaths, 0);
+    apresLaFin(play, j);
 }
 
 // The grove's pit (its floor a step below the grass, near x 15): a player
