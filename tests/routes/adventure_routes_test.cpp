@@ -648,6 +648,35 @@ TEST_P(AdventureRoutesAtRates, TheNestHoldsItsSlimesWhileTheHeroWalksTheWood)
     EXPECT_EQ(j.deaths, 0);
 }
 
+// The nest's barriers stop its monsters, not the hero: as its sign says, he
+// gets in with a double jump over its wall, and out again the same way.
+TEST_P(AdventureRoutesAtRates, TheHeroJumpsIntoTheNestAndOutOfIt)
+{
+    auto play = arrive("bosquet2", "bosquet3");
+    Player j(*play);
+    j.done = [&] { return play->jeu.map != kDossier + "bosquet3"; };
+    // Within the inner faces of the nest's walls.
+    const auto dedans = [&] {
+        const Vector3D p = j.pos();
+        return p.X > 21.85 && p.X < 29.15 && p.Y > 14.55 && p.Y < 21.35;
+    };
+    ::testing::internal::CaptureStderr();
+    j.wait(250);  // the greeting shows the stream
+    j.walk(6, 6);
+    j.walk(16, 6);
+    j.walk(24, 6);
+    j.walk(25.5, 12.8);
+    ASSERT_FALSE(dedans());
+    j.walk(25.5, 16, 0.3, true);
+    EXPECT_TRUE(dedans()) << "the hero is at " << j.pos().X << " " << j.pos().Y << " " << j.pos().Z;
+    j.walk(25.5, 12.8, 0.3, true);
+    j.wait(30);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(dedans()) << "the hero is at " << j.pos().X << " " << j.pos().Y << " " << j.pos().Z;
+    EXPECT_LT(j.pos().Y, 14.05) << "the hero is not north of the nest";
+    EXPECT_EQ(j.deaths, 0);
+}
+
 // The fairy does not join without a word: the moment she is taken, her
 // step of the wood's script says that the right button casts her spell,
 // and it is said once.
