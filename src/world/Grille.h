@@ -96,6 +96,9 @@ public:
     void objCol(Objet* o, bool block, std::vector<Objet*>& found);
     // Whether any blocking object of the buckets of o's range collides with o.
     bool toucheBloquant(Objet* o);
+    // Whether a monster barrier of the buckets of o's range collides with o
+    // and refuses it.
+    bool toucheBarriere(Objet* o);
     // Whether o may stand where it is; runs the contact rules of every bucket
     // with content around o, even after a refusal.
     bool testCasesAutour(Objet* o);

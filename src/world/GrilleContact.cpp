@@ -107,6 +107,22 @@ bool Grille::toucheBloquant(Objet* o)
     return touche;
 }
 
+bool Grille::toucheBarriere(Objet* o)
+{
+    bool touche = false;
+    forEachField(o, [&](FieldCollision* field) {
+        if (touche)
+            return;
+        for (Objet* e : field->insts())
+            if (e != nullptr && e->getGenre() == Objet::Genre::Block && o->peutToucher(e) && e->getActive() &&
+                o->getActive() && o->collision(e) && e->specificBool(1, o)) {
+                touche = true;
+                return;
+            }
+    });
+    return touche;
+}
+
 bool Grille::testCasesAutour(Objet* o)
 {
     if (m_editeur)
@@ -311,10 +327,13 @@ void Grille::applyMove(Objet* o, bool tous)
                 o->setTaille(grown);
                 continue;
             }
-            // Step-up.
+            // Step-up. A monster barrier does not block the hero, so it is
+            // not among the blocking objects; but a monster that it refuses
+            // finds no step in it either, or the monster would rise through
+            // it a fine step at a time and come out on the other side.
             double adjustValue = 0;
             o->deplacerB(0, 0, kMarche);
-            const bool above = toucheBloquant(o);
+            const bool above = toucheBloquant(o) || toucheBarriere(o);
             if (o->getMov() || above) {
                 o->deplacerB(0, 0, -kMarche);
                 stepBack(o, made);

@@ -593,6 +593,90 @@ TEST_P(AdventureRoutesAtRates, TheWoodFromTheGroveToTheGlade)
     EXPECT_EQ(j.deaths, 0);
 }
 
+// The nest holds its slimes: the hero walks the wood's way between the
+// stream and the glade's gateway for three minutes, within sight of the nest
+// (its slimes come for him as far as its wall lets them), and no monster of
+// the wood, all of them made by the nest's spawners, ever gets out between
+// the nest's walls: none stands on a wall, none hops over one.
+TEST_P(AdventureRoutesAtRates, TheNestHoldsItsSlimesWhileTheHeroWalksTheWood)
+{
+    auto play = arrive("bosquet2", "bosquet3");
+    Player j(*play);
+    // The room within the inner faces of the nest's walls, west, east,
+    // north and south.
+    const auto face = [&](unsigned id, int axe, int cote) {
+        Objet* mur = play->jeu.repertoire.getObj(id);
+        EXPECT_NE(mur, nullptr) << "no wall " << id;
+        if (mur == nullptr)
+            return 0.0;
+        const Vector3D p = mur->getPos(), t = mur->getTaille();
+        return axe == 0 ? p.X + cote * t.X : p.Y + cote * t.Y;
+    };
+    const double x0 = face(41, 0, 1), x1 = face(43, 0, -1), y0 = face(40, 1, 1), y1 = face(42, 1, -1);
+    ASSERT_LT(x0, x1);
+    ASSERT_LT(y0, y1);
+    std::vector<unsigned> vus;
+    std::string dehors;
+    j.onFrame = [&] {
+        for (Objet* o : play->jeu.objets) {
+            if (o->getType() != "monstre" || !o->getActive() || o->getVie() <= 0)
+                continue;
+            if (std::find(vus.begin(), vus.end(), o->getId()) == vus.end())
+                vus.push_back(o->getId());
+            const Vector3D q = o->getPos();
+            if (dehors.empty() && !(q.X > x0 && q.X < x1 && q.Y > y0 && q.Y < y1))
+                dehors = "the " + o->specificString(1) + " " + std::to_string(o->getId()) + " is at " +
+                         std::to_string(q.X) + " " + std::to_string(q.Y) + " " + std::to_string(q.Z) + " after " +
+                         std::to_string(j.frames) + " frames";
+        }
+    };
+    j.done = [&] { return play->jeu.map != kDossier + "bosquet3" || !dehors.empty() || j.dead(); };
+    ::testing::internal::CaptureStderr();
+    const unsigned debut = levelplay::g_now;
+    j.wait(250);  // the greeting shows the stream
+    while (!j.over() && levelplay::g_now - debut < 180000) {
+        j.walk(6, 6);
+        j.walk(16, 6);
+        j.walk(26, 6);  // by the glade's gateway
+        j.walk(16, 6);
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dehors, "") << "a monster out of the nest";
+    EXPECT_EQ(play->jeu.map, kDossier + "bosquet3") << "the walk left the wood";
+    EXPECT_GE(levelplay::g_now - debut, 180000u) << "the walk stopped early";
+    EXPECT_GE(vus.size(), 4u) << "the nest's spawners made fewer monsters than their caps";
+    EXPECT_EQ(j.deaths, 0);
+}
+
+// The nest's barriers stop its monsters, not the hero: as its sign says, he
+// gets in with a double jump over its wall, and out again the same way.
+TEST_P(AdventureRoutesAtRates, TheHeroJumpsIntoTheNestAndOutOfIt)
+{
+    auto play = arrive("bosquet2", "bosquet3");
+    Player j(*play);
+    j.done = [&] { return play->jeu.map != kDossier + "bosquet3"; };
+    // Within the inner faces of the nest's walls.
+    const auto dedans = [&] {
+        const Vector3D p = j.pos();
+        return p.X > 21.85 && p.X < 29.15 && p.Y > 14.55 && p.Y < 21.35;
+    };
+    ::testing::internal::CaptureStderr();
+    j.wait(250);  // the greeting shows the stream
+    j.walk(6, 6);
+    j.walk(16, 6);
+    j.walk(24, 6);
+    j.walk(25.5, 12.8);
+    ASSERT_FALSE(dedans());
+    j.walk(25.5, 16, 0.3, true);
+    EXPECT_TRUE(dedans()) << "the hero is at " << j.pos().X << " " << j.pos().Y << " " << j.pos().Z;
+    j.walk(25.5, 12.8, 0.3, true);
+    j.wait(30);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(dedans()) << "the hero is at " << j.pos().X << " " << j.pos().Y << " " << j.pos().Z;
+    EXPECT_LT(j.pos().Y, 14.05) << "the hero is not north of the nest";
+    EXPECT_EQ(j.deaths, 0);
+}
+
 // The fairy does not join without a word: the moment she is taken, her
 // step of the wood's script says that the right button casts her spell,
 // and it is said once.

@@ -705,6 +705,54 @@ TEST_F(Movement, MonsterStoppingBlocksAndRemoteHeroes)
     EXPECT_TRUE(grid.testCasesAutour(other));
 }
 
+// A monster barrier stands across the way of a monster that walks on, on
+// open ground and on the top of a wall under it: the monster never gets
+// into it (it finds no step there to climb), while a hero walks through it.
+TEST_F(Movement, AMonsterBarrierHoldsAMonsterThatWalksIntoIt)
+{
+    struct Row
+    {
+        const char* name;
+        std::string kind;
+        double z;     // the ground the mover stands on
+        bool wall;    // that ground is the top of a wall under the barrier
+        double endX;  // where the mover stands after the walk
+    };
+    // The barrier's near face is at x 5.5; the mover's half-width is 0.3.
+    const Row rows[] = {
+        {"a monster on open ground", "monstre", 1, false, 5.2},
+        {"a monster on a wall", "monstre", 2.5, true, 5.2},
+        {"a hero on open ground", "heros", 1, false, 8},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        restart();
+        Probe* m = add(r.kind, Vector3D(5, 5, r.z), Vector3D(0.3, 0.3, 0.4));
+        m->setPhysik(true);
+        m->setDirecteur(Vector3D(1, 0, 0));
+        m->setVitesse(Vector3D(0.1, 0.1, 0));
+        if (r.kind == "heros") {
+            m->setID(1);
+            m->nextHaut(true);
+        } else {
+            m->setNextMove(0);
+            m->nextGauche(true);
+            m->nextDroite(true);
+            m->nextHaut(true);
+            m->nextBas(true);
+        }
+        Probe* barrier = block(Vector3D(5.8, 5, 1), Vector3D(0.3, 2, 4));
+        barrier->setBlock(false);
+        barrier->stopsMonsters = true;
+        if (r.wall)
+            block(Vector3D(5.8, 5, 1), Vector3D(2, 2, (r.z - 1) / 2));
+        ready();
+        move(m, 30);
+        EXPECT_NEAR(m->getPos().X, r.endX, 0.1 + kEps);
+        EXPECT_NEAR(m->getPos().Z, r.z, 0.1 + kEps) << "it rose in the barrier";
+    }
+}
+
 TEST_F(Movement, RemovalClearsEveryBucketTheObjectReached)
 {
     // A projectile flies through the air, where no bucket held anything at load.
