@@ -6,6 +6,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "engine/Vector3D.h"
+#include "platform/Arret.h"
 #include "world/Objet.h"
 
 namespace {
@@ -68,10 +69,13 @@ void DessinObjets::dessiner(const std::vector<Objet*>& objets, const Frustum& vu
     m_switches.dessiner(objets, vue);
     if (gtext != nullptr)
         gtext->setLastBind(nullptr);
-    for (Objet* o : objets)
+    // SIGTERM stops the drawing of a crowd where it is: the picture is not shown.
+    for (std::size_t i = 0; i < objets.size() && !arret::demande(); ++i) {
+        Objet* o = objets[i];
         if (unParUn(o) && !m_mobiles.ajouter(o, vue)) {
             m_mobiles.vider();
             dessinerSiVu(o, vue);
         }
+    }
     m_mobiles.vider();
 }

@@ -205,7 +205,7 @@ bool Jeu::frame()
     phaseEntree();
     // SIGTERM leaves at once: a frame that ran on would first draw a heavy
     // scene whole (seconds for a hostile map's thousands of parts).
-    if (arret::demande())
+    if (arretDemande())
         return false;
     phaseBoutonsSouris();
     rosterMultijoueur();
@@ -226,6 +226,9 @@ bool Jeu::frame()
     mortHeros();
     reglesHeros();
     mouvements();
+    // The moves stop where SIGTERM found them; so does the drawing.
+    if (arretDemande())
+        return false;
     notices();
     marquer("ApplyMove: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
     // The last frame's picture is shown only now: the renderer filled it in
@@ -233,6 +236,8 @@ bool Jeu::frame()
     const auto avantDessin = std::chrono::steady_clock::now();
     montrerImage();
     dessiner();
+    if (arretDemande())
+        return false;
     const auto apresDessin = std::chrono::steady_clock::now();
     butsFade();
     const auto avantEnvoi = std::chrono::steady_clock::now();
@@ -348,7 +353,7 @@ void Jeu::mouvements()
     const int pas = ft > 1 ? static_cast<int>(std::ceil(ft - 1e-9)) : 1;
     if (pas > 1)
         donnerFt(ft / pas);
-    for (int i = 0; i < pas; ++i)
+    for (int i = 0; i < pas && !arret::demande(); ++i)
         mouvementsPas();
     if (pas > 1)
         donnerFt(ft);
@@ -376,7 +381,7 @@ void Jeu::mouvementsPas()
         }
     }
     // By index: a contact rule may append objects.
-    for (std::size_t i = 0; i < objets.size(); ++i) {
+    for (std::size_t i = 0; i < objets.size() && !arret::demande(); ++i) {
         Objet* o = objets[i];
         if (o->getPhysik() || o->getDoitFollow())
             grille.applyMove(o, false);

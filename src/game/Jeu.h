@@ -249,6 +249,11 @@ public:
 private:
     // Frame phases, in the order of a frame.
     void phaseEntree();
+    // Once SIGTERM has come: the play ends (the end the system asks for, a
+    // finished match or not) and the frame goes no further. The input, the
+    // moves and the drawing ask, so that a long frame (a hostile crowd)
+    // does not hold the end.
+    bool arretDemande();
     void phaseBoutonsSouris();
     Objet* apparitionDuJoueur() const;
     void decrireMonstres();

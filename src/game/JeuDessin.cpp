@@ -18,6 +18,7 @@
 #include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "platform/Arret.h"
 #include "world/Objet.h"
 #include "world/Ombre.h"
 
@@ -75,6 +76,9 @@ void Jeu::dessiner()
         m_dessin.dessiner(objets, vue, camera.getPos(), gtext);
     }
     marquer("Objets: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
+    // The frame ends unfinished once SIGTERM has come (Jeu::frame).
+    if (arret::demande())
+        return;
 
     m_reference = GTemps::now();
     if (gl)

@@ -13,14 +13,19 @@
 
 // ---- Input ------------------------------------------------------------------------------------
 
+bool Jeu::arretDemande()
+{
+    if (!arret::demande())
+        return false;
+    m_continuer = false;
+    para = "quitter";
+    return true;
+}
+
 void Jeu::phaseEntree()
 {
-    if (arret::demande()) {
-        // The system ends the program (SIGTERM), a finished match or not.
-        m_continuer = false;
-        para = "quitter";
+    if (arretDemande())
         return;
-    }
     if (chat != nullptr && chat->boxOpened())
         checkKeyboardChat();  // the chat's text box reads the events itself
     else

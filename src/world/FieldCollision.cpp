@@ -111,18 +111,24 @@ void FieldCollision::rangerCases()
 
 void FieldCollision::addInstance(Objet* o)
 {
-    if (!holds(o))
-        m_inst.push_back(o);
+    if (!m_listes.insert(o).second)
+        return;
+    m_inst.push_back(o);
+    if (o != nullptr && o->getGenre() == Objet::Genre::Heros)
+        m_heros.push_back(o);
 }
 
 bool FieldCollision::holds(const Objet* o) const
 {
-    return std::find(m_inst.begin(), m_inst.end(), o) != m_inst.end();
+    return m_listes.count(o) != 0;
 }
 
 void FieldCollision::findAndDeleteObj(Objet* o)
 {
+    if (m_listes.erase(o) == 0)
+        return;
     m_inst.erase(std::remove(m_inst.begin(), m_inst.end(), o), m_inst.end());
+    m_heros.erase(std::remove(m_heros.begin(), m_heros.end(), o), m_heros.end());
 }
 
 namespace {

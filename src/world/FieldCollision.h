@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Vector3D.h"
@@ -38,7 +39,12 @@ public:
     // Sorts the cells into the squares of the bucket's plane (the grid calls
     // it once its cells are in; the contact test does it itself otherwise).
     void rangerCases();
-    void clearInsts() { m_inst.clear(); }
+    void clearInsts()
+    {
+        m_inst.clear();
+        m_heros.clear();
+        m_listes.clear();
+    }
     // Appends o unless it is listed already.
     void addInstance(Objet* o);
     // Removes o, keeping the others in order; an absent o is ignored.
@@ -49,6 +55,9 @@ public:
     std::vector<Case*> getCases() const { return cases; }
     const std::vector<Objet*>& insts() const { return m_inst; }
     const std::vector<Case*>& casesRef() const { return cases; }
+    // The heroes among the objects, in the same order: what a monster that
+    // lands looks for under it, without a look at every monster around.
+    const std::vector<Objet*>& heros() const { return m_heros; }
     // True when the bucket holds at least one cell or one object.
     bool fieldPris() const { return !cases.empty() || !m_inst.empty(); }
     Info* getInfo() { return &m_info; }
@@ -62,6 +71,13 @@ private:
     // What the contact test reads comes first, together.
     std::vector<Objet*> m_inst;
     std::vector<Case*> cases;
+    // The entries of m_inst that are heroes (an object keeps its kind while
+    // it is listed).
+    std::vector<Objet*> m_heros;
+    // The entries of m_inst, asked whether one is there: every moving object
+    // is registered again every 200 ms, and a walk of a crowded bucket for
+    // each would cost the square of the crowd.
+    std::unordered_set<const Objet*> m_listes;
     // For each cell, the square beside which it cannot refuse a mover
     // (Triangles::aCote), widened to the next float outwards and kept next to
     // the others: the contact test passes over the cells plainly beside the

@@ -447,14 +447,30 @@ void Grille::glisserDesMonstres(Objet* o)
         return;
     constexpr double kSonde = 0.05;
     constexpr double kGlisse = 0.15;
+    // The blocking objects of the other side that o touches just below it,
+    // in the order objCol lists them. A monster asks only the heroes of its
+    // buckets: in a crowd of monsters on one spot, each landing monster
+    // testing every other would cost the square of the crowd.
     o->deplacerB(0, 0, -kSonde);
-    objCol(o, true, m_touches);
+    m_touches.clear();
+    const auto tester = [&](Objet* e) {
+        if (e != nullptr && o->peutToucher(e) && e->getActive() && o->getActive() && e->getBlock() &&
+            o->collision(e))
+            m_touches.push_back(e);
+    };
+    forEachField(o, [&](FieldCollision* field) {
+        if (!heros) {
+            for (Objet* e : field->heros())
+                tester(e);
+            return;
+        }
+        for (Objet* e : field->insts())
+            if (e != nullptr && monstre(e->getGenre()))
+                tester(e);
+    });
     o->deplacerB(0, 0, kSonde);
     const Vector3D p = o->getPos();
     for (Objet* e : m_touches) {
-        const Objet::Genre g = e->getGenre();
-        if (heros ? !monstre(g) : g != Objet::Genre::Heros)
-            continue;
         const Vector3D m = e->getPos();
         if (p.Z < m.Z + e->getTaille().Z)
             continue;

@@ -10,6 +10,7 @@
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "game/GameTestObjects.h"
+#include "platform/Arret.h"
 #include "progress/World.h"
 #include "support/FakeClock.h"
 #include "support/GlTestWindow.h"
@@ -423,6 +424,44 @@ TEST_F(JeuGlTest, SoundFollowsThePlayAndItsMaps)
     jeu.terminer();
     EXPECT_EQ(sons.count(), 0u);
     EXPECT_TRUE(jeu.music.empty());
+}
+
+// A monster whose drawing counts, and asks the end when told to, as SIGTERM's
+// handler does.
+int g_dessins = 0;
+bool g_arreterAuDessin = false;
+class Dessine : public gametest::Monstre
+{
+public:
+    void display() override
+    {
+        ++g_dessins;
+        if (g_arreterAuDessin)
+            arret::demander();
+    }
+};
+
+// SIGTERM while a crowd is drawn: the drawing stops at the object being
+// drawn when it came, and the frame ends there.
+TEST_F(JeuGlTest, SigtermDuringTheDrawingStopsItAndEndsTheFrame)
+{
+    Enregistrement monstreClass{"monstre", &makeObjet<Dessine>};
+    std::string lignes = "@ heros: id: 1 x: 2 y: 2 z: 1\n";
+    for (int i = 0; i < 30; ++i)
+        lignes += "@ monstre: id: " + std::to_string(10 + i) + " x: 6 y: 6 z: 1\n";
+    ecrire(kCarteB, carte(lignes));
+    commencer(kCarteB);
+    g_dessins = 0;
+    ASSERT_TRUE(frames(1));
+    ASSERT_EQ(g_dessins, 30) << "every monster is drawn each frame";
+    g_dessins = 0;
+    g_arreterAuDessin = true;
+    const bool suite = frames(1);
+    g_arreterAuDessin = false;
+    arret::oublier();
+    EXPECT_FALSE(suite);
+    EXPECT_EQ(jeu.para, "quitter");
+    EXPECT_EQ(g_dessins, 1) << "the drawing went on after the end was asked";
 }
 
 } // namespace jeu_gl_test

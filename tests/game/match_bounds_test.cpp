@@ -2,6 +2,7 @@
 // object states come the way datagrams bring them (encoded, decoded, handed
 // to the receive side's handler) and the game loop drains them frame by frame.
 #include "game/GameLoopFixture.h"
+#include "game/GameTestObjects.h"
 
 #include "online/Chat.h"
 #include "online/Datagram.h"
