@@ -53,6 +53,8 @@ public:
     // Object records one map file may hold (a map made in the editor holds
     // hundreds); every object costs memory and work in every frame.
     static constexpr std::size_t kMaxObjets = MapFile::kMaxObjets;
+    // Damage zones the list keeps before the ended ones are dropped.
+    static constexpr std::size_t kMaxZones = 256;
     // Objects one load of a map may make: its object records and every part
     // its composites bring, nested ones included. Checked before each record
     // is read; a composite that would go beyond it is left without parts.

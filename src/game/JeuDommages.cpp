@@ -252,4 +252,10 @@ void Jeu::vieillirDommages()
 {
     for (Dommage& z : dommages)
         z.update();
+    // An ended zone stays in the list until the next map load, but a long
+    // play on one map (a punch leaves a zone each time) must not make every
+    // frame's pass longer and longer: past a bound the ended ones go.
+    if (dommages.size() > kMaxZones)
+        dommages.erase(std::remove_if(dommages.begin(), dommages.end(), [](const Dommage& z) { return !z.active(); }),
+                       dommages.end());
 }

@@ -125,6 +125,36 @@ TEST_F(JeuTest, TheTimingLineIsFlushedWithItsFrameRateOnceASecond)
     }
 }
 
+// A long play on one map leaves a zone per punch: the ended ones must not
+// pile up in the list every frame walks, while a zone still running is kept.
+TEST_F(JeuTest, EndedDamageZonesDoNotPileUpOverALongPlay)
+{
+    jouer(carte(""));
+    const auto ajouter = [&](unsigned duree) {
+        jeu.dommages.emplace_back();
+        jeu.dommages.back().initialiser("brut", 0, Vector3D(90, 90, 90), Vector3D(0.1, 0.1, 0.1));
+        jeu.dommages.back().setDuree(duree);
+    };
+    ajouter(1000000);
+    jeu.dommages.back().type = 9;  // the long one
+    std::size_t plusLongue = 0;
+    for (int i = 0; i < 3000; ++i) {
+        ajouter(100);
+        frames(1);
+        plusLongue = std::max(plusLongue, jeu.dommages.size());
+    }
+    EXPECT_LE(plusLongue, Jeu::kMaxZones + 1);
+    const auto longue = std::find_if(jeu.dommages.begin(), jeu.dommages.end(),
+                                     [](const Dommage& z) { return z.type == 9; });
+    ASSERT_NE(longue, jeu.dommages.end());
+    EXPECT_TRUE(longue->active());
+    // The zones of the last 100 ms are all there.
+    std::size_t actives = 0;
+    for (const Dommage& z : jeu.dommages)
+        actives += z.active() ? 1 : 0;
+    EXPECT_GE(actives, 7u);
+}
+
 TEST_F(JeuTest, LoadsObjectsLightsTerrainAndSettings)
 {
     jouer(carte("@ settings: jumps: 2 meteo: dynamic meteo: rainy time: night world: 3 sunpos: 1 2 3 mode: perso\n"
