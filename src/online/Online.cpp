@@ -118,6 +118,7 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
         objectf.but = 0;
         carte = map != nullptr ? *map : std::string();
         seul = false;
+        renvoye = false;
         refusHote.clear();
         nbHeros = 0;
         attenteHote.reset();
@@ -215,11 +216,22 @@ void Online::connectClient()
 void Online::sendData()
 {
     EtatEnvoi etat;
+    Minuterie passePrecedente;
     while (threadTourne) {
         Sorties out;
         {
             std::lock_guard<std::mutex> lock(verrou);
-            protocole::passeEnvoi(*this, etat, GTemps::now(), out);
+            const unsigned now = GTemps::now();
+            // A pass comes every 20 ms or so: one much later means that this
+            // side did not run meanwhile, and what the others sent then
+            // waits unread in the socket. That while is nobody's silence.
+            if (passePrecedente.arme && now - passePrecedente.debut >= protocole::kArret) {
+                journal::Ligne() << "online: this side stood still for " << (now - passePrecedente.debut)
+                                 << " ms; nobody's silence counts it";
+                protocole::oublierArret(*this, now - passePrecedente.debut, now);
+            }
+            passePrecedente.reset(now);
+            protocole::passeEnvoi(*this, etat, now, out);
         }
         for (const Sortant& s : out)
             envoyer(s.vers, s.d);
@@ -316,6 +328,7 @@ void Online::fermer()
     absents.clear();
     nbHeros = 0;
     seul = false;
+    renvoye = false;
 }
 
 void Online::setStatus(int s)

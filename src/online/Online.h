@@ -216,7 +216,8 @@ public:
     std::vector<reservation> reservations;  // host: ids handed out, not yet listed
     std::vector<absent> absents;            // host: players removed after a silence
     std::string carte;                      // the map of the connection (see setCarte)
-    bool seul = false;                      // client: the host is gone; nothing more is sent
+    bool seul = false;                      // client: the host is gone; only the hero state is still sent
+    bool renvoye = false;                   // client: the host let this side go; nothing more is sent
     std::string refusHote;                  // client: why the host does not let this side join ("" none)
     GTemps attenteHote;                     // client: since the join started (the joining page tells a silent host)
     Adresse hote;                           // client: the host; host: its own bound address

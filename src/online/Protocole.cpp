@@ -424,6 +424,12 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
         p.adresse = de;
         o.playerList.push_back(p);
         journal::Ligne() << "nouveau orvane d'id " << s;
+        // A client that let its host go after a silence, and hears it again:
+        // both are alive, and the game goes on.
+        if (!hote && s == 0 && o.seul && !o.renvoye) {
+            o.seul = false;
+            journal::Ligne() << "the host answers again.";
+        }
         // A client waits for a state that is not its first; the host joined
         // this address itself and goes on with the name and the relay.
         if (!hote)
@@ -841,7 +847,8 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             const int id = entier(d.variable[0]);
             // The host names this side: it has let it go.
             if (!hote && id >= 1 && id == idPropre(o)) {
-                if (!o.seul) {
+                if (!o.renvoye) {
+                    o.renvoye = true;
                     journal::Ligne() << "dropped by the host.";
                     seRetrouverSeul(o, now, "You are out of the game.");
                 }
@@ -1061,12 +1068,30 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
     const bool hote = o.serv();
     const int moi = idPropre(o);
     const Adresse vers = o.hote;
-    // A client whose host is gone sends nothing more: it only lets the
-    // players it no longer hears go.
+    // A client whose host is gone lets the players it no longer hears go.
+    // Let go by the host, it sends nothing more. After a silence it sends
+    // its hero state once a second and nothing else: a host that is still
+    // there (it was only slow, or the network was) takes it back by it, and
+    // its answer brings the host back here.
     Sorties perdus;
     Sorties& out_ = o.seul ? perdus : out;
     envoiDuTour(o, e, now, hote, moi, vers, out_);
+    if (o.seul && !o.renvoye && e.appelSeul.passe(now, kAppelSeul))
+        for (const Sortant& s : perdus)
+            if (s.d.type == datagram::kEtatHeros) {
+                out.push_back(s);
+                e.appelSeul.reset(now);
+                break;
+            }
     retirerPartis(o, e, now, hote);
+}
+
+void oublierArret(Online& o, unsigned arret, unsigned now)
+{
+    for (std::size_t i = 1; i < o.playerList.size(); ++i) {
+        player& p = o.playerList[i];
+        p.lastSend = now - p.lastSend > arret ? p.lastSend + arret : now;
+    }
 }
 
 bool passeConnexion(Online& o, EtatConnexion& c, unsigned now, Sorties& out)

@@ -74,6 +74,7 @@ struct EtatEnvoi
     Minuterie nextSendMSG;
     Minuterie nextSendPlayer;
     Minuterie lastCheckDecos;
+    Minuterie appelSeul;             // client alone after a silence: its last hero state sent
     journal::Repetition envoiLigne;  // client: chat lines sent until acknowledged
 };
 
@@ -88,6 +89,8 @@ namespace protocole {
 constexpr unsigned kSilenceClient = 5000;  // host: a client silent this long is leaving
 constexpr unsigned kSilenceHote = 10000;   // client: the host silent this long is leaving
 constexpr unsigned kRetrait = 3000;        // a leaving player is removed this long after
+constexpr unsigned kArret = 1000;          // a send pass this long after the one before: this side was stopped
+constexpr unsigned kAppelSeul = 1000;      // client alone after a silence: its hero state goes this often
 constexpr unsigned kReservation = 5000;    // an id handed to a join is held this long without a hero state
 constexpr unsigned kPasJoin = 1000;        // one address gets a new place at most this often
 constexpr unsigned kAttenteLapse = 10000;  // host: an address whose place lapsed unconfirmed waits this long for the next
@@ -102,6 +105,10 @@ constexpr std::size_t kPlacesParAdresse = 4;  // places one address (any port) m
 void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out);
 // One pass of the send thread.
 void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out);
+// This side was stopped for `arret` ms (its threads did not run: a machine
+// too busy, a stalled process): nobody's silence counts that time, since the
+// datagrams of that while still wait in the socket, unread.
+void oublierArret(Online& o, unsigned arret, unsigned now);
 // One pass of the connect thread: the join request again at most every 300 ms.
 // False once the host has answered.
 bool passeConnexion(Online& o, EtatConnexion& c, unsigned now, Sorties& out);

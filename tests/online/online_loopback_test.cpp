@@ -335,3 +335,73 @@ TEST_F(Loopback, AFloodFromOneAddressNeitherTimesOutARealPlayerNorHoldsTheLockAc
 }
 
 }  // namespace
+
+namespace {
+
+// The clock of the standstill test, read by the network threads too.
+std::atomic<unsigned> g_horlogeImmobile{0};
+unsigned horlogeImmobile() { return g_horlogeImmobile.load(); }
+
+}  // namespace
+
+// Both games stand still for longer than every silence limit (their threads
+// do not run: a map load on a machine too busy, a stalled process): what the
+// other sent meanwhile waits in the socket, and neither lets the other go.
+// The clock moves 50 ms a step, and a step ends when both sides have heard
+// the other, so no silence comes from how busy the machine is.
+TEST_F(Loopback, BothSidesStayListedAcrossAStandstillLongerThanEverySilenceLimit)
+{
+    const int port = freeUdpPort();
+    ASSERT_GT(port, 0);
+    g_horlogeImmobile = 1000000;
+    GTemps::setClock(&horlogeImmobile);
+    {
+        Partie hote, client;
+        hote.ouvrir(true, "Hote", port);
+        ASSERT_TRUE(hote.o.erreur().empty()) << hote.o.erreur();
+        client.ouvrir(false, "Ann", port);
+        // A step: 50 ms later, heard by the host (and by the client once it is listed).
+        auto pas = [&](bool lesDeux) {
+            const unsigned h0 = hote.o.datagrammesTraites();
+            const unsigned c0 = client.o.datagrammesTraites();
+            g_horlogeImmobile += 50;
+            return attendre([&] {
+                return hote.o.datagrammesTraites() > h0 && (!lesDeux || client.o.datagrammesTraites() > c0);
+            }, 120000);
+        };
+        auto listes = [&] {
+            for (Partie* p : {&hote, &client}) {
+                std::lock_guard<std::mutex> l(p->o.verrou);
+                if (p->o.playerList.size() != 2 || p->o.seul)
+                    return false;
+                for (const player& j : p->o.playerList)
+                    if (j.deco)
+                        return false;
+            }
+            return true;
+        };
+        for (int i = 0; i < 400 && !listes(); ++i)
+            ASSERT_TRUE(pas(false));
+        ASSERT_TRUE(listes());
+        hote.o.setStatus(1);
+        for (int i = 0; i < 400 && [&] {
+                 std::lock_guard<std::mutex> l(client.o.verrou);
+                 return client.o.objectf.status != 1;
+             }();
+             ++i)
+            ASSERT_TRUE(pas(true));
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(pas(true));
+            ASSERT_TRUE(listes()) << "before the standstill, step " << i;
+        }
+
+        g_horlogeImmobile += 15000;
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_TRUE(pas(true)) << "step " << i;
+            ASSERT_TRUE(listes()) << "after the standstill, step " << i;
+        }
+        client.o.fermer();
+        hote.o.fermer();
+    }
+    GTemps::setClock(nullptr);
+}

@@ -562,8 +562,9 @@ TEST(Protocole, AClientsLobbyClockFollowsItsHost)
     GTemps::setClock(nullptr);
 }
 
-// After "Server down" a client sends nothing more and lets go of the others.
-TEST(Protocole, AClientAloneSendsNothingAndDropsThePlayersItNoLongerHears)
+// After "Server down" a client lets go of the others and sends nothing more
+// but its hero state, once a second, for a host that may still be there.
+TEST(Protocole, AClientAloneSendsOnlyItsHeroStateAndDropsThePlayersItNoLongerHears)
 {
     Cote c(false, "Bob");
     c.o.playerList.front().id = 1;
@@ -586,14 +587,96 @@ TEST(Protocole, AClientAloneSendsNothingAndDropsThePlayersItNoLongerHears)
     EXPECT_TRUE(chatMontre(c.chat, "Server down. You're alone."));
     ASSERT_NE(c.joueur(2), nullptr);
     EXPECT_TRUE(c.joueur(2)->deco) << "the other client goes with the host";
-    int envoyes = 0;
+    int envoyes = 0, etats = 0;
     for (int i = 0; i < 20; ++i) {
         c.now += 400;
-        envoyes += static_cast<int>(c.passe().size());
+        const Sorties out = c.passe();
+        envoyes += static_cast<int>(out.size());
+        etats += compter(out, 1);
     }
-    EXPECT_EQ(envoyes, 0);
+    EXPECT_EQ(etats, envoyes) << "nothing but the hero state";
+    EXPECT_GE(etats, 7);
+    EXPECT_LE(etats, 8) << "once a second over 8 s";
     EXPECT_EQ(c.joueur(2), nullptr) << "removed after its delay";
     EXPECT_TRUE(c.chat.toSend().empty());
+}
+
+// A host that fell silent for longer than a client waits (a stalled machine,
+// a lost stretch of network) and then answers again is the client's host
+// again: both are alive, and the client plays on with it, sending everything.
+TEST(Protocole, AClientWhoseSilentHostAnswersAgainPlaysOnWithIt)
+{
+    Cote c(false, "Bob");
+    c.o.playerList.front().id = 1;
+    c.o.setPlayerFound(true);
+    c.o.objectf.status = 1;
+    c.now += 3000;
+    c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
+    ASSERT_NE(c.joueur(0), nullptr);
+    for (int i = 0; i < 80 && (c.o.seul == false || c.joueur(0) != nullptr); ++i) {
+        c.now += 300;
+        c.passe();
+    }
+    ASSERT_TRUE(c.o.seul);
+    ASSERT_EQ(c.joueur(0), nullptr);
+    // Its once-a-second hero state reaches the host, which answers with its own.
+    c.now += 2000;
+    c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
+    ASSERT_NE(c.joueur(0), nullptr) << "the host is listed again";
+    EXPECT_FALSE(c.o.seul);
+    bool stats = false, carte = false;
+    for (int i = 0; i < 10; ++i) {
+        c.now += 150;
+        c.recoit(fait(1, {{20, 0}}), kHote);
+        const Sorties out = c.passe();
+        stats = stats || compter(out, 6) > 0;
+        carte = carte || compter(out, 3) > 0;
+    }
+    EXPECT_TRUE(stats && carte) << "stats reports and keep-alives go again";
+    EXPECT_FALSE(c.joueur(0)->deco);
+}
+
+// The host let this side go: its hero state brings back nothing, and the
+// host's states after it do not make it the host again.
+TEST(Protocole, AClientLetGoByItsHostStaysAloneWhateverTheHostSends)
+{
+    Cote c(false, "Bob");
+    c.o.playerList.front().id = 1;
+    c.o.setPlayerFound(true);
+    c.now += 3000;
+    c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
+    c.recoit(fait(6, {{0, 1}, {3, 1}}), kHote);
+    ASSERT_TRUE(c.o.seul);
+    for (int i = 0; i < 40; ++i) {
+        c.now += 300;
+        c.passe();
+    }
+    ASSERT_EQ(c.joueur(0), nullptr);
+    c.now += 2000;
+    c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
+    EXPECT_TRUE(c.o.seul);
+    c.now += 1000;
+    EXPECT_TRUE(c.passe().empty());
+}
+
+// A side that stood still (its threads did not run) forgives that while:
+// the others' datagrams of that time wait unread, so it is nobody's silence.
+// A silence after it counts as usual.
+TEST(Protocole, AStandstillOfThisSideIsNobodysSilence)
+{
+    Cote h(true);
+    const int ann = h.rejoindre(1, "Ann");
+    h.now += 15000;
+    protocole::oublierArret(h.o, 15000, h.now);
+    h.passe();
+    ASSERT_NE(h.joueur(ann), nullptr);
+    EXPECT_FALSE(h.joueur(ann)->deco);
+    h.now += 4900;
+    h.passe();
+    EXPECT_FALSE(h.joueur(ann)->deco);
+    h.now += 400;
+    h.passe();
+    EXPECT_TRUE(h.joueur(ann)->deco) << "5 s of silence after the standstill";
 }
 
 // A peer that never acknowledges: its chat lines go again and again, and the
