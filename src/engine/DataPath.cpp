@@ -5,13 +5,26 @@
 
 #include <sys/stat.h>
 
-bool isSafeDataPath(const std::string& path, const std::string& folder)
+std::string dataPathRefusal(const std::string& path, const std::string& folder)
 {
-    if (path.empty() || path.size() > 512 || path[0] == '/')
-        return false;
-    for (unsigned char c : path)
-        if (c < 32 || c == 127 || c == '\\')
-            return false;
+    std::string prefix = folder.empty() ? std::string("data/") : folder;
+    if (prefix.back() != '/')
+        prefix += '/';
+    // An absolute path, one that climbs out at its start or names another
+    // folder: none of them starts with the folder's own name.
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return "it must be a relative path under " + prefix;
+    if (path.size() == prefix.size())
+        return "it names the folder " + prefix + " itself, not a file in it";
+    if (path.size() > kDataPathMax)
+        return "it is " + std::to_string(path.size()) + " bytes long, over the limit of " +
+               std::to_string(kDataPathMax);
+    for (unsigned char c : path) {
+        if (c == '\\')
+            return "it holds a backslash";
+        if (c < 32 || c == 127)
+            return "it holds a control character";
+    }
 
     size_t start = 0;
     while (start <= path.size()) {
@@ -21,26 +34,28 @@ bool isSafeDataPath(const std::string& path, const std::string& folder)
         const std::string part = path.substr(start, end - start);
         // A trailing '/' names a folder ("data/skybox/day/") and is fine.
         if (part.empty() && end != path.size())
-            return false;
+            return "it holds an empty component (\"//\")";
         if (part == "..")
-            return false;
+            return "it holds a \"..\" component, which would leave " + prefix;
         start = end + 1;
     }
+    return std::string();
+}
 
-    std::string prefix = folder.empty() ? std::string("data/") : folder;
-    if (prefix.back() != '/')
-        prefix += '/';
-    return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+bool isSafeDataPath(const std::string& path, const std::string& folder)
+{
+    return dataPathRefusal(path, folder).empty();
 }
 
 bool checkDataPath(const std::string& path, const std::string& folder, const std::string& from)
 {
-    if (isSafeDataPath(path, folder))
+    const std::string pourquoi = dataPathRefusal(path, folder);
+    if (pourquoi.empty())
         return true;
     std::cerr << "refused path \"" << printable(path) << "\"";
     if (!from.empty())
         std::cerr << " from " << from;
-    std::cerr << ": it must be a relative path under " << (folder.empty() ? "data/" : folder) << std::endl;
+    std::cerr << ": " << pourquoi << std::endl;
     return false;
 }
 

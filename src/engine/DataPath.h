@@ -9,12 +9,18 @@
 //
 // A usable path is relative, has no ".." component, no empty component, no
 // backslash or control character, and lies under `folder` ("data/" unless the
-// caller knows the expected folder, e.g. "data/maps/" or "data/skybox/").
+// caller knows the expected folder, e.g. "data/maps/" or "data/skybox/"),
+// and is at most kDataPathMax bytes long.
+constexpr std::size_t kDataPathMax = 512;
 bool isSafeDataPath(const std::string& path, const std::string& folder = "data/");
 
+// Why isSafeDataPath refuses a path, as the end of a sentence ("it is 600
+// bytes long, over the limit of 512"); empty for a usable path.
+std::string dataPathRefusal(const std::string& path, const std::string& folder = "data/");
+
 // isSafeDataPath, and a refused path is reported in one line on standard
-// error, naming where it came from. Callers treat a refused path like a file
-// that does not exist.
+// error, naming where it came from and why it is refused. Callers treat a
+// refused path like a file that does not exist.
 bool checkDataPath(const std::string& path, const std::string& folder = "data/",
                    const std::string& from = "");
 

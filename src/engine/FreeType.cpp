@@ -263,13 +263,19 @@ float largeur(const font_data& font, const std::string& ligne)
     float plusLarge = 0;
     for (const std::string& l : lignes) {
         float w = 0;
-        for (char c : l) {
-            const unsigned char u = static_cast<unsigned char>(c);
-            w += font.mesures.avances[u < kGlyphs ? u : static_cast<unsigned char>('?')];
-        }
+        for (char c : l)
+            w += avance(font, c);
         plusLarge = std::max(plusLarge, w);
     }
     return plusLarge;
+}
+
+float avance(const font_data& font, char c)
+{
+    if (font.mesures.avances.size() < static_cast<size_t>(kGlyphs))
+        return 0;
+    const unsigned char u = static_cast<unsigned char>(c);
+    return font.mesures.avances[u < kGlyphs ? u : static_cast<unsigned char>('?')];
 }
 
 void pushScreenCoordinateMatrix()

@@ -70,6 +70,8 @@ std::vector<std::string> printLines(const std::string& text);
 // How far print() moves the pen over the widest line of text, in pixels at
 // the font's own size; 0 for a font that is not loaded.
 float largeur(const font_data& font, const std::string& text);
+// How far print() moves the pen over one character, as largeur() counts it.
+float avance(const font_data& font, char c);
 
 // Draws text with its pen origin at window pixel (x, y) from the bottom-left
 // corner, in the current colour. A font that is not loaded draws nothing.

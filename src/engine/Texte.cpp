@@ -102,6 +102,11 @@ float Texte::largeurPixels() const
     return plusLarge * m_taille * static_cast<float>(m_largeur) / 640.0f;
 }
 
+float Texte::avancePixels(char c) const
+{
+    return m_font ? freetype::avance(*m_font, c) * m_taille * static_cast<float>(m_largeur) / 640.0f : 0;
+}
+
 float Texte::monteePixels() const
 {
     return m_font ? m_font->mesures.montee * m_taille * static_cast<float>(m_hauteur) / 480.0f : 0;

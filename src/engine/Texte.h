@@ -53,11 +53,12 @@ public:
     // Lines follow one another a twentieth of the window's height apart.
     static constexpr float kInterligne = 1.0f / 20.0f;
     // In window pixels at this text's size and window: the width one line of
-    // text takes when drawn, the widest line of the text held, and how far
-    // the font's glyphs reach above and below a baseline. 0 while the font is
-    // not loaded.
+    // text takes when drawn, the widest line of the text held, how far one
+    // character moves the pen, and how far the font's glyphs reach above and
+    // below a baseline. 0 while the font is not loaded.
     float largeurPixels(const std::string& ligne) const;
     float largeurPixels() const;
+    float avancePixels(char c) const;
     float monteePixels() const;
     float descentePixels() const;
 

@@ -275,9 +275,10 @@ void TokenReader::report(const std::string& message) const
 
 bool TokenReader::checkPath(const std::string& path, const std::string& folder) const
 {
-    if (isSafeDataPath(path, folder))
+    const std::string pourquoi = dataPathRefusal(path, folder);
+    if (pourquoi.empty())
         return true;
-    report("refused path " + quote(path) + ": it must be a relative path under " + folder);
+    report("refused path " + quote(path) + ": " + pourquoi);
     return false;
 }
 

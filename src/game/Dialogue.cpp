@@ -11,6 +11,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -28,6 +29,8 @@ constexpr double kBoiteMarge = 14;
 // more than it could show, as the printer draws at most 255 characters of a
 // line however many a line holds.
 constexpr std::size_t kBoiteCaracteres = 1 << 16;
+// A caption keeps this fraction of the window's width clear on either side.
+constexpr double kLegendeMarge = 0.02;
 
 bool lireEntier(TokenReader& in, const std::string& cle, int& v)
 {
@@ -79,6 +82,74 @@ std::string borner(const std::string& texte, std::size_t maxLignes, bool& coupe)
             ++dansLigne;
         }
     }
+    return out;
+}
+
+// One line as the printer would show it, broken into lines no wider than
+// place window pixels (measured with the font's advances): after the last
+// blank that keeps a line narrow enough, or between two glyphs where a word
+// alone is wider; the blanks at a break are left out. A line also ends at the
+// characters the printer draws of one. At most maxLignes + 1 lines are made,
+// so a text of any length costs what it shows.
+std::vector<std::string> plier(const Texte& mesure, const std::string& ligne, float place, std::size_t maxLignes)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    float large = 0;
+    std::size_t blanc = std::string::npos;  // in cur, the last blank after a glyph
+    bool coupee = false;                    // cur starts after a break
+    const auto finir = [&out](std::string l) {
+        const std::size_t fin = l.find_last_not_of(' ');
+        l.resize(fin == std::string::npos ? 0 : fin + 1);
+        out.push_back(std::move(l));
+    };
+    for (char c : ligne) {
+        if (out.size() > maxLignes)
+            return out;
+        if (std::isspace(static_cast<unsigned char>(c)))
+            c = ' ';
+        if (c == ' ' && cur.empty() && coupee)
+            continue;
+        const float a = mesure.avancePixels(c);
+        if (!cur.empty() && (large + a > place || cur.size() + 1 >= freetype::kCaracteresImprimes)) {
+            coupee = true;
+            if (c == ' ') {
+                finir(cur);
+                cur.clear();
+                large = 0;
+                blanc = std::string::npos;
+                continue;
+            }
+            std::string suite;
+            if (blanc != std::string::npos) {
+                // The word begun after the last blank goes on the next line
+                // (it holds no blank), unless it still leaves no room for c.
+                const std::size_t mot = cur.find_first_not_of(' ', blanc);
+                if (mot != std::string::npos)
+                    suite = cur.substr(mot);
+                cur.resize(blanc);
+            }
+            finir(cur);
+            large = 0;
+            for (char d : suite)
+                large += mesure.avancePixels(d);
+            if (!suite.empty() && (large + a > place || suite.size() + 1 >= freetype::kCaracteresImprimes)) {
+                if (out.size() > maxLignes)
+                    return out;
+                finir(suite);
+                suite.clear();
+                large = 0;
+            }
+            cur = std::move(suite);
+            blanc = std::string::npos;
+        }
+        if (c == ' ' && !cur.empty() && cur.back() != ' ')
+            blanc = cur.size();
+        cur += c;
+        large += a;
+    }
+    if (!cur.empty() || out.empty())
+        finir(cur);
     return out;
 }
 
@@ -312,6 +383,62 @@ void Dialogue::mettreEnBoite(const std::string& texte)
     m_boiteY = static_cast<float>(premiere / H);
 }
 
+// A caption stands near the top of the window, its widest line centred.
+// A line that would pass the window's sides is broken (see plier) and the
+// caption keeps the lines whose glyphs stay inside the window, the step
+// being reported when some are left out. The layout is made once, when the
+// step starts: its text does not move while it is typed. Without a loaded
+// font nothing can be measured and the text stays as it is written, as far
+// as the window could show it.
+void Dialogue::mettreEnLegende(const std::string& texte)
+{
+    constexpr double y = 0.75;
+    m_legendeX = 0.4f;
+    if (!m_font.loaded() || m_largeur <= 0 || m_hauteur <= 0) {
+        const std::size_t tient = static_cast<std::size_t>(std::ceil(y / Texte::kInterligne)) + 2;
+        bool coupe = false;
+        m_affiche = borner(texte, tient, coupe);
+        if (coupe)
+            signalerCoupe(tient, "the window");
+        return;
+    }
+    Texte mesure;
+    mesure.ini(m_largeur, m_hauteur, &m_font);
+    const double W = m_largeur, H = m_hauteur;
+    const float place = static_cast<float>((1 - 2 * kLegendeMarge) * W);
+    const std::size_t tient =
+        1 + static_cast<std::size_t>(
+                std::max(0.0, std::floor((y * H - mesure.descentePixels()) / (Texte::kInterligne * H) + 1e-9)));
+
+    std::vector<std::string> lignes;
+    const std::string debut = texte.size() > kBoiteCaracteres ? texte.substr(0, kBoiteCaracteres) : texte;
+    for (const std::string& source : Texte::lignes(debut + " ", tient + 1)) {
+        // What the printer shows of it: all but its last character.
+        const std::string vue = source.substr(0, source.empty() ? 0 : source.size() - 1);
+        const bool simple = vue.size() < freetype::kCaracteresImprimes &&
+                            std::none_of(vue.begin(), vue.end(), [](char c) { return c == '\n'; });
+        if (simple && mesure.largeurPixels(vue) <= place) {
+            lignes.push_back(vue);
+        } else {
+            for (std::string& l : plier(mesure, vue, place, tient - std::min(tient, lignes.size())))
+                lignes.push_back(std::move(l));
+        }
+        if (lignes.size() > tient)
+            break;
+    }
+    if (lignes.size() > tient) {
+        lignes.resize(tient);
+        signalerCoupe(tient, "the window");
+    }
+    m_affiche.clear();
+    float large = 0;
+    for (std::size_t i = 0; i < lignes.size(); ++i) {
+        m_affiche += (i == 0 ? "" : " # ") + lignes[i];
+        large = std::max(large, mesure.largeurPixels(lignes[i]));
+    }
+    m_legendeX = static_cast<float>(std::max(kLegendeMarge, 0.5 - large / (2 * W)));
+}
+
 void Dialogue::commencerDialogue(int id)
 {
     m_etape = id;
@@ -333,30 +460,16 @@ void Dialogue::commencerDialogue(int id)
 
     if (s.format == 0) {
         mettreEnBoite(s.texte);
+    } else if (s.format == 1) {
+        mettreEnLegende(s.texte);
     } else {
-        // A text without a box runs down from its first line (near the top
-        // for a caption, at the bottom edge for the others): what lies below
-        // the window is left out.
-        const double y = s.format == 1 ? 0.75 : 0;
-        const std::size_t tient = static_cast<std::size_t>(std::ceil(y / Texte::kInterligne)) + 2;
+        // A text without a box runs down from the bottom edge: what lies
+        // below the window is left out.
+        const std::size_t tient = 2;
         bool coupe = false;
         m_affiche = borner(s.texte, tient, coupe);
         if (coupe && s.format != 2)
             signalerCoupe(tient, "the window");
-    }
-    if (s.format == 1) {
-        // A caption stands in the middle of the window: its widest line (of
-        // the whole text, so that it does not move while it is typed) is
-        // centred. Without a loaded font nothing can be measured.
-        m_legendeX = 0.4f;
-        if (m_font.loaded() && m_largeur > 0) {
-            Texte mesure;
-            mesure.ini(m_largeur, m_hauteur, &m_font);
-            float large = 0;
-            for (const std::string& ligne : Texte::lignes(m_affiche))
-                large = std::max(large, mesure.largeurPixels(ligne));
-            m_legendeX = std::max(0.02f, 0.5f - large / (2.0f * static_cast<float>(m_largeur)));
-        }
     }
     textes.clear();
     textes.emplace_back();

@@ -71,6 +71,7 @@ private:
     void updateTxt();
     void placer(Texte& t, int format) const;
     void mettreEnBoite(const std::string& texte);
+    void mettreEnLegende(const std::string& texte);
     void signalerCoupe(std::size_t lignes, const char* ou);
     void dessinerFond();
 

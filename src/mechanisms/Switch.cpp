@@ -239,11 +239,11 @@ Vector3D Switch::point(unsigned& pos, const char* instruction)
 
 bool Switch::cheminPermis(const std::string& chemin, const char* instruction)
 {
-    if (isSafeDataPath(chemin, "data/"))
+    const std::string pourquoi = dataPathRefusal(chemin, "data/");
+    if (pourquoi.empty())
         return true;
     signaler(std::string("chemin\n") + instruction + "\n" + chemin,
-             "refused path " + TokenReader::quote(chemin) + " after \"" + instruction +
-                 "\": it must be a relative path under data/");
+             "refused path " + TokenReader::quote(chemin) + " after \"" + instruction + "\": " + pourquoi);
     return false;
 }
 

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -751,6 +752,146 @@ TEST_F(DialogueGl, AMegabyteOfTextDrawsWhatItsPlaceHolds)
         EXPECT_EQ(fois, 1u) << erreurs.substr(0, 2000);
         EXPECT_NE(erreurs.find("data/dialogs/long_dialog.txt: step 2"), std::string::npos);
     }
+}
+
+// Captions wider than the window: a line of words three windows long, a word
+// of 300 letters with no blank in it, and a text longer than the window's
+// height holds once broken. At each window size every line drawn lies inside
+// the window (no glyph's pen passes its sides, no pixel is lit in its edge
+// columns), every letter of the first two is shown, the first line keeps its
+// place near the top, and the third is broken only as far as the window
+// shows, its file and step named once on the error stream.
+TEST_F(DialogueGl, ACaptionWiderThanTheWindowIsBrokenInsideIt)
+{
+    std::string mots, enorme;
+    for (int i = 0; i < 40; ++i)
+        mots += std::string(i == 0 ? "" : " ") + (i % 3 == 0 ? "travellers" : i % 3 == 1 ? "gate" : "well");
+    for (int i = 0; i < 2000; ++i)
+        enorme += std::string(i == 0 ? "" : " ") + (i % 2 == 0 ? "mountain" : "path");
+    const std::string mot(300, 'M');
+    std::ofstream("data/dialogs/large_dialog.txt")
+        << "id: 0 texte: \"" << mots << "\" format: 1 wait: 60000\n"
+        << "id: 1 texte: \"Short # " << mot << "\" format: 1 wait: 60000\n"
+        << "id: 2 texte: \"" << enorme << "\" format: 1 wait: 60000\n";
+    const auto sansBlancs = [](const std::string& t) {
+        std::string out;
+        std::copy_if(t.begin(), t.end(), std::back_inserter(out), [](char c) { return c != ' '; });
+        return out;
+    };
+    const std::pair<int, int> tailles[] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (const auto& [w, h] : tailles) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        FenetreAgrandie fenetre(w, h);
+        ASSERT_TRUE(fenetre.ok);
+        testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        Dialogue legende;
+        legende.initialiser(w, h, "data/fonts/estre.TTF");
+        ASSERT_TRUE(legende.fontLoaded());
+        legende.setMap("data/maps/large");
+        // What the printer is handed for the caption shown, line by line.
+        const auto montrer = [&](int id) {
+            g_now += 400;
+            legende.commencerDialogue(id);
+            EXPECT_EQ(legende.getCurInstr(), id);
+            for (int i = 0; i < 3; ++i) {
+                g_now += 15;
+                clear();
+                glViewport(0, 0, w, h);
+                legende.updateTime(1);
+                legende.dessiner();
+            }
+            std::vector<std::string> lignes;
+            if (legende.getTextes().empty())
+                return lignes;
+            for (const std::string& l : Texte::lignes(legende.getTextes().front().getTexte()))
+                for (const std::string& p : freetype::printLines(l))
+                    lignes.push_back(p);
+            return lignes;
+        };
+        const auto dedans = [&](const std::string& quoi) {
+            SCOPED_TRACE(quoi);
+            ASSERT_FALSE(legende.getTextes().empty());
+            const Texte texte = legende.getTextes().front();
+            EXPECT_FLOAT_EQ(texte.getTaille(), 1) << "the text was made smaller";
+            EXPECT_FLOAT_EQ(texte.getY(), 0.75f);
+            for (const std::string& l : Texte::lignes(texte.getTexte())) {
+                const float x = texte.getX() * static_cast<float>(w);
+                EXPECT_GE(x, 0) << l;
+                EXPECT_LE(x + texte.largeurPixels(l), static_cast<float>(w)) << "the pen passes the right edge: " << l;
+            }
+            const Empreinte e = empreinteTexte(texte, w, h);
+            ASSERT_GT(e.n, 0);
+            EXPECT_GT(e.x0, 0) << "lit on the left edge";
+            EXPECT_LT(e.x1, w - 1) << "lit on the right edge";
+            EXPECT_GT(e.y0, 0) << "lit on the bottom edge";
+        };
+
+        const std::vector<std::string> deMots = montrer(0);
+        dedans("words");
+        EXPECT_GE(deMots.size(), 2u);
+        std::string joint;
+        for (const std::string& l : deMots)
+            joint += l;
+        EXPECT_EQ(sansBlancs(joint), sansBlancs(mots)) << "letters lost";
+        // Broken at blanks: the lines' words are the text's, none cut.
+        const auto lesMots = [](const std::vector<std::string>& lignes) {
+            std::vector<std::string> out;
+            for (const std::string& l : lignes) {
+                std::istringstream in(l);
+                for (std::string m; in >> m;)
+                    out.push_back(m);
+            }
+            return out;
+        };
+        EXPECT_EQ(lesMots(deMots), lesMots({mots}));
+
+        const std::vector<std::string> duMot = montrer(1);
+        dedans("one word");
+        ASSERT_GE(duMot.size(), 3u);
+        EXPECT_EQ(duMot.front(), "Short");
+        joint.clear();
+        for (std::size_t i = 1; i < duMot.size(); ++i)
+            joint += duMot[i];
+        EXPECT_EQ(joint, mot) << "letters lost";
+
+        const std::vector<std::string> longue = montrer(2);
+        dedans("longer than the window");
+        EXPECT_GE(longue.size(), 14u);
+        montrer(0);
+        montrer(2);
+        const std::string erreurs = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        const std::string ligne = "data/dialogs/large_dialog.txt: step 2's text is longer than the window shows; "
+                                  "only its first " +
+                                  std::to_string(longue.size()) + " lines are shown\n";
+        std::size_t fois = 0;
+        for (std::size_t p = erreurs.find("large_dialog.txt: step"); p != std::string::npos;
+             p = erreurs.find("large_dialog.txt: step", p + 1))
+            ++fois;
+        EXPECT_EQ(fois, 1u) << erreurs.substr(0, 2000);
+        EXPECT_NE(erreurs.find(ligne), std::string::npos) << erreurs.substr(0, 2000);
+    }
+}
+
+// A picture path under data/ too long to be used is refused saying so.
+TEST_F(DialogueGl, APicturePathTooLongIsRefusedSayingWhy)
+{
+    const std::string chemin = "data/textures/pictures/" + std::string(600, 'p') + ".png";
+    std::ofstream("data/dialogs/chemin_dialog.txt") << "id: 0 texte: \"" << chemin << "\" format: 2 wait: 5000\n";
+    d.setMap("data/maps/chemin");
+    testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    d.commencerDialogue(0);
+    const std::string erreurs = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(d.getCurInstr(), 0);
+    EXPECT_EQ(d.m_texture, nullptr);
+    EXPECT_NE(erreurs.find("refused path \"" + chemin.substr(0, 64) + "... (627 bytes)\" from dialogue picture: it is "
+                           "627 bytes long, over the limit of 512\n"),
+              std::string::npos)
+        << erreurs;
+    EXPECT_EQ(erreurs.find("relative path"), std::string::npos) << erreurs;
 }
 
 } // namespace
