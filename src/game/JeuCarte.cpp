@@ -222,6 +222,13 @@ void Jeu::loadMap(const std::string& path)
     map = path;
     sauts = -1;  // until this map's "jumps:" key
     m_sceneTracee = false;
+    // Where the eye stood on the map before (or in the play before) means
+    // nothing here: it starts at its full distance, and the first frame pulls
+    // it in as this map asks.
+    camera.setDistance(camera.getDistanceMax());
+    camera.libererBetaVue();
+    camera.libererEcartVue();
+    camera.oublierVue();
     if (world != nullptr) {
         world->setMap(path);
         if (m_mode == "challenge") {

@@ -45,11 +45,14 @@ void Jeu::dessiner()
     }
     m_reference = GTemps::now();
     if (gl) {
-        if (!camera.getQuest().questactive)
+        // The eye is settled before the view is set, so that no frame shows
+        // the hero from where the frame before left the eye (a map's first
+        // frame, the first after a turn).
+        if (!camera.getQuest().questactive) {
             camera.iniPos();
+            grille.adjustCam(&camera, ft);
+        }
         camera.look();
-        if (!camera.getQuest().questactive)
-            grille.adjustCam(&camera);
         camera.moveQuest();
     }
     marquer("Caméra: %d ms, ", static_cast<int>(GTemps::now() - m_reference));

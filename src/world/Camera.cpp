@@ -40,9 +40,10 @@ void Camera::iniPos()
     }
     const double beta = getBetaVue();
     const double a = m_alpha * kDeg;
+    const double av = getAlphaVue() * kDeg;
     const double b = beta * kDeg;
     const double flat = std::sin((90.0 - beta) * kDeg);
-    m_position = m_target + Vector3D(std::cos(a) * flat, std::sin(a) * flat, std::sin(b)) * m_distance;
+    m_position = m_target + Vector3D(std::cos(av) * flat, std::sin(av) * flat, std::sin(b)) * m_distance;
     m_directeur = Vector3D(-std::cos(a), -std::sin(a), 0);
 
     if (!ledge) {
@@ -84,7 +85,7 @@ double Camera::distanceVueEntiere(double beta) const
     // is whole when it keeps a little inside that.
     constexpr double kDemiChamp = 31 * kDeg;
     const double tanV = std::tan(kDemiChamp), tanH = tanV * 4.0 / 3.0;
-    const double a = m_alpha * kDeg, b = beta * kDeg;
+    const double a = getAlphaVue() * kDeg, b = beta * kDeg;
     const Vector3D arriere(std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b));
     const Vector3D droite(-std::sin(a), std::cos(a), 0);
     const Vector3D haut(-std::cos(a) * std::sin(b), -std::sin(a) * std::sin(b), std::cos(b));
@@ -106,6 +107,21 @@ double Camera::distanceVueEntiere(double beta) const
             return d;
     }
     return depasse;
+}
+
+bool Camera::vueTournee() const
+{
+    if (!m_vueRetenue)
+        return false;
+    const double ecart = std::remainder(getAlphaVue() - m_alphaRetenu, 360.0);
+    return std::fabs(ecart) > 1e-6 || std::fabs(getBetaVue() - m_betaRetenu) > 1e-6;
+}
+
+void Camera::retenirVue()
+{
+    m_vueRetenue = true;
+    m_alphaRetenu = getAlphaVue();
+    m_betaRetenu = getBetaVue();
 }
 
 void Camera::look()

@@ -52,8 +52,22 @@ public:
     double getBetaVue() const { return m_incline ? m_betaVue : m_beta; }
     void setBetaVue(double b) { m_betaVue = b, m_incline = true; }
     void libererBetaVue() { m_incline = false; }
+    // The yaw the eye stands at: the player's, turned by the collision pass
+    // when from no pitch at the player's yaw the followed object could be
+    // seen whole (his back to a tree's trunk under its leaves). The movement
+    // keys keep following the player's yaw.
+    double getAlphaVue() const { return m_alpha + m_ecartVue; }
+    double getEcartVue() const { return m_ecartVue; }
+    void setEcartVue(double e) { m_ecartVue = e; }
+    void libererEcartVue() { m_ecartVue = 0; }
+    // The view the collision pass settled the distance for last (yaw and
+    // pitch of the eye), to tell when it has turned since; forgotten when a
+    // map is loaded.
+    bool vueTournee() const;
+    void retenirVue();
+    void oublierVue() { m_vueRetenue = false; }
     // The shortest distance from which the followed object's whole body is
-    // in the view, the eye at the pitch beta and the present yaw; more than
+    // in the view, the eye at the pitch beta and the present view yaw; more than
     // the maximum distance when none up to it is.
     double distanceVueEntiere(double beta) const;
     void setAlpha(double a) { m_alpha = a; }
@@ -102,6 +116,10 @@ private:
     Vector3D positionKill;
     double m_betaVue = 0;
     bool m_incline = false;
+    double m_ecartVue = 0;
+    bool m_vueRetenue = false;
+    double m_alphaRetenu = 0;
+    double m_betaRetenu = 0;
 };
 
 #endif

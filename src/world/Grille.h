@@ -127,13 +127,16 @@ public:
     void setRangementDiffere(bool d) { m_rangementDiffere = d; }
     // Keeps terrain and blocking objects out of the line between the camera's
     // followed object and its eye: pulls the camera in at once when something
-    // is in the way, lets it back out by 0.1 per frame otherwise. The eye
+    // is in the way, lets it back out by 0.1 per frame factor ft (a 15 ms
+    // step) otherwise. The eye
     // passes through heroes but never stands behind or inside a drawn solid
     // box (a block, a ledge, a door, a well), a drawn cone (a tree's leaves)
     // or a living monster's body, which would fill the whole view. Where that
     // would bring it so close that the followed object is not seen whole, the
-    // eye takes the nearest pitch from which it is (from above first).
-    void adjustCam(Camera* cam);
+    // eye takes the nearest pitch from which it is (from above first), and
+    // where no pitch serves, the nearest yaw; once the view has turned, the
+    // eye backs out at once as far as the followed object is seen whole.
+    void adjustCam(Camera* cam, double ft = 1);
     void setKlm(bool k) { klm = k; }
     bool getKlm() const { return klm; }
 
@@ -203,6 +206,7 @@ private:
     // followed object's head and the eye, with the distance it allows.
     double sonderCam(Camera* cam, bool& bute, bool fine);
     double distanceLibre(Camera* cam, double dis_cours, bool bute);
+    bool vueEntiere(Camera* cam, double b, double& dis_cours, bool& bute);
     void garderHorsDesSolides(Camera* cam);
     double limiteSolides(Camera* cam);
     void freeAll();

@@ -625,21 +625,48 @@ double Grille::distanceLibre(Camera* cam, double dis_cours, bool bute)
     return std::min(cam->getDistance(), limiteSolides(cam));
 }
 
+// Whether from the pitch b, at the present view yaw, the followed object is
+// seen whole with the eye as far back as the way lets it: then the walk's
+// distance and stop are given back. The exact line test, cheap, comes first.
+bool Grille::vueEntiere(Camera* cam, double b, double& dis_cours, bool& bute)
+{
+    cam->setBetaVue(b);
+    const double entiere = cam->distanceVueEntiere(b);
+    if (entiere > cam->getDistanceMax())
+        return false;
+    cam->setDistance(entiere);
+    cam->iniPos();
+    if (limiteSolides(cam) < entiere - 1e-9)
+        return false;
+    bool b_bute = false;
+    const double b_cours = sonderCam(cam, b_bute, true);
+    if (distanceLibre(cam, b_cours, b_bute) < entiere)
+        return false;
+    dis_cours = b_cours;
+    bute = b_bute;
+    return true;
+}
+
 // When the way back from the player's pitch is so short that the followed
 // object would not be seen whole (under a ledge, a tree or a wall right
 // behind it the head alone filled the view), the eye is placed at the
-// nearest pitch from which it is, looking from higher up first; with none,
-// it stays at the player's pitch. The player's pitch is kept for his
-// aim and comes back as soon as the way clears.
-void Grille::adjustCam(Camera* cam)
+// nearest pitch from which it is, looking from higher up first. Where no
+// pitch at the player's yaw serves (his back to a tree's trunk, its leaves
+// just over his head), the eye turns round him to the nearest yaw from
+// which one does, keeping to the side it took the frame before; with none,
+// it stays at the player's pitch and yaw. The player's pitch and yaw are
+// kept for his aim and his moves and come back as soon as the way clears.
+void Grille::adjustCam(Camera* cam, double ft)
 {
     if (cam == nullptr || cam->getCible() == nullptr)
         return;
     const double petitPas = 0.1;
     const double dis_ini = cam->getDistance();
     const double maximum = cam->getDistanceMax();
+    const double cote = cam->getEcartVue() < 0 ? -1 : 1;
 
     cam->libererBetaVue();
+    cam->libererEcartVue();
     bool bute = false;
     double dis_cours = sonderCam(cam, bute, false);
     const double beta = cam->getBeta();
@@ -649,32 +676,50 @@ void Grille::adjustCam(Camera* cam)
     // below, the eye would go under the floor.)
     if (entiere <= maximum && distanceLibre(cam, dis_cours, bute) < entiere - 1e-9) {
         constexpr double kBetaHaut = 80, kBetaBas = 0, kEcart = 10;
+        constexpr double kEcartLacet = 20;
         bool trouve = false;
-        for (int k = 0; !trouve && k * kEcart <= kBetaHaut - kBetaBas; ++k) {
-            for (const double b : {beta + k * kEcart, beta - k * kEcart}) {
-                if (b > kBetaHaut || b < kBetaBas || (k == 0 && b < beta))
-                    continue;
-                cam->setBetaVue(b);
-                bool b_bute = false;
-                const double b_cours = sonderCam(cam, b_bute, true);
-                if (distanceLibre(cam, b_cours, b_bute) >= cam->distanceVueEntiere(b)) {
-                    trouve = true;
-                    dis_cours = b_cours;
-                    bute = b_bute;
-                    break;
+        const auto parInclinaison = [&] {
+            for (int k = 0; !trouve && k * kEcart <= kBetaHaut - kBetaBas; ++k)
+                for (const double b : {beta + k * kEcart, beta - k * kEcart}) {
+                    if (b > kBetaHaut || b < kBetaBas || (k == 0 && b < beta))
+                        continue;
+                    if (vueEntiere(cam, b, dis_cours, bute)) {
+                        trouve = true;
+                        break;
+                    }
                 }
+        };
+        parInclinaison();
+        for (int k = 1; !trouve && k * kEcartLacet <= 180; ++k)
+            for (const double sens : {cote, -cote}) {
+                if (trouve || (k * kEcartLacet >= 180 && sens != cote))
+                    continue;
+                cam->setEcartVue(sens * k * kEcartLacet);
+                parInclinaison();
             }
-        }
-        if (!trouve)
+        if (!trouve) {
             cam->libererBetaVue();
+            cam->libererEcartVue();
+        }
     }
 
-    cam->setDistance(dis_ini);
-    if (dis_ini > dis_cours && bute)
-        cam->setDistance(dis_cours);
-    cam->avancer(-petitPas);
+    // Where the eye settles at this view, and how far back the followed
+    // object is seen whole from it.
+    const double libre = bute ? std::min(dis_cours + petitPas, maximum) : maximum;
+    double d = std::min(dis_ini + petitPas * std::max(ft, 0.0), libre);
+    if (bute && dis_ini > dis_cours)
+        d = libre;
+    // A view that turned (the player's mouse, or a pitch or yaw the pass took
+    // or gave back) starts no nearer than where the followed object is seen
+    // whole, when the way lets it: the distance kept was the old view's.
+    const double vueEntiereDistance = cam->distanceVueEntiere(cam->getBetaVue());
+    if (cam->vueTournee() && vueEntiereDistance <= maximum)
+        d = std::max(d, std::min(vueEntiereDistance, libre));
+    cam->setDistance(d);
+    cam->avancer(0);
     cam->iniPos();
     garderHorsDesSolides(cam);
+    cam->retenirVue();
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include "support/CapturedErrors.h"
 #include "support/GlTestWindow.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +32,7 @@ protected:
 // A play of a shipped level in the test window, with the models.
 struct Vue
 {
-    explicit Vue(const std::string& map)
+    explicit Vue(const std::string& map, const std::string& mode = "challenge")
     {
         models.setGtext(&textures);
         models.initialiser();
@@ -40,8 +42,8 @@ struct Vue
         jeu.world = &world;
         jeu.sortieTemps = &lignes;
         jeu.grab = false;
-        jeu.m_mode = "challenge";
-        world.mode = "challenge";
+        jeu.m_mode = mode;
+        world.mode = mode;
         world.fichier_save = "data/save/save1.txt";
         jeu.map = map;
         testsupport::CapturedErrors capture;
@@ -85,6 +87,22 @@ struct Vue
                 e.y0 = std::min(e.y0, y), e.y1 = std::max(e.y1, y);
             }
         return e;
+    }
+    // The same, with a fade running: the hero under the camera's view as
+    // the frame draws it, the cover left out.
+    gltest::Empreinte pixelsDuHerosSousLeFondu()
+    {
+        const Fade fondu = jeu.fade;
+        jeu.fade = Fade();
+        const gltest::Empreinte e = pixelsDuHeros();
+        jeu.fade = fondu;
+        return e;
+    }
+    void finirMouvementDOuverture(unsigned pas)
+    {
+        for (int i = 0; i < 4000 && jeu.camera.getQuest().questactive; ++i)
+            frame(pas);
+        ASSERT_FALSE(jeu.camera.getQuest().questactive);
     }
 
     Gtexture textures;
@@ -175,5 +193,129 @@ TEST_F(CameraViewGl, TheHeroIsSeenWhereASolidStandsBetweenHimAndTheEye)
             << "the hero runs off the picture: " << h.x0 << "," << h.y0 << " to " << h.x1 << "," << h.y1;
     }
 }
+
+// The hero whole in the picture: seen, under an eighth of it, off its edges.
+void attendreEntier(const gltest::Empreinte& h, const std::string& ou)
+{
+    EXPECT_GT(h.n, 300) << ou << ": the hero is not in the picture";
+    EXPECT_LT(h.n, gltest::kWidth * gltest::kHeight / 8) << ou << ": the hero fills the picture";
+    EXPECT_TRUE(h.x0 > 0 && h.y0 > 0 && h.x1 < gltest::kWidth - 1 && h.y1 < gltest::kHeight - 1)
+        << ou << ": the hero runs off the picture: " << h.x0 << "," << h.y0 << " to " << h.x1 << "," << h.y1;
+}
+
+void toucheCamera(SDLKey k, bool enfoncee)
+{
+    SDL_Event e{};
+    e.type = enfoncee ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.type = e.type;
+    e.key.state = enfoncee ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = k;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+// The mouse moved sideways by so many degrees of view (positive: to the left).
+void tournerCamera(double degres)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = e.type;
+    e.motion.xrel = static_cast<Sint16>(-degres / 0.1);
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+// The same places played at 20 and at 200 frames a second: the eye settles
+// alike.
+class CameraViewGlRates : public CameraViewGl, public ::testing::WithParamInterface<unsigned>
+{
+protected:
+    unsigned pas() const { return 1000 / GetParam(); }
+    int frames(int ms) const { return std::max(1, ms / static_cast<int>(pas())); }
+};
+
+// The wood's tree at (8, 4): the hero walks back (S) from (13, 4), the view
+// behind him to the west, until its trunk stops him; its leaves hang just
+// over his head, the trunk is right behind it.
+TEST_P(CameraViewGlRates, TheHeroIsSeenWithHisBackToTheWoodsTreeTrunk)
+{
+    Vue vue("data/maps/adventure/bosquet3");
+    vue.finirMouvementDOuverture(pas());
+    Objet* hero = vue.jeu.heros();
+    ASSERT_NE(hero, nullptr);
+    hero->setPos(Vector3D(13, 4, 1));
+    vue.jeu.camera.setAlpha(180);
+    vue.jeu.camera.setBeta(27);
+    for (int i = 0; i < frames(300); ++i)
+        vue.frame(pas());
+    toucheCamera(SDLK_s, true);
+    Vector3D avant = hero->getPos();
+    int immobile = 0;
+    for (int i = 0; i < frames(10000) && immobile < frames(300); ++i) {
+        vue.frame(pas());
+        immobile = (hero->getPos() - avant).length() < 1e-6 ? immobile + 1 : 0;
+        avant = hero->getPos();
+    }
+    // Still held, as the player holds it.
+    const Vector3D p = hero->getPos();
+    ASSERT_NEAR(p.X, 8.72, 0.1) << "the trunk did not stop the hero where a player meets it";
+    ASSERT_NEAR(p.Y, 4.02, 0.1);
+    attendreEntier(vue.pixelsDuHeros(), "back to the trunk");
+    for (int i = 0; i < frames(500); ++i)
+        vue.frame(pas());
+    attendreEntier(vue.pixelsDuHeros(), "back to the trunk, half a second on");
+    toucheCamera(SDLK_s, false);
+    vue.frame(pas());
+}
+
+// The arena's arrival from the shrine (35.5, 6), the view east, the plank
+// wall ahead: on the first frame the eye stands where this map wants it,
+// not where the shrine's gateway had pulled it in.
+TEST_P(CameraViewGlRates, TheHeroIsSeenOnTheFirstFrameOfTheArenasArrival)
+{
+    Vue vue("data/maps/adventure/arene", "adventure");
+    for (int i = 0; i < frames(300); ++i)
+        vue.frame(pas());
+    // The shrine's gateway, beside its east wall, left the eye close.
+    vue.jeu.camera.setDistance(0.4);
+    testsupport::CapturedErrors capture;
+    vue.jeu.rq("data/maps/adventure/arene", Vector3D(35.5, 6, 2), 0);
+    capture.end();
+    g_now += pas();
+    attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the arrival's first frame");
+    for (int i = 0; i < frames(1500); ++i) {
+        vue.frame(pas());
+        if (i % frames(100) == 0)
+            attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the arrival, " + std::to_string(i * pas()) + " ms on");
+    }
+}
+
+// The Tower's first flight: the hero on its top ledge, his back to the
+// tower, whose wall pulls the eye in and up; the player turns round to look
+// up the flight, and the eye, free again, backs out.
+TEST_P(CameraViewGlRates, TheHeroIsSeenTurningRoundOnTheTowersFirstFlight)
+{
+    Vue vue("data/maps/challenge/4.Tower");
+    vue.finirMouvementDOuverture(pas());
+    Objet* hero = vue.jeu.heros();
+    ASSERT_NE(hero, nullptr);
+    hero->setPos(Vector3D(15.2, 18, 4.5));
+    vue.jeu.camera.setAlpha(0);
+    vue.jeu.camera.setBeta(27);
+    for (int i = 0; i < frames(500); ++i)
+        vue.frame(pas());
+    // Half a turn, a sixth of it a frame.
+    for (int i = 0; i < 6; ++i) {
+        tournerCamera(30);
+        vue.frame(pas());
+        attendreEntier(vue.pixelsDuHeros(), "turning, at " + std::to_string(vue.jeu.camera.getAlpha()) + " degrees");
+    }
+    for (int i = 0; i < frames(1000); ++i) {
+        vue.frame(pas());
+        if (i < 10 || i % frames(100) == 0)
+            attendreEntier(vue.pixelsDuHeros(), "turned, " + std::to_string(i * pas()) + " ms on");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cadences, CameraViewGlRates, ::testing::Values(20u, 200u),
+                         [](const ::testing::TestParamInfo<unsigned>& i) { return std::to_string(i.param) + "fps"; });
 
 } // namespace
