@@ -215,7 +215,8 @@ inline bool fermerProprietes(GameProcess& game)
 // the press and release were read too far apart. Empty when none came.
 inline std::string reponseClic(GameProcess& game, std::size_t depuis)
 {
-    for (int i = 0; i < 1200 && game.running(); ++i) {
+    const auto limite = std::chrono::steady_clock::now() + testsupport::kHangLimit;
+    while (game.running() && std::chrono::steady_clock::now() < limite) {
         const std::vector<std::string> lignes = game.lines(Stream::Err);
         for (std::size_t k = depuis; k < lignes.size(); ++k)
             if (lignes[k].rfind("editeur: click at ", 0) == 0 ||

@@ -13,8 +13,9 @@
 
 namespace orvane::test {
 
-// The game loads its sounds when a play starts, which takes long on a busy machine.
-inline constexpr Timeout kSlow{60000};
+// The game loads its sounds when a play starts, which takes long on a busy
+// machine: the limit only stops a hung game.
+inline constexpr Timeout kSlow{testsupport::kHangLimit};
 
 // Something lit and more than one flat colour: a frame was drawn and shown.
 inline bool frameDrawn(const Image& image)
@@ -35,8 +36,10 @@ inline bool clickButton(GameProcess& game, WindowSize size, double fx, double fy
     return game.click(x, y);
 }
 
-// Waits (up to tenths of 50 ms) until at least n lines of the error stream hold text.
-inline bool waitForCount(GameProcess& game, const std::string& text, int n, int tenths = 1200)
+// Waits (up to tenths of 50 ms: by default the hang limit's worth) until at
+// least n lines of the error stream hold text.
+inline bool waitForCount(GameProcess& game, const std::string& text, int n,
+                         int tenths = static_cast<int>(std::chrono::milliseconds(testsupport::kHangLimit).count() / 50))
 {
     for (int i = 0; i < tenths; ++i) {
         if (game.countLines(Stream::Err, text) >= n)
@@ -47,6 +50,12 @@ inline bool waitForCount(GameProcess& game, const std::string& text, int n, int 
     }
     return false;
 }
+
+// A click that lands where the next screen has nothing (the middle of the
+// menu's main page) may be sent again every 20 s until the game answers: a
+// slow answer then costs a few clicks more, never the verdict. So many fill
+// the hang limit.
+inline constexpr int kHarmlessClicks = static_cast<int>(testsupport::kHangLimit / std::chrono::seconds(20));
 
 // Clicks a button until the error stream shows one more line holding text.
 // A click that comes before the page can take it is lost; the buttons
@@ -130,7 +139,7 @@ inline bool quitPlay(GameProcess& game, WindowSize size, int mainPages)
     const int x = static_cast<int>(0.5 * size.width - 13.0 * quitter.size() / 2.0) + 20;
     const int y = size.height - static_cast<int>(0.4 * size.height + 10) + 8;
     const int fermetures = game.countLines(Stream::Err, "pause: closed");
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < kHarmlessClicks; ++attempt) {
         if (!game.click(x, y))
             return false;
         if (waitForCount(game, "pause: closed", fermetures + 1, 400))

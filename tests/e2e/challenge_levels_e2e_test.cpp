@@ -178,7 +178,8 @@ TEST(ChallengeLevelsE2E, TheGroveIsWonByForwardAndJumpAndTheResultKeepsItsTime)
     const int quitX = static_cast<int>(0.5 * size.width - 13.0 * quit.size() / 2.0) + 16;
     const int quitY = size.height - static_cast<int>(0.4 * size.height) - 8;
     bool backInMenu = false;
-    for (int attempt = 0; attempt < 3 && !backInMenu; ++attempt) {
+    // Clicked again while unanswered: the menu's main page has nothing there.
+    for (int attempt = 0; attempt < kHarmlessClicks && !backInMenu; ++attempt) {
         ASSERT_TRUE(game.click(quitX, quitY));
         backInMenu = waitForCount(game, page(0), 2, 400);
     }

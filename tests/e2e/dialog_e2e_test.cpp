@@ -19,12 +19,8 @@ constexpr const char* kFile = "data/multiplayer.txt";
 // Waits until the multiplayer file holds exactly text.
 bool waitForFile(GameProcess& game, const std::string& text)
 {
-    for (int i = 0; i < 400; ++i) {
-        if (game.readFile(kFile) == text)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return testsupport::attendreQue([&] { return game.readFile(kFile) == text || !game.running(); }) &&
+           game.readFile(kFile) == text;
 }
 
 // The set-up page of a game started on the main page at that size.

@@ -82,18 +82,19 @@ TEST(EditorE2E, PickedObjectTakesATextureAndAMoveThatAreSaved)
     ASSERT_GE(noms.size(), 2u);
     const std::size_t rang = std::min<std::size_t>(noms.size() - 1, 5);
     const std::string choisi = "data/textures/" + noms[rang];
+    // The clicks and keys go one after the other without waiting: each dialog
+    // reads the queued events until it ends and leaves the rest to the dialog
+    // that is open then, so each reaches the one it is meant for however
+    // late the game takes them.
+    const int fermees = game.countLines(Stream::Err, "editeur: properties closed");
     ASSERT_TRUE(clickButton(game, size, 0.2, 0.8 - static_cast<double>(rang) / 15));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
 
     // position: X one step up ("+" stands after the value and "-"), Ok.
     ASSERT_TRUE(clickButton(game, size, 0.1, 0.75));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(clickButton(game, size, 0.625, 0.6));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(clickButton(game, size, 0.45, 0.4));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(game.key("Escape"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(waitForCount(game, "editeur: properties closed", fermees + 1));
 
     // Sauver on the side panel.
     ASSERT_TRUE(clickFor(game, size, 0.05, 0.1, "map saved: data/maps/e2e_props.txt"));

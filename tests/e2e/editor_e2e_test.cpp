@@ -87,7 +87,7 @@ TEST(EditorE2E, NewMapBlockPlacedSavedThenPlayedFromTheCustomList)
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.4, "menu: page"));
     const int chargements = game.countLines(Stream::Err, "Chargement de la map terminé");
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.55, "menu: command \"jouer\", map \"data/maps/e2e_edit\""));
-    ASSERT_TRUE(waitForCount(game, "Chargement de la map terminé", chargements + 1, 1200));
+    ASSERT_TRUE(waitForCount(game, "Chargement de la map terminé", chargements + 1));
     EXPECT_EQ(game.countLines(Stream::Err, "unknown record"), 0);
     EXPECT_TRUE(game.waitForScreen(frameDrawn, kSlow));
     photo(game, "play-e2e_edit");

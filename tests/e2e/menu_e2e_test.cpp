@@ -39,14 +39,14 @@ TEST(MenuE2E, NewAdventureThenBackAndTheSoundSwitchIsSaved)
     // Options, Audio, Sound: off, written to the settings file.
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.3, page(3)));
     ASSERT_TRUE(clickFor(game, size, 0.1, 0.45, page(5)));
+    // A second click only for a first one plainly lost: one answered late
+    // and followed by another would switch the sound back on.
     bool saved = false;
     for (int attempt = 0; attempt < 2 && !saved; ++attempt) {
         ASSERT_TRUE(clickButton(game, size, 0.1, 0.5));
-        for (int i = 0; i < 400 && !saved; ++i) {
-            saved = game.readFile("settings.txt") == "800 600 0 0 0 1";
-            if (!saved)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        saved = testsupport::attendreQue(
+            [&game] { return !game.running() || game.readFile("settings.txt") == "800 600 0 0 0 1"; }) &&
+                game.readFile("settings.txt") == "800 600 0 0 0 1";
     }
     EXPECT_TRUE(saved) << game.readFile("settings.txt");
 
@@ -76,12 +76,9 @@ TEST(MenuE2E, NewVideoModeThenANewMapForTheEditor)
     std::istringstream settings(game.readFile("settings.txt"));
     settings >> size.width >> size.height;
     ASSERT_NE(size, (WindowSize{800, 600})) << game.readFile("settings.txt");
-    bool resized = false;
-    for (int i = 0; i < 300 && !resized; ++i) {
-        resized = game.windowSize() == size;
-        if (!resized)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const bool resized =
+        testsupport::attendreQue([&game, &size] { return !game.running() || game.windowSize() == size; }) &&
+        game.windowSize() == size;
     EXPECT_TRUE(resized) << "window " << *game.windowSize() << ", settings " << size;
     // The logo and the page's text still draw in the new context.
     Image frame;

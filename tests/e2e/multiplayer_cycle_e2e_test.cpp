@@ -26,10 +26,10 @@ const std::string kCarteChargee = "Chargement de la map terminé";
 void debutMatch(GameProcess& hote, GameProcess& client, WindowSize size, int numero)
 {
     ASSERT_TRUE(clickFor(hote, size, 0.1, 0.35, kDebutHote));
-    ASSERT_TRUE(waitForCount(hote, kCarteChargee, numero, 1200));
-    ASSERT_TRUE(waitForCount(client, kCarteChargee, numero, 1200)) << client.saveScreenshot("no-match");
-    ASSERT_TRUE(waitForCount(client, "add un orvane", numero, 1200));
-    ASSERT_TRUE(waitForCount(hote, "add un orvane", numero, 1200));
+    ASSERT_TRUE(waitForCount(hote, kCarteChargee, numero));
+    ASSERT_TRUE(waitForCount(client, kCarteChargee, numero)) << client.saveScreenshot("no-match");
+    ASSERT_TRUE(waitForCount(client, "add un orvane", numero));
+    ASSERT_TRUE(waitForCount(hote, "add un orvane", numero));
 }
 
 TEST(MultiplayerCycleE2E, ChatNovaKillLobbyAndASecondMatchEndedFromThePause)
@@ -63,8 +63,8 @@ TEST(MultiplayerCycleE2E, ChatNovaKillLobbyAndASecondMatchEndedFromThePause)
     EXPECT_TRUE(hote.waitForLine(Stream::Err, "chat: Hote won!"));
     EXPECT_TRUE(client.waitForLine(Stream::Err, "Message reçu  ! (-2) Hote won!"));
     // The end delay, then the lobby for both.
-    EXPECT_TRUE(waitForCount(hote, page(15), 2, 600)) << hote.saveScreenshot("host-after-match");
-    EXPECT_TRUE(waitForCount(client, page(15), 2, 600)) << client.saveScreenshot("client-after-match");
+    EXPECT_TRUE(waitForCount(hote, page(15), 2)) << hote.saveScreenshot("host-after-match");
+    EXPECT_TRUE(waitForCount(client, page(15), 2)) << client.saveScreenshot("client-after-match");
 
     // Second match, ended by the host from its pause screen.
     debutMatch(hote, client, size, 2);
@@ -85,19 +85,22 @@ TEST(MultiplayerCycleE2E, ChatNovaKillLobbyAndASecondMatchEndedFromThePause)
     // status, which the client's receive thread writes from the host's
     // word. Escape closes the pause again; the match goes on.
     ASSERT_TRUE(client.key("Escape"));
-    EXPECT_TRUE(waitForCount(client, "pause: page main", 1, 600)) << client.saveScreenshot("client-no-pause");
+    EXPECT_TRUE(waitForCount(client, "pause: page main", 1)) << client.saveScreenshot("client-no-pause");
     ASSERT_TRUE(client.key("Escape"));
-    EXPECT_TRUE(waitForCount(client, "pause: closed", 1, 600)) << client.saveScreenshot("client-pause-open");
+    EXPECT_TRUE(waitForCount(client, "pause: closed", 1)) << client.saveScreenshot("client-pause-open");
 
+    // The host's pause screen, then its "Return to Lobby", centred, at 0.4 of
+    // the height from the bottom. A second click only for one plainly lost:
+    // one answered late and followed by another would click the lobby.
+    const int pausesHote = hote.countLines(Stream::Err, "pause: page main");
     ASSERT_TRUE(hote.key("Escape"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    // "Return to Lobby", centred, at 0.4 of the height from the bottom.
+    ASSERT_TRUE(waitForCount(hote, "pause: page main", pausesHote + 1)) << hote.saveScreenshot("host-no-pause");
     for (int essai = 0; essai < 3 && hote.countLines(Stream::Err, page(15)) < 3; ++essai) {
         ASSERT_TRUE(hote.click(size.width / 2, size.height - static_cast<int>(0.4 * size.height) - 8));
-        waitForCount(hote, page(15), 3, 300);
+        waitForCount(hote, page(15), 3);
     }
-    EXPECT_TRUE(waitForCount(hote, page(15), 3, 600)) << hote.saveScreenshot("host-pause");
-    EXPECT_TRUE(waitForCount(client, page(15), 3, 600)) << client.saveScreenshot("client-second-match");
+    EXPECT_TRUE(waitForCount(hote, page(15), 3)) << hote.saveScreenshot("host-pause");
+    EXPECT_TRUE(waitForCount(client, page(15), 3)) << client.saveScreenshot("client-second-match");
     EXPECT_TRUE(hote.running());
     EXPECT_TRUE(client.running());
     // Nobody timed out on the way.

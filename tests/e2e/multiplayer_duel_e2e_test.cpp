@@ -117,8 +117,8 @@ TEST(MultiplayerE2E, TheClientSeesTheHostsHeroWhoPunchesItToDeathInADeathmatchTo
     client.saveScreenshot("client-match-over");
 
     // Back in the lobby after the end delay, both of them.
-    EXPECT_TRUE(waitForCount(hote, page(15), 2, 600)) << hote.saveScreenshot("host-after-match");
-    EXPECT_TRUE(waitForCount(client, page(15), 2, 600)) << client.saveScreenshot("client-after-match");
+    EXPECT_TRUE(waitForCount(hote, page(15), 2)) << hote.saveScreenshot("host-after-match");
+    EXPECT_TRUE(waitForCount(client, page(15), 2)) << client.saveScreenshot("client-after-match");
     EXPECT_TRUE(hote.running());
     EXPECT_TRUE(client.running());
 }

@@ -64,7 +64,7 @@ TEST(MultiplayerE2E, JoinPlayChatAndTheHostLeaves)
 
     // The host goes away: the client is told and keeps running.
     hote.stop();
-    EXPECT_TRUE(client.waitForLine(Stream::Err, "server down.", Timeout(30000)));
+    EXPECT_TRUE(client.waitForLine(Stream::Err, "server down.", kSlow));
     EXPECT_TRUE(client.running());
     client.stop();
 }

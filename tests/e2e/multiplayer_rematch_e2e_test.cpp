@@ -192,10 +192,10 @@ public:
         ASSERT_TRUE(clickFor(hote, kTaille, 0.1, 0.7 - rang / 20.0, page(15)));
         ASSERT_TRUE(clickFor(hote, kTaille, 0.1, 0.35,
                              "menu: command \"jouer\", map \"data/maps/multiplayer/" + nom + "\", mode \"host\""));
-        ASSERT_TRUE(waitForCount(hote, kCarteChargee, m_matchs, 1200));
-        ASSERT_TRUE(waitForCount(client, kCarteChargee, m_matchs, 1200)) << client.saveScreenshot("no-match");
-        ASSERT_TRUE(waitForCount(client, "add un orvane", m_matchs, 1200));
-        ASSERT_TRUE(waitForCount(hote, "add un orvane", m_matchs, 1200));
+        ASSERT_TRUE(waitForCount(hote, kCarteChargee, m_matchs));
+        ASSERT_TRUE(waitForCount(client, kCarteChargee, m_matchs)) << client.saveScreenshot("no-match");
+        ASSERT_TRUE(waitForCount(client, "add un orvane", m_matchs));
+        ASSERT_TRUE(waitForCount(hote, "add un orvane", m_matchs));
         debutHote = apres(hote, kCarteChargee, m_matchs);
         debutClient = apres(client, kCarteChargee, m_matchs);
     }
@@ -211,13 +211,15 @@ public:
         for (int essai = 0; essai < 3 && !fini; ++essai) {
             if (hote.countLines(Stream::Err, "pause: page main") == pauses + essai) {
                 ASSERT_TRUE(hote.key("Escape"));
-                waitForCount(hote, "pause: page main", pauses + essai + 1, 400);
+                waitForCount(hote, "pause: page main", pauses + essai + 1);
             }
+            // Tried again only when plainly lost: Escape or a click after a
+            // late answer would reach the lobby.
             ASSERT_TRUE(hote.click(kTaille.width / 2, kTaille.height - static_cast<int>(0.4 * kTaille.height) - 8));
-            fini = waitForCount(hote, page(15), lobbyHote + 1, 400);
+            fini = waitForCount(hote, page(15), lobbyHote + 1);
         }
         ASSERT_TRUE(fini) << hote.saveScreenshot("host-pause");
-        ASSERT_TRUE(waitForCount(client, page(15), lobbyClient + 1, 600)) << client.saveScreenshot("client-lobby");
+        ASSERT_TRUE(waitForCount(client, page(15), lobbyClient + 1)) << client.saveScreenshot("client-lobby");
     }
 
     // The first match on the shipped co-operative map: played until the

@@ -474,14 +474,12 @@ TEST(PlayE2E, EscapeAndShortClicksAsAPlayerGivesThem)
         // it; then the punch it started runs out.
         const std::size_t lus = hero.all().size();
         ASSERT_TRUE(hero.waitFor([&hero, lus](const Sample&) { return hero.all().size() >= lus + 3; }));
-        const auto finPunch = [&hero]() {
-            for (int i = 0; i < 1200; ++i) {
+        const auto finPunch = [&hero, &game]() {
+            const auto fini = [&hero]() {
                 const std::vector<Sample> s = hero.all();
-                if (!s.empty() && !s.back().attack)
-                    return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            return false;
+                return !s.empty() && !s.back().attack;
+            };
+            return testsupport::attendreQue([&] { return fini() || !game.running(); }) && fini();
         };
         ASSERT_TRUE(finPunch()) << "the punch never ended";
         // A click in one go is one punch. A button held punches again each

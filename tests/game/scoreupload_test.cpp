@@ -4,20 +4,13 @@
 
 #include "game/Jeu.h"
 #include "support/CapturedErrors.h"
+#include "support/StandInOpener.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -74,19 +67,12 @@ TEST(ScoreUpload, CheckValueFollowsEveryField)
     ScoreUpload::controle(INT32_MIN, INT32_MAX, INT32_MIN, 0);
 }
 
-// xdg-open hands the address to $BROWSER; a small script records what it gets.
+// Each request opens the score page once: the opener runs once a request,
+// with the address as its one argument.
 TEST(ScoreUpload, SendingOpensTheBrowserEachTime)
 {
-    char dossier[] = "/tmp/orvane-score-XXXXXX";
-    ASSERT_NE(mkdtemp(dossier), nullptr);
-    const std::string script = std::string(dossier) + "/record";
-    const std::string sortie = std::string(dossier) + "/urls";
-    {
-        std::ofstream s(script);
-        s << "#!/bin/sh\nprintf '[%s]%s\\n' \"$1\" \"$2\" >> " << sortie << "\n";
-    }
-    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-    setenv("BROWSER", script.c_str(), 1);
+    testsupport::StandInOpener ouvreur;
+    ASSERT_TRUE(ouvreur.pret());
 
     Jeu jeu;
     jeu.map = "data/maps/challenge/2.Entrance";
@@ -95,24 +81,17 @@ TEST(ScoreUpload, SendingOpensTheBrowserEachTime)
     testsupport::CapturedErrors capture;
     jeu.sendScoreOnline(-1234);
     jeu.sendScoreOnline(-1234);
+    // Every opening ended: the record is whole.
+    const bool finies = testsupport::attendreQue([&jeu] {
+        jeu.suivrePageScores();
+        return jeu.pagesScoresEnCours() == 0;
+    });
     const std::string err = capture.end();
+    ASSERT_TRUE(finies) << "an opening never ended";
     const std::string adresse = ScoreUpload::adresse(-1234, 88000, 4096, "data/maps/challenge/2.Entrance");
     EXPECT_NE(err.find("url: " + adresse + "\n"), std::string::npos) << err;
-
-    std::string lu;
-    // xdg-open is a shell script: on a busy machine it may take a while.
-    for (int i = 0; i < 600; ++i) {
-        std::ifstream in(sortie);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        lu = ss.str();
-        if (lu.size() >= 2 * (adresse.size() + 3))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    unsetenv("BROWSER");
-    EXPECT_EQ(lu, "[" + adresse + "]\n[" + adresse + "]\n");
-    std::filesystem::remove_all(dossier);
+    EXPECT_EQ(ouvreur.record(), "[" + adresse + "]\n[" + adresse + "]\n");
+    EXPECT_FALSE(jeu.suivrePageScores()) << "pages that opened were said to fail";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "online/Online.h"
 #include "support/GlTestWindow.h"
 #include "support/Files.h"
+#include "support/StandInOpener.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -22,9 +23,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -275,11 +278,11 @@ TEST_F(ScreensGl, WindowCloseQuitsFromPause)
 
 // Frames of play, each a few milliseconds long as in a real play (the frame
 // factor counts whole milliseconds), until the frame-rate label is shown (or
-// hidden); answers whether it came to be. The minute is only a safety net for
+// hidden); answers whether it came to be. The limit is only a safety net for
 // a label that never comes: a busy machine draws few frames a second.
 bool jouerJusquA(Jeu& jeu, bool (*etat)(const Jeu&))
 {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto fin = std::chrono::steady_clock::now() + testsupport::kHangLimit;
     while (std::chrono::steady_clock::now() < fin && jeu.frame()) {
         if (etat(jeu))
             return true;
@@ -439,15 +442,12 @@ TEST_F(ScreensGl, EscapeAndWindowCloseLeaveTheLevelCompleteScreen)
     EXPECT_EQ(jeu.para, "quitter");
 }
 
+// Each press of "Send score online" opens the score page once, with this
+// level's figures in the address.
 TEST_F(ScreensGl, SendScoreOnlineTwiceOpensTheScorePageTwice)
 {
-    char dossier[] = "/tmp/orvane-score-XXXXXX";
-    ASSERT_NE(mkdtemp(dossier), nullptr);
-    const std::string script = std::string(dossier) + "/record";
-    const std::string sortie = std::string(dossier) + "/urls";
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " << sortie << "\n";
-    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-    setenv("BROWSER", script.c_str(), 1);
+    testsupport::StandInOpener ouvreur;
+    ASSERT_TRUE(ouvreur.pret());
 
     jouer("data/maps/challenge/1.Grove", "challenge");
     world.a = 3;
@@ -458,22 +458,23 @@ TEST_F(ScreensGl, SendScoreOnlineTwiceOpensTheScorePageTwice)
     jeu.win();
     EXPECT_EQ(jeu.para, "ras");
 
-    std::string urls;
-    // The desktop's opener can take seconds on a busy machine; half a minute
-    // only stops a hung test.
-    for (int i = 0; i < 600; ++i) {
-        urls = lire(sortie);
-        if (std::count(urls.begin(), urls.end(), '\n') >= 2)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    unsetenv("BROWSER");
+    // Every opening ended: the record is whole.
+    ASSERT_TRUE(testsupport::attendreQue([this] {
+        jeu.suivrePageScores();
+        return jeu.pagesScoresEnCours() == 0;
+    })) << "an opening never ended";
+    const std::vector<std::string> runs = ouvreur.runs();
     const std::string score = "score=" + std::to_string(3000 + 30000 - 4000);
-    ASSERT_EQ(std::count(urls.begin(), urls.end(), '\n'), 2) << urls;
-    EXPECT_NE(urls.find(score), std::string::npos) << urls;
-    EXPECT_NE(urls.find("&map=1&"), std::string::npos) << urls;
-    EXPECT_NE(urls.find("&t=4000&"), std::string::npos) << urls;
-    fs::remove_all(dossier);
+    ASSERT_EQ(runs.size(), 2u) << ouvreur.record();
+    for (const std::string& run : runs) {
+        // One argument: the address.
+        EXPECT_EQ(std::count(run.begin(), run.end(), '['), 1) << run;
+        EXPECT_EQ(run.rfind("[http://", 0), 0u) << run;
+        EXPECT_NE(run.find(score), std::string::npos) << run;
+        EXPECT_NE(run.find("&map=1&"), std::string::npos) << run;
+        EXPECT_NE(run.find("&t=4000&"), std::string::npos) << run;
+    }
+    EXPECT_EQ(runs[0], runs[1]);
 }
 
 } // namespace
@@ -495,13 +496,15 @@ int pixelsDeLegende()
 
 } // namespace
 
-// Where no browser opens the score page (BROWSER names one that fails, as
+// Where no browser opens the score page (the opener ends with a failure, as
 // when none is installed), the game says so: one line of its own on the
 // error stream and a caption on the screen, once however often the player
 // asked; the desktop opener's own complaints stay off the game's error stream.
 TEST_F(ScreensGl, AScorePageThatCannotBeOpenedIsSaidOnceOnTheScreen)
 {
-    setenv("BROWSER", "false", 1);
+    std::optional<testsupport::StandInOpener> ouvreur;
+    ouvreur.emplace(4);  // xdg-open's "the action failed"
+    ASSERT_TRUE(ouvreur->pret());
     jouer("data/maps/challenge/1.Grove", "challenge");
     world.a = 3;
     jeu.timeWin = 4000;
@@ -509,14 +512,14 @@ TEST_F(ScreensGl, AScorePageThatCannotBeOpenedIsSaidOnceOnTheScreen)
     EXPECT_EQ(pixelsDeLegende(), 0);
     jeu.sendScoreOnline(world.calculScore(jeu.timeWin));
     jeu.sendScoreOnline(world.calculScore(jeu.timeWin));
-    // The desktop's opener can take seconds on a busy machine; a minute only
-    // stops a hung test.
-    for (int i = 0; i < 1200 && jeu.pagesScoresEnCours() > 0; ++i) {
-        jeu.suivrePageScores();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    unsetenv("BROWSER");
-    ASSERT_EQ(jeu.pagesScoresEnCours(), 0u);
+    const auto finies = [this] {
+        return testsupport::attendreQue([this] {
+            jeu.suivrePageScores();
+            return jeu.pagesScoresEnCours() == 0;
+        });
+    };
+    ASSERT_TRUE(finies()) << "an opening never ended";
+    EXPECT_EQ(ouvreur->runs().size(), 2u) << ouvreur->record();
     EXPECT_TRUE(jeu.suivrePageScores());
     EXPECT_EQ(jeu.interf.annonce(), Jeu::kAvisPageScores);
     jeu.frame();
@@ -533,14 +536,12 @@ TEST_F(ScreensGl, AScorePageThatCannotBeOpenedIsSaidOnceOnTheScreen)
 
     // A new play starts without it, and a page that opens says nothing.
     jeu.terminer();
-    setenv("BROWSER", "true", 1);
+    ouvreur.emplace(0);
+    ASSERT_TRUE(ouvreur->pret());
     jouer("data/maps/challenge/1.Grove", "challenge");
     jeu.sendScoreOnline(1);
-    for (int i = 0; i < 1200 && jeu.pagesScoresEnCours() > 0; ++i) {
-        jeu.suivrePageScores();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    unsetenv("BROWSER");
+    ASSERT_TRUE(finies()) << "an opening never ended";
+    EXPECT_EQ(ouvreur->runs().size(), 1u) << ouvreur->record();
     EXPECT_FALSE(jeu.suivrePageScores());
     EXPECT_EQ(jeu.interf.annonce(), "");
 }

@@ -8,6 +8,7 @@
 #include "engine/PresentationGl.h"
 #include "online/Chat.h"
 #include "support/GlTestWindow.h"
+#include "support/HangLimit.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -154,15 +155,15 @@ bool green(const gltest::Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 20; }
 
 // Called from another thread while a dialog runs: returns once the dialog's
 // loop has taken a marker event off the queue twice, so a whole pass of the
-// loop, its drawing included, lies between. Half a minute a marker only
-// stops a hung test.
+// loop, its drawing included, lies between. The limit only stops a hung
+// test.
 void waitForADrawnFrame()
 {
     for (int pass = 0; pass < 2; ++pass) {
         SDL_Event marker{};
         marker.type = SDL_USEREVENT;
         SDL_PushEvent(&marker);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto limit = std::chrono::steady_clock::now() + testsupport::kHangLimit;
         SDL_Event seen;
         while (SDL_PeepEvents(&seen, 1, SDL_PEEKEVENT, SDL_EVENTMASK(SDL_USEREVENT)) > 0 &&
                std::chrono::steady_clock::now() < limit)

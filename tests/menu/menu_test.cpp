@@ -8,6 +8,7 @@
 #include "online/Chat.h"
 #include "online/Online.h"
 #include "support/CapturedErrors.h"
+#include "support/HangLimit.h"
 #include "support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -967,14 +968,9 @@ TEST_F(MenuTest, AClientLackingTheHostsMapLeavesTheGameAndSaysWhy)
 
 // Polls f (the menu's passes among them) until it holds; the limit only
 // stops a hung game.
-bool attendreMenu(const std::function<bool()>& f, int ms = 30000)
+bool attendreMenu(const std::function<bool()>& f)
 {
-    for (int t = 0; t < ms; t += 10) {
-        if (f())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return f();
+    return testsupport::attendreQue(f);
 }
 
 // Another side of the game in this process, on its own socket.

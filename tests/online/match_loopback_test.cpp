@@ -5,6 +5,7 @@
 #include "online/Online.h"
 
 #include "engine/Texte.h"
+#include "support/HangLimit.h"
 #include "support/UdpPort.h"
 #include "world/Objet.h"
 
@@ -18,16 +19,10 @@
 
 namespace {
 
-// Polls f until it holds; ms of sleeps at the least (more on a busy machine)
-// only stop a hung test.
-bool attendreQue(const std::function<bool()>& f, int ms = 30000)
+// Polls f until it holds; the limit only stops a hung test.
+bool attendreQue(const std::function<bool()>& f)
 {
-    for (int t = 0; t < ms; t += 10) {
-        if (f())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return f();
+    return testsupport::attendreQue(f);
 }
 
 struct Joueur

@@ -8,6 +8,7 @@
 
 #include "online/DatagramFields.h"
 #include "support/CapturedErrors.h"
+#include "support/HangLimit.h"
 #include "support/UdpPort.h"
 
 #include <arpa/inet.h>
@@ -207,15 +208,10 @@ protected:
         testing::internal::GetCapturedStderr();
     }
     // The host handled every datagram sent so far (a lost one ends the wait
-    // after a generous while, and the count below tells it).
+    // at the hang limit, and the count below tells it).
     bool traites(unsigned envoyes)
     {
-        for (int i = 0; i < 2000; ++i) {
-            if (hote.o.datagrammesTraites() >= envoyes)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return testsupport::attendreQue([this, envoyes] { return hote.o.datagrammesTraites() >= envoyes; });
     }
     Hote hote;
     std::vector<int> sockets;
@@ -265,7 +261,7 @@ TEST_F(JoinBoundsLoopback, JoinsAloneFromSixtyAddressesKeepNoRealJoinerOut)
         }
         if (!traites(envoyes)) {
             perdus += envoyes - hote.o.datagrammesTraites();
-            envoyes = hote.o.datagrammesTraites();
+            break;  // the verdict is in: no second wait as long
         }
         // What the host answered the player.
         unsigned char octets[512];

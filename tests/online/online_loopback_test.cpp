@@ -3,6 +3,7 @@
 #include "online/Chat.h"
 #include "online/Online.h"
 
+#include "support/HangLimit.h"
 #include "support/UdpPort.h"
 
 #include <sys/time.h>
@@ -20,16 +21,10 @@
 
 namespace {
 
-// Polls f until it holds; ms of sleeps at the least (more on a busy machine)
-// only stop a hung test.
-bool attendre(const std::function<bool()>& f, int ms = 30000)
+// Polls f until it holds; the limit only stops a hung test.
+bool attendre(const std::function<bool()>& f)
 {
-    for (int t = 0; t < ms; t += 10) {
-        if (f())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return f();
+    return testsupport::attendreQue(f);
 }
 
 struct Partie
@@ -260,7 +255,7 @@ TEST_F(Loopback, AFloodFromOneAddressNeitherTimesOutARealPlayerNorHoldsTheLockAc
     ASSERT_TRUE(hote.o.erreur().empty());
     Partie client;
     client.ouvrir(false, "Ann", port);
-    ASSERT_TRUE(attendre([&] { return hote.joueurs() == 2 && client.joueurs() == 2; }, 10000));
+    ASSERT_TRUE(attendre([&] { return hote.joueurs() == 2 && client.joueurs() == 2; }));
     const int ann = client.id();
 
     // The host's and the client's frames: each takes its multiplayer lock

@@ -2,6 +2,7 @@
 #include "platform/SoundFile.h"
 
 #include "assemble/Audio.h"
+#include "support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -178,9 +179,7 @@ TEST_F(AudioMixerTest, PausedPlaysWaitAndFinishedOnesStayFinished)
     const VoiceHandle played = mixer.play(*shortClip, true);
     mixer.setPaused(played, false);
     // A quarter of a second of sound; the limit only stops a hung test.
-    for (int i = 0; i < 3000 && mixer.isPlaying(played); ++i)
-        usleep(10000);
-    ASSERT_FALSE(mixer.isPlaying(played));
+    ASSERT_TRUE(testsupport::attendreQue([&] { return !mixer.isPlaying(played); }));
     mixer.setPaused(played, true);
     mixer.setPaused(played, false);
     EXPECT_FALSE(mixer.isPlaying(played));

@@ -1,89 +1,85 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
 #include <vector>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Browser.h"
-
-// xdg-open hands the address to $BROWSER; a small script records its arguments.
-TEST(Browser, AddressIsPassedAsOneArgumentWithoutAShell)
-{
-    char dir[] = "/tmp/orvane-browser-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string script = std::string(dir) + "/record";
-    const std::string out = std::string(dir) + "/args";
-    {
-        std::ofstream s(script);
-        s << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " << out << ".tmp\nmv " << out
-          << ".tmp " << out << "\n";
-    }
-    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-    setenv("BROWSER", script.c_str(), 1);
-    const std::string url = "http://example.invalid/score.php?a=1&b=$(touch /tmp/pwned);c=`x` d";
-    EXPECT_TRUE(openUrl(url));
-    std::string recorded;
-    // xdg-open is a shell script: on a loaded machine it can take seconds to start.
-    for (int i = 0; i < 600 && recorded.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ifstream in(out);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        recorded = ss.str();
-    }
-    unsetenv("BROWSER");
-    EXPECT_EQ(recorded, "[" + url + "]\n");
-    std::system((std::string("rm -rf ") + dir).c_str());
-}
+#include "support/StandInOpener.h"
 
 namespace {
 
-// Asks an opening for its outcome until it has one; a minute only stops a
-// hung test (xdg-open is a shell script, slow to start on a busy machine).
+using testsupport::StandInOpener;
+
+// Asks an opening for its outcome until it has one (the stand-in opener ends
+// at once; the limit only stops a hung test).
 OuvertureUrl::Etat issue(OuvertureUrl& o)
 {
-    for (int i = 0; i < 1200 && o.etat() == OuvertureUrl::Etat::EnCours; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    testsupport::attendreQue([&o] { return o.etat() != OuvertureUrl::Etat::EnCours; });
     return o.etat();
 }
 
 } // namespace
 
-// The opening tells whether the desktop's opener found a browser: BROWSER
-// names the one it runs, and "false" is a browser that never opens a page.
-// What the opener says on its error stream about the browsers it tried does
-// not reach the game's.
+// The opener gets the address as its one argument, as it stands: no shell
+// reads it, so none of its characters does anything.
+TEST(Browser, AddressIsPassedAsOneArgumentWithoutAShell)
+{
+    StandInOpener ouvreur;
+    ASSERT_TRUE(ouvreur.pret());
+    const std::string trace = ouvreur.dossier() + "/pwned";
+    const std::string url = "http://example.invalid/score.php?a=1&b=$(touch " + trace + ");c=`touch " + trace +
+                            "` d'e\"f\\g|h>i";
+    // Followed first: its end says the record is whole.
+    OuvertureUrl ouverture(url);
+    EXPECT_EQ(issue(ouverture), OuvertureUrl::Etat::Ouverte);
+    ASSERT_EQ(ouvreur.record(), "[" + url + "]\n");
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "a shell read the address";
+
+    // Not followed, the same.
+    EXPECT_TRUE(openUrl(url));
+    ASSERT_TRUE(ouvreur.attendreRuns(2)) << "the opener did not run";
+    EXPECT_EQ(ouvreur.runs(), std::vector<std::string>(2, "[" + url + "]"));
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "a shell read the address";
+}
+
+// The opening tells whether the desktop's opener opened the page: its exit
+// status 0 is a page opened; another status (xdg-open's 3 and 4 when no
+// browser was found or the action failed) or its death is a failure. What
+// the opener says on its error stream about the browsers it tried does not
+// reach the game's. Each opening runs the opener once.
 TEST(Browser, AnOpeningTellsWhetherAPageWasOpenedAndKeepsTheOpenersLinesOut)
 {
     const struct
     {
-        const char* navigateur;
+        const char* nom;
+        int statut;
+        const char* aussi;
         OuvertureUrl::Etat attendu;
     } cas[] = {
-        {"true", OuvertureUrl::Etat::Ouverte},
-        {"false", OuvertureUrl::Etat::Echec},
-        {"/nonexistent/browser", OuvertureUrl::Etat::Echec},
+        {"opened", 0, "", OuvertureUrl::Etat::Ouverte},
+        {"no browser", 3, "", OuvertureUrl::Etat::Echec},
+        {"action failed", 4, "", OuvertureUrl::Etat::Echec},
+        {"killed", 0, "kill -KILL $$", OuvertureUrl::Etat::Echec},
     };
     for (const auto& c : cas) {
-        SCOPED_TRACE(c.navigateur);
-        setenv("BROWSER", c.navigateur, 1);
+        SCOPED_TRACE(c.nom);
+        StandInOpener ouvreur(c.statut, c.aussi);
+        ASSERT_TRUE(ouvreur.pret());
         testing::internal::CaptureStderr();
         OuvertureUrl ouverture("http://example.invalid/score.php?a=1");
         const OuvertureUrl::Etat e = issue(ouverture);
         const std::string erreurs = testing::internal::GetCapturedStderr();
-        unsetenv("BROWSER");
         EXPECT_EQ(e, c.attendu);
         EXPECT_EQ(erreurs, "");
         // Asked again, the outcome stays.
         EXPECT_EQ(ouverture.etat(), c.attendu);
+        EXPECT_EQ(ouvreur.runs(), std::vector<std::string>{"[http://example.invalid/score.php?a=1]"});
     }
 }
 
@@ -107,14 +103,9 @@ TEST(Browser, AnOpenerThatIsNotInstalledIsAFailure)
 // after the game ended. A stand-in opener lists what it holds.
 TEST(Browser, TheOpenerInheritsNothingButItsStandardStreams)
 {
-    char dir[] = "/tmp/orvane-fds-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string liste = std::string(dir) + "/fds";
-    {
-        std::ofstream s(std::string(dir) + "/xdg-open");
-        s << "#!/bin/sh\n/bin/ls -l /proc/self/fd > " << liste << ".tmp\nmv " << liste << ".tmp " << liste << "\n";
-    }
-    ASSERT_EQ(chmod((std::string(dir) + "/xdg-open").c_str(), 0755), 0);
+    StandInOpener ouvreur(0, "/bin/ls -l /proc/self/fd > \"$(dirname \"$0\")/fds\"");
+    ASSERT_TRUE(ouvreur.pret());
+    const std::string liste = ouvreur.dossier() + "/fds";
     // What a game holds while it plays: a socket and a file, neither marked
     // to close on exec.
     const int sock = socket(AF_INET, SOCK_DGRAM, 0);
@@ -122,11 +113,7 @@ TEST(Browser, TheOpenerInheritsNothingButItsStandardStreams)
     const int fichier = open("/proc/self/exe", O_RDONLY);
     ASSERT_GE(fichier, 0);
 
-    const char* chemin = std::getenv("PATH");
-    const std::string ancien = chemin != nullptr ? chemin : "";
-    setenv("PATH", (std::string(dir) + ":" + ancien).c_str(), 1);
     OuvertureUrl ouverture("http://example.invalid/");
-    setenv("PATH", ancien.c_str(), 1);
     close(sock);
     close(fichier);
     EXPECT_EQ(issue(ouverture), OuvertureUrl::Etat::Ouverte);
@@ -154,5 +141,4 @@ TEST(Browser, TheOpenerInheritsNothingButItsStandardStreams)
     }
     EXPECT_EQ(standard, 3);
     EXPECT_TRUE(herites.empty()) << "inherited: " << testing::PrintToString(herites);
-    std::system((std::string("rm -rf ") + dir).c_str());
 }

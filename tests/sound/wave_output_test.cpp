@@ -8,6 +8,7 @@
 #include "objects/Ambient.h"
 
 #include "assemble/Audio.h"
+#include "support/HangLimit.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -168,11 +169,8 @@ void pauseFor(int ms)
 {
     const double from = recordedSeconds();
     ASSERT_GE(from, 0) << "the output device has no clock";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30) + std::chrono::milliseconds(ms);
-    while (recordedSeconds() < from + ms / 1000.0) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the recording stopped growing";
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(testsupport::attendreQue([&] { return recordedSeconds() >= from + ms / 1000.0; }))
+        << "the recording stopped growing";
 }
 
 // A working directory with the test sounds; the sound output is started in

@@ -44,9 +44,12 @@ constexpr auto kPollInterval = 10ms;
 constexpr auto kStopGrace = 30s;
 // From the game's end to the end of its output: the readers still drain the
 // pipes, late on a busy machine.
-constexpr auto kOutputDrain = 30s;
-constexpr auto kXdotoolTimeout = 10s;
-constexpr auto kInputLockTimeout = 60s;
+constexpr std::chrono::seconds kOutputDrain = testsupport::kHangLimit;
+// xdotool is a program of the system, slow to start on a busy machine; the
+// input lock waits for games starting beside this one. Both limits only
+// stop a hung test.
+constexpr auto kXdotoolTimeout = testsupport::kHangLimit;
+constexpr auto kInputLockTimeout = testsupport::kHangLimit;
 // How long after its window shows a game may still take the keyboard focus.
 constexpr auto kFocusSettle = 500ms;
 

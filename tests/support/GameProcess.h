@@ -52,12 +52,14 @@
 #include <utility>
 #include <vector>
 
+#include "support/HangLimit.h"
+
 namespace orvane::test {
 
 using Timeout = std::chrono::milliseconds;
-// Long enough for a sanitized game on a busy machine; a passing test only
-// waits as long as the game needs.
-inline constexpr Timeout kDefaultTimeout{60000};
+// Only stops a hung game (a sanitized game on a busy machine is slow, not
+// wrong); a passing test only waits as long as the game needs.
+inline constexpr Timeout kDefaultTimeout{testsupport::kHangLimit};
 
 enum class Stream { Out, Err };
 
