@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "BenchGame.h"
+#include "CrowdMap.h"
 #include "characters/CharacterTypes.h"
 #include "engine/GTemps.h"
 #include "game/Jeu.h"
@@ -38,7 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSide = 60;
 constexpr int kFrameMs = 15;
 
 unsigned g_now = 1000;
@@ -50,24 +50,10 @@ double ms(Horloge::duration d) { return std::chrono::duration<double, std::milli
 
 std::string carte(int n, bool etales)
 {
-    // Spread, the slimes need a ground of n cells.
-    int cote = kSide;
-    while (etales && (cote - 4) * (cote - 4) < n)
-        cote += 10;
-    std::ostringstream m;
-    m << "@ settings: time: day meteo: sun lighting: 1\n";
-    m << "@ ter_set: xmax: " << cote + 2 << " ymax: " << cote + 2 << " zmax: 12\n";
-    m << "@ heros: id: 1 x: 6 y: 6 z: 2\n";
-    for (int i = 0; i < n; ++i) {
-        const int x = etales ? 3 + i % (cote - 4) : 30;
-        const int y = etales ? 3 + i / (cote - 4) : 30;
-        m << "@ slime: id: " << i + 2 << " x: " << x << " y: " << y
-          << " z: 8 tz: 0.75 p: 1 m: data/models/slime.obj scale_mesh: 0.5 name: slime\n";
-    }
-    for (int x = 1; x <= cote; ++x)
-        for (int y = 1; y <= cote; ++y)
-            m << "@ case: x: " << x << " y: " << y << " z: 1 s: 1 p: -1 text: data/textures/herbe.jpg\n";
-    return m.str();
+    bench::Foule f;
+    f.n = n;
+    f.etales = etales;
+    return bench::carteFoule(f);
 }
 
 struct Mesure

@@ -10,6 +10,7 @@
 
 #include "engine/Aldisplay.h"
 #include "engine/DataPath.h"
+#include "engine/FileRendu.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
 #include "online/Chat.h"
@@ -161,6 +162,7 @@ void Editeur::frame()
     dessinerAvis();
     glFlush();
     SDL_GL_SwapBuffers();
+    filerendu::rattrape();
 }
 
 void Editeur::evenements()

@@ -3,6 +3,7 @@
 #include "engine/Aldisplay.h"
 #include "engine/CObjLoader.h"
 #include "engine/DataPath.h"
+#include "engine/FileRendu.h"
 #include "engine/GTemps.h"
 #include "engine/Texture.h"
 
@@ -78,6 +79,9 @@ void CMesh::drawNoTexture()
         sendFaces();
         glEndList();
     }
+    // Drawn one after the other, a crowd's meshes would queue in the renderer
+    // all at once.
+    filerendu::envoi(m_faces.size());
     glCallList(m_liste);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/md2_model_t.h"
 
 #include "engine/DataPath.h"
+#include "engine/FileRendu.h"
 #include "engine/Gtexture.h"
 #include "engine/ListFolder.h"
 #include "engine/Md2Normals.h"
@@ -318,6 +319,7 @@ int md2_model_t::readFromBytes(const std::string& path, const std::uint8_t* data
 void md2_model_t::display(int n, int interp)
 {
     glScaled(0.25, 0.25, 0.25);
+    filerendu::envoi(m_triangles.size());
     RenderFrameItpWithGLCmds(n, static_cast<float>(interp));
 }
 

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "engine/Aldisplay.h"
+#include "engine/FileRendu.h"
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
 #include "engine/Texture.h"
@@ -453,8 +454,10 @@ void Jeu::montrerImage()
     if (!m_imageEnvoyee)
         return;
     m_imageEnvoyee = false;
-    if (glContextReady())
+    if (glContextReady()) {
         SDL_GL_SwapBuffers();
+        filerendu::rattrape();
+    }
 }
 
 bool Jeu::garderSlots()

@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "engine/Aldisplay.h"
+#include "engine/FileRendu.h"
 #include "engine/Frustum.h"
 #include "engine/Gsounds.h"
 #include "engine/Gtexture.h"
@@ -254,6 +255,7 @@ void Menu::displayALL()
     dessinerImage();
     glFlush();
     SDL_GL_SwapBuffers();
+    filerendu::rattrape();
 }
 
 void Menu::dessinerImage()

@@ -1,5 +1,7 @@
 #include "world/QuadsMonde.h"
 
+#include "engine/FileRendu.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
@@ -67,6 +69,7 @@ void dessiner(const std::vector<SommetMonde>& quads)
 {
     if (quads.empty())
         return;
+    filerendu::envoi(quads.size() / 2);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glInterleavedArrays(GL_T2F_N3F_V3F, 0, quads.data());
     glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
