@@ -362,7 +362,7 @@ TEST_F(Loopback, BothSidesStayListedAcrossAStandstillLongerThanEverySilenceLimit
             g_horlogeImmobile += 50;
             return attendre([&] {
                 return hote.o.datagrammesTraites() > h0 && (!lesDeux || client.o.datagrammesTraites() > c0);
-            }, 120000);
+            });
         };
         auto listes = [&] {
             for (Partie* p : {&hote, &client}) {
