@@ -37,14 +37,12 @@ constexpr int kTracePeriode = 5;
 
 bool cle(const std::string& token) { return token.size() > 1 && (token.back() == ':' || token.back() == '!'); }
 
-// The developer's trace of the local hero is on (ORVANE_TRACE_HERO).
+// The developer's trace of the local hero is on (ORVANE_TRACE_HERO), as the
+// environment says now: asked once a frame at most.
 bool traceHeros()
 {
-    static const bool actif = [] {
-        const char* v = std::getenv("ORVANE_TRACE_HERO");
-        return v != nullptr && *v != '\0' && std::string(v) != "0";
-    }();
-    return actif;
+    const char* v = std::getenv("ORVANE_TRACE_HERO");
+    return v != nullptr && *v != '\0' && std::string(v) != "0";
 }
 
 } // namespace
@@ -169,7 +167,12 @@ void Heros::atterir(std::string ou)
             m_position -= Vector3D(m_directeur.X, m_directeur.Y, 0);
         }
     }
-    m_saut_faits = 0;
+    // Water touches him in every move while he is in it: it gives his jumps
+    // back when he comes down into it or floats, not while he rises. A jump
+    // from the bottom of shallow water rises through it and costs one jump,
+    // as on land, until he lands again.
+    if (ou == "terre" || m_vitesse.Z <= 0)
+        m_saut_faits = 0;
     // Water touches him before the ground stops his fall, so a hero on the
     // bottom ends each move landed on the ground.
     m_surLeFond = ou == "terre";
@@ -225,13 +228,11 @@ void Heros::updateTime(double fonction_temps)
     tirAutorise();
     rocketAutorise();
     boomAutorise();
-    if (local())
-        tracer();
 }
 
 void Heros::tracer()
 {
-    if (!traceHeros())
+    if (!local() || !traceHeros())
         return;
     // Every few frames, and at once when a punch starts or ends, a grip is
     // taken or let go or the hero goes into or out of water, which may last

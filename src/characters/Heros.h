@@ -76,6 +76,8 @@ public:
     void setJumps(unsigned n) override { m_nombre_sauts = n; }
     unsigned getJumps() const { return m_nombre_sauts; }
     unsigned getSautsFaits() const { return m_saut_faits; }
+    // The developer's trace of the local hero, when ORVANE_TRACE_HERO is set.
+    void tracer() override;
     void setDepart(Vector3D depart) override { m_depart = depart; }
     Vector3D getDepart() const { return m_depart; }
     void setVieMax(int v) override { viemax = v; }
@@ -176,8 +178,6 @@ private:
     void ajouterDommage(Vector3D pos, Vector3D taille, int duree, int cause);
     void leverBouclier();
     void chargerRessourcesForme();
-    // The developer's trace of the local hero, when ORVANE_TRACE_HERO is set.
-    void tracer();
 
     bool m_impagrip = false;
     int idonline = -1;
