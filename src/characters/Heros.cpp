@@ -234,27 +234,33 @@ void Heros::tracer()
 {
     if (!local() || !traceHeros())
         return;
-    // Every few frames, and at once when a punch starts or ends, a grip is
-    // taken or let go or the hero goes into or out of water, which may last
-    // fewer frames than that on a slow machine; and at the top of a rise
-    // (the first frame that does not climb), so that the height of a jump
-    // is seen at any frame rate.
-    const bool monte = m_traceZConnu && m_position.Z > m_traceZ + 1e-6;
-    const bool sommet = m_traceMonte && !monte;
-    m_traceZ = m_position.Z;
+    // Once a frame after the moves: every few frames, and at once when a
+    // punch starts or ends, a grip is taken or let go or the hero goes into
+    // or out of water, which may last fewer frames than that on a slow
+    // machine; and the top of a rise (the last frame that climbed, written
+    // when the next one does not), so that the height of a jump is seen at
+    // any frame rate.
+    const bool monte = m_traceZConnu && m_position.Z > m_tracePos.Z + 1e-6;
+    if (m_traceMonte && !monte)
+        ecrireTrace(m_tracePos);
+    m_tracePos = m_position;
     m_traceZConnu = true;
     m_traceMonte = monte;
-    const bool change = m_attack != m_traceAttack || m_aggrip != m_traceGrip || m_inwater != m_traceEau || sommet;
+    const bool change = m_attack != m_traceAttack || m_aggrip != m_traceGrip || m_inwater != m_traceEau;
     if (++m_traceFrames < kTracePeriode && !change)
         return;
     m_traceFrames = 0;
     m_traceAttack = m_attack;
     m_traceGrip = m_aggrip;
     m_traceEau = m_inwater;
+    ecrireTrace(m_position);
+}
+
+void Heros::ecrireTrace(const Vector3D& p) const
+{
     char ligne[200];
-    std::snprintf(ligne, sizeof ligne, "hero: %.3f %.3f %.3f attack: %d grip: %d water: %d facing: %.1f",
-                  m_position.X, m_position.Y, m_position.Z, m_attack ? 1 : 0, m_aggrip ? 1 : 0, m_inwater ? 1 : 0,
-                  m_rz);
+    std::snprintf(ligne, sizeof ligne, "hero: %.3f %.3f %.3f attack: %d grip: %d water: %d facing: %.1f", p.X, p.Y,
+                  p.Z, m_attack ? 1 : 0, m_aggrip ? 1 : 0, m_inwater ? 1 : 0, m_rz);
     std::cerr << ligne << std::endl;
     // Where the blob shadow was last drawn (the frame before this one).
     if (getOmbre() != nullptr) {

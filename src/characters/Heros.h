@@ -178,6 +178,8 @@ private:
     void ajouterDommage(Vector3D pos, Vector3D taille, int duree, int cause);
     void leverBouclier();
     void chargerRessourcesForme();
+    // One line of the developer's trace, with the hero at p.
+    void ecrireTrace(const Vector3D& p) const;
 
     bool m_impagrip = false;
     int idonline = -1;
@@ -223,7 +225,7 @@ private:
     bool m_traceAttack = false;
     bool m_traceGrip = false;
     bool m_traceEau = false;
-    double m_traceZ = 0;
+    Vector3D m_tracePos;
     bool m_traceZConnu = false;
     bool m_traceMonte = false;
 };

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -330,6 +331,38 @@ TEST_F(LevelPlayTest, AJumpFromThePondsBottomCostsOneJumpAsFromLand)
             hero->jump();
             EXPECT_DOUBLE_EQ(hero->getVit().Z, 0.125) << "no jump after landing again";
         }
+}
+
+// The trace's hero lines show the top of a jump at any frame rate: the
+// highest of the lines is the highest place the frames left him at.
+TEST_F(LevelPlayTest, TheTraceShowsTheTopOfAJumpAtAnyFrameRate)
+{
+    for (const unsigned pas : {5u, 50u, 110u}) {
+        SCOPED_TRACE("frames of " + std::to_string(pas) + " ms");
+        jouer(carte("@ settings: jumps: 1\n@ heros: id: 1 x: 4 y: 4 z: 1\n"));
+        Objet* hero = jeu.heros();
+        frames(static_cast<int>(1000 / pas), pas);
+        double haut = hero->getPos().Z;
+        {
+            TraceHerosAllumee trace;
+            journal.clear();
+            ASSERT_NE(jeu.commandesHeros(), nullptr);
+            jeu.commandesHeros()->jump();
+            for (int i = 0; i < static_cast<int>(1000 / pas); ++i) {
+                frames(1, pas);
+                haut = std::max(haut, hero->getPos().Z);
+            }
+        }
+        double tracee = 0;
+        std::istringstream in(journal);
+        for (std::string l; std::getline(in, l);) {
+            double x = 0, y = 0, z = 0;
+            if (std::sscanf(l.c_str(), "hero: %lf %lf %lf attack:", &x, &y, &z) == 3)
+                tracee = std::max(tracee, z);
+        }
+        EXPECT_GT(haut, 1.5) << "no jump";
+        EXPECT_NEAR(tracee, haut, 0.001) << journal;
+    }
 }
 
 } // namespace level_objects_play_test
