@@ -58,6 +58,10 @@ public:
     // End of the game loop's pass over the objects: a landing from a ledge
     // refuses a new grip until then, and from then on grips are taken again.
     virtual void clearImpagrip() {}
+    // Once a frame, after the moves: the developer's trace of the hero's
+    // state as the frame leaves it (a frame moved in several steps is
+    // between steps, with the water flag cleared, while they run).
+    virtual void tracer() {}
 };
 
 #endif

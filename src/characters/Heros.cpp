@@ -37,14 +37,12 @@ constexpr int kTracePeriode = 5;
 
 bool cle(const std::string& token) { return token.size() > 1 && (token.back() == ':' || token.back() == '!'); }
 
-// The developer's trace of the local hero is on (ORVANE_TRACE_HERO).
+// The developer's trace of the local hero is on (ORVANE_TRACE_HERO), as the
+// environment says now: asked once a frame at most.
 bool traceHeros()
 {
-    static const bool actif = [] {
-        const char* v = std::getenv("ORVANE_TRACE_HERO");
-        return v != nullptr && *v != '\0' && std::string(v) != "0";
-    }();
-    return actif;
+    const char* v = std::getenv("ORVANE_TRACE_HERO");
+    return v != nullptr && *v != '\0' && std::string(v) != "0";
 }
 
 } // namespace
@@ -169,7 +167,12 @@ void Heros::atterir(std::string ou)
             m_position -= Vector3D(m_directeur.X, m_directeur.Y, 0);
         }
     }
-    m_saut_faits = 0;
+    // Water touches him in every move while he is in it: it gives his jumps
+    // back when he comes down into it or floats, not while he rises. A jump
+    // from the bottom of shallow water rises through it and costs one jump,
+    // as on land, until he lands again.
+    if (ou == "terre" || m_vitesse.Z <= 0)
+        m_saut_faits = 0;
     // Water touches him before the ground stops his fall, so a hero on the
     // bottom ends each move landed on the ground.
     m_surLeFond = ou == "terre";
@@ -225,35 +228,39 @@ void Heros::updateTime(double fonction_temps)
     tirAutorise();
     rocketAutorise();
     boomAutorise();
-    if (local())
-        tracer();
 }
 
 void Heros::tracer()
 {
-    if (!traceHeros())
+    if (!local() || !traceHeros())
         return;
-    // Every few frames, and at once when a punch starts or ends, a grip is
-    // taken or let go or the hero goes into or out of water, which may last
-    // fewer frames than that on a slow machine; and at the top of a rise
-    // (the first frame that does not climb), so that the height of a jump
-    // is seen at any frame rate.
-    const bool monte = m_traceZConnu && m_position.Z > m_traceZ + 1e-6;
-    const bool sommet = m_traceMonte && !monte;
-    m_traceZ = m_position.Z;
+    // Once a frame after the moves: every few frames, and at once when a
+    // punch starts or ends, a grip is taken or let go or the hero goes into
+    // or out of water, which may last fewer frames than that on a slow
+    // machine; and the top of a rise (the last frame that climbed, written
+    // when the next one does not), so that the height of a jump is seen at
+    // any frame rate.
+    const bool monte = m_traceZConnu && m_position.Z > m_tracePos.Z + 1e-6;
+    if (m_traceMonte && !monte)
+        ecrireTrace(m_tracePos);
+    m_tracePos = m_position;
     m_traceZConnu = true;
     m_traceMonte = monte;
-    const bool change = m_attack != m_traceAttack || m_aggrip != m_traceGrip || m_inwater != m_traceEau || sommet;
+    const bool change = m_attack != m_traceAttack || m_aggrip != m_traceGrip || m_inwater != m_traceEau;
     if (++m_traceFrames < kTracePeriode && !change)
         return;
     m_traceFrames = 0;
     m_traceAttack = m_attack;
     m_traceGrip = m_aggrip;
     m_traceEau = m_inwater;
+    ecrireTrace(m_position);
+}
+
+void Heros::ecrireTrace(const Vector3D& p) const
+{
     char ligne[200];
-    std::snprintf(ligne, sizeof ligne, "hero: %.3f %.3f %.3f attack: %d grip: %d water: %d facing: %.1f",
-                  m_position.X, m_position.Y, m_position.Z, m_attack ? 1 : 0, m_aggrip ? 1 : 0, m_inwater ? 1 : 0,
-                  m_rz);
+    std::snprintf(ligne, sizeof ligne, "hero: %.3f %.3f %.3f attack: %d grip: %d water: %d facing: %.1f", p.X, p.Y,
+                  p.Z, m_attack ? 1 : 0, m_aggrip ? 1 : 0, m_inwater ? 1 : 0, m_rz);
     std::cerr << ligne << std::endl;
     // Where the blob shadow was last drawn (the frame before this one).
     if (getOmbre() != nullptr) {

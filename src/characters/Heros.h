@@ -76,6 +76,8 @@ public:
     void setJumps(unsigned n) override { m_nombre_sauts = n; }
     unsigned getJumps() const { return m_nombre_sauts; }
     unsigned getSautsFaits() const { return m_saut_faits; }
+    // The developer's trace of the local hero, when ORVANE_TRACE_HERO is set.
+    void tracer() override;
     void setDepart(Vector3D depart) override { m_depart = depart; }
     Vector3D getDepart() const { return m_depart; }
     void setVieMax(int v) override { viemax = v; }
@@ -176,8 +178,8 @@ private:
     void ajouterDommage(Vector3D pos, Vector3D taille, int duree, int cause);
     void leverBouclier();
     void chargerRessourcesForme();
-    // The developer's trace of the local hero, when ORVANE_TRACE_HERO is set.
-    void tracer();
+    // One line of the developer's trace, with the hero at p.
+    void ecrireTrace(const Vector3D& p) const;
 
     bool m_impagrip = false;
     int idonline = -1;
@@ -223,7 +225,7 @@ private:
     bool m_traceAttack = false;
     bool m_traceGrip = false;
     bool m_traceEau = false;
-    double m_traceZ = 0;
+    Vector3D m_tracePos;
     bool m_traceZConnu = false;
     bool m_traceMonte = false;
 };

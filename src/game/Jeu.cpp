@@ -230,6 +230,8 @@ bool Jeu::frame()
     // The moves stop where SIGTERM found them; so does the drawing.
     if (arretDemande())
         return false;
+    if (HeroControls* commandes = commandesHeros())
+        commandes->tracer();
     notices();
     marquer("ApplyMove: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
     // The last frame's picture is shown only now: the renderer filled it in

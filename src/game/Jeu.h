@@ -386,7 +386,8 @@ private:
     void utiliserPuits(Objet* puits);
     void utiliserPnj(Objet* pnj);
     void dialoguer(const int* id);
-    // A multiplayer match whose objective has ended.
+    // A multiplayer match whose end has been declared: nothing more spawns,
+    // drops loot or splits, and the play waits for its way back to the lobby.
     bool matchFini() const;
     // Stores every object marked as needing a save as a slot; true when there was one.
     bool garderSlots();

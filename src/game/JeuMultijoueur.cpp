@@ -14,14 +14,10 @@
 #include "world/FTypes.h"
 #include "world/Objet.h"
 
-// The receive thread writes the status on a client: it is read under the lock.
-bool Jeu::matchFini() const
-{
-    if (!multijoueur())
-        return false;
-    std::lock_guard<std::mutex> lock(online->verrou);
-    return online->objectf.status == 2;
-}
+// From the frame the end is declared, the win that ends the match included
+// (the death checks run before the rules; the status follows at the next
+// objective test), on host and client alike.
+bool Jeu::matchFini() const { return multijoueur() && online->finDeclaree(); }
 
 // ---- Multiplayer --------------------------------------------------------------------------------
 

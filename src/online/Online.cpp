@@ -452,12 +452,7 @@ void Online::checkObjAtteint(Chat* c)
         if (objectf.status == 2 && !winner.empty())
             return;
         winner.clear();
-        // A kill or time goal needs a value of at least 1: without one (a
-        // co-operative, survival or campaign game) the match ends only when
-        // the game is won, never at its first frame.
-        int but = objectf.but;
-        if ((but == 0 || but == 1) && objectf.value < 1)
-            but = -1;
+        const int but = butEnVigueur();
         bool atteint = false;
         if (but == 0) {
             for (const player& p : playerList)
@@ -655,6 +650,24 @@ void Online::aKillB(int a, int b, int h)
 void Online::win() { winGame = true; }
 
 bool Online::won() const { return winGame; }
+
+int Online::butEnVigueur() const
+{
+    // A kill or time goal needs a value of at least 1: without one (a
+    // co-operative, survival or campaign game) the match ends only when
+    // the game is won, never at its first frame.
+    const int but = objectf.but;
+    return (but == 0 || but == 1) && objectf.value < 1 ? -1 : but;
+}
+
+bool Online::finDeclaree()
+{
+    std::lock_guard<std::mutex> lock(verrou);
+    // A win ends the matches whose goal is a time or none, as the objective
+    // test reads it; a kill goal ends only by its kills.
+    const int but = butEnVigueur();
+    return objectf.status == 2 || (winGame && (but == 1 || but == -1));
+}
 
 void Online::iniStats(int largeur, int hauteur, const char* t)
 {

@@ -175,6 +175,11 @@ public:
     // Marks the game as won (survival: the match ends at the next test).
     void win();
     bool won() const;
+    // The match's end is declared on this side: from the win that ends it
+    // (on the host, the frame it happens, before the next objective test
+    // sets the status) or from status 2 (the host's test, or on a client the
+    // host's update). Nothing is made for the match from then on.
+    bool finDeclaree();
     // The kill-feed sentence: the killer's name and what happened to the victim.
     static std::string killMsg(const std::string& killer, const std::string& dead, int how);
     static std::string typeIntToString(int t);
@@ -264,6 +269,9 @@ private:
     int m_statHauteur = 0;
     bool m_mortSignalee = false;             // the local hero's death is reported
     void preparerStats();
+    // The goal the objective test applies (take verrou): a kill or time goal
+    // without a value of at least 1 is no goal.
+    int butEnVigueur() const;
     GTemps elapsedTime;
     GTemps lastCheckObjs;                    // object states are gathered every 100 ms
     Chat* chat = nullptr;

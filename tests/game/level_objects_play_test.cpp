@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -245,6 +248,121 @@ TEST_F(LevelPlayTest, InWaterTheHeroJumpsFromTheBottomNotAfloat)
             else
                 EXPECT_LT(haut, avant + 0.3) << "a jump afloat";
         }
+}
+
+// ORVANE_TRACE_HERO set for as long as it lives.
+struct TraceHerosAllumee
+{
+    TraceHerosAllumee() { setenv("ORVANE_TRACE_HERO", "1", 1); }
+    ~TraceHerosAllumee() { unsetenv("ORVANE_TRACE_HERO"); }
+    TraceHerosAllumee(const TraceHerosAllumee&) = delete;
+    TraceHerosAllumee& operator=(const TraceHerosAllumee&) = delete;
+};
+
+// The "water:" values of the trace's hero lines in texte, in order.
+std::string eauxDesLignesHeros(const std::string& texte)
+{
+    std::string eaux;
+    std::istringstream in(texte);
+    for (std::string l; std::getline(in, l);) {
+        const std::size_t w = l.find(" water: ");
+        if (l.rfind("hero: ", 0) == 0 && w != std::string::npos && w + 8 < l.size())
+            eaux += l[w + 8];
+    }
+    return eaux;
+}
+
+// With "jumps: 2" a jump from the bottom of shallow water (0.9 deep) costs
+// one jump, as one from land: while he rises out of the water and in the air
+// one is left, then none until he lands; landing on the bottom again gives
+// them back. Standing there, the trace says he is in the water on every
+// line. At any frame rate alike.
+TEST_F(LevelPlayTest, AJumpFromThePondsBottomCostsOneJumpAsFromLand)
+{
+    for (const bool bassin : {false, true})
+        for (const unsigned pas : {5u, 15u, 50u}) {
+            SCOPED_TRACE(std::string(bassin ? "from the bottom" : "from land") + ", frames of " +
+                         std::to_string(pas) + " ms");
+            jouer(carte(std::string("@ settings: jumps: 2\n@ heros: id: 1 x: 4 y: 4 z: 1\n") +
+                        (bassin ? "@ eau: id: 5 x: 5 y: 5 z: 1 tx: 4 ty: 4 tz: 0.45\n" : "")));
+            auto* hero = dynamic_cast<Heros*>(jeu.heros());
+            ASSERT_NE(hero, nullptr);
+            const auto ms = [pas](int n) { return std::max(1, static_cast<int>(n / pas)); };
+            frames(ms(2000), pas);
+            {
+                TraceHerosAllumee trace;
+                journal.clear();
+                frames(ms(2000), pas);
+            }
+            const std::string eaux = eauxDesLignesHeros(journal);
+            EXPECT_GE(eaux.size(), 2u) << journal;
+            EXPECT_EQ(eaux, std::string(eaux.size(), bassin ? '1' : '0')) << "standing still: " << journal;
+            ASSERT_EQ(hero->m_inwater, bassin);
+            ASSERT_LT(hero->getPos().Z, 1.05) << "the hero does not stand on the ground";
+            ASSERT_EQ(hero->getSautsFaits(), 0u);
+
+            hero->jump();
+            ASSERT_DOUBLE_EQ(hero->getVit().Z, 0.125) << "no jump";
+            // 150 ms on he is out of the water and still rising; the jump
+            // still counts.
+            int compteFaux = -1;  // ms of the rise when the count was first not 1
+            for (int i = 0; i < ms(150); ++i) {
+                frames(1, pas);
+                if (hero->getSautsFaits() != 1u && compteFaux < 0)
+                    compteFaux = (i + 1) * static_cast<int>(pas);
+            }
+            EXPECT_EQ(compteFaux, -1) << "the jump was no longer counted after " << compteFaux << " ms of the rise";
+            ASSERT_FALSE(hero->m_inwater) << "still in the water at " << hero->getPos().Z;
+            ASSERT_GT(hero->getVit().Z, 0) << "no longer rising";
+            hero->jump();
+            EXPECT_DOUBLE_EQ(hero->getVit().Z, 0.125) << "the second jump was refused";
+            EXPECT_EQ(hero->getSautsFaits(), 2u);
+            frames(ms(150), pas);
+            const double vz = hero->getVit().Z;
+            hero->jump();
+            EXPECT_EQ(hero->getVit().Z, vz) << "a third jump before landing";
+            EXPECT_EQ(hero->getSautsFaits(), 2u);
+
+            // Down again, on the bottom or on land: both jumps back.
+            frames(ms(2000), pas);
+            ASSERT_EQ(hero->m_inwater, bassin);
+            ASSERT_LT(hero->getPos().Z, 1.05);
+            EXPECT_EQ(hero->getSautsFaits(), 0u);
+            hero->jump();
+            EXPECT_DOUBLE_EQ(hero->getVit().Z, 0.125) << "no jump after landing again";
+        }
+}
+
+// The trace's hero lines show the top of a jump at any frame rate: the
+// highest of the lines is the highest place the frames left him at.
+TEST_F(LevelPlayTest, TheTraceShowsTheTopOfAJumpAtAnyFrameRate)
+{
+    for (const unsigned pas : {5u, 50u, 110u}) {
+        SCOPED_TRACE("frames of " + std::to_string(pas) + " ms");
+        jouer(carte("@ settings: jumps: 1\n@ heros: id: 1 x: 4 y: 4 z: 1\n"));
+        Objet* hero = jeu.heros();
+        frames(static_cast<int>(1000 / pas), pas);
+        double haut = hero->getPos().Z;
+        {
+            TraceHerosAllumee trace;
+            journal.clear();
+            ASSERT_NE(jeu.commandesHeros(), nullptr);
+            jeu.commandesHeros()->jump();
+            for (int i = 0; i < static_cast<int>(1000 / pas); ++i) {
+                frames(1, pas);
+                haut = std::max(haut, hero->getPos().Z);
+            }
+        }
+        double tracee = 0;
+        std::istringstream in(journal);
+        for (std::string l; std::getline(in, l);) {
+            double x = 0, y = 0, z = 0;
+            if (std::sscanf(l.c_str(), "hero: %lf %lf %lf attack:", &x, &y, &z) == 3)
+                tracee = std::max(tracee, z);
+        }
+        EXPECT_GT(haut, 1.5) << "no jump";
+        EXPECT_NEAR(tracee, haut, 0.001) << journal;
+    }
 }
 
 } // namespace level_objects_play_test

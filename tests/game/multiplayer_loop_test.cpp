@@ -8,6 +8,7 @@
 #include "engine/Gtexture.h"
 #include "game/GameLoopFixture.h"
 #include "game/GameTestObjects.h"
+#include "mechanisms/Spawner.h"
 #include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
@@ -396,6 +397,100 @@ TEST_F(MultiplayerLoopTest, TheHostsSpawnersMakeNothingOnceTheMatchIsOver)
     tous<Monstre>().front()->butin = true;
     frames(5, 15);
     EXPECT_EQ(jeu.objets.size(), objets) << "a monster left loot after the match's end";
+}
+
+// A red slime whose split permit is given while eclate is set.
+class EclateurFin : public Monstre
+{
+public:
+    EclateurFin() { espece = "redslime"; }
+    bool specificBool(int code, Objet* o) override
+    {
+        if (code == 2) {
+            const bool oui = eclate;
+            eclate = false;
+            return oui;
+        }
+        return Monstre::specificBool(code, o);
+    }
+    bool eclate = false;
+};
+
+// A survival match's end is declared in the middle of a frame, by the death
+// checks (everyone down, the boss beaten), before that frame's rules; the
+// objective test sets the status only at the next frame. In the frame of the
+// declaration a spawner's wave falls due, a monster's loot roll and a red
+// slime's split permit are given: nothing is made, neither then nor after.
+// While the match runs on, the same frame makes all three.
+TEST_F(MultiplayerLoopTest, NothingSpawnsDropsOrSplitsFromTheFrameThatDeclaresTheEnd)
+{
+    Enregistrement spawnerClass{"spawner", &makeObjet<::Spawner>};
+    Enregistrement redslimeClass{"redslime", &makeObjet<EclateurFin>};
+    enum class Fin { AucuneEnCours, TousATerre, BossBattu };
+    const struct
+    {
+        Fin fin;
+        const char* nom;
+    } cas[] = {{Fin::AucuneEnCours, "the match runs on"},
+               {Fin::TousATerre, "every hero down"},
+               {Fin::BossBattu, "the boss beaten"}};
+    for (const unsigned pas : {15u, 50u})
+        for (const auto& c : cas) {
+            SCOPED_TRACE(std::string(c.nom) + ", frames of " + std::to_string(pas) + " ms");
+            online.setServeur(true);
+            online.setObjectif(3, -1, -1);  // survival
+            online.setStatus(1);
+            online.resetStats();
+            if (online.playerList.size() < 2)
+                ajouterJoueur("deux", 6);
+            // The wave is due 3000 ms after the map's load.
+            jouer("@ spawner: id: 20 x: 3 y: 3 z: 1 monstretype: monstre max: 1 cooldown: 0 startAfter: 3000\n"
+                  "@ monstre: id: 5 x: 8 y: 8 z: 1 t: 0.5\n@ redslime: id: 7 x: 8 y: 3 z: 1 t: 0.5\n");
+            frames(static_cast<int>((3000 - pas) / pas), pas);
+            ASSERT_EQ(jeu.orvane.size(), 2u);
+            ASSERT_EQ(online.objectf.status, 1);
+            auto* boss = dynamic_cast<Boss*>(jeu.repertoire.getObj(5));
+            auto* rouge = dynamic_cast<EclateurFin*>(jeu.repertoire.getObj(7));
+            ASSERT_TRUE(boss != nullptr && rouge != nullptr);
+            rouge->setType("monstre");  // as a red slime of the game is
+            const std::size_t avant = jeu.objets.size();
+            ASSERT_EQ(avant, 3u) << "the wave came before it was due";
+
+            const std::size_t lignes = lignesChat().size();
+            boss->butin = true;
+            rouge->eclate = true;
+            if (c.fin == Fin::TousATerre) {
+                local()->setVie(0);
+                jeu.orvane[1]->setVie(0);
+            } else if (c.fin == Fin::BossBattu) {
+                boss->setVie(0);
+            }
+            frames(1, pas);
+            if (c.fin == Fin::AucuneEnCours) {
+                EXPECT_FALSE(online.won());
+                // A monster, the loot, two red slimes.
+                std::string faits;
+                for (std::size_t k = avant; k < jeu.objets.size(); ++k)
+                    faits += jeu.objets[k]->getType() + " ";
+                EXPECT_EQ(jeu.objets.size(), avant + 4) << "made: " << faits;
+            } else {
+                ASSERT_TRUE(online.won()) << "the end was not declared in that frame";
+                EXPECT_EQ(jeu.objets.size(), avant) << "something was made in the frame that declared the end";
+                ASSERT_EQ(lignesChat().size(), lignes + 1);
+                EXPECT_EQ(lignesChat().back(),
+                          c.fin == Fin::TousATerre ? "You got decimated..." : "You survived the invasion!");
+                frames(1, pas);
+                EXPECT_EQ(online.objectf.status, 2);
+                boss->butin = true;
+                rouge->eclate = true;
+                frames(20, pas);
+                EXPECT_EQ(jeu.objets.size(), avant) << "something was made after the end";
+            }
+            jeu.para = "lobby";
+            testsupport::CapturedErrors capture;
+            jeu.terminer();
+            capture.end();
+        }
 }
 
 // The client's game of a match, on the same map as the fixture's host.
