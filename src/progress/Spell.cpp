@@ -28,6 +28,8 @@ bool Spell::cast()
     return true;
 }
 
+void Spell::pret() { lastused.setTimePast(m_cd); }
+
 int Spell::percentCooldown()
 {
     lastused.couler();

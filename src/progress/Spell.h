@@ -25,6 +25,9 @@ public:
     void iniAttributes();
     // True (and the cooldown starts again) when the cooldown has passed.
     bool cast();
+    // Castable at once, as if its cooldown had just passed: for a spell the
+    // player already owned before this play, which no cast has started.
+    void pret();
     int getID() const { return m_id; }
     int getDmg() const { return m_dmg; }
     int getCooldown() const { return m_cd; }

@@ -675,8 +675,12 @@ void World::loadMap(TokenReader* in)
                 rapport("spell " + std::to_string(v) + " is not a spell (0 to 3); refused");
             else if (gotSpell(v))
                 rapport("spell " + std::to_string(v) + " listed twice; kept once");
-            else if (spells.size() < static_cast<std::size_t>(Spell::kNombre))
+            else if (spells.size() < static_cast<std::size_t>(Spell::kNombre)) {
+                // The save keeps which spells are owned, not when one was last
+                // cast: a spell the hero comes back with waits for no cast.
                 spells.emplace_back(v);
+                spells.back().pret();
+            }
         } else if (cle == "selectedSpell") {
             if (!lireEntier(*in, rapport, t, v))
                 continue;

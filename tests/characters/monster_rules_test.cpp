@@ -284,6 +284,79 @@ TEST_F(MonsterRulesTest, TheGladesFlagStandsWhereItWasPutAndLives)
     }
 }
 
+// The glade's angry bird is out of reach of a hero where he comes in: at the
+// map's start point (a new play of it, a death) and at each teleporter's
+// arrival that leads there from another map of the adventure, it does not
+// come to his side while he stands still for ten seconds, whatever the random
+// draws and at any frame length. (It flies a wander step's whole length past
+// the point it heads for, and takes a hero 15 units away.)
+TEST_F(MonsterRulesTest, TheGladesAngryBirdComesToNoHeroStandingWhereHeComesIn)
+{
+    const Clairiere clairiere;
+    ASSERT_TRUE(copierLaClairiere());
+    journaliser = false;
+    // The teleporters' arrivals in the glade, as the adventure's maps give them.
+    std::vector<Vector3D> arrivees;
+    const std::filesystem::path adventure = std::filesystem::path(ORVANE_SOURCE_DIR) / "content/data/maps/adventure";
+    for (const auto& f : std::filesystem::directory_iterator(adventure)) {
+        std::ifstream in(f.path());
+        std::vector<std::string> t;
+        for (std::string s; in >> s;)
+            t.push_back(s);
+        t.push_back("@");
+        bool versLaClairiere = false, teleporteur = false;
+        Vector3D d;
+        for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+            if (t[i] == "@") {
+                if (teleporteur && versLaClairiere)
+                    arrivees.push_back(d);
+                teleporteur = t[i + 1] == "teleporteur:";
+                versLaClairiere = false;
+                d = Vector3D();
+            } else if (t[i] == "destination:") {
+                versLaClairiere = t[i + 1] == "data/maps/adventure/clairiere";
+            } else if (t[i] == "dx:" || t[i] == "dy:" || t[i] == "dz:") {
+                (t[i] == "dx:" ? d.X : t[i] == "dy:" ? d.Y : d.Z) = std::stod(t[i + 1]);
+            }
+        }
+    }
+    // From the wood and from the arena.
+    ASSERT_EQ(arrivees.size(), 2u);
+    for (int k = -1; k < static_cast<int>(arrivees.size()); ++k) {
+        for (const unsigned pas : {5u, 15u, 50u}) {
+            for (unsigned graine = 1; graine <= 8; ++graine) {
+                std::srand(graine);
+                jeu.map = "data/maps/adventure/clairiere";
+                testsupport::CapturedErrors capture;
+                if (!jeu.objets.empty())
+                    jeu.terminer();
+                jeu.commencer();
+                Objet* heros = jeu.heros();
+                if (k >= 0)
+                    heros->setPos(arrivees[static_cast<std::size_t>(k)]);
+                const Vector3D arrivee = heros->getPos();
+                heros->setVie(1000);
+                Objet* oiseau = nullptr;
+                for (Objet* o : jeu.objets)
+                    if (o->getType() == "monstre" && o->specificString(1) == "angrybird")
+                        oiseau = o;
+                ASSERT_NE(oiseau, nullptr);
+                // At his side: near enough to touch him.
+                int venu = -1;
+                for (int t = 0; t < 10000 && venu < 0; t += static_cast<int>(pas)) {
+                    frames(1, pas);
+                    if ((oiseau->getPos() - heros->getPos()).length() < 2.5)
+                        venu = t;
+                }
+                capture.end();
+                EXPECT_EQ(venu, -1) << "the angry bird came to the hero standing at " << arrivee.X << " "
+                                    << arrivee.Y << " " << arrivee.Z << " (the value: after how many ms), frames of " << pas
+                                    << " ms, draws from seed " << graine;
+            }
+        }
+    }
+}
+
 TEST_F(MonsterRulesTest, SpawnedZombieKindsAndTheirSpawnerReport)
 {
     Enregistrement spawnerClass{"spawner", &makeObjet<Spawner>};

@@ -10,6 +10,7 @@
 #include "characters/Heros.h"
 #include "engine/TokenReader.h"
 #include "game/Dialogue.h"
+#include "game/Interface.h"
 #include "game/instruction.h"
 #include "objects/Bonus.h"
 #include "progress/Spell.h"
@@ -1310,6 +1311,174 @@ TEST_P(AdventureRoutesAtRates, ASwimmerClimbsThePondsStumpsToTheMushroom)
                                             << j.pos().Y << " " << j.pos().Z;
         EXPECT_EQ(play->world.c, c + 1);
         EXPECT_EQ(j.deaths, 0);
+    }
+}
+
+// Every way into the adventure's maps, as their files give it: each
+// teleporter's arrival in the map it leads to, and each map's start point
+// (where a new play of the map and a death bring the hero back). The five
+// maps the adventure runs through.
+struct AdventureLanding
+{
+    std::string map, from;  // from: the map whose teleporter leads here, "" for the start point
+    Vector3D pos;
+    double heading = -1;
+};
+
+std::vector<AdventureLanding> adventureLandings()
+{
+    static const char* const kCartes[] = {"bosquet2", "bosquet3", "clairiere", "arene", "sanctuaire"};
+    std::vector<AdventureLanding> v;
+    for (const char* carte : kCartes) {
+        std::ifstream in(kContent / "maps/adventure" / (std::string(carte) + ".txt"));
+        std::vector<std::string> t;
+        std::string s;
+        while (in >> s)
+            t.push_back(s);
+        t.push_back("@");
+        std::string record, destination;
+        AdventureLanding a;
+        for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+            if (t[i] == "@") {
+                if (record == "teleporteur:" && destination.rfind(kDossier, 0) == 0) {
+                    a.map = destination.substr(kDossier.size());
+                    a.from = carte;
+                    v.push_back(a);
+                } else if (record == "heros:") {
+                    a.map = carte;
+                    a.from.clear();
+                    v.push_back(a);
+                }
+                record = t[i + 1];
+                destination.clear();
+                a = AdventureLanding();
+                continue;
+            }
+            const std::string& val = t[i + 1];
+            if (t[i] == "destination:")
+                destination = val;
+            else if (record == "teleporteur:" && (t[i] == "dx:" || t[i] == "dy:" || t[i] == "dz:" || t[i] == "crz:"))
+                (t[i] == "dx:" ? a.pos.X : t[i] == "dy:" ? a.pos.Y : t[i] == "dz:" ? a.pos.Z : a.heading) =
+                    std::stod(val);
+            else if (record == "heros:" && (t[i] == "x:" || t[i] == "y:" || t[i] == "z:"))
+                (t[i] == "x:" ? a.pos.X : t[i] == "y:" ? a.pos.Y : a.pos.Z) = std::stod(val);
+        }
+    }
+    return v;
+}
+
+// No arrival has a monster within reach at the load: standing still for
+// ten seconds where each way into a map of the adventure puts him, the hero
+// takes no blow, at any frame rate.
+TEST_P(AdventureRoutesAtRates, NoBlowReachesAHeroStandingWhereHeArrives)
+{
+    const std::vector<AdventureLanding> arrivees = adventureLandings();
+    // 9 teleporters between the five maps, and their five start points.
+    ASSERT_EQ(arrivees.size(), 14u);
+    for (const AdventureLanding& a : arrivees) {
+        const std::string ou = a.map + (a.from.empty() ? " at its start point" : " from " + a.from) + " (" +
+                               std::to_string(a.pos.X) + " " + std::to_string(a.pos.Y) + " " +
+                               std::to_string(a.pos.Z) + ")";
+        SCOPED_TRACE(ou);
+        std::srand(2024);
+        auto play = std::make_unique<Play>(kDossier + a.map, "adventure", true);
+        play->pas = pas;
+        if (!a.from.empty()) {
+            ::testing::internal::CaptureStderr();
+            play->jeu.rq(kDossier + a.map, a.pos, a.heading);
+            ::testing::internal::GetCapturedStderr();
+        }
+        Player j(*play);
+        ASSERT_EQ(play->jeu.map, kDossier + a.map);
+        // What stands nearest at the load.
+        std::string proche = "none";
+        double dProche = 1e9;
+        for (Objet* o : play->jeu.objets)
+            if (o->getType() == "monstre" && o->getActive() && o->getVie() > 0 &&
+                (o->getPos() - j.pos()).length() < dProche) {
+                dProche = (o->getPos() - j.pos()).length();
+                proche = std::to_string(o->getId()) + " " + o->specificString(1) + " at " + std::to_string(dProche);
+            }
+        if (j.trace)
+            std::cout << "arrival in " << ou << ": nearest monster " << proche << std::endl;
+        // Nothing solid stood there: the hero lands where the way puts him.
+        EXPECT_LT(std::hypot(j.pos().X - a.pos.X, j.pos().Y - a.pos.Y), 0.5)
+            << "landed at " << j.pos().X << " " << j.pos().Y << " " << j.pos().Z;
+        const double vie = j.hero()->getVie();
+        double plusBas = vie;
+        j.onFrame = [&] { plusBas = std::min(plusBas, j.dead() ? 0.0 : j.hero()->getVie()); };
+        j.done = [&] { return play->jeu.map != kDossier + a.map; };
+        ::testing::internal::CaptureStderr();
+        const unsigned debut = levelplay::g_now;
+        while (!j.over() && !j.dead() && levelplay::g_now - debut < 10000)
+            j.frame();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(play->jeu.map, kDossier + a.map) << "standing still took the hero away";
+        EXPECT_EQ(plusBas, vie) << "a blow reached the hero where he arrived; the nearest monster at the load: "
+                                << proche;
+    }
+}
+
+// The spell bar after Continue: a save keeps which spells the hero owns,
+// not when one was last cast, so a spell he comes back with is ready at
+// once and no wait stands above its icon, whether the Continue is the
+// program's first play or comes after a fresh play of a new adventure;
+// a cast then starts its cooldown, counted down over the icon.
+TEST_F(AdventureRoutes, ASpellComesBackFromTheSaveReadyAndOnlyACastCoolsItDown)
+{
+    const auto sauver = [] {
+        std::ifstream f(kContent / "save/save1.txt");
+        std::string ligne, reste;
+        std::getline(f, ligne);
+        reste.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        std::ofstream("data/save/save1.txt")
+            << "vie: 4 viemax: 4 mana: 3 manamax: 3 spell: 0 selectedSpell: 0 x: 6 y: 6 z: 2 moment: day rego: "
+            << kDossier << "bosquet3 played: 0\nfairy \n"
+            << reste;
+    };
+    for (const bool apresPartie : {false, true}) {
+        SCOPED_TRACE(apresPartie ? "Continue after a fresh play" : "Continue as the first play");
+        if (apresPartie) {
+            // A new adventure, played a while and left, and three minutes in
+            // the menu.
+            fs::copy_file(kContent / "save/save1.txt", "data/save/save1.txt", fs::copy_options::overwrite_existing);
+            auto neuve = newGame();
+            Player n(*neuve);
+            ::testing::internal::CaptureStderr();
+            n.wait(400);
+            ::testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(neuve->world.spells.empty()) << "a new adventure owns a spell";
+            neuve.reset();
+            levelplay::g_now += 180000;
+        }
+        sauver();
+        auto play = newGame();
+        Player j(*play);
+        ASSERT_EQ(play->jeu.map, kDossier + "bosquet3");
+        Spell* sort = play->world.getSpell(0);
+        ASSERT_NE(sort, nullptr) << "the save's spell was not read";
+        ::testing::internal::CaptureStderr();
+        j.frame();
+        EXPECT_EQ(Interface::texteAttente(sort->resteCooldown()), "") << "a wait shown though no spell was cast";
+        EXPECT_EQ(sort->percentCooldown(), 100);
+        // The right button casts at once.
+        const int mana = play->world.herosmana;
+        ASSERT_GE(mana, 1);
+        Play::button(SDL_BUTTON_RIGHT, true);
+        j.frame();
+        Play::button(SDL_BUTTON_RIGHT, false);
+        j.frame();
+        EXPECT_EQ(play->world.herosmana, mana - 1) << "the right button cast nothing";
+        // The cast's cooldown, counted down from 5 over the icon.
+        std::vector<std::string> vus;
+        for (int i = 0; i < j.f(400); ++i) {
+            const std::string t = Interface::texteAttente(sort->resteCooldown());
+            if (vus.empty() || vus.back() != t)
+                vus.push_back(t);
+            j.frame();
+        }
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(vus, (std::vector<std::string>{"5", "4", "3", "2", "1", ""}));
     }
 }
 
