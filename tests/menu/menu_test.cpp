@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/DummyVideo.h"
+#include "support/TypedKeys.h"
 #include "support/UdpPort.h"
 #include "support/Files.h"
 
@@ -839,6 +840,7 @@ protected:
         SDL_Event vide;
         while (SDL_PollEvent(&vide)) {
         }
+        SDL_EnableUNICODE(0);  // as when the program starts: SDL translates no key
     }
     void touche(SDLKey k, bool bas, char c = 0)
     {
@@ -850,11 +852,9 @@ protected:
         e.key.keysym.unicode = bas ? static_cast<Uint16>(c) : 0;
         ASSERT_EQ(SDL_PushEvent(&e), 0) << SDL_GetError();
     }
-    void lettre(char c)
-    {
-        touche(static_cast<SDLKey>(c), true, c);  // letters are their own key codes
-        touche(static_cast<SDLKey>(c), false);
-    }
+    // A letter typed, queued as SDL queues it: with its character only
+    // while Unicode translation is on.
+    void lettre(char c) { testsupport::pushCharAsTyped(c); }
     void passe()
     {
         testing::internal::CaptureStderr();
@@ -895,6 +895,37 @@ TEST_F(MenuEventsTest, LettersTypedWithTheReturnThatOpensTheLobbyChatAreTheLines
     touche(SDLK_ESCAPE, false);
     passe();
     EXPECT_EQ(menu.getPage(), Menu::kMain);
+    online.activer(false);
+}
+
+// A fast typist's keys in the lobby: each line's Return, its letters and the
+// Return that sends it reach the menu in one go, before the pass that reads
+// them. No letter of a line is lost or changed, the first line's nor the
+// next one's.
+TEST_F(MenuEventsTest, LobbyLinesTypedInOneGoWithTheReturnThatOpensTheBoxKeepEveryLetter)
+{
+    chat.activate(640, 480, "data/fonts/arial.TTF");
+    online.activer(true);
+    menu.iniButtons(Menu::kLobby, "");
+    ASSERT_EQ(menu.getPage(), Menu::kLobby);
+    const char* lignes[] = {"Ready? Go!", "map 2, gg"};
+    std::vector<std::string> envoyees;
+    for (const char* ligne : lignes) {
+        SCOPED_TRACE(ligne);
+        touche(SDLK_RETURN, true);
+        touche(SDLK_RETURN, false);
+        testsupport::pushTextAsTyped(ligne);
+        touche(SDLK_RETURN, true);
+        touche(SDLK_RETURN, false);
+        passe();
+        envoyees.push_back(ligne);
+        EXPECT_FALSE(chat.boxOpened());
+        std::vector<std::string> vues;
+        for (const message& m : chat.messages())
+            vues.push_back(m.msg);
+        EXPECT_EQ(vues, envoyees);
+    }
+    EXPECT_EQ(menu.getPage(), Menu::kLobby);
     online.activer(false);
 }
 
