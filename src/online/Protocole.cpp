@@ -1004,8 +1004,10 @@ void retirerPartis(Online& o, EtatEnvoi& e, unsigned now, bool hote)
             if (p.deco || p.id == -3) {
                 if (now - p.depuisDeco >= kRetrait) {
                     if (hote) {
-                        posterSysteme(o, p.name + (now - p.lastSend >= kSilenceClient ? " has left the game(timeout)."
-                                                                                       : " has left the game(user)."));
+                        // The reason is how the player was let go: by his own
+                        // leave report, or after a silence.
+                        posterSysteme(o, p.name + (p.volontaire ? " has left the game(user)."
+                                                                : " has left the game(timeout)."));
                     } else if (p.serv && !o.seul) {
                         // (The game loop may have set its id to -3 meanwhile.)
                         // Without the host nobody else is heard either: every
