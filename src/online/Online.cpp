@@ -119,6 +119,8 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
         carte = map != nullptr ? *map : std::string();
         seul = false;
         refusHote.clear();
+        carteHoteRefusee = false;
+        carteRefusee.clear();
         nbHeros = 0;
         attenteHote.reset();
     }

@@ -876,8 +876,15 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             const std::string carte = datagram::texte(d);
             if (datagram::cheminCarteValide(carte)) {
                 o.carte = carte;
-            } else if (r.carteRefusee.ecrire(now)) {
-                journal::Ligne() << "lobby reply: map \"" << printable(carte) << "\" refused" << r.carteRefusee.suffixe();
+                o.carteHoteRefusee = false;
+                o.carteRefusee.clear();
+            } else {
+                // Not a map this side would load: the menu takes it for a
+                // map this side lacks, never for the one named before.
+                o.carteHoteRefusee = true;
+                o.carteRefusee = carte;
+                if (r.carteRefusee.ecrire(now))
+                    journal::Ligne() << "lobby reply: map \"" << printable(carte) << "\" refused" << r.carteRefusee.suffixe();
             }
             o.objectf.type = entier(d.variable[0]);
             o.objectf.but = entier(d.variable[1]);
