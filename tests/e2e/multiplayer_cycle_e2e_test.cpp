@@ -70,11 +70,10 @@ TEST(MultiplayerCycleE2E, ChatNovaKillLobbyAndASecondMatchEndedFromThePause)
     debutMatch(hote, client, size, 2);
     if (HasFatalFailure())
         return;
-    // A chat line typed by the client in play, at once after the Return that
-    // opens the box, reaches the host whole: no letter is lost.
-    ASSERT_TRUE(client.key("Return"));
-    ASSERT_TRUE(client.type("hello host"));
-    ASSERT_TRUE(client.key("Return"));
+    // A chat line typed by the client in play in one go with the Return that
+    // opens the box and the one that sends it reaches the host whole: no
+    // letter is lost.
+    ASSERT_TRUE(client.keys({"Return", "h", "e", "l", "l", "o", "space", "h", "o", "s", "t", "Return"}));
     EXPECT_TRUE(hote.waitForLine(Stream::Err, "Message reçu  ! (1) Ann: ", kSlow)) << client.saveScreenshot("chat-not-sent");
     EXPECT_EQ(hote.countLines(Stream::Err, "Message reçu  ! (1) Ann: hello host"), 1) << hote.output(Stream::Err);
 

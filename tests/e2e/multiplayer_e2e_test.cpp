@@ -51,11 +51,9 @@ TEST(MultiplayerE2E, JoinPlayChatAndTheHostLeaves)
     ASSERT_TRUE(client.waitForLine(Stream::Err, "add un orvane", kSlow));
     EXPECT_TRUE(client.waitForScreen(frameDrawn, kSlow)) << client.saveScreenshot("multiplayer-client");
 
-    // A line typed on the client, at once after the Return that opens the
-    // box, shows whole on the host: no letter is lost.
-    ASSERT_TRUE(client.key("Return"));
-    ASSERT_TRUE(client.type("hello"));
-    ASSERT_TRUE(client.key("Return"));
+    // A line typed on the client in one go with the Return that opens the
+    // box and the one that sends it shows whole on the host: no letter is lost.
+    ASSERT_TRUE(client.keys({"Return", "h", "e", "l", "l", "o", "Return"}));
     EXPECT_TRUE(hote.waitForLine(Stream::Err, "Message reçu  ! (1) Cli: ", kSlow));
     EXPECT_EQ(hote.countLines(Stream::Err, "Message reçu  ! (1) Cli: hello"), 1) << hote.output(Stream::Err);
 
