@@ -239,23 +239,31 @@ void Menu::passeMultijoueur()
         }
         return;
     }
+    bool refusee = false;
+    std::string nomRefuse;
     {
         // A client plays the map its host chose last.
         std::lock_guard<std::mutex> lock(online->verrou);
+        status = online->objectf.status;
         if (!online->carte.empty())
             mapcible = online->carte;
+        refusee = online->carteHoteRefusee;
+        nomRefuse = online->carteRefusee;
     }
     mode = "client";
     if (status == 1 && online->playerFound()) {
-        if (carteIci(mapcible)) {
+        if (!refusee && carteIci(mapcible)) {
             m_continuer = false;
             return;
         }
-        // A map the host plays but this side lacks would give an empty world.
-        // A player who cannot play the match is not counted in it: this side
-        // leaves the game (its leave report tells the host at once, and the
-        // host's lists tell the others), and the multiplayer page says why.
-        const std::string fichier = printable(mapcible) + ".txt";
+        // A map the host plays but this side lacks would give an empty world;
+        // a map the host named that this side refuses (not one of the
+        // multiplayer maps) is one it does not have, and the map before it is
+        // not the host's. A player who cannot play the match is not counted
+        // in it: this side leaves the game (its leave report tells the host
+        // at once, and the host's lists tell the others), and the multiplayer
+        // page says why.
+        const std::string fichier = printable(refusee ? nomRefuse : mapcible) + ".txt";
         std::cerr << "menu: left the game. The host's map is not here: " << fichier << std::endl;
         closeMultiplayer();
         m_erreurReseau = "The host's map is not here:\n" + fichier;

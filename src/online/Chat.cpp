@@ -26,6 +26,12 @@ void Chat::activate(int largeur, int hauteur, const char* font)
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_largeur = largeur;
     m_hauteur = hauteur;
+    // SDL gives a key its character when it reads the key from the window
+    // system, not when the program takes it from the queue: the letters
+    // typed right after the Return that opens the box are often read in
+    // the same go as that Return, before the box is open. Translation
+    // therefore stays on for as long as a box may be opened.
+    SDL_EnableUNICODE(1);
     m_active = true;
     m_font.load(font, 16);
     delete barre;
@@ -100,7 +106,8 @@ void Chat::closeTextBox()
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     ons = false;
     m_writing = false;
-    SDL_EnableUNICODE(0);
+    // Unicode translation stays on: the next line's first letters may be
+    // read with the Return that opens its box (see activate).
     // A text that was not handed to the log is not needed any more.
     delete nextMessage.text;
     nextMessage.text = nullptr;

@@ -44,7 +44,9 @@ public:
     Chat(const Chat&) = delete;
     Chat& operator=(const Chat&) = delete;
 
-    // Window size and font; nothing is drawn before.
+    // Window size and font; nothing is drawn before. Turns SDL's Unicode key
+    // translation on for the rest of the run, so that the keys typed with the
+    // Return that opens a box carry their characters.
     void activate(int largeur, int hauteur, const char* font);
     // Frees every text and empties the log.
     void closeChat();
@@ -53,6 +55,7 @@ public:
     void openTextBox(int iduser, double x);
     // String-entry mode: the box edits m, the cursor after its last character.
     void openNeedString(const std::string& m, double x);
+    // Closes the box; the typed text stays readable (entry()).
     void closeTextBox();
     // Takes every pending input event into the box.
     void checkKeyboard();

@@ -120,6 +120,8 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
         seul = false;
         renvoye = false;
         refusHote.clear();
+        carteHoteRefusee = false;
+        carteRefusee.clear();
         nbHeros = 0;
         attenteHote.reset();
     }

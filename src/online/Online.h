@@ -224,6 +224,11 @@ public:
     bool seul = false;                      // client: the host is gone; only the hero state is still sent
     bool renvoye = false;                   // client: the host let this side go; nothing more is sent
     std::string refusHote;                  // client: why the host does not let this side join ("" none)
+    // Client: the host's last lobby reply named a map this side refuses (not
+    // one of the multiplayer maps), and that name as it came: this side has
+    // no such map, and `carte` still names the one before.
+    bool carteHoteRefusee = false;
+    std::string carteRefusee;
     GTemps attenteHote;                     // client: since the join started (the joining page tells a silent host)
     Adresse hote;                           // client: the host; host: its own bound address
     std::mutex verrou;

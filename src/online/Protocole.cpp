@@ -883,8 +883,15 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             const std::string carte = datagram::texte(d);
             if (datagram::cheminCarteValide(carte)) {
                 o.carte = carte;
-            } else if (r.carteRefusee.ecrire(now)) {
-                journal::Ligne() << "lobby reply: map \"" << printable(carte) << "\" refused" << r.carteRefusee.suffixe();
+                o.carteHoteRefusee = false;
+                o.carteRefusee.clear();
+            } else {
+                // Not a map this side would load: the menu takes it for a
+                // map this side lacks, never for the one named before.
+                o.carteHoteRefusee = true;
+                o.carteRefusee = carte;
+                if (r.carteRefusee.ecrire(now))
+                    journal::Ligne() << "lobby reply: map \"" << printable(carte) << "\" refused" << r.carteRefusee.suffixe();
             }
             o.objectf.type = entier(d.variable[0]);
             o.objectf.but = entier(d.variable[1]);
@@ -1011,8 +1018,10 @@ void retirerPartis(Online& o, EtatEnvoi& e, unsigned now, bool hote)
             if (p.deco || p.id == -3) {
                 if (now - p.depuisDeco >= kRetrait) {
                     if (hote) {
-                        posterSysteme(o, p.name + (now - p.lastSend >= kSilenceClient ? " has left the game(timeout)."
-                                                                                       : " has left the game(user)."));
+                        // The reason is how the player was let go: by his own
+                        // leave report, or after a silence.
+                        posterSysteme(o, p.name + (p.volontaire ? " has left the game(user)."
+                                                                : " has left the game(timeout)."));
                     } else if (p.serv && !o.seul) {
                         // (The game loop may have set its id to -3 meanwhile.)
                         // Without the host nobody else is heard either: every

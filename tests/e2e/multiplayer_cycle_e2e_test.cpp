@@ -70,16 +70,12 @@ TEST(MultiplayerCycleE2E, ChatNovaKillLobbyAndASecondMatchEndedFromThePause)
     debutMatch(hote, client, size, 2);
     if (HasFatalFailure())
         return;
-    // A chat line typed by the client in play reaches the host.
-    bool recu = false;
-    for (int essai = 0; essai < 3 && !recu; ++essai) {
-        ASSERT_TRUE(client.key("Return"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_TRUE(client.type("hello host"));
-        ASSERT_TRUE(client.key("Return"));
-        recu = hote.waitForLine(Stream::Err, "Message reçu  ! (1) Ann: hello host", Timeout(20000));
-    }
-    EXPECT_TRUE(recu) << client.saveScreenshot("chat-not-sent");
+    // A chat line typed by the client in play in one go with the Return that
+    // opens the box and the one that sends it reaches the host whole: no
+    // letter is lost.
+    ASSERT_TRUE(client.keys({"Return", "h", "e", "l", "l", "o", "space", "h", "o", "s", "t", "Return"}));
+    EXPECT_TRUE(hote.waitForLine(Stream::Err, "Message reçu  ! (1) Ann: ", kSlow)) << client.saveScreenshot("chat-not-sent");
+    EXPECT_EQ(hote.countLines(Stream::Err, "Message reçu  ! (1) Ann: hello host"), 1) << hote.output(Stream::Err);
 
     // The client opens its pause mid-match: its game loop reads the match's
     // status, which the client's receive thread writes from the host's

@@ -51,16 +51,11 @@ TEST(MultiplayerE2E, JoinPlayChatAndTheHostLeaves)
     ASSERT_TRUE(client.waitForLine(Stream::Err, "add un orvane", kSlow));
     EXPECT_TRUE(client.waitForScreen(frameDrawn, kSlow)) << client.saveScreenshot("multiplayer-client");
 
-    // A line typed on the client shows on the host.
-    bool recu = false;
-    for (int attempt = 0; attempt < 3 && !recu; ++attempt) {
-        ASSERT_TRUE(client.key("Return"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_TRUE(client.type("hello"));
-        ASSERT_TRUE(client.key("Return"));
-        recu = hote.waitForLine(Stream::Err, "Cli: hello", Timeout(20000));
-    }
-    EXPECT_TRUE(recu);
+    // A line typed on the client in one go with the Return that opens the
+    // box and the one that sends it shows whole on the host: no letter is lost.
+    ASSERT_TRUE(client.keys({"Return", "h", "e", "l", "l", "o", "Return"}));
+    EXPECT_TRUE(hote.waitForLine(Stream::Err, "Message reçu  ! (1) Cli: ", kSlow));
+    EXPECT_EQ(hote.countLines(Stream::Err, "Message reçu  ! (1) Cli: hello"), 1) << hote.output(Stream::Err);
 
     // The host goes away: the client is told and keeps running.
     hote.stop();

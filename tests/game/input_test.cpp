@@ -15,6 +15,7 @@
 #include "online/Online.h"
 #include "support/CapturedErrors.h"
 #include "support/TempWorkDir.h"
+#include "support/TypedKeys.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ protected:
         dir.write("data/save/save1.txt", "rego: data/maps/test/a\n\n@ world: 0\nbonus3: 0\n");
         dir.write("data/maps/test/a.txt", gametest::carte("@ heros: id: 1 x: 5 y: 5 z: 1\n"));
         commencer("data/maps/test/a");
+        SDL_EnableUNICODE(0);  // as when the program starts: SDL translates no key
         hero = dynamic_cast<Heros*>(jeu.heros());
         if (hero != nullptr) {
             hero->world = &world;
@@ -84,22 +86,9 @@ protected:
         touche(k, false);
         lire();
     }
-    // A letter as SDL's Unicode translation gives it while the chat box is open.
-    void lettre(char c)
-    {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = static_cast<SDLKey>(c);  // letters and the blank are their own key codes
-        e.key.keysym.unicode = static_cast<Uint16>(c);
-        pousser(e);
-        e.type = SDL_KEYUP;
-        e.key.type = SDL_KEYUP;
-        e.key.state = SDL_RELEASED;
-        e.key.keysym.unicode = 0;
-        pousser(e);
-    }
+    // A letter typed, queued as SDL queues it: with its character only
+    // while Unicode translation is on.
+    void lettre(char c) { testsupport::pushCharAsTyped(c); }
     // One frame of the game loop, 15 ms after the last.
     void frame()
     {
@@ -419,6 +408,33 @@ TEST_F(InputTest, FramesWithTheChatBoxOpenTypeIntoItAndReturnSendsTheLine)
     frame();
     EXPECT_TRUE(hero->nextmove[2]);
     EXPECT_FALSE(chat.boxOpened());
+}
+
+// A fast typist's keys: each line's Return, its letters and the Return that
+// sends it reach the game in one go, before the frame that reads them. No
+// letter of a line is lost or changed, the first line's nor the next one's.
+TEST_F(InputTest, LinesTypedInOneGoWithTheReturnThatOpensTheBoxKeepEveryLetter)
+{
+    ASSERT_NE(hero, nullptr);
+    chat.activate(640, 480, "data/fonts/arial.TTF");
+    hero->idonline = 1;
+    const char* lignes[] = {"Hi all!", "gg, 2-1?"};
+    std::vector<std::string> envoyees;
+    for (const char* ligne : lignes) {
+        SCOPED_TRACE(ligne);
+        touche(SDLK_RETURN, true);
+        touche(SDLK_RETURN, false);
+        testsupport::pushTextAsTyped(ligne);
+        touche(SDLK_RETURN, true);
+        touche(SDLK_RETURN, false);
+        frame();
+        envoyees.push_back(ligne);
+        EXPECT_FALSE(chat.boxOpened());
+        EXPECT_EQ(lignesChat(), envoyees);
+    }
+    // The hero took none of those keys (the a, s, w of the lines move him).
+    for (int f = 0; f < 6; ++f)
+        EXPECT_FALSE(hero->nextmove[f]) << f;
 }
 
 TEST_F(InputTest, EscapeDropsTheChatLineAndWindowCloseEndsThePlay)

@@ -7,6 +7,8 @@
 #include "progress/World.h"
 #include "online/Chat.h"
 #include "online/Online.h"
+#include "online/Protocole.h"
+#include "online/DatagramFields.h"
 #include "support/CapturedErrors.h"
 #include "support/HangLimit.h"
 #include "support/TempWorkDir.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/DummyVideo.h"
+#include "support/TypedKeys.h"
 #include "support/UdpPort.h"
 #include "support/Files.h"
 
@@ -840,6 +843,7 @@ protected:
         SDL_Event vide;
         while (SDL_PollEvent(&vide)) {
         }
+        SDL_EnableUNICODE(0);  // as when the program starts: SDL translates no key
     }
     void touche(SDLKey k, bool bas, char c = 0)
     {
@@ -851,11 +855,9 @@ protected:
         e.key.keysym.unicode = bas ? static_cast<Uint16>(c) : 0;
         ASSERT_EQ(SDL_PushEvent(&e), 0) << SDL_GetError();
     }
-    void lettre(char c)
-    {
-        touche(static_cast<SDLKey>(c), true, c);  // letters are their own key codes
-        touche(static_cast<SDLKey>(c), false);
-    }
+    // A letter typed, queued as SDL queues it: with its character only
+    // while Unicode translation is on.
+    void lettre(char c) { testsupport::pushCharAsTyped(c); }
     void passe()
     {
         testing::internal::CaptureStderr();
@@ -896,6 +898,37 @@ TEST_F(MenuEventsTest, LettersTypedWithTheReturnThatOpensTheLobbyChatAreTheLines
     touche(SDLK_ESCAPE, false);
     passe();
     EXPECT_EQ(menu.getPage(), Menu::kMain);
+    online.activer(false);
+}
+
+// A fast typist's keys in the lobby: each line's Return, its letters and the
+// Return that sends it reach the menu in one go, before the pass that reads
+// them. No letter of a line is lost or changed, the first line's nor the
+// next one's.
+TEST_F(MenuEventsTest, LobbyLinesTypedInOneGoWithTheReturnThatOpensTheBoxKeepEveryLetter)
+{
+    chat.activate(640, 480, "data/fonts/arial.TTF");
+    online.activer(true);
+    menu.iniButtons(Menu::kLobby, "");
+    ASSERT_EQ(menu.getPage(), Menu::kLobby);
+    const char* lignes[] = {"Ready? Go!", "map 2, gg"};
+    std::vector<std::string> envoyees;
+    for (const char* ligne : lignes) {
+        SCOPED_TRACE(ligne);
+        touche(SDLK_RETURN, true);
+        touche(SDLK_RETURN, false);
+        testsupport::pushTextAsTyped(ligne);
+        touche(SDLK_RETURN, true);
+        touche(SDLK_RETURN, false);
+        passe();
+        envoyees.push_back(ligne);
+        EXPECT_FALSE(chat.boxOpened());
+        std::vector<std::string> vues;
+        for (const message& m : chat.messages())
+            vues.push_back(m.msg);
+        EXPECT_EQ(vues, envoyees);
+    }
+    EXPECT_EQ(menu.getPage(), Menu::kLobby);
     online.activer(false);
 }
 
@@ -964,6 +997,98 @@ TEST_F(MenuTest, AClientLackingTheHostsMapLeavesTheGameAndSaysWhy)
         EXPECT_TRUE(menu.continuer());
         EXPECT_EQ(capture3.end().find("not here"), std::string::npos);
     }
+}
+
+// The host's lobby reply starts a match on a map this side refuses (not one
+// of the multiplayer maps): that is a map this side does not have. The client
+// leaves the game naming the refused name, made printable, as it does for a
+// missing map; it neither plays the map of the match before (here, and still
+// the connection's) nor a refused map that happens to be here, nor names
+// either. A map it may play, named later, clears the refusal.
+TEST_F(MenuTest, AClientToldAMapItRefusesLeavesTheGameNamingThatMap)
+{
+    const std::string avant = "data/maps/multiplayer/coop";
+    dir.write("data/maps/wood.txt", "@ settings: mode: coop\n");
+    const struct
+    {
+        const char* carte;
+        const char* nom;  // as the page and the line name it
+        bool avantIci;    // the map of the match before is here
+    } cas[] = {
+        {"data/maps/wood", "data/maps/wood.txt", true},
+        {"data/maps/multiplayer/../../save/save1", "data/maps/multiplayer/../../save/save1.txt", true},
+        {"data/maps/multiplayer/\x1b[2Jx\xc3\xa9", "data/maps/multiplayer/?[2Jx??.txt", false},
+        {"", ".txt", false},
+    };
+    const Adresse chezHote{0x7f000001, 5000};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::filesystem::remove(avant + ".txt");
+        if (c.avantIci)
+            dir.write(avant + ".txt", "@ settings: mode: coop\n");
+        online.activer(true);
+        online.setServeur(false);
+        online.setPlayerFound(true);
+        online.setCarte(avant);
+        online.hote = chezHote;
+        menu.mapcible = avant;  // the match before was played on it
+        menu.iniButtons(Menu::kLobby, "");
+        menu.setContinuer(true);
+        EtatReception r;
+        Sorties out;
+        testsupport::CapturedErrors capture;
+        testsupport::CapturedOutput capture2;
+        {
+            std::lock_guard<std::mutex> lock(online.verrou);
+            // The host's lobby reply: deathmatch, first to 5 kills, running.
+            protocole::recevoir(online, r, onlinetest::fait(9, {{0, 0}, {1, 0}, {2, 5}, {3, 1}}, c.carte), chezHote,
+                                100000, out);
+            ASSERT_EQ(online.objectf.status, 1);
+        }
+        menu.passeMultijoueur();
+        const std::string err = capture.end();
+        capture2.end();
+        EXPECT_TRUE(menu.continuer()) << "no match is played: " << menu.mapcible;
+        EXPECT_FALSE(online.active()) << "a side that cannot play stays in no game";
+        EXPECT_EQ(menu.getPage(), Menu::kMultiSetup);
+        EXPECT_NE(find("The host's map is not here:"), nullptr);
+        EXPECT_NE(find(c.nom), nullptr) << "the multiplayer page names the refused map";
+        EXPECT_EQ(find(avant + ".txt"), nullptr);
+        EXPECT_NE(err.find("menu: left the game. The host's map is not here: " + std::string(c.nom) + "\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find(avant), std::string::npos) << err;
+    }
+
+    // Refused while in the lobby, then a map it has: that map's match starts.
+    online.activer(true);
+    online.setServeur(false);
+    online.setPlayerFound(true);
+    online.setCarte(avant);
+    online.hote = chezHote;
+    dir.write("data/maps/multiplayer/arene.txt", "@ settings: mode: coop\n");
+    menu.iniButtons(Menu::kLobby, "");
+    menu.setContinuer(true);
+    EtatReception r;
+    Sorties out;
+    testsupport::CapturedErrors capture;
+    {
+        std::lock_guard<std::mutex> lock(online.verrou);
+        protocole::recevoir(online, r, onlinetest::fait(9, {{3, 0}}, "data/maps/wood"), chezHote, 100000, out);
+    }
+    menu.passeMultijoueur();
+    EXPECT_TRUE(menu.continuer());
+    {
+        std::lock_guard<std::mutex> lock(online.verrou);
+        protocole::recevoir(online, r, onlinetest::fait(9, {{3, 1}}, "data/maps/multiplayer/arene"), chezHote, 100500,
+                            out);
+    }
+    menu.passeMultijoueur();
+    capture.end();
+    EXPECT_FALSE(menu.continuer()) << "the match starts";
+    EXPECT_EQ(menu.mapcible, "data/maps/multiplayer/arene");
+    EXPECT_EQ(menu.mode, "client");
+    online.fermer();
 }
 
 // Polls f (the menu's passes among them) until it holds; the limit only

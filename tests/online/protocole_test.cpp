@@ -173,6 +173,49 @@ TEST(Protocole, SilentPlayersAreMarkedThenRemoved)
     EXPECT_TRUE(h.o.msgList.empty()) << "no line waits for a player who left";
 }
 
+// The host tells why a player went by how he was let go: his own leave
+// report is "(user)" however long before it his last other datagram came; a
+// player who fell silent is "(timeout)". The send thread's passes run every
+// 300 ms of the fake clock throughout.
+TEST(Protocole, TheLeavingReasonFollowsTheLeaveReportNotTheLastDatagramsTime)
+{
+    const struct
+    {
+        unsigned calme;  // ms from the player's last hero state to his leave report
+        bool rapport;    // he sends it (else he falls silent)
+        const char* ligne;
+    } cas[] = {
+        {0, true, "Ann has left the game(user)."},
+        {2000, true, "Ann has left the game(user)."},
+        {4500, true, "Ann has left the game(user)."},
+        {0, false, "Ann has left the game(timeout)."},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::to_string(c.calme) + (c.rapport ? " then his leave report" : " of silence"));
+        Cote h(true);
+        const int ann = h.rejoindre(1, "Ann");
+        h.passe();
+        for (unsigned t = 0; t + 300 <= c.calme; t += 300) {
+            h.now += 300;
+            h.passe();
+        }
+        h.now += c.calme % 300;
+        if (c.rapport)
+            h.recoit(fait(6, {{0, float(ann)}, {3, 1}}), client(1));
+        // Long enough for a silent player to be marked and removed too.
+        for (int i = 0; i < 30 && h.joueur(ann) != nullptr; ++i) {
+            h.now += 300;
+            h.passe();
+        }
+        EXPECT_EQ(h.joueur(ann), nullptr);
+        std::vector<std::string> departs;
+        for (const message& m : h.chat.messages())
+            if (m.msg.find("has left the game") != std::string::npos)
+                departs.push_back(m.msg);
+        EXPECT_EQ(departs, std::vector<std::string>{c.ligne});
+    }
+}
+
 TEST(Protocole, AClientWhoseHostFallsSilentIsAlone)
 {
     Cote c(false, "Bob");

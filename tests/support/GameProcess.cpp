@@ -1085,6 +1085,15 @@ bool GameProcess::type(const std::string& text)
     return ok;
 }
 
+bool GameProcess::keys(const std::vector<std::string>& names)
+{
+    std::vector<std::string> args{"key", "--delay", "5"};
+    args.insert(args.end(), names.begin(), names.end());
+    const bool ok = prepareInput() && xdotool(args);
+    releaseInputIfIdle();
+    return ok;
+}
+
 bool GameProcess::mouseMove(int x, int y)
 {
     const bool ok = prepareInput() && xdotool({"mousemove", "--window", std::to_string(m_x->window),
