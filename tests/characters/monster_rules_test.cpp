@@ -284,13 +284,14 @@ TEST_F(MonsterRulesTest, TheGladesFlagStandsWhereItWasPutAndLives)
     }
 }
 
-// The glade's angry bird is out of reach of a hero where he comes in: at the
-// map's start point (a new play of it, a death) and at each teleporter's
-// arrival that leads there from another map of the adventure, it does not
-// come to his side while he stands still for ten seconds, whatever the random
-// draws and at any frame length. (It flies a wander step's whole length past
-// the point it heads for, and takes a hero 15 units away.)
-TEST_F(MonsterRulesTest, TheGladesAngryBirdComesToNoHeroStandingWhereHeComesIn)
+// No monster of the glade is within reach of a hero where he comes in: at
+// the map's start point (a new play of it, a death) and at each teleporter's
+// arrival that leads there from another map of the adventure, none comes to
+// his side while he stands still for ten seconds, whatever the random draws
+// and at any frame length. (The angry bird flies a wander step's whole length
+// past the point it heads for and takes a hero 15 units away; a walker
+// wanders some units in ten seconds and takes a hero 10 units away.)
+TEST_F(MonsterRulesTest, NoMonsterOfTheGladeComesToAHeroStandingWhereHeComesIn)
 {
     const Clairiere clairiere;
     ASSERT_TRUE(copierLaClairiere());
@@ -336,20 +337,24 @@ TEST_F(MonsterRulesTest, TheGladesAngryBirdComesToNoHeroStandingWhereHeComesIn)
                     heros->setPos(arrivees[static_cast<std::size_t>(k)]);
                 const Vector3D arrivee = heros->getPos();
                 heros->setVie(1000);
-                Objet* oiseau = nullptr;
+                int monstres = 0;
                 for (Objet* o : jeu.objets)
-                    if (o->getType() == "monstre" && o->specificString(1) == "angrybird")
-                        oiseau = o;
-                ASSERT_NE(oiseau, nullptr);
+                    monstres += dynamic_cast<Monster*>(o) != nullptr;
+                ASSERT_GE(monstres, 8);
                 // At his side: near enough to touch him.
                 int venu = -1;
+                std::string qui;
                 for (int t = 0; t < 10000 && venu < 0; t += static_cast<int>(pas)) {
                     frames(1, pas);
-                    if ((oiseau->getPos() - heros->getPos()).length() < 2.5)
-                        venu = t;
+                    for (Objet* o : jeu.objets)
+                        if (dynamic_cast<Monster*>(o) != nullptr && o->getVie() > 0 &&
+                            (o->getPos() - heros->getPos()).length() < 2.5 && venu < 0) {
+                            venu = t;
+                            qui = o->specificString(1) + " " + std::to_string(o->getId());
+                        }
                 }
                 capture.end();
-                EXPECT_EQ(venu, -1) << "the angry bird came to the hero standing at " << arrivee.X << " "
+                EXPECT_EQ(venu, -1) << "the " << qui << " came to the hero standing at " << arrivee.X << " "
                                     << arrivee.Y << " " << arrivee.Z << " (the value: after how many ms), frames of " << pas
                                     << " ms, draws from seed " << graine;
             }

@@ -293,10 +293,10 @@ TEST(MonstersE2E, TheOldManOnTheRiseTalksWhenTheHeroPressesE)
 
 TEST(MonstersE2E, TheGladesMonsterComesAndDiesUnderThePunches)
 {
-    // Down on the grass east of the monster (4, 8), facing it (the glade's
+    // Down on the grass east of the monster (12, 4), facing it (the glade's
     // heading looks west): it notices the hero and comes for him.
     GameProcess game;
-    ASSERT_TRUE(startInTheGlade(game, "x: 9 y: 8 z: 1.5"));
+    ASSERT_TRUE(startInTheGlade(game, "x: 17 y: 4 z: 1.5"));
     ASSERT_TRUE(game.waitForLine(Stream::Err, std::regex(R"(^monster: 50 monstre hunts)"), kSlow))
         << game.output(Stream::Err);
     ASSERT_TRUE(game.waitForLine(Stream::Err, std::regex(R"(^monster: 50 monstre chases)"), kSlow));

@@ -1191,7 +1191,7 @@ TEST_F(AdventureRoutes, TheGuardiansHintComesBeforeItsReach)
 }
 
 
-// The glade after its monster (4, 8) is dead: a player walks along the west
+// The glade after its monster (12, 4) is dead: a player walks along the west
 // wall and round the pond for a minute, jumping now and then. Every blow he
 // takes there comes from a living monster at his side (the angry bird of the
 // south-east corner flies at him from wherever it is), none from a damage
@@ -1209,12 +1209,15 @@ TEST_F(AdventureRoutes, ByTheGladesWestWallEveryBlowComesFromAMonsterAtTheHerosS
     ::testing::internal::CaptureStderr();
     j.wait(250);
     j.walk(22, 4);
-    j.walk(14, 6);
-    j.walk(7, 7);
+    // It wanders below the rise and meets the hero coming down.
     j.fight(monstre);
-    ASSERT_LE(monstre->getVie(), 0) << "the glade's monster is still alive";
+    ASSERT_LE(monstre->getVie(), 0) << "the glade's monster is still alive at " << monstre->getPos().X << " "
+                                    << monstre->getPos().Y << "; the hero has " << j.hero()->getVie()
+                                    << " hearts, " << j.deaths << " deaths";
     // Hearts to spare: a death would bring the map and its monster back.
     j.hero()->setVie(60);
+    j.walk(14, 6);
+    j.walk(7, 7);
 
     int vieAvant = static_cast<int>(j.hero()->getVie());
     int coups = 0;
