@@ -90,6 +90,7 @@ void Jeu::checkKeyboardChat()
             para = "quitter";
         }
     }
+    chat->finPasse();
 }
 
 void Jeu::relacherCommandes()

@@ -71,6 +71,9 @@ void Chat::openTextBox(int iduser, double x)
     barreA.reset();
     curuser = iduser;
     up = false;
+    m_tapeAvantRelache = false;
+    m_ouvertCettePasse = true;
+    m_finPossible = false;
     m_writing = true;
     nextMessage.msg.clear();
     curseur = 0;
@@ -120,17 +123,39 @@ void Chat::checkKeyboard()
     SDL_Event e;
     while (SDL_PollEvent(&e))
         handleEvent(e);
+    finPasse();
+}
+
+void Chat::finPasse()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_finPossible && m_writing)
+        finirLigne();
+    m_finPossible = false;
+    m_ouvertCettePasse = false;
 }
 
 void Chat::handleEvent(const SDL_Event& e)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
+        m_finPossible = false;
     if (e.type == SDL_QUIT) {
         m_writing = false;
         return;
     }
     if (e.type == SDL_KEYUP) {
         if (e.key.keysym.sym == SDLK_RETURN) {
+            // X's client library takes a second press of a key that comes
+            // within a couple of milliseconds of the first one's release for
+            // a held key's repeat: of a line typed that fast (a program
+            // typing it, a paste) SDL gives the opening press, the letters
+            // and the closing release only, all in one pass. Such a release,
+            // with the opening one never seen, after the line's letters and
+            // the last event of the pass that opened the box, ends the line
+            // (finPasse). A person holding Return over the first letters lets
+            // go of it in a later pass, or types on in the same one.
+            m_finPossible = m_writing && !up && !ons && m_tapeAvantRelache && m_ouvertCettePasse;
             up = true;
         } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
             if (!nextMessage.msg.empty() && curseur > 0 && curseur <= nextMessage.msg.size()) {
@@ -150,21 +175,7 @@ void Chat::handleEvent(const SDL_Event& e)
     if (k == SDLK_RETURN) {
         if (m_writing && up) {
             up = false;
-            if (!ons && !vide(nextMessage.msg)) {
-                ++lastId;
-                nextMessage.id = lastId;
-                nextMessage.apparu.reset();
-                nextMessage.user = curuser;
-                if (nextMessage.text == nullptr)
-                    nextMessage.text = newText("");
-                nextMessage.text->setTexte(nextMessage.msg);
-                m_messages.push_back(nextMessage);
-                enFile(nextMessage);
-                nextMessage.text = nullptr;  // now the log's
-                borner();
-                soundMsg();
-            }
-            closeTextBox();
+            finirLigne();
         }
         return;
     }
@@ -174,7 +185,28 @@ void Chat::handleEvent(const SDL_Event& e)
             curseur = static_cast<unsigned>(nextMessage.msg.size());
         nextMessage.msg.insert(nextMessage.msg.begin() + curseur, static_cast<char>(code));
         ++curseur;
+        if (!up)
+            m_tapeAvantRelache = true;
     }
+}
+
+void Chat::finirLigne()
+{
+    if (!ons && !vide(nextMessage.msg)) {
+        ++lastId;
+        nextMessage.id = lastId;
+        nextMessage.apparu.reset();
+        nextMessage.user = curuser;
+        if (nextMessage.text == nullptr)
+            nextMessage.text = newText("");
+        nextMessage.text->setTexte(nextMessage.msg);
+        m_messages.push_back(nextMessage);
+        enFile(nextMessage);
+        nextMessage.text = nullptr;  // now the log's
+        borner();
+        soundMsg();
+    }
+    closeTextBox();
 }
 
 std::string Chat::montre(const std::string& m)
@@ -229,6 +261,7 @@ void Chat::enFile(const message& m)
     msgToSend.push_back(copie);
     while (msgToSend.size() > kFileMax)
         msgToSend.pop_front();
+    m_nouvelles = true;
 }
 
 void Chat::borner()

@@ -61,6 +61,10 @@ public:
     void checkKeyboard();
     // Handles one input event as checkKeyboard does.
     void handleEvent(const SDL_Event& e);
+    // The end of a pass over the event queue (checkKeyboard ends with it;
+    // callers that feed handleEvent themselves call it once the queue is
+    // empty): a line typed at once in that pass may end here (see handleEvent).
+    void finPasse();
 
     // Logs and queues a line.
     void newMessage(const std::string& m, int iduser);
@@ -107,6 +111,9 @@ public:
     // line id and author.
     void acknowledge(int id, int iduser);
     void clearToSend();
+    // True once after lines were queued since the last call: the send thread
+    // sends a new line at its next pass instead of waiting for its period.
+    bool prendreNouvelles() { return m_nouvelles.exchange(false); }
 
     Gsounds* gsounds = nullptr;  // owned by the start-up; no sound while unset
 
@@ -114,6 +121,8 @@ private:
     Texte* newText(const std::string& s);
     void enFile(const message& m);
     void borner();
+    // Logs and queues the typed line (if not blank), then closes the box.
+    void finirLigne();
 
     std::recursive_mutex m_lock;  // the chat lock
     std::list<message> msgToSend;
@@ -121,6 +130,13 @@ private:
     GTemps lastson;
     int m_side = 0;
     bool up = true;
+    // Characters typed into the box before the Return that opened it was
+    // released; the box opened in the current pass over the event queue; a
+    // Return release that ends the line if nothing follows it in the pass
+    // (see handleEvent).
+    bool m_tapeAvantRelache = false;
+    bool m_ouvertCettePasse = false;
+    bool m_finPossible = false;
     std::list<message> m_messages;
     int lastId = -1;
     freetype::font_data m_font;
@@ -135,6 +151,7 @@ private:
     int curuser = -1;
     std::thread::id m_owner = std::this_thread::get_id();
     std::atomic<bool> m_soundPending{false};
+    std::atomic<bool> m_nouvelles{false};
 };
 
 #endif

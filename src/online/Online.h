@@ -32,6 +32,7 @@ struct player
     bool volontaire = false;  // it left by its own word (not a silence)
     int idDepart = -1;        // its id when it was marked as leaving
     unsigned lastSend = 0;    // tick of the last datagram naming the player (silence timer)
+    unsigned pardonne = 0;    // ms of this side's own standstills added to lastSend since then
     unsigned depuisDeco = 0;  // tick at which the player was marked as leaving
     Adresse adresse;          // host: where the player's datagrams come from
     // The latest hero state that arrived for this player, waiting for the main

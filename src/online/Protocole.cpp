@@ -64,6 +64,13 @@ int champExpediteur(int genre)
     }
 }
 
+// A datagram naming the player came: its silence starts again.
+void entendu(player& p, unsigned now)
+{
+    p.lastSend = now;
+    p.pardonne = 0;
+}
+
 void marquerDepart(player& p, unsigned now)
 {
     p.deco = true;
@@ -136,7 +143,7 @@ bool revenir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& d
             journal::Ligne() << "player " << s << " is back";
             p.deco = false;
             p.id = p.idDepart;
-            p.lastSend = now;
+            entendu(p, now);
         }
         return false;
     }
@@ -155,7 +162,7 @@ bool revenir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& d
         player p;
         p.id = a->id;
         p.idObj = -1;
-        p.lastSend = now;
+        entendu(p, now);
         p.adresse = de;
         o.playerList.push_back(p);
         journal::Ligne() << "player " << s << " is back";
@@ -400,7 +407,7 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
     for (player& p : o.playerList)
         if (p.id == s) {
             trouve = true;
-            p.lastSend = now;
+            entendu(p, now);
         }
     if (!trouve) {
         if (hote) {
@@ -420,7 +427,7 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
         p.id = s;
         p.serv = s == 0;  // a client's record of its host
         p.idObj = -1;
-        p.lastSend = now;
+        entendu(p, now);
         p.adresse = de;
         o.playerList.push_back(p);
         journal::Ligne() << "nouveau orvane d'id " << s;
@@ -535,7 +542,7 @@ void recevoirStatsHote(Online& o, const infosSocket& d, const Adresse& de, unsig
     const int c = entier(d.variable[0]);
     for (player& p : o.playerList)
         if (p.id == c && c != 0) {
-            p.lastSend = now;
+            entendu(p, now);
             p.kills = entier(d.variable[1]);
             p.death = entier(d.variable[2]);
         }
@@ -836,7 +843,7 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
         const int id = entier(d.variable[20]);
         for (player& p : o.playerList)
             if (p.id == id && &p != &o.playerList.front())
-                p.lastSend = now;
+                entendu(p, now);
         break;
     }
     case datagram::kLigneChat: recevoirChat(o, r, d, de, now, out); break;
@@ -878,7 +885,7 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             const int id = entier(d.variable[0]);
             for (player& p : o.playerList)
                 if (p.id == id && id != 0)
-                    p.lastSend = now;
+                    entendu(p, now);
         } else {
             const std::string carte = datagram::texte(d);
             if (datagram::cheminCarteValide(carte)) {
@@ -953,20 +960,43 @@ void envoiDuTour(Online& o, EtatEnvoi& e, unsigned now, bool hote, int moi, cons
         envoyerA(out, vers, d);
     }
     Chat* chat = o.chatLie();
-    if (chat != nullptr && e.nextSendMSG.passe(now, 400)) {
+    // A line just typed goes at this pass; lines not yet acknowledged go
+    // again every 400 ms.
+    const bool nouvelles = chat != nullptr && chat->prendreNouvelles();
+    if (chat != nullptr && (nouvelles || e.nextSendMSG.passe(now, 400))) {
         e.nextSendMSG.reset(now);
         const std::string nom = o.playerList.empty() ? std::string() : o.playerList.front().name;
         if (hote && o.playerList.size() <= 1) {
             chat->clearToSend();
         } else {
-            for (const message& m : chat->toSendAs(moi)) {
+            const std::list<message> file = chat->toSendAs(moi);
+            // Lines acknowledged (gone from the queue) are forgotten here too.
+            e.lignesEnvoyees.erase(
+                std::remove_if(e.lignesEnvoyees.begin(), e.lignesEnvoyees.end(),
+                               [&file](const std::pair<int, int>& l) {
+                                   return std::none_of(file.begin(), file.end(), [&l](const message& m) {
+                                       return m.id == l.first && m.user == l.second;
+                                   });
+                               }),
+                e.lignesEnvoyees.end());
+            for (const message& m : file) {
                 const std::string texte = (m.user == -2 ? m.msg : nom + ": " + m.msg).substr(0, datagram::kTexte);
                 if (!hote) {
-                    // A line the host does not acknowledge goes again every
-                    // 400 ms: the log tells it once a second with the count.
-                    if (e.envoiLigne.ecrire(now))
+                    // The log tells each line as it first goes (a few a
+                    // second at most); a line the host does not acknowledge
+                    // goes again every 400 ms, and that is told once a second
+                    // with the count.
+                    const bool deja = std::find(e.lignesEnvoyees.begin(), e.lignesEnvoyees.end(),
+                                                std::make_pair(m.id, m.user)) != e.lignesEnvoyees.end();
+                    if (!deja) {
+                        e.lignesEnvoyees.emplace_back(m.id, m.user);
+                        if (e.envoiNeuf.ecrire(now))
+                            journal::Ligne() << "msg to send : " << m.user << ", envoi msg " << printable(texte)
+                                             << e.envoiNeuf.suffixe();
+                    } else if (e.envoiLigne.ecrire(now)) {
                         journal::Ligne() << "msg to send : " << m.user << ", envoi msg " << printable(texte)
-                                         << e.envoiLigne.suffixe();
+                                         << " again" << e.envoiLigne.suffixe();
+                    }
                     infosSocket d = neuf(datagram::kLigneChat);
                     datagram::setTexte(d, texte);
                     d.variable[0] = reel(m.id);
@@ -1009,6 +1039,16 @@ void envoiDuTour(Online& o, EtatEnvoi& e, unsigned now, bool hote, int moi, cons
     }
 }
 
+// Client: the host has a record that is not leaving (it was heard again
+// after a silence that let its earlier record go).
+bool hoteEntendu(const Online& o)
+{
+    for (std::size_t i = 1; i < o.playerList.size(); ++i)
+        if (o.playerList[i].serv && !o.playerList[i].deco && o.playerList[i].id == 0)
+            return true;
+    return false;
+}
+
 void retirerPartis(Online& o, EtatEnvoi& e, unsigned now, bool hote)
 {
     if (e.lastCheckDecos.passe(now, 300)) {
@@ -1022,10 +1062,13 @@ void retirerPartis(Online& o, EtatEnvoi& e, unsigned now, bool hote)
                         // leave report, or after a silence.
                         posterSysteme(o, p.name + (p.volontaire ? " has left the game(user)."
                                                                 : " has left the game(timeout)."));
-                    } else if (p.serv && !o.seul) {
+                    } else if (p.serv && !o.seul && !hoteEntendu(o)) {
                         // (The game loop may have set its id to -3 meanwhile.)
                         // Without the host nobody else is heard either: every
                         // other player goes too, and nothing more is sent.
+                        // A record of the host let go after a silence is only
+                        // removed when the host was heard again meanwhile: it
+                        // has a record of its own by now, and plays on.
                         journal::Ligne() << "server down.";
                         seRetrouverSeul(o, now, "Server down. You're alone.");
                     }
@@ -1097,9 +1140,17 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
 
 void oublierArret(Online& o, unsigned arret, unsigned now)
 {
+    // What is forgiven since a player was last heard stays within what keeps
+    // its whole silence under kSilenceMax of the real clock: a side that
+    // stalls again and again does not keep a player that died meanwhile.
+    const unsigned limite = o.serv() ? kSilenceClient : kSilenceHote;
+    const unsigned budget = kSilenceMax - limite;
     for (std::size_t i = 1; i < o.playerList.size(); ++i) {
         player& p = o.playerList[i];
-        p.lastSend = now - p.lastSend > arret ? p.lastSend + arret : now;
+        unsigned ajout = std::min(arret, now - p.lastSend);
+        ajout = std::min(ajout, p.pardonne < budget ? budget - p.pardonne : 0u);
+        p.lastSend += ajout;
+        p.pardonne += ajout;
     }
 }
 

@@ -75,7 +75,10 @@ struct EtatEnvoi
     Minuterie nextSendPlayer;
     Minuterie lastCheckDecos;
     Minuterie appelSeul;             // client alone after a silence: its last hero state sent
-    journal::Repetition envoiLigne;  // client: chat lines sent until acknowledged
+    journal::Repetition envoiLigne;  // client: chat lines sent again until acknowledged
+    journal::Debit envoiNeuf;        // client: chat lines sent for the first time
+    // Client: the lines of the outgoing queue sent at least once (line id, author).
+    std::vector<std::pair<int, int>> lignesEnvoyees;
 };
 
 // What the connect thread keeps.
@@ -88,6 +91,7 @@ namespace protocole {
 
 constexpr unsigned kSilenceClient = 5000;  // host: a client silent this long is leaving
 constexpr unsigned kSilenceHote = 10000;   // client: the host silent this long is leaving
+constexpr unsigned kSilenceMax = 30000;    // a player silent this long by the real clock is leaving, whatever this side's standstills
 constexpr unsigned kRetrait = 3000;        // a leaving player is removed this long after
 constexpr unsigned kArret = 1000;          // a send pass this long after the one before: this side was stopped
 constexpr unsigned kAppelSeul = 1000;      // client alone after a silence: its hero state goes this often
@@ -107,7 +111,8 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
 void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out);
 // This side was stopped for `arret` ms (its threads did not run: a machine
 // too busy, a stalled process): nobody's silence counts that time, since the
-// datagrams of that while still wait in the socket, unread.
+// datagrams of that while still wait in the socket, unread; up to the point
+// where a player's silence since it was last heard would pass kSilenceMax.
 void oublierArret(Online& o, unsigned arret, unsigned now);
 // One pass of the connect thread: the join request again at most every 300 ms.
 // False once the host has answered.

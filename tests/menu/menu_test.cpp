@@ -903,8 +903,10 @@ TEST_F(MenuEventsTest, LettersTypedWithTheReturnThatOpensTheLobbyChatAreTheLines
 
 // A fast typist's keys in the lobby: each line's Return, its letters and the
 // Return that sends it reach the menu in one go, before the pass that reads
-// them. No letter of a line is lost or changed, the first line's nor the
-// next one's.
+// them; typed by a program at once, only the second Return's release comes
+// (X takes its press for a repeat). No letter of a line is lost or changed,
+// the first line's nor the next one's, and each line is sent in the pass
+// that reads its last key.
 TEST_F(MenuEventsTest, LobbyLinesTypedInOneGoWithTheReturnThatOpensTheBoxKeepEveryLetter)
 {
     chat.activate(640, 480, "data/fonts/arial.TTF");
@@ -913,21 +915,19 @@ TEST_F(MenuEventsTest, LobbyLinesTypedInOneGoWithTheReturnThatOpensTheBoxKeepEve
     ASSERT_EQ(menu.getPage(), Menu::kLobby);
     const char* lignes[] = {"Ready? Go!", "map 2, gg"};
     std::vector<std::string> envoyees;
-    for (const char* ligne : lignes) {
-        SCOPED_TRACE(ligne);
-        touche(SDLK_RETURN, true);
-        touche(SDLK_RETURN, false);
-        testsupport::pushTextAsTyped(ligne);
-        touche(SDLK_RETURN, true);
-        touche(SDLK_RETURN, false);
-        passe();
-        envoyees.push_back(ligne);
-        EXPECT_FALSE(chat.boxOpened());
-        std::vector<std::string> vues;
-        for (const message& m : chat.messages())
-            vues.push_back(m.msg);
-        EXPECT_EQ(vues, envoyees);
-    }
+    for (bool dUnCoup : {false, true})
+        for (const char* ligne : lignes) {
+            SCOPED_TRACE(std::string(ligne) + (dUnCoup ? ", typed at once" : ", typed fast"));
+            testsupport::pushChatLineAsTyped(ligne, dUnCoup);
+            passe();
+            envoyees.push_back(ligne);
+            EXPECT_FALSE(chat.boxOpened());
+            std::vector<std::string> vues;
+            for (const message& m : chat.messages())
+                vues.push_back(m.msg);
+            EXPECT_EQ(vues, envoyees);
+            EXPECT_EQ(chat.toSend().size(), envoyees.size());
+        }
     EXPECT_EQ(menu.getPage(), Menu::kLobby);
     online.activer(false);
 }

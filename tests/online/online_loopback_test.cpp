@@ -400,3 +400,76 @@ TEST_F(Loopback, BothSidesStayListedAcrossAStandstillLongerThanEverySilenceLimit
     }
     GTemps::setClock(nullptr);
 }
+
+// A finished chat line is sent at the send thread's next pass, whatever
+// comes after it: with the clock standing still (no period of the send
+// thread ever passes) a client's line reaches the host, and the host's
+// reaches the client within 300 ms of the clock (steps of 50 ms, each heard
+// by both sides), under the 400 ms period at which lines not yet
+// acknowledged go again.
+TEST_F(Loopback, AFinishedChatLineGoesAtTheNextSendPass)
+{
+    const int port = freeUdpPort();
+    ASSERT_GT(port, 0);
+    g_horlogeImmobile = 2000000;
+    GTemps::setClock(&horlogeImmobile);
+    {
+        Partie hote, client;
+        hote.ouvrir(true, "Hote", port);
+        ASSERT_TRUE(hote.o.erreur().empty()) << hote.o.erreur();
+        client.ouvrir(false, "Ann", port);
+        auto pas = [&](bool lesDeux) {
+            const unsigned h0 = hote.o.datagrammesTraites();
+            const unsigned c0 = client.o.datagrammesTraites();
+            g_horlogeImmobile += 50;
+            return attendre([&] {
+                return hote.o.datagrammesTraites() > h0 && (!lesDeux || client.o.datagrammesTraites() > c0);
+            });
+        };
+        for (int i = 0; i < 400 && !(hote.joueurs() == 2 && client.joueurs() == 2); ++i)
+            ASSERT_TRUE(pas(false));
+        ASSERT_EQ(hote.joueurs(), 2u);
+        ASSERT_EQ(client.joueurs(), 2u);
+        for (int i = 0; i < 30; ++i)
+            ASSERT_TRUE(pas(true));
+
+        // The clock stands still from here.
+        SDL_Event e{};
+        e.type = e.key.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_RETURN;
+        client.chat.openTextBox(client.id(), 0.5);
+        ASSERT_TRUE(client.chat.boxOpened());
+        for (char c : std::string("on my way")) {
+            SDL_Event l{};
+            l.type = l.key.type = SDL_KEYDOWN;
+            l.key.keysym.sym = SDLK_a;
+            l.key.keysym.unicode = static_cast<Uint16>(c);
+            client.chat.handleEvent(l);
+        }
+        SDL_Event r{};
+        r.type = r.key.type = SDL_KEYUP;
+        r.key.keysym.sym = SDLK_RETURN;
+        client.chat.handleEvent(r);
+        client.chat.handleEvent(e);
+        ASSERT_FALSE(client.chat.boxOpened());
+        EXPECT_TRUE(attendre([&] {
+            for (const message& m : hote.chat.messages())
+                if (m.user == client.id())
+                    return true;
+            return false;
+        })) << "the client's line waited for the send thread's period";
+
+        hote.chat.newMessage("see you there", 0);
+        const int ligneHote = hote.chat.messages().back().id;
+        const unsigned debut = g_horlogeImmobile;
+        bool recue = false;
+        while (!recue && g_horlogeImmobile - debut < 300) {
+            ASSERT_TRUE(pas(true));
+            recue = client.chat.possedeId(ligneHote, 0);
+        }
+        EXPECT_TRUE(recue) << "the host's line took longer than 300 ms of the clock";
+        client.o.fermer();
+        hote.o.fermer();
+    }
+    GTemps::setClock(nullptr);
+}

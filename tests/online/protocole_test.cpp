@@ -679,6 +679,136 @@ TEST(Protocole, AClientWhoseSilentHostAnswersAgainPlaysOnWithIt)
     EXPECT_FALSE(c.joueur(0)->deco);
 }
 
+// A host silent past the client's limit that then sends as before is the
+// client's host again once, for good: the record let go during the silence
+// goes quietly, and the host's new record stays for minutes. The game loop's
+// part (a leaving player's hero copy removed and its id marked -3 on the next
+// frame) is played after each send pass, as the game does it. The last case
+// is this side standing still itself, and the host's states waiting for it.
+TEST(Protocole, AHostHeardAgainAfterASilenceStaysTheHostForGood)
+{
+    const struct
+    {
+        unsigned silence;  // ms without a datagram from the host
+        bool arret;        // the client itself stood still that long
+    } cas[] = {{10500, false}, {12000, false}, {13500, false}, {20000, false}, {12000, true}};
+    for (const auto& k : cas) {
+        SCOPED_TRACE(std::to_string(k.silence) + (k.arret ? " ms of this side's standstill" : " ms of the host's silence"));
+        testsupport::CapturedErrors capture;
+        Cote c(false, "Bob");
+        c.o.playerList.front().id = 1;
+        c.o.setPlayerFound(true);
+        c.o.objectf.status = 1;
+        unsigned prochainEtat = c.now;
+        const auto etatHote = [&] {
+            if (c.now >= prochainEtat) {
+                c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
+                prochainEtat = c.now + 50;
+            }
+        };
+        const auto image = [&] {
+            for (player& p : c.o.playerList)
+                if (p.deco && p.id != -3)
+                    p.id = -3;
+        };
+        for (int i = 0; i < 100; ++i) {
+            c.now += 20;
+            etatHote();
+            c.passe();
+            image();
+        }
+        ASSERT_NE(c.joueur(0), nullptr);
+        if (k.arret) {
+            c.now += k.silence;
+            protocole::oublierArret(c.o, k.silence, c.now);
+        } else {
+            for (unsigned t = 0; t < k.silence; t += 20) {
+                c.now += 20;
+                c.passe();
+                image();
+            }
+        }
+        prochainEtat = c.now;
+        const unsigned retour = c.now;
+        int absences = 0;
+        while (c.now - retour < 180000) {
+            c.now += 20;
+            etatHote();
+            c.passe();
+            image();
+            if (c.now - retour >= 6000 && (c.now - retour) % 1000 < 20) {
+                const player* h = c.joueur(0);
+                if (h == nullptr || h->deco)
+                    ++absences;
+            }
+        }
+        const std::string log = capture.end();
+        const auto fois = [&log](const std::string& t) {
+            std::size_t n = 0;
+            for (std::size_t at = log.find(t); at != std::string::npos; at = log.find(t, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_LE(fois("the host answers again."), 1u) << log;
+        EXPECT_EQ(fois("server down."), fois("the host answers again.")) << log;
+        EXPECT_EQ(absences, 0) << "the host's record is kept from 6 s after its return on";
+        EXPECT_FALSE(c.o.seul);
+        if (k.arret) {
+            EXPECT_EQ(fois("server afk!"), 0u) << log;
+        }
+    }
+}
+
+// A side that stands still again and again (a host stopped 1.1 s of every
+// 1.2 s) forgives each standstill, but not without end: a player that died
+// meanwhile is let go once it has been silent kSilenceMax by the real clock,
+// on either side. One that still sends between the standstills stays.
+TEST(Protocole, APeerSilentThirtySecondsGoesWhateverThisSidesStandstills)
+{
+    const struct
+    {
+        bool hote;
+        unsigned arret, periode;  // this side stands still `arret` ms of every `periode`
+    } cas[] = {{true, 1100, 1200}, {true, 1500, 1550}, {false, 1100, 1200}, {false, 1500, 1550}};
+    for (const auto& k : cas) {
+        SCOPED_TRACE(std::string(k.hote ? "host" : "client") + " standing still " + std::to_string(k.arret) +
+                     " ms of every " + std::to_string(k.periode));
+        Cote c(k.hote, k.hote ? "Hote" : "Bob");
+        int mort = 0, vivant = -1;
+        if (k.hote) {
+            mort = c.rejoindre(1, "Ann");
+            vivant = c.rejoindre(2, "Cid");
+        } else {
+            c.o.playerList.front().id = 1;
+            c.o.setPlayerFound(true);
+            c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
+        }
+        ASSERT_NE(c.joueur(mort), nullptr);
+        const unsigned dernier = c.now;  // the dead one's last datagram
+        unsigned parti = 0;
+        while (c.now - dernier < 120000) {
+            c.now += k.arret;
+            protocole::oublierArret(c.o, k.arret, c.now);
+            for (unsigned t = 0; t < k.periode - k.arret; t += 20) {
+                if (vivant >= 0)
+                    c.recoit(fait(1, {{20, float(vivant)}}), client(2));
+                c.passe();
+                c.now += std::min(20u, k.periode - k.arret - t);
+            }
+            const player* p = c.joueur(mort);
+            if (parti == 0 && (p == nullptr || p->deco))
+                parti = c.now;
+        }
+        ASSERT_NE(parti, 0u) << "the dead player is never let go";
+        EXPECT_LE(parti - dernier, protocole::kSilenceMax + k.periode + 300);
+        EXPECT_GE(parti - dernier, protocole::kSilenceMax - 300) << "each standstill is still forgiven at first";
+        if (vivant >= 0) {
+            ASSERT_NE(c.joueur(vivant), nullptr);
+            EXPECT_FALSE(c.joueur(vivant)->deco) << "a player heard between the standstills stays";
+        }
+    }
+}
+
 // The host let this side go: its hero state brings back nothing, and the
 // host's states after it do not make it the host again.
 TEST(Protocole, AClientLetGoByItsHostStaysAloneWhateverTheHostSends)

@@ -37,6 +37,22 @@ inline void pushTextAsTyped(const char* text)
         pushCharAsTyped(*p);
 }
 
+// A chat line as SDL gives it: the Return that opens the box, the text and
+// the Return that sends it. Typed at once (a program typing, a paste), X's
+// client library takes the second Return, pressed within a couple of
+// milliseconds of the first one's release, for that key's repeat: SDL then
+// gives the first press, the text and the last release only.
+inline void pushChatLineAsTyped(const char* text, bool atOnce)
+{
+    pushKeyAsTyped(SDLK_RETURN, true, '\r');
+    if (!atOnce)
+        pushKeyAsTyped(SDLK_RETURN, false, '\r');
+    pushTextAsTyped(text);
+    if (!atOnce)
+        pushKeyAsTyped(SDLK_RETURN, true, '\r');
+    pushKeyAsTyped(SDLK_RETURN, false, '\r');
+}
+
 } // namespace testsupport
 
 #endif
