@@ -23,10 +23,32 @@ install_missing() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  local sudo=()
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# apt-get as root. Another package manager may hold apt's locks (a second
+# set-up at the same time, the machine's own update after its start): then
+# this waits for them, up to five minutes, saying so, instead of stopping.
+apt_get() {
+  local sudo=() out status waited=0 limit=300
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  while :; do
+    status=0
+    out=$("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=10 "$@" 2>&1) || status=$?
+    if [ "$status" -eq 0 ]; then
+      [ -n "$out" ] && printf '%s\n' "$out"
+      return 0
+    fi
+    if ! grep -q -e 'Could not get lock' -e 'Unable to lock' -e 'Unable to acquire the dpkg frontend lock' <<<"$out" ||
+       [ "$waited" -ge "$limit" ]; then
+      printf '%s\n' "$out" >&2
+      return "$status"
+    fi
+    [ "$waited" -eq 0 ] && echo "Another package manager holds apt's lock; waiting for it (up to $((limit / 60)) minutes)..."
+    sleep 5
+    waited=$((waited + 5))
+  done
 }
 
 build() {  # build DIR [cmake options...]

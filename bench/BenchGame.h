@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -25,17 +26,42 @@
 
 namespace bench {
 
+// True when the build's assembled runtime directory holds the data the
+// benchmarks load; otherwise says so on the error stream. A figure measured
+// without its textures or models would read as a speed-up.
+inline bool runtimeAssembled()
+{
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(ORVANE_RUNTIME_DIR) / "data";
+    std::error_code ec;
+    for (const char* f : {"red.jpg", "fonts", "maps", "models", "sounds"})
+        if (!fs::exists(data / f, ec)) {
+            std::cerr << "bench: " << (data / f).string()
+                      << " is missing: build the runtime directory first (cmake --build <build> --target runtime)"
+                      << std::endl;
+            return false;
+        }
+    return true;
+}
+
 // A new temporary folder named after tag, holding a copy of the runtime's
 // data/ and the settings of an 800 x 600 window, made the working directory.
-// Empty when it cannot be made or entered.
+// Empty when the runtime directory is not assembled, or the folder cannot be
+// made, filled or entered (each said on the error stream).
 inline std::string enterWorkDir(const std::string& tag)
 {
     namespace fs = std::filesystem;
+    if (!runtimeAssembled())
+        return {};
     std::string dir = (fs::temp_directory_path() / (tag + "-XXXXXX")).string();
     if (::mkdtemp(dir.data()) == nullptr)
         return {};
     std::error_code ec;
     fs::copy(fs::path(ORVANE_RUNTIME_DIR) / "data", fs::path(dir) / "data", fs::copy_options::recursive, ec);
+    if (ec) {
+        std::cerr << "bench: cannot copy the runtime's data to " << dir << ": " << ec.message() << std::endl;
+        return {};
+    }
     if (::chdir(dir.c_str()) != 0)
         return {};
     std::ofstream("settings.txt") << "800 600 0 0 0 0";
