@@ -404,11 +404,29 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
     if (hote ? s < 1 : (s < 0 || s == idPropre(o)))
         return;
     bool trouve = false;
-    for (player& p : o.playerList)
-        if (p.id == s) {
-            trouve = true;
-            entendu(p, now);
+    for (std::size_t i = 0; i < o.playerList.size(); ++i) {
+        player& p = o.playerList[i];
+        // Client: a player let go after a silence, whose record still waits
+        // for its removal, is heard again: the same record comes back (the
+        // game makes its hero copy again), so that a record is leaving or
+        // back, never both at once.
+        const bool revient = !hote && i > 0 && p.deco && !p.volontaire && !o.renvoye && p.idDepart == s &&
+                             (p.id == s || p.id == -3);
+        if (p.id != s && !revient)
+            continue;
+        trouve = true;
+        entendu(p, now);
+        if (revient) {
+            p.deco = false;
+            p.id = s;
+            if (s == 0) {
+                o.seul = false;
+                journal::Ligne() << "the host answers again.";
+            } else {
+                journal::Ligne() << "player " << s << " is back";
+            }
         }
+    }
     if (!trouve) {
         if (hote) {
             // Listed at once: the address joined with this id.
@@ -1039,16 +1057,6 @@ void envoiDuTour(Online& o, EtatEnvoi& e, unsigned now, bool hote, int moi, cons
     }
 }
 
-// Client: the host has a record that is not leaving (it was heard again
-// after a silence that let its earlier record go).
-bool hoteEntendu(const Online& o)
-{
-    for (std::size_t i = 1; i < o.playerList.size(); ++i)
-        if (o.playerList[i].serv && !o.playerList[i].deco && o.playerList[i].id == 0)
-            return true;
-    return false;
-}
-
 void retirerPartis(Online& o, EtatEnvoi& e, unsigned now, bool hote)
 {
     if (e.lastCheckDecos.passe(now, 300)) {
@@ -1062,13 +1070,10 @@ void retirerPartis(Online& o, EtatEnvoi& e, unsigned now, bool hote)
                         // leave report, or after a silence.
                         posterSysteme(o, p.name + (p.volontaire ? " has left the game(user)."
                                                                 : " has left the game(timeout)."));
-                    } else if (p.serv && !o.seul && !hoteEntendu(o)) {
+                    } else if (p.serv && !o.seul) {
                         // (The game loop may have set its id to -3 meanwhile.)
                         // Without the host nobody else is heard either: every
                         // other player goes too, and nothing more is sent.
-                        // A record of the host let go after a silence is only
-                        // removed when the host was heard again meanwhile: it
-                        // has a record of its own by now, and plays on.
                         journal::Ligne() << "server down.";
                         seRetrouverSeul(o, now, "Server down. You're alone.");
                     }

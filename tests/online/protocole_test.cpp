@@ -681,7 +681,8 @@ TEST(Protocole, AClientWhoseSilentHostAnswersAgainPlaysOnWithIt)
 
 // A host silent past the client's limit that then sends as before is the
 // client's host again once, for good: the record let go during the silence
-// goes quietly, and the host's new record stays for minutes. The game loop's
+// comes back if it is still there, or the host is listed again once it was
+// removed, and the host's record stays for minutes. The game loop's
 // part (a leaving player's hero copy removed and its id marked -3 on the next
 // frame) is played after each send pass, as the game does it. The last case
 // is this side standing still itself, and the host's states waiting for it.
@@ -706,10 +707,13 @@ TEST(Protocole, AHostHeardAgainAfterASilenceStaysTheHostForGood)
                 prochainEtat = c.now + 50;
             }
         };
+        int doubles = 0;  // passes with two records of the host
         const auto image = [&] {
             for (player& p : c.o.playerList)
                 if (p.deco && p.id != -3)
                     p.id = -3;
+            doubles += std::count_if(c.o.playerList.begin() + 1, c.o.playerList.end(),
+                                     [](const player& p) { return p.serv; }) > 1;
         };
         for (int i = 0; i < 100; ++i) {
             c.now += 20;
@@ -749,9 +753,10 @@ TEST(Protocole, AHostHeardAgainAfterASilenceStaysTheHostForGood)
                 ++n;
             return n;
         };
-        EXPECT_LE(fois("the host answers again."), 1u) << log;
-        EXPECT_EQ(fois("server down."), fois("the host answers again.")) << log;
+        EXPECT_EQ(fois("the host answers again."), k.arret ? 0u : 1u) << log;
+        EXPECT_LE(fois("server down."), 1u) << log;
         EXPECT_EQ(absences, 0) << "the host's record is kept from 6 s after its return on";
+        EXPECT_EQ(doubles, 0) << "the host's record is leaving or back, never both";
         EXPECT_FALSE(c.o.seul);
         if (k.arret) {
             EXPECT_EQ(fois("server afk!"), 0u) << log;
