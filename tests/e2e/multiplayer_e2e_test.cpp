@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace orvane::test;
 
@@ -56,6 +57,20 @@ TEST(MultiplayerE2E, JoinPlayChatAndTheHostLeaves)
     ASSERT_TRUE(client.keys({"Return", "h", "e", "l", "l", "o", "Return"}));
     EXPECT_TRUE(hote.waitForLine(Stream::Err, "Message reçu  ! (1) Cli: ", kSlow));
     EXPECT_EQ(hote.countLines(Stream::Err, "Message reçu  ! (1) Cli: hello"), 1) << hote.output(Stream::Err);
+
+    // Lines typed by a program with no delay at all, each in one run: X gives
+    // the game the opening Return's press and the closing one's release only,
+    // and every line still goes, whole, without waiting for the next one.
+    const char* vite[] = {"qwerty", "asdfgh", "zxcvbn", "poiuyt", "lkjhgf", "mnbvcx"};
+    for (const char* ligne : vite) {
+        std::vector<std::string> touches{"Return"};
+        for (const char* c = ligne; *c != '\0'; ++c)
+            touches.push_back(std::string(1, *c));
+        touches.push_back("Return");
+        ASSERT_TRUE(client.keys(touches, 0));
+        EXPECT_TRUE(hote.waitForLine(Stream::Err, std::string("Message reçu  ! (1) Cli: ") + ligne, kSlow))
+            << ligne << "\n" << client.output(Stream::Err);
+    }
 
     // The host goes away: the client is told and keeps running.
     hote.stop();

@@ -1085,9 +1085,9 @@ bool GameProcess::type(const std::string& text)
     return ok;
 }
 
-bool GameProcess::keys(const std::vector<std::string>& names)
+bool GameProcess::keys(const std::vector<std::string>& names, int delayMs)
 {
-    std::vector<std::string> args{"key", "--delay", "5"};
+    std::vector<std::string> args{"key", "--delay", std::to_string(delayMs)};
     args.insert(args.end(), names.begin(), names.end());
     const bool ok = prepareInput() && xdotool(args);
     releaseInputIfIdle();

@@ -153,12 +153,12 @@ public:
     bool keyUp(const std::string& name);
     // Types the text one character after the other.
     bool type(const std::string& text);
-    // Presses and releases each key in turn in one xdotool run, 5 ms apart,
-    // as a fast typist's keys arrive: the game often reads several of them in
-    // one go. (Closer, X and SDL merge or drop keys no typist could press:
-    // a release and a press of one key within 2 ms are taken for the
-    // keyboard's auto-repeat.)
-    bool keys(const std::vector<std::string>& names);
+    // Presses and releases each key in turn in one xdotool run, delayMs
+    // apart (5 ms: as a fast typist's keys arrive, the game often reading
+    // several of them in one go; 0: as a program types). Closer than 2 ms,
+    // X's client library takes a release and a press of one key for the
+    // keyboard's auto-repeat, and SDL drops both.
+    bool keys(const std::vector<std::string>& names, int delayMs = 5);
     // Pointer to window coordinates.
     bool mouseMove(int x, int y);
     // Pointer to window coordinates, then a press and release of button
