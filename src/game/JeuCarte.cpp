@@ -63,9 +63,11 @@ bool cleTerrain(const std::string& k) { return k == "case" || k == "ter_set" || 
 void Jeu::checkInfos()
 {
     std::vector<Info*> infos = *grille.getInfosCases();
-    infos.push_back(dialogue.getInfo());
+    Info* parole = dialogue.getInfo();
+    infos.push_back(parole);
 
     bool vu = false;
+    bool parDialogue = false;  // the dialogue asked for the last change of the frame
     std::string carte;
     Vector3D arrivee;
     double cap = -1;
@@ -83,6 +85,7 @@ void Jeu::checkInfos()
                     std::cerr << "change map notice without a destination; ignored" << std::endl;
                 } else if (checkDataPath(info->texte[1] + ".txt", "data/maps/", "change map")) {
                     vu = true;
+                    parDialogue = info == parole;
                     carte = info->texte[1];
                     arrivee = Vector3D(v[0], v[1], v[2]);
                     cap = v.size() > 3 ? v[3] : -1;
@@ -115,15 +118,20 @@ void Jeu::checkInfos()
         info->clear();
     }
     grille.killInfos();
+    const bool fadeLibre = fade.endFade() && fade.getBut().empty();
     if (vu) {
         m_nextmap = carte;
         m_nextdesti = arrivee;
         m_nextrotacamera = cap;
-        m_changementEnAttente = true;
     }
-    // A change asked for while another fade runs waits for its end: a dialogue
-    // posts its notice once, so it must not be lost.
-    if (m_changementEnAttente && fade.endFade() && fade.getBut().empty()) {
+    // A teleporter writes its notice on every frame the hero stands in it: a
+    // touch while a fade runs is not kept, so it sends the hero away only if
+    // he still stands there once the fade is over (a hero who walks on from
+    // his arrival across a way out during its fade-in stays). A dialogue
+    // writes its notice once: its change waits for the running fade's end.
+    if (vu && (fadeLibre || parDialogue))
+        m_changementEnAttente = true;
+    if (m_changementEnAttente && fadeLibre) {
         m_changementEnAttente = false;
         fade.startFade(0, 500, "rqmap");
     }

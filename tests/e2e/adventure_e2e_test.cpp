@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Back, AdventureChain,
     ::testing::Values(Passage{"bosquet3", 2, 4, "bosquet2", 10, 14, 1024, 768},
-                      Passage{"clairiere", 30, 3, "bosquet3", 26, 6.5, 1024, 768, 4},
-                      Passage{"arene", 3.5, 3.5, "clairiere", 1.7, 29.3, 1024, 768},
+                      Passage{"clairiere", 30, 3, "bosquet3", 25.5, 6.5, 1024, 768, 4},
+                      Passage{"arene", 3.5, 3.5, "clairiere", 26.5, 2.5, 1024, 768},
                       Passage{"sanctuaire", 17.5, 4, "arene", 35.5, 6, 1024, 768}));
 
 } // namespace

@@ -171,6 +171,53 @@ TEST_F(NoticesTest, TeleporterRoadFromTouchToTheNewMap)
     EXPECT_NE(lire("data/save/save1.txt").find("rego: data/maps/test/b"), std::string::npos);
 }
 
+// A hero who arrives inside a way out (or walks into one while the arrival
+// fades in) is taken through it only if he still stands in it when the
+// fade-in has ended; one who walked on out of it before stays, however long
+// he plays on, at any frame rate.
+TEST_F(NoticesTest, AWayOutTouchedDuringTheFadeInSendsOnlyAHeroStillInItAtItsEnd)
+{
+    gametest::Enregistrement tp{"teleporteur", &makeObjet<gametest::Teleporteur>};
+    dir.write("data/maps/test/a.txt",
+              gametest::carte("@ settings: world: 1\n@ heros: id: 1 x: 2 y: 2 z: 1\n"
+                              "@ teleporteur: id: 7 x: 8 y: 8 z: 1 t: 0.5 block: 0\n"));
+    const struct
+    {
+        unsigned pas;  // ms a frame: 20, 66 and 200 frames a second
+        bool reste;    // he stays in the way out
+    } cas[] = {{50, false}, {15, false}, {5, false}, {50, true}, {15, true}, {5, true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::to_string(c.pas) + " ms a frame, " + (c.reste ? "staying in it" : "walking on"));
+        jouer();
+        // He lands inside the way out; the arrival fades in.
+        changer("data/maps/test/a", Vector3D(8, 8, 1), -1);
+        ASSERT_EQ(jeu.fade.getBut(), "remap");
+        ASSERT_EQ(jeu.objets.size(), 1u);
+        jeu.objets[0]->destimap = "data/maps/test/b";
+        jeu.objets[0]->destination = Vector3D(4, 4, 1);
+        // A quarter of the fade-in later he has walked on, far from it.
+        const int avant = static_cast<int>(std::ceil(125.0 / c.pas));
+        frames(avant, c.pas);
+        ASSERT_EQ(jeu.map, "data/maps/test/a");
+        ASSERT_EQ(jeu.fade.getBut(), "remap") << "the fade-in is already over";
+        if (!c.reste)
+            hero->setPos(Vector3D(2, 2, 1));
+        // Two seconds on: the fade-in (some 650 ms) is long over.
+        for (int t = 0; t < 2000 && jeu.map == "data/maps/test/a"; t += static_cast<int>(c.pas)) {
+            if (!c.reste)
+                hero->setPos(Vector3D(2, 2, 1));
+            frames(1, c.pas);
+        }
+        EXPECT_EQ(jeu.map, c.reste ? "data/maps/test/b" : "data/maps/test/a");
+        if (c.reste) {
+            EXPECT_EQ(hero->getPos().X, 4);
+        }
+        testsupport::CapturedErrors capture;
+        jeu.terminer();
+        capture.end();
+    }
+}
+
 TEST_F(NoticesTest, MalformedChangesAreIgnored)
 {
     jouer();

@@ -25,7 +25,9 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1422,6 +1424,172 @@ TEST_P(AdventureRoutesAtRates, NoBlowReachesAHeroStandingWhereHeArrives)
     }
 }
 
+// A player's walks from where a way into a map of the adventure puts him:
+// to the map's middle, and to each of its ways out, from in front of the
+// way's gateway. Each walk is a straight line, as one walks on a first visit
+// (he jumps when something stops him); the hero has hearts to spare, since
+// the walks are about where they lead, not about the fights on the way.
+struct AdventurePlan
+{
+    const char* map;
+    Vector3D middle;
+    // Per way out (the map its teleporter leads to): the places in front of
+    // its gateway he walks to before he steps in; open: nothing to win or
+    // open stands in the way at the start.
+    struct Front
+    {
+        const char* to;
+        std::vector<Vector3D> path;
+        bool open;
+    };
+    std::vector<Front> fronts;
+};
+
+const std::vector<AdventurePlan>& adventurePlans()
+{
+    static const std::vector<AdventurePlan> plans = {
+        // The gateway to the wood stands behind the door the well lifts.
+        {"bosquet2", {12.5, 12.5, 1}, {{"bosquet3", {{20.5, 22.7, 1}}, false}}},
+        {"bosquet3", {15, 17, 1}, {{"bosquet2", {{4.5, 5.5, 1}}, true}, {"clairiere", {{26.5, 5, 1}}, true}}},
+        {"clairiere", {16, 16, 1}, {{"bosquet3", {{27.5, 3, 1}}, true}, {"arene", {{4.5, 26, 1}}, true}}},
+        // (The middle of its west half: the king sleeps in the middle.) The
+        // gateway to the shrine opens once the king is beaten.
+        {"arene", {12, 16, 1}, {{"clairiere", {{6, 6, 1}}, true}, {"sanctuaire", {{32, 3.5, 1}}, false}}},
+        {"sanctuaire",
+         {10, 13, 1},
+         {{"bosquet2", {{13, 17, 1}, {10, 17.5, 1}}, true}, {"arene", {{15.5, 4, 1}}, true}}},
+    };
+    return plans;
+}
+
+// The ways out of map, as its file gives them: the teleporters that lead to
+// another map of the adventure, and where they stand.
+std::vector<std::pair<std::string, Vector3D>> adventureWaysOut(const std::string& map)
+{
+    std::vector<std::pair<std::string, Vector3D>> v;
+    std::ifstream in(kContent / "maps/adventure" / (map + ".txt"));
+    std::vector<std::string> t;
+    for (std::string s; in >> s;)
+        t.push_back(s);
+    t.push_back("@");
+    std::string record, destination;
+    Vector3D pos;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] == "@") {
+            if (record == "teleporteur:" && destination.rfind(kDossier, 0) == 0)
+                v.emplace_back(destination.substr(kDossier.size()), pos);
+            record = t[i + 1];
+            destination.clear();
+            pos = Vector3D();
+        } else if (t[i] == "destination:") {
+            destination = t[i + 1];
+        } else if (record == "teleporteur:" && (t[i] == "x:" || t[i] == "y:" || t[i] == "z:")) {
+            (t[i] == "x:" ? pos.X : t[i] == "y:" ? pos.Y : pos.Z) = std::stod(t[i + 1]);
+        }
+    }
+    return v;
+}
+
+// One way into one map at one frame rate.
+class AdventureWalksAtRates : public AdventureRoutes,
+                              public ::testing::WithParamInterface<std::tuple<unsigned, std::size_t>>
+{
+protected:
+    AdventureWalksAtRates() { pas = 1000 / std::get<0>(GetParam()); }
+};
+
+std::string nomMarche(const ::testing::TestParamInfo<std::tuple<unsigned, std::size_t>>& i)
+{
+    static const std::vector<AdventureLanding> v = adventureLandings();
+    const std::size_t k = std::get<1>(i.param);
+    if (k >= v.size())
+        return "landing" + std::to_string(k) + "_" + std::to_string(std::get<0>(i.param)) + "fps";
+    return v[k].map + (v[k].from.empty() ? std::string("_start") : "_from_" + v[k].from) + "_" +
+           std::to_string(std::get<0>(i.param)) + "fps";
+}
+
+// From every way into a map of the adventure (each teleporter's arrival,
+// each start point), the hero walks to the map's middle and stays there,
+// and walks into each way out: he is never taken to a map he did not walk
+// into, and each open way he walks into takes him where it leads.
+TEST_P(AdventureWalksAtRates, FromEveryWayInOnlyTheWayOutHeWalksIntoTakesHimAway)
+{
+    const std::vector<AdventureLanding> arrivees = adventureLandings();
+    // 9 teleporters between the five maps, and their five start points.
+    ASSERT_EQ(arrivees.size(), 14u);
+    const AdventureLanding& a = arrivees[std::get<1>(GetParam())];
+    const auto plan = std::find_if(adventurePlans().begin(), adventurePlans().end(),
+                                   [&](const AdventurePlan& p) { return a.map == p.map; });
+    ASSERT_NE(plan, adventurePlans().end()) << a.map;
+    const std::vector<std::pair<std::string, Vector3D>> sorties = adventureWaysOut(a.map);
+    ASSERT_EQ(sorties.size(), plan->fronts.size()) << "the ways out of " << a.map << " changed";
+
+    struct Marche
+    {
+        std::string vers;  // "": the middle
+        std::vector<Vector3D> points;
+        bool ouverte = true;
+    };
+    std::vector<Marche> marches = {{"", {plan->middle}}};
+    for (const auto& [vers, ou] : sorties) {
+        const auto f = std::find_if(plan->fronts.begin(), plan->fronts.end(),
+                                    [&](const AdventurePlan::Front& x) { return vers == x.to; });
+        ASSERT_NE(f, plan->fronts.end()) << "a way out of " << a.map << " to " << vers;
+        std::vector<Vector3D> chemin = f->path;
+        chemin.push_back(ou);
+        marches.push_back({vers, chemin, f->open});
+    }
+    for (const Marche& m : marches) {
+        const std::string ou = a.map + (a.from.empty() ? " from its start point" : " from " + a.from) + " to " +
+                               (m.vers.empty() ? "the middle" : "the way to " + m.vers);
+        SCOPED_TRACE(ou);
+        std::srand(2024);
+        auto play = std::make_unique<Play>(kDossier + a.map, "adventure", true);
+        play->pas = pas;
+        if (!a.from.empty()) {
+            ::testing::internal::CaptureStderr();
+            play->jeu.rq(kDossier + a.map, a.pos, a.heading);
+            ::testing::internal::GetCapturedStderr();
+        }
+        // The arena's way in from the shrine lies behind the gate that the
+        // beaten king's button breaks: a hero who comes from there found it
+        // broken.
+        if (a.map == "arene" && a.from == "sanctuaire") {
+            Objet* porte = play->jeu.repertoire.getObj(55);
+            ASSERT_NE(porte, nullptr);
+            porte->activer(false);
+        }
+        Player j(*play);
+        ASSERT_EQ(play->jeu.map, kDossier + a.map);
+        j.hero()->setVie(60);
+        const double vie = j.hero()->getVie();
+        j.done = [&] { return play->jeu.map != kDossier + a.map; };
+        ::testing::internal::CaptureStderr();
+        // (A closed way stops him soon: he is not kept at its door for long.)
+        for (const Vector3D& p : m.points)
+            j.walk(p.X, p.Y, 0.3, false, m.ouverte ? 1200 : 500);
+        const Vector3D fin = j.pos();
+        // The fade-out and the change, or his standing there.
+        j.wait(m.vers.empty() ? 30 : 70);
+        ::testing::internal::GetCapturedStderr();
+        const std::string carte = play->jeu.map.substr(std::min(play->jeu.map.size(), kDossier.size()));
+        if (m.vers.empty()) {
+            EXPECT_EQ(carte, a.map) << "walking to the middle took the hero away, last seen at " << fin.X << " "
+                                    << fin.Y;
+            EXPECT_LT(std::hypot(fin.X - m.points[0].X, fin.Y - m.points[0].Y), 1.0)
+                << "the hero stopped at " << fin.X << " " << fin.Y;
+        } else if (carte != a.map) {
+            EXPECT_EQ(carte, m.vers) << "walking into the way to " << m.vers << " took the hero elsewhere";
+        } else {
+            EXPECT_FALSE(m.ouverte) << "the open way to " << m.vers << " took the hero nowhere; he stopped at "
+                                    << fin.X << " " << fin.Y << " " << fin.Z;
+        }
+        if (j.trace)
+            std::cout << ou << ": in " << carte << " after " << j.frames << " frames, " << vie - j.hero()->getVie()
+                      << " hearts lost, " << j.deaths << " deaths" << std::endl;
+    }
+}
+
 // The spell bar after Continue: a save keeps which spells the hero owns,
 // not when one was last cast, so a spell he comes back with is ready at
 // once and no wait stands above its icon, whether the Continue is the
@@ -1488,5 +1656,8 @@ TEST_F(AdventureRoutes, ASpellComesBackFromTheSaveReadyAndOnlyACastCoolsItDown)
 // (66: frames of 15 ms, one step each)
 INSTANTIATE_TEST_SUITE_P(Rates, AdventureRoutesAtRates, ::testing::Values(20u, 66u, 200u), nomCadence);
 INSTANTIATE_TEST_SUITE_P(Rates, KingFightAtRates, ::testing::Values(12u, 20u, 66u, 200u), nomCadence);
+INSTANTIATE_TEST_SUITE_P(Rates, AdventureWalksAtRates,
+                         ::testing::Combine(::testing::Values(20u, 66u, 200u), ::testing::Range<std::size_t>(0, 14)),
+                         nomMarche);
 
 } // namespace
