@@ -675,7 +675,10 @@ void Grille::adjustCam(Camera* cam, double ft)
     // the player turned it. The pitches tried look level or from above: from
     // below, the eye would go under the floor.)
     if (entiere <= maximum && distanceLibre(cam, dis_cours, bute) < entiere - 1e-9) {
-        constexpr double kBetaHaut = 80, kBetaBas = 0, kEcart = 10;
+        // No higher than 50 degrees: from nearer overhead, under a ledge
+        // just above him, the picture was the top of his head; from the side
+        // or another heading he is seen whole.
+        constexpr double kBetaHaut = 50, kBetaBas = 0, kEcart = 10;
         constexpr double kEcartLacet = 20;
         bool trouve = false;
         const auto parInclinaison = [&] {
@@ -821,14 +824,23 @@ double Grille::limiteSolides(Camera* cam)
     };
 
     double limite = distance;
+    std::vector<std::pair<Vector3D, Vector3D>> dessinees;
     forEachField(&ligne, [&](FieldCollision* field) {
         for (Objet* e : field->insts()) {
             if (!cache(e))
                 continue;
             const Vector3D t = e->getTailleCol();
             const Vector3D p = e->getPos();
-            const double entree =
+            double entree =
                 entreeDansBoite(tete, u, Vector3D(p.X - t.X, p.Y - t.Y, p.Z), Vector3D(p.X + t.X, p.Y + t.Y, p.Z + 2 * t.Z));
+            // What is drawn past the box (a gate's posts) hides the hero too.
+            dessinees.clear();
+            e->boitesDessinees(dessinees);
+            for (const auto& b : dessinees) {
+                const double d = entreeDansBoite(tete, u, b.first, b.second);
+                if (d > 0 && (entree <= 0 || d < entree))
+                    entree = d;
+            }
             // A head inside a solid box (a hero hanging from a ledge) leaves
             // it to the walk: from there no eye on the line sees past it.
             const bool corps = e->getGenre() == Objet::Genre::Monstre || e->getGenre() == Objet::Genre::Kingslime;

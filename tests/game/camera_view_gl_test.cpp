@@ -223,7 +223,7 @@ void tournerCamera(double degres)
     ASSERT_EQ(SDL_PushEvent(&e), 0);
 }
 
-// The same places played at 20 and at 200 frames a second: the eye settles
+// The same places played at 10, 20 and 200 frames a second: the eye settles
 // alike.
 class CameraViewGlRates : public CameraViewGl, public ::testing::WithParamInterface<unsigned>
 {
@@ -231,6 +231,71 @@ protected:
     unsigned pas() const { return 1000 / GetParam(); }
     int frames(int ms) const { return std::max(1, ms / static_cast<int>(pas())); }
 };
+
+// The heading the eye looks from, in degrees, as the picture shows it: from
+// the eye's place round the point it looks at.
+double capVue(const Camera& c)
+{
+    const Vector3D d = c.getPos() - c.getTarget();
+    return std::atan2(d.Y, d.X) * 180 / M_PI;
+}
+
+// How high above the point looked at the eye stands, in degrees.
+double hauteurVue(const Camera& c)
+{
+    const Vector3D d = c.getPos() - c.getTarget();
+    return std::atan2(d.Z, std::hypot(d.X, d.Y)) * 180 / M_PI;
+}
+
+double ecartCap(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
+
+// A view turning by itself goes no faster than a full turn a second.
+constexpr double kTourParMs = 360.0 / 1000;
+
+// Places where the player turns round on the spot with the mouse, a stop
+// between turns: the hero is seen whole from every heading, and from the
+// side, not from overhead, where a ledge or a roof is right above him.
+struct TourSurPlace
+{
+    const char* niveau;
+    const char* quoi;
+    Vector3D heros;
+    int caps;  // turns in a full turn
+};
+
+const TourSurPlace kToursSurPlace[] = {
+    // Between the well, the gate and plank 51: every player uses the well.
+    {"adventure/bosquet2", "the grove's well, east side", Vector3D(19.74, 21.98, 1), 8},
+    // On the ground under the top of the Tower's first flight.
+    {"challenge/4.Tower", "the Tower's ground under the first flight's top", Vector3D(15.6, 18.6, 1), 15},
+};
+
+TEST_P(CameraViewGlRates, TheHeroIsSeenWholeTurningRoundOnTheSpot)
+{
+    for (const TourSurPlace& t : kToursSurPlace) {
+        SCOPED_TRACE(std::string(t.niveau) + ": " + t.quoi);
+        Vue vue(std::string("data/maps/") + t.niveau);
+        vue.finirMouvementDOuverture(pas());
+        Objet* hero = vue.jeu.heros();
+        ASSERT_NE(hero, nullptr);
+        hero->setPos(t.heros);
+        vue.jeu.camera.setAlpha(0);
+        vue.jeu.camera.setBeta(27);
+        for (int i = 0; i < frames(1000); ++i)
+            vue.frame(pas());
+        ASSERT_LT((hero->getPos() - t.heros).length(), 0.3) << "the hero did not stand where the player does";
+        for (int k = 0; k < t.caps; ++k) {
+            tournerCamera(360.0 / t.caps);
+            vue.frame(pas());
+            const std::string cap = "heading " + std::to_string(static_cast<int>(vue.jeu.camera.getAlpha()));
+            attendreEntier(vue.pixelsDuHeros(), cap + ", the turn's first frame");
+            for (int i = 0; i < frames(600); ++i)
+                vue.frame(pas());
+            attendreEntier(vue.pixelsDuHeros(), cap);
+            EXPECT_LT(hauteurVue(vue.jeu.camera), 60) << cap << ": the view looks down on the top of his head";
+        }
+    }
+}
 
 // The wood's tree at (8, 4): the hero walks back (S) from (13, 4), the view
 // behind him to the west, until its trunk stops him; its leaves hang just
@@ -281,9 +346,9 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenOnTheFirstFrameOfTheArenasArrival)
     capture.end();
     g_now += pas();
     attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the arrival's first frame");
-    for (int i = 0; i < frames(1500); ++i) {
+    for (int i = 0; i < frames(3000); ++i) {
         vue.frame(pas());
-        if (i % frames(100) == 0)
+        if (i < 10 || i % frames(100) == 0)
             attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the arrival, " + std::to_string(i * pas()) + " ms on");
     }
 }
@@ -315,7 +380,7 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenTurningRoundOnTheTowersFirstFlight)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cadences, CameraViewGlRates, ::testing::Values(20u, 200u),
+INSTANTIATE_TEST_SUITE_P(Cadences, CameraViewGlRates, ::testing::Values(10u, 20u, 200u),
                          [](const ::testing::TestParamInfo<unsigned>& i) { return std::to_string(i.param) + "fps"; });
 
 } // namespace
