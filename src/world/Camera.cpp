@@ -39,15 +39,17 @@ void Camera::iniPos()
         m_alpha = m_cible->getRZ();
     }
     const double beta = getBetaVue();
-    const double a = m_alpha * kDeg;
-    const double av = getAlphaVue() * kDeg;
+    // The keys, the ground direction and the aim follow the yaw the picture
+    // is seen from, whichever the collision pass took.
+    const double a = getAlphaVue() * kDeg;
+    const double av = a;
     const double b = beta * kDeg;
     const double flat = std::sin((90.0 - beta) * kDeg);
     m_position = m_target + Vector3D(std::cos(av) * flat, std::sin(av) * flat, std::sin(b)) * m_distance;
     m_directeur = Vector3D(-std::cos(a), -std::sin(a), 0);
 
     if (!ledge) {
-        const double h = m_alpha;
+        const double h = getAlphaVue();
         if (m_cible->specificBool(8)) {
             m_cible->setRZ(h);
         } else {
@@ -72,7 +74,7 @@ void Camera::iniPos()
                 m_cible->setRZ(heading);
         }
     }
-    m_cible->m_alpha = m_alpha;
+    m_cible->m_alpha = getAlphaVue();
     m_cible->setDirecteur(m_directeur);
 }
 
@@ -121,6 +123,7 @@ void Camera::retenirVue()
 {
     m_vueRetenue = true;
     m_alphaRetenu = getAlphaVue();
+    m_alphaJoueurRetenu = m_alpha;
     m_betaRetenu = getBetaVue();
 }
 

@@ -30,6 +30,10 @@ class Camera
 public:
     static constexpr double kDistance = 3.8;
     static constexpr double kMaxZoom = 14.9;
+    // How fast the view turns round the followed object by itself (when the
+    // collision pass takes another yaw or gives the player's back): degrees
+    // per 15 ms step, 300 a second.
+    static constexpr double kAllureTour = 4.5;
 
     Camera();
     ~Camera();
@@ -55,7 +59,7 @@ public:
     // The yaw the eye stands at: the player's, turned by the collision pass
     // when from no pitch at the player's yaw the followed object could be
     // seen whole (his back to a tree's trunk under its leaves). The movement
-    // keys keep following the player's yaw.
+    // keys follow this yaw: they move the object relative to the picture.
     double getAlphaVue() const { return m_alpha + m_ecartVue; }
     double getEcartVue() const { return m_ecartVue; }
     void setEcartVue(double e) { m_ecartVue = e; }
@@ -66,6 +70,10 @@ public:
     bool vueTournee() const;
     void retenirVue();
     void oublierVue() { m_vueRetenue = false; }
+    bool vueRetenue() const { return m_vueRetenue; }
+    // The view's yaw and the player's when the view was last settled.
+    double getAlphaRetenu() const { return m_alphaRetenu; }
+    double getAlphaJoueurRetenu() const { return m_alphaJoueurRetenu; }
     // The shortest distance from which the followed object's whole body is
     // in the view, the eye at the pitch beta and the present view yaw; more than
     // the maximum distance when none up to it is.
@@ -120,6 +128,7 @@ private:
     bool m_vueRetenue = false;
     double m_alphaRetenu = 0;
     double m_betaRetenu = 0;
+    double m_alphaJoueurRetenu = 0;
 };
 
 #endif

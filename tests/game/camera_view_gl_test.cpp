@@ -299,36 +299,83 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenWholeTurningRoundOnTheSpot)
 
 // The wood's tree at (8, 4): the hero walks back (S) from (13, 4), the view
 // behind him to the west, until its trunk stops him; its leaves hang just
-// over his head, the trunk is right behind it.
+// over his head, the trunk is right behind it. He walks out (W) and back in,
+// and the player turns the mouse there: the view never jumps, the hero is
+// seen whole at every stop, and W takes him away from the eye.
 TEST_P(CameraViewGlRates, TheHeroIsSeenWithHisBackToTheWoodsTreeTrunk)
 {
     Vue vue("data/maps/adventure/bosquet3");
     vue.finirMouvementDOuverture(pas());
     Objet* hero = vue.jeu.heros();
     ASSERT_NE(hero, nullptr);
+    const Camera& camera = vue.jeu.camera;
     hero->setPos(Vector3D(13, 4, 1));
     vue.jeu.camera.setAlpha(180);
     vue.jeu.camera.setBeta(27);
     for (int i = 0; i < frames(300); ++i)
         vue.frame(pas());
-    toucheCamera(SDLK_s, true);
-    Vector3D avant = hero->getPos();
-    int immobile = 0;
-    for (int i = 0; i < frames(10000) && immobile < frames(300); ++i) {
+    // One frame with the mouse turned by `souris` degrees: the view turns by
+    // no more than that and, by itself, a turn's pace.
+    double cap = capVue(camera);
+    const auto image = [&](double souris, const std::string& ou) {
         vue.frame(pas());
-        immobile = (hero->getPos() - avant).length() < 1e-6 ? immobile + 1 : 0;
-        avant = hero->getPos();
-    }
-    // Still held, as the player holds it.
-    const Vector3D p = hero->getPos();
-    ASSERT_NEAR(p.X, 8.72, 0.1) << "the trunk did not stop the hero where a player meets it";
-    ASSERT_NEAR(p.Y, 4.02, 0.1);
-    attendreEntier(vue.pixelsDuHeros(), "back to the trunk");
+        const double nouveau = capVue(camera);
+        EXPECT_LE(ecartCap(nouveau, cap), std::fabs(souris) + kTourParMs * pas() + 1e-6)
+            << ou << ": the view jumps from heading " << cap << " to " << nouveau;
+        cap = nouveau;
+    };
+    // Walks with one key held until the hero stops (or for ms); pres is
+    // where he came nearest the trunk.
+    Vector3D pres = hero->getPos();
+    const auto marcher = [&](SDLKey k, int ms, const std::string& ou) {
+        toucheCamera(k, true);
+        Vector3D avant = hero->getPos();
+        int immobile = 0;
+        for (int i = 0; i < frames(ms) && immobile < frames(300); ++i) {
+            const Vector3D oeil = camera.getPos();
+            image(0, ou);
+            const Vector3D pas = hero->getPos() - avant;
+            immobile = pas.length() < 1e-6 ? immobile + 1 : 0;
+            const Vector3D ici = hero->getPos();
+            if (std::hypot(ici.X - 8, ici.Y - 4) < std::hypot(pres.X - 8, pres.Y - 4))
+                pres = ici;
+            if (k == SDLK_w && std::hypot(pas.X, pas.Y) > 1e-3) {
+                // Away from the eye, as the picture shows it.
+                const Vector3D loin = avant - oeil;
+                const double c = (pas.X * loin.X + pas.Y * loin.Y) / std::hypot(pas.X, pas.Y) / std::hypot(loin.X, loin.Y);
+                EXPECT_GT(c, 0.7) << ou << ": W does not move the hero away from the eye (cosine " << c << ")";
+            }
+            avant = hero->getPos();
+        }
+        toucheCamera(k, false);
+        image(0, ou);
+    };
+    marcher(SDLK_s, 4000, "walking back to the trunk");
+    // (Walking towards the eye as the view turns round him, the hero may
+    // slip past the trunk; he meets it first.)
+    EXPECT_LT(std::hypot(pres.X - 8, pres.Y - 4), 1.0) << "the hero did not come to the trunk";
     for (int i = 0; i < frames(500); ++i)
-        vue.frame(pas());
-    attendreEntier(vue.pixelsDuHeros(), "back to the trunk, half a second on");
-    toucheCamera(SDLK_s, false);
-    vue.frame(pas());
+        image(0, "back to the trunk");
+    attendreEntier(vue.pixelsDuHeros(), "back to the trunk");
+    for (int aller = 0; aller < 2; ++aller) {
+        marcher(SDLK_w, 1500, "walking out from the trunk");
+        for (int i = 0; i < frames(500); ++i)
+            image(0, "out from the trunk");
+        attendreEntier(vue.pixelsDuHeros(), "out from the trunk");
+        marcher(SDLK_s, 3000, "walking back into the trunk");
+        for (int i = 0; i < frames(500); ++i)
+            image(0, "back at the trunk");
+        attendreEntier(vue.pixelsDuHeros(), "back at the trunk");
+    }
+    // The mouse turned there, a stop after each eighth of a turn.
+    for (int k = 0; k < 8; ++k) {
+        tournerCamera(45);
+        image(45, "turning at the trunk");
+        for (int i = 0; i < frames(600); ++i)
+            image(0, "turned at the trunk");
+        attendreEntier(vue.pixelsDuHeros(), "turned at the trunk, heading " + std::to_string(capVue(camera)));
+    }
+    marcher(SDLK_w, 1000, "walking away from the trunk, the view turned");
 }
 
 // The arena's arrival from the shrine (35.5, 6), the view east, the plank
