@@ -400,6 +400,28 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenOnTheFirstFrameOfTheArenasArrival)
     }
 }
 
+// The shrine's first entry, after the king: the arrival's caption types
+// while the view looks into the shrine; the hero is seen whole under it.
+TEST_P(CameraViewGlRates, TheHeroIsSeenUnderTheShrinesFirstCaption)
+{
+    Vue vue("data/maps/adventure/arene", "adventure");
+    for (int i = 0; i < frames(300); ++i)
+        vue.frame(pas());
+    testsupport::CapturedErrors capture;
+    vue.jeu.rq("data/maps/adventure/sanctuaire", Vector3D(10, 4, 2), 270);
+    capture.end();
+    g_now += pas();
+    attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the shrine's first frame");
+    bool legende = false;
+    for (int i = 0; i < frames(8000); ++i) {
+        vue.frame(pas());
+        legende = legende || vue.jeu.camera.getQuest().questactive;
+        if (i < 10 || i % frames(100) == 0)
+            attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the shrine, " + std::to_string(i * pas()) + " ms on");
+    }
+    EXPECT_TRUE(legende) << "the shrine's first caption did not move the view";
+}
+
 // The Tower's first flight: the hero on its top ledge, his back to the
 // tower, whose wall pulls the eye in and up; the player turns round to look
 // up the flight, and the eye, free again, backs out.
