@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kDeg = M_PI / 180.0;
 constexpr double kMinDistance = 0.15;
-constexpr double kLookHeight = 1.5;
 
 void lookAt(const Vector3D& eye, const Vector3D& at)
 {
@@ -33,7 +32,7 @@ void Camera::iniPos()
     if (quest.questactive || !m_cible)
         return;
     const bool ledge = m_cible->getType() == "heros" && m_cible->specificBool(17) && !m_cible->getFly();
-    m_target = m_cible->getPos() + Vector3D(0, 0, kLookHeight);
+    m_target = m_cible->getPos() + Vector3D(0, 0, m_hauteurVisee);
     if (ledge) {
         m_beta = 30;
         m_alpha = m_cible->getRZ();
@@ -92,7 +91,7 @@ double Camera::distanceVueEntiere(double beta) const
     const Vector3D droite(-std::sin(a), std::cos(a), 0);
     const Vector3D haut(-std::cos(a) * std::sin(b), -std::sin(a) * std::sin(b), std::cos(b));
     const Vector3D p = m_cible->getPos(), t = m_cible->getTaille();
-    const Vector3D cible = p + Vector3D(0, 0, kLookHeight);
+    const Vector3D cible = p + Vector3D(0, 0, m_hauteurVisee);
     const double r = std::max(t.X, t.Y);
     const auto scal = [](const Vector3D& u, const Vector3D& v) { return u.X * v.X + u.Y * v.Y + u.Z * v.Z; };
     for (double d = 0.3; d <= m_distance_max + 1e-9; d += 0.1) {
@@ -109,6 +108,17 @@ double Camera::distanceVueEntiere(double beta) const
             return d;
     }
     return depasse;
+}
+
+void Camera::viserBas(bool bas, double ft)
+{
+    const double voulue = bas ? kHauteurViseeBasse : kHauteurVisee;
+    if (!m_vueRetenue) {
+        m_hauteurVisee = voulue;
+        return;
+    }
+    const double pas = 0.2 * std::max(ft, 0.0);
+    m_hauteurVisee += std::clamp(voulue - m_hauteurVisee, -pas, pas);
 }
 
 bool Camera::vueTournee() const

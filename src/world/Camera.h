@@ -34,6 +34,11 @@ public:
     // collision pass takes another yaw or gives the player's back): degrees
     // per 15 ms step, 300 a second.
     static constexpr double kAllureTour = 4.5;
+    // The height above the followed object's base that the view looks at:
+    // its head, or its middle while a caption box covers the picture's lower
+    // third, so that the object stands above the box.
+    static constexpr double kHauteurVisee = 1.5;
+    static constexpr double kHauteurViseeBasse = 0.4;
 
     Camera();
     ~Camera();
@@ -71,6 +76,10 @@ public:
     void retenirVue();
     void oublierVue() { m_vueRetenue = false; }
     bool vueRetenue() const { return m_vueRetenue; }
+    // Looks lower (bas) or at the head again, by 0.2 a 15 ms step (ft), at
+    // once on a map's first frame.
+    void viserBas(bool bas, double ft);
+    double getHauteurVisee() const { return m_hauteurVisee; }
     // The view's yaw and the player's when the view was last settled.
     double getAlphaRetenu() const { return m_alphaRetenu; }
     double getAlphaJoueurRetenu() const { return m_alphaJoueurRetenu; }
@@ -129,6 +138,7 @@ private:
     double m_alphaRetenu = 0;
     double m_betaRetenu = 0;
     double m_alphaJoueurRetenu = 0;
+    double m_hauteurVisee = kHauteurVisee;
 };
 
 #endif

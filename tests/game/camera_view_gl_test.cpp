@@ -378,9 +378,26 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenWithHisBackToTheWoodsTreeTrunk)
     marcher(SDLK_w, 1000, "walking away from the trunk, the view turned");
 }
 
-// The arena's arrival from the shrine (35.5, 6), the view east, the plank
-// wall ahead: on the first frame the eye stands where this map wants it,
-// not where the shrine's gateway had pulled it in.
+// Where a point stands in the picture, from its bottom (0) to its top (1),
+// by the game's projection (70 degrees high) from the camera's eye.
+double hauteurDansImage(const Camera& c, const Vector3D& p)
+{
+    Vector3D avant = c.getTarget() - c.getPos();
+    avant = avant / avant.length();
+    const Vector3D droite = Vector3D(avant.Y, -avant.X, 0) / std::hypot(avant.X, avant.Y);
+    const Vector3D haut(droite.Y * avant.Z - droite.Z * avant.Y, droite.Z * avant.X - droite.X * avant.Z,
+                        droite.X * avant.Y - droite.Y * avant.X);
+    const Vector3D v = p - c.getPos();
+    const double z = v.X * avant.X + v.Y * avant.Y + v.Z * avant.Z;
+    const double y = v.X * haut.X + v.Y * haut.Y + v.Z * haut.Z;
+    return 0.5 + 0.5 * y / z / std::tan(35 * M_PI / 180);
+}
+
+// The arena's arrival from the shrine (35.5, 6), the view east, the player
+// holding W towards the plank wall, whose caption box then covers the
+// picture's lower third: on the first frame the eye stands where this map
+// wants it, not where the shrine's gateway had pulled it in, and while the
+// caption shows the hero stands above its box.
 TEST_P(CameraViewGlRates, TheHeroIsSeenOnTheFirstFrameOfTheArenasArrival)
 {
     Vue vue("data/maps/adventure/arene", "adventure");
@@ -391,13 +408,27 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenOnTheFirstFrameOfTheArenasArrival)
     testsupport::CapturedErrors capture;
     vue.jeu.rq("data/maps/adventure/arene", Vector3D(35.5, 6, 2), 0);
     capture.end();
+    toucheCamera(SDLK_w, true);
     g_now += pas();
     attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the arrival's first frame");
+    // The caption's box: the picture's lower 31 %.
+    constexpr double kHautBoite = 0.04 + 130.0 / 480;
+    bool legende = false;
     for (int i = 0; i < frames(3000); ++i) {
         vue.frame(pas());
+        const std::string ou = "the arrival, " + std::to_string(i * pas()) + " ms on";
         if (i < 10 || i % frames(100) == 0)
-            attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the arrival, " + std::to_string(i * pas()) + " ms on");
+            attendreEntier(vue.pixelsDuHerosSousLeFondu(), ou);
+        // (The box fades in; from under half its full cover, it hides him.)
+        if (vue.jeu.dialogue.boiteMontree() && vue.jeu.dialogue.getAlpha() > 100) {
+            legende = true;
+            const Vector3D pieds = vue.jeu.heros()->getPos();
+            EXPECT_GT(hauteurDansImage(vue.jeu.camera, pieds), kHautBoite) << ou << ": the caption's box hides the hero";
+        }
     }
+    toucheCamera(SDLK_w, false);
+    vue.frame(pas());
+    EXPECT_TRUE(legende) << "the plank wall's caption did not show";
 }
 
 // The shrine's first entry, after the king: the arrival's caption types
