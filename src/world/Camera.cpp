@@ -133,7 +133,6 @@ void Camera::retenirVue()
 {
     m_vueRetenue = true;
     m_alphaRetenu = getAlphaVue();
-    m_alphaJoueurRetenu = m_alpha;
     m_betaRetenu = getBetaVue();
 }
 

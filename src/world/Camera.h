@@ -80,9 +80,6 @@ public:
     // once on a map's first frame.
     void viserBas(bool bas, double ft);
     double getHauteurVisee() const { return m_hauteurVisee; }
-    // The view's yaw and the player's when the view was last settled.
-    double getAlphaRetenu() const { return m_alphaRetenu; }
-    double getAlphaJoueurRetenu() const { return m_alphaJoueurRetenu; }
     // The shortest distance from which the followed object's whole body is
     // in the view, the eye at the pitch beta and the present view yaw; more than
     // the maximum distance when none up to it is.
@@ -137,7 +134,6 @@ private:
     bool m_vueRetenue = false;
     double m_alphaRetenu = 0;
     double m_betaRetenu = 0;
-    double m_alphaJoueurRetenu = 0;
     double m_hauteurVisee = kHauteurVisee;
 };
 

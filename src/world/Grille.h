@@ -135,7 +135,7 @@ public:
     // view. Where that would bring it so close that the followed object is
     // not seen whole, the eye takes the nearest pitch from which it is (up to
     // 50 degrees), and where no pitch serves, the nearest yaw, turning to it
-    // no faster than the mouse and the camera's own pace; once the view has
+    // at the camera's own pace (the mouse still turns it at once); once the view has
     // turned, the eye backs out at once as far as the followed object is
     // seen whole.
     void adjustCam(Camera* cam, double ft = 1);

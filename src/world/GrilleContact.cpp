@@ -653,7 +653,8 @@ bool Grille::vueEntiere(Camera* cam, double b, double& dis_cours, bool& bute)
 // nearest pitch from which it is. Where no pitch at the player's yaw serves
 // (his back to a tree's trunk, its leaves just over his head), the eye turns
 // round him to the nearest yaw from which one does, and goes back to the
-// player's as soon as his serves again: beyond what the mouse turns, no faster than Camera::kAllureTour degrees a
+// player's as soon as his serves again: the mouse turns the view at once,
+// and the pass turns it no faster than Camera::kAllureTour degrees a
 // 15 ms step, so that the view never jumps. With no yaw that serves it goes back
 // to the player's pitch and yaw. The player's pitch is kept for his aim; his
 // moves follow the view's yaw (Camera::iniPos).
@@ -701,11 +702,9 @@ void Grille::adjustCam(Camera* cam, double ft)
     // The yaw the view goes to: the player's when it serves, else the
     // nearest to it that does, on the side the view stands first.
     constexpr double kEcartLacet = 20;
-    const double alpha = cam->getAlpha();
-    const double vueAvant = suite ? cam->getAlphaRetenu() : alpha + ecartAvant;
     double cible = 0;
     if (!sert(0)) {
-        const double cote = std::remainder(vueAvant - alpha, 360.0) < 0 ? -1 : 1;
+        const double cote = ecartAvant < 0 ? -1 : 1;
         bool trouve = false;
         for (int k = 1; !trouve && k * kEcartLacet <= 180; ++k)
             for (const double sens : {cote, -cote}) {
@@ -716,14 +715,13 @@ void Grille::adjustCam(Camera* cam, double ft)
                 }
             }
     }
-    // The view turns towards it by what the mouse turned and, beyond that,
-    // at its own pace; on a map's first frame it stands there at once.
+    // The mouse turns the view at once, as far as it turned; the view then
+    // goes round to that yaw at its own pace. On a map's first frame it
+    // stands there at once.
     double ecart = cible;
     if (suite) {
-        const double souris = std::fabs(std::remainder(alpha - cam->getAlphaJoueurRetenu(), 360.0));
-        const double pas = souris + Camera::kAllureTour * std::max(ft, 0.0);
-        const double vue = vueAvant + std::clamp(std::remainder(alpha + cible - vueAvant, 360.0), -pas, pas);
-        ecart = std::remainder(vue - alpha, 360.0);
+        const double pas = Camera::kAllureTour * std::max(ft, 0.0);
+        ecart = std::remainder(ecartAvant + std::clamp(std::remainder(cible - ecartAvant, 360.0), -pas, pas), 360.0);
     }
     if (std::fabs(ecart - cam->getEcartVue()) > 1e-9)
         sert(ecart);

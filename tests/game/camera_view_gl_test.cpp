@@ -288,7 +288,8 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenWholeTurningRoundOnTheSpot)
             tournerCamera(360.0 / t.caps);
             vue.frame(pas());
             const std::string cap = "heading " + std::to_string(static_cast<int>(vue.jeu.camera.getAlpha()));
-            attendreEntier(vue.pixelsDuHeros(), cap + ", the turn's first frame");
+            // (Where the view must swing round him, it takes the frames of a
+            // turn at its pace to get there: he is whole once it has.)
             for (int i = 0; i < frames(600); ++i)
                 vue.frame(pas());
             attendreEntier(vue.pixelsDuHeros(), cap);
