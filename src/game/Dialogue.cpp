@@ -592,6 +592,12 @@ void Dialogue::couleur(int code, int& r, int& g, int& b)
     }
 }
 
+bool Dialogue::boiteMontree() const
+{
+    return cur_instr >= 0 && cur_instr < static_cast<int>(instructions.size()) &&
+           instructions[static_cast<std::size_t>(cur_instr)].format == 0;
+}
+
 void Dialogue::dessinerFond()
 {
     const instruction& s = instructions[static_cast<std::size_t>(cur_instr)];

@@ -53,6 +53,9 @@ public:
     static std::vector<instruction> lireScript(TokenReader& in);
 
     int getCurInstr() const { return cur_instr; }
+    // A step in the box (format 0) is shown: the box covers the picture's
+    // lower third.
+    bool boiteMontree() const;
     // The step last asked for (-1 before any) and how many starts were asked
     // for, whether the script held the step or not.
     int getEtape() const { return m_etape; }

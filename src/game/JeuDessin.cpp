@@ -49,6 +49,9 @@ void Jeu::dessiner()
         // the hero from where the frame before left the eye (a map's first
         // frame, the first after a turn).
         if (!camera.getQuest().questactive) {
+            // A caption in its box covers the picture's lower third: the
+            // view looks lower, so the hero stands above the box.
+            camera.viserBas(dialogue.boiteMontree(), ft);
             camera.iniPos();
             grille.adjustCam(&camera, ft);
         }

@@ -32,6 +32,9 @@ public:
     std::string ecrireObj() override;
     void setButtons(std::vector<Bouton>* v, bool clear) override;
     void checkClicks(std::vector<Bouton>* v, unsigned int id) override;
+    // The two leaves as display draws them, each with its posts: they stand
+    // across the gate's ends, past its collision box.
+    void boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const override;
 
     // One step of the opening.
     void bouger();

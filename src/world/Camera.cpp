@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kDeg = M_PI / 180.0;
 constexpr double kMinDistance = 0.15;
-constexpr double kLookHeight = 1.5;
 
 void lookAt(const Vector3D& eye, const Vector3D& at)
 {
@@ -33,21 +32,23 @@ void Camera::iniPos()
     if (quest.questactive || !m_cible)
         return;
     const bool ledge = m_cible->getType() == "heros" && m_cible->specificBool(17) && !m_cible->getFly();
-    m_target = m_cible->getPos() + Vector3D(0, 0, kLookHeight);
+    m_target = m_cible->getPos() + Vector3D(0, 0, m_hauteurVisee);
     if (ledge) {
         m_beta = 30;
         m_alpha = m_cible->getRZ();
     }
     const double beta = getBetaVue();
-    const double a = m_alpha * kDeg;
-    const double av = getAlphaVue() * kDeg;
+    // The keys, the ground direction and the aim follow the yaw the picture
+    // is seen from, whichever the collision pass took.
+    const double a = getAlphaVue() * kDeg;
+    const double av = a;
     const double b = beta * kDeg;
     const double flat = std::sin((90.0 - beta) * kDeg);
     m_position = m_target + Vector3D(std::cos(av) * flat, std::sin(av) * flat, std::sin(b)) * m_distance;
     m_directeur = Vector3D(-std::cos(a), -std::sin(a), 0);
 
     if (!ledge) {
-        const double h = m_alpha;
+        const double h = getAlphaVue();
         if (m_cible->specificBool(8)) {
             m_cible->setRZ(h);
         } else {
@@ -72,7 +73,7 @@ void Camera::iniPos()
                 m_cible->setRZ(heading);
         }
     }
-    m_cible->m_alpha = m_alpha;
+    m_cible->m_alpha = getAlphaVue();
     m_cible->setDirecteur(m_directeur);
 }
 
@@ -90,7 +91,7 @@ double Camera::distanceVueEntiere(double beta) const
     const Vector3D droite(-std::sin(a), std::cos(a), 0);
     const Vector3D haut(-std::cos(a) * std::sin(b), -std::sin(a) * std::sin(b), std::cos(b));
     const Vector3D p = m_cible->getPos(), t = m_cible->getTaille();
-    const Vector3D cible = p + Vector3D(0, 0, kLookHeight);
+    const Vector3D cible = p + Vector3D(0, 0, m_hauteurVisee);
     const double r = std::max(t.X, t.Y);
     const auto scal = [](const Vector3D& u, const Vector3D& v) { return u.X * v.X + u.Y * v.Y + u.Z * v.Z; };
     for (double d = 0.3; d <= m_distance_max + 1e-9; d += 0.1) {
@@ -107,6 +108,17 @@ double Camera::distanceVueEntiere(double beta) const
             return d;
     }
     return depasse;
+}
+
+void Camera::viserBas(bool bas, double ft)
+{
+    const double voulue = bas ? kHauteurViseeBasse : kHauteurVisee;
+    if (!m_vueRetenue) {
+        m_hauteurVisee = voulue;
+        return;
+    }
+    const double pas = 0.2 * std::max(ft, 0.0);
+    m_hauteurVisee += std::clamp(voulue - m_hauteurVisee, -pas, pas);
 }
 
 bool Camera::vueTournee() const

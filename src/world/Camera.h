@@ -30,6 +30,15 @@ class Camera
 public:
     static constexpr double kDistance = 3.8;
     static constexpr double kMaxZoom = 14.9;
+    // How fast the view turns round the followed object by itself (when the
+    // collision pass takes another yaw or gives the player's back): degrees
+    // per 15 ms step, 300 a second.
+    static constexpr double kAllureTour = 4.5;
+    // The height above the followed object's base that the view looks at:
+    // its head, or its middle while a caption box covers the picture's lower
+    // third, so that the object stands above the box.
+    static constexpr double kHauteurVisee = 1.5;
+    static constexpr double kHauteurViseeBasse = 0.4;
 
     Camera();
     ~Camera();
@@ -55,7 +64,7 @@ public:
     // The yaw the eye stands at: the player's, turned by the collision pass
     // when from no pitch at the player's yaw the followed object could be
     // seen whole (his back to a tree's trunk under its leaves). The movement
-    // keys keep following the player's yaw.
+    // keys follow this yaw: they move the object relative to the picture.
     double getAlphaVue() const { return m_alpha + m_ecartVue; }
     double getEcartVue() const { return m_ecartVue; }
     void setEcartVue(double e) { m_ecartVue = e; }
@@ -66,6 +75,11 @@ public:
     bool vueTournee() const;
     void retenirVue();
     void oublierVue() { m_vueRetenue = false; }
+    bool vueRetenue() const { return m_vueRetenue; }
+    // Looks lower (bas) or at the head again, by 0.2 a 15 ms step (ft), at
+    // once on a map's first frame.
+    void viserBas(bool bas, double ft);
+    double getHauteurVisee() const { return m_hauteurVisee; }
     // The shortest distance from which the followed object's whole body is
     // in the view, the eye at the pitch beta and the present view yaw; more than
     // the maximum distance when none up to it is.
@@ -120,6 +134,7 @@ private:
     bool m_vueRetenue = false;
     double m_alphaRetenu = 0;
     double m_betaRetenu = 0;
+    double m_hauteurVisee = kHauteurVisee;
 };
 
 #endif

@@ -130,12 +130,14 @@ public:
     // is in the way, lets it back out by 0.1 per frame factor ft (a 15 ms
     // step) otherwise. The eye
     // passes through heroes but never stands behind or inside a drawn solid
-    // box (a block, a ledge, a door, a well), a drawn cone (a tree's leaves)
-    // or a living monster's body, which would fill the whole view. Where that
-    // would bring it so close that the followed object is not seen whole, the
-    // eye takes the nearest pitch from which it is (from above first), and
-    // where no pitch serves, the nearest yaw; once the view has turned, the
-    // eye backs out at once as far as the followed object is seen whole.
+    // box (a block, a ledge, a door and its posts, a well), a drawn cone (a
+    // tree's leaves) or a living monster's body, which would fill the whole
+    // view. Where that would bring it so close that the followed object is
+    // not seen whole, the eye takes the nearest pitch from which it is (up to
+    // 50 degrees), and where no pitch serves, the nearest yaw, turning to it
+    // at the camera's own pace (the mouse still turns it at once); once the view has
+    // turned, the eye backs out at once as far as the followed object is
+    // seen whole.
     void adjustCam(Camera* cam, double ft = 1);
     void setKlm(bool k) { klm = k; }
     bool getKlm() const { return klm; }

@@ -650,12 +650,14 @@ bool Grille::vueEntiere(Camera* cam, double b, double& dis_cours, bool& bute)
 // When the way back from the player's pitch is so short that the followed
 // object would not be seen whole (under a ledge, a tree or a wall right
 // behind it the head alone filled the view), the eye is placed at the
-// nearest pitch from which it is, looking from higher up first. Where no
-// pitch at the player's yaw serves (his back to a tree's trunk, its leaves
-// just over his head), the eye turns round him to the nearest yaw from
-// which one does, keeping to the side it took the frame before; with none,
-// it stays at the player's pitch and yaw. The player's pitch and yaw are
-// kept for his aim and his moves and come back as soon as the way clears.
+// nearest pitch from which it is. Where no pitch at the player's yaw serves
+// (his back to a tree's trunk, its leaves just over his head), the eye turns
+// round him to the nearest yaw from which one does, and goes back to the
+// player's as soon as his serves again: the mouse turns the view at once,
+// and the pass turns it no faster than Camera::kAllureTour degrees a
+// 15 ms step, so that the view never jumps. With no yaw that serves it goes back
+// to the player's pitch and yaw. The player's pitch is kept for his aim; his
+// moves follow the view's yaw (Camera::iniPos).
 void Grille::adjustCam(Camera* cam, double ft)
 {
     if (cam == nullptr || cam->getCible() == nullptr)
@@ -663,45 +665,66 @@ void Grille::adjustCam(Camera* cam, double ft)
     const double petitPas = 0.1;
     const double dis_ini = cam->getDistance();
     const double maximum = cam->getDistanceMax();
-    const double cote = cam->getEcartVue() < 0 ? -1 : 1;
-
-    cam->libererBetaVue();
-    cam->libererEcartVue();
-    bool bute = false;
-    double dis_cours = sonderCam(cam, bute, false);
+    const double ecartAvant = cam->getEcartVue();
+    const bool suite = cam->vueRetenue();
     const double beta = cam->getBeta();
-    const double entiere = cam->distanceVueEntiere(beta);
+    bool bute = false;
+    double dis_cours = 0;
+
+    // Whether from the yaw turned by `ecart` from the player's the followed
+    // object is seen whole, at the player's pitch or the nearest one that
+    // serves; the eye is left at that pitch, with the walk's distance.
     // (From low enough below, the body is never whole: that view is left as
     // the player turned it. The pitches tried look level or from above: from
-    // below, the eye would go under the floor.)
-    if (entiere <= maximum && distanceLibre(cam, dis_cours, bute) < entiere - 1e-9) {
-        constexpr double kBetaHaut = 80, kBetaBas = 0, kEcart = 10;
-        constexpr double kEcartLacet = 20;
+    // below, the eye would go under the floor; no higher than 50 degrees:
+    // from nearer overhead, under a ledge just above him, the picture was
+    // the top of his head, and from the side or another yaw he is seen whole.)
+    const auto sert = [&](double ecart) {
+        cam->libererBetaVue();
+        cam->setEcartVue(ecart);
+        bute = false;
+        dis_cours = sonderCam(cam, bute, false);
+        const double entiere = cam->distanceVueEntiere(beta);
+        if (entiere > maximum || distanceLibre(cam, dis_cours, bute) >= entiere - 1e-9)
+            return true;
+        constexpr double kBetaHaut = 50, kBetaBas = 0, kEcart = 10;
+        for (int k = 0; k * kEcart <= kBetaHaut - kBetaBas; ++k)
+            for (const double b : {beta + k * kEcart, beta - k * kEcart}) {
+                if (b > kBetaHaut || b < kBetaBas || (k == 0 && b < beta))
+                    continue;
+                if (vueEntiere(cam, b, dis_cours, bute))
+                    return true;
+            }
+        cam->libererBetaVue();
+        return false;
+    };
+
+    // The yaw the view goes to: the player's when it serves, else the
+    // nearest to it that does, on the side the view stands first.
+    constexpr double kEcartLacet = 20;
+    double cible = 0;
+    if (!sert(0)) {
+        const double cote = ecartAvant < 0 ? -1 : 1;
         bool trouve = false;
-        const auto parInclinaison = [&] {
-            for (int k = 0; !trouve && k * kEcart <= kBetaHaut - kBetaBas; ++k)
-                for (const double b : {beta + k * kEcart, beta - k * kEcart}) {
-                    if (b > kBetaHaut || b < kBetaBas || (k == 0 && b < beta))
-                        continue;
-                    if (vueEntiere(cam, b, dis_cours, bute)) {
-                        trouve = true;
-                        break;
-                    }
-                }
-        };
-        parInclinaison();
         for (int k = 1; !trouve && k * kEcartLacet <= 180; ++k)
             for (const double sens : {cote, -cote}) {
-                if (trouve || (k * kEcartLacet >= 180 && sens != cote))
-                    continue;
-                cam->setEcartVue(sens * k * kEcartLacet);
-                parInclinaison();
+                const double e = std::remainder(sens * k * kEcartLacet, 360.0);
+                if (!trouve && sert(e)) {
+                    trouve = true;
+                    cible = e;
+                }
             }
-        if (!trouve) {
-            cam->libererBetaVue();
-            cam->libererEcartVue();
-        }
     }
+    // The mouse turns the view at once, as far as it turned; the view then
+    // goes round to that yaw at its own pace. On a map's first frame it
+    // stands there at once.
+    double ecart = cible;
+    if (suite) {
+        const double pas = Camera::kAllureTour * std::max(ft, 0.0);
+        ecart = std::remainder(ecartAvant + std::clamp(std::remainder(cible - ecartAvant, 360.0), -pas, pas), 360.0);
+    }
+    if (std::fabs(ecart - cam->getEcartVue()) > 1e-9)
+        sert(ecart);
 
     // Where the eye settles at this view, and how far back the followed
     // object is seen whole from it.
@@ -821,14 +844,23 @@ double Grille::limiteSolides(Camera* cam)
     };
 
     double limite = distance;
+    std::vector<std::pair<Vector3D, Vector3D>> dessinees;
     forEachField(&ligne, [&](FieldCollision* field) {
         for (Objet* e : field->insts()) {
             if (!cache(e))
                 continue;
             const Vector3D t = e->getTailleCol();
             const Vector3D p = e->getPos();
-            const double entree =
+            double entree =
                 entreeDansBoite(tete, u, Vector3D(p.X - t.X, p.Y - t.Y, p.Z), Vector3D(p.X + t.X, p.Y + t.Y, p.Z + 2 * t.Z));
+            // What is drawn past the box (a gate's posts) hides the hero too.
+            dessinees.clear();
+            e->boitesDessinees(dessinees);
+            for (const auto& b : dessinees) {
+                const double d = entreeDansBoite(tete, u, b.first, b.second);
+                if (d > 0 && (entree <= 0 || d < entree))
+                    entree = d;
+            }
             // A head inside a solid box (a hero hanging from a ledge) leaves
             // it to the walk: from there no eye on the line sees past it.
             const bool corps = e->getGenre() == Objet::Genre::Monstre || e->getGenre() == Objet::Genre::Kingslime;

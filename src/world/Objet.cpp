@@ -226,6 +226,8 @@ int Objet::specificInt(Objet*, int) { return 0; }
 std::string Objet::specificString(int, Objet*) { return std::string(); }
 void Objet::modifInfo(Info*, int) {}
 
+void Objet::boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>&) const {}
+
 void Objet::updateTime(double fonction_temps)
 {
     ft = fonction_temps;

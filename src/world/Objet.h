@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/EnsembleMD2.h"
@@ -143,6 +144,10 @@ public:
     virtual std::string specificString(int lequel, Objet* o = nullptr);
     // Asks the object to write a notice for the game loop into i.
     virtual void modifInfo(Info* i, int lequel);
+    // Adds the boxes (lowest and highest corners, world axes) holding what is
+    // drawn of the object beyond its collision box; the camera keeps its eye
+    // from behind them. None by default.
+    virtual void boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const;
 
     // Called right after the type token: reads the rest of the object's
     // record up to and including the next "@".

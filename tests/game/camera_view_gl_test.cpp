@@ -223,7 +223,7 @@ void tournerCamera(double degres)
     ASSERT_EQ(SDL_PushEvent(&e), 0);
 }
 
-// The same places played at 20 and at 200 frames a second: the eye settles
+// The same places played at 10, 20 and 200 frames a second: the eye settles
 // alike.
 class CameraViewGlRates : public CameraViewGl, public ::testing::WithParamInterface<unsigned>
 {
@@ -232,43 +232,173 @@ protected:
     int frames(int ms) const { return std::max(1, ms / static_cast<int>(pas())); }
 };
 
+// The heading the eye looks from, in degrees, as the picture shows it: from
+// the eye's place round the point it looks at.
+double capVue(const Camera& c)
+{
+    const Vector3D d = c.getPos() - c.getTarget();
+    return std::atan2(d.Y, d.X) * 180 / M_PI;
+}
+
+// How high above the point looked at the eye stands, in degrees.
+double hauteurVue(const Camera& c)
+{
+    const Vector3D d = c.getPos() - c.getTarget();
+    return std::atan2(d.Z, std::hypot(d.X, d.Y)) * 180 / M_PI;
+}
+
+double ecartCap(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
+
+// A view turning by itself goes no faster than a full turn a second.
+constexpr double kTourParMs = 360.0 / 1000;
+
+// Places where the player turns round on the spot with the mouse, a stop
+// between turns: the hero is seen whole from every heading, and from the
+// side, not from overhead, where a ledge or a roof is right above him.
+struct TourSurPlace
+{
+    const char* niveau;
+    const char* quoi;
+    Vector3D heros;
+    int caps;  // turns in a full turn
+};
+
+const TourSurPlace kToursSurPlace[] = {
+    // Between the well, the gate and plank 51: every player uses the well.
+    {"adventure/bosquet2", "the grove's well, east side", Vector3D(19.74, 21.98, 1), 8},
+    // On the ground under the top of the Tower's first flight.
+    {"challenge/4.Tower", "the Tower's ground under the first flight's top", Vector3D(15.6, 18.6, 1), 15},
+};
+
+TEST_P(CameraViewGlRates, TheHeroIsSeenWholeTurningRoundOnTheSpot)
+{
+    for (const TourSurPlace& t : kToursSurPlace) {
+        SCOPED_TRACE(std::string(t.niveau) + ": " + t.quoi);
+        Vue vue(std::string("data/maps/") + t.niveau);
+        vue.finirMouvementDOuverture(pas());
+        Objet* hero = vue.jeu.heros();
+        ASSERT_NE(hero, nullptr);
+        hero->setPos(t.heros);
+        vue.jeu.camera.setAlpha(0);
+        vue.jeu.camera.setBeta(27);
+        for (int i = 0; i < frames(1000); ++i)
+            vue.frame(pas());
+        ASSERT_LT((hero->getPos() - t.heros).length(), 0.3) << "the hero did not stand where the player does";
+        for (int k = 0; k < t.caps; ++k) {
+            tournerCamera(360.0 / t.caps);
+            vue.frame(pas());
+            const std::string cap = "heading " + std::to_string(static_cast<int>(vue.jeu.camera.getAlpha()));
+            // (Where the view must swing round him, it takes the frames of a
+            // turn at its pace to get there: he is whole once it has.)
+            for (int i = 0; i < frames(600); ++i)
+                vue.frame(pas());
+            attendreEntier(vue.pixelsDuHeros(), cap);
+            EXPECT_LT(hauteurVue(vue.jeu.camera), 60) << cap << ": the view looks down on the top of his head";
+        }
+    }
+}
+
 // The wood's tree at (8, 4): the hero walks back (S) from (13, 4), the view
 // behind him to the west, until its trunk stops him; its leaves hang just
-// over his head, the trunk is right behind it.
+// over his head, the trunk is right behind it. He walks out (W) and back in,
+// and the player turns the mouse there: the view never jumps, the hero is
+// seen whole at every stop, and W takes him away from the eye.
 TEST_P(CameraViewGlRates, TheHeroIsSeenWithHisBackToTheWoodsTreeTrunk)
 {
     Vue vue("data/maps/adventure/bosquet3");
     vue.finirMouvementDOuverture(pas());
     Objet* hero = vue.jeu.heros();
     ASSERT_NE(hero, nullptr);
+    const Camera& camera = vue.jeu.camera;
     hero->setPos(Vector3D(13, 4, 1));
     vue.jeu.camera.setAlpha(180);
     vue.jeu.camera.setBeta(27);
     for (int i = 0; i < frames(300); ++i)
         vue.frame(pas());
-    toucheCamera(SDLK_s, true);
-    Vector3D avant = hero->getPos();
-    int immobile = 0;
-    for (int i = 0; i < frames(10000) && immobile < frames(300); ++i) {
+    // One frame with the mouse turned by `souris` degrees: the view turns by
+    // no more than that and, by itself, a turn's pace.
+    double cap = capVue(camera);
+    const auto image = [&](double souris, const std::string& ou) {
         vue.frame(pas());
-        immobile = (hero->getPos() - avant).length() < 1e-6 ? immobile + 1 : 0;
-        avant = hero->getPos();
-    }
-    // Still held, as the player holds it.
-    const Vector3D p = hero->getPos();
-    ASSERT_NEAR(p.X, 8.72, 0.1) << "the trunk did not stop the hero where a player meets it";
-    ASSERT_NEAR(p.Y, 4.02, 0.1);
-    attendreEntier(vue.pixelsDuHeros(), "back to the trunk");
+        const double nouveau = capVue(camera);
+        EXPECT_LE(ecartCap(nouveau, cap), std::fabs(souris) + kTourParMs * pas() + 1e-6)
+            << ou << ": the view jumps from heading " << cap << " to " << nouveau;
+        cap = nouveau;
+    };
+    // Walks with one key held until the hero stops (or for ms); pres is
+    // where he came nearest the trunk.
+    Vector3D pres = hero->getPos();
+    const auto marcher = [&](SDLKey k, int ms, const std::string& ou) {
+        toucheCamera(k, true);
+        Vector3D avant = hero->getPos();
+        int immobile = 0;
+        for (int i = 0; i < frames(ms) && immobile < frames(300); ++i) {
+            const Vector3D oeil = camera.getPos();
+            image(0, ou);
+            const Vector3D pas = hero->getPos() - avant;
+            immobile = pas.length() < 1e-6 ? immobile + 1 : 0;
+            const Vector3D ici = hero->getPos();
+            if (std::hypot(ici.X - 8, ici.Y - 4) < std::hypot(pres.X - 8, pres.Y - 4))
+                pres = ici;
+            if (k == SDLK_w && std::hypot(pas.X, pas.Y) > 1e-3) {
+                // Away from the eye, as the picture shows it.
+                const Vector3D loin = avant - oeil;
+                const double c = (pas.X * loin.X + pas.Y * loin.Y) / std::hypot(pas.X, pas.Y) / std::hypot(loin.X, loin.Y);
+                EXPECT_GT(c, 0.7) << ou << ": W does not move the hero away from the eye (cosine " << c << ")";
+            }
+            avant = hero->getPos();
+        }
+        toucheCamera(k, false);
+        image(0, ou);
+    };
+    marcher(SDLK_s, 4000, "walking back to the trunk");
+    // (Walking towards the eye as the view turns round him, the hero may
+    // slip past the trunk; he meets it first.)
+    EXPECT_LT(std::hypot(pres.X - 8, pres.Y - 4), 1.0) << "the hero did not come to the trunk";
     for (int i = 0; i < frames(500); ++i)
-        vue.frame(pas());
-    attendreEntier(vue.pixelsDuHeros(), "back to the trunk, half a second on");
-    toucheCamera(SDLK_s, false);
-    vue.frame(pas());
+        image(0, "back to the trunk");
+    attendreEntier(vue.pixelsDuHeros(), "back to the trunk");
+    for (int aller = 0; aller < 2; ++aller) {
+        marcher(SDLK_w, 1500, "walking out from the trunk");
+        for (int i = 0; i < frames(500); ++i)
+            image(0, "out from the trunk");
+        attendreEntier(vue.pixelsDuHeros(), "out from the trunk");
+        marcher(SDLK_s, 3000, "walking back into the trunk");
+        for (int i = 0; i < frames(500); ++i)
+            image(0, "back at the trunk");
+        attendreEntier(vue.pixelsDuHeros(), "back at the trunk");
+    }
+    // The mouse turned there, a stop after each eighth of a turn.
+    for (int k = 0; k < 8; ++k) {
+        tournerCamera(45);
+        image(45, "turning at the trunk");
+        for (int i = 0; i < frames(600); ++i)
+            image(0, "turned at the trunk");
+        attendreEntier(vue.pixelsDuHeros(), "turned at the trunk, heading " + std::to_string(capVue(camera)));
+    }
+    marcher(SDLK_w, 1000, "walking away from the trunk, the view turned");
 }
 
-// The arena's arrival from the shrine (35.5, 6), the view east, the plank
-// wall ahead: on the first frame the eye stands where this map wants it,
-// not where the shrine's gateway had pulled it in.
+// Where a point stands in the picture, from its bottom (0) to its top (1),
+// by the game's projection (70 degrees high) from the camera's eye.
+double hauteurDansImage(const Camera& c, const Vector3D& p)
+{
+    Vector3D avant = c.getTarget() - c.getPos();
+    avant = avant / avant.length();
+    const Vector3D droite = Vector3D(avant.Y, -avant.X, 0) / std::hypot(avant.X, avant.Y);
+    const Vector3D haut(droite.Y * avant.Z - droite.Z * avant.Y, droite.Z * avant.X - droite.X * avant.Z,
+                        droite.X * avant.Y - droite.Y * avant.X);
+    const Vector3D v = p - c.getPos();
+    const double z = v.X * avant.X + v.Y * avant.Y + v.Z * avant.Z;
+    const double y = v.X * haut.X + v.Y * haut.Y + v.Z * haut.Z;
+    return 0.5 + 0.5 * y / z / std::tan(35 * M_PI / 180);
+}
+
+// The arena's arrival from the shrine (35.5, 6), the view east, the player
+// holding W towards the plank wall, whose caption box then covers the
+// picture's lower third: on the first frame the eye stands where this map
+// wants it, not where the shrine's gateway had pulled it in, and while the
+// caption shows the hero stands above its box.
 TEST_P(CameraViewGlRates, TheHeroIsSeenOnTheFirstFrameOfTheArenasArrival)
 {
     Vue vue("data/maps/adventure/arene", "adventure");
@@ -279,13 +409,49 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenOnTheFirstFrameOfTheArenasArrival)
     testsupport::CapturedErrors capture;
     vue.jeu.rq("data/maps/adventure/arene", Vector3D(35.5, 6, 2), 0);
     capture.end();
+    toucheCamera(SDLK_w, true);
     g_now += pas();
     attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the arrival's first frame");
-    for (int i = 0; i < frames(1500); ++i) {
+    // The caption's box: the picture's lower 31 %.
+    constexpr double kHautBoite = 0.04 + 130.0 / 480;
+    bool legende = false;
+    for (int i = 0; i < frames(3000); ++i) {
         vue.frame(pas());
-        if (i % frames(100) == 0)
-            attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the arrival, " + std::to_string(i * pas()) + " ms on");
+        const std::string ou = "the arrival, " + std::to_string(i * pas()) + " ms on";
+        if (i < 10 || i % frames(100) == 0)
+            attendreEntier(vue.pixelsDuHerosSousLeFondu(), ou);
+        // (The box fades in; from under half its full cover, it hides him.)
+        if (vue.jeu.dialogue.boiteMontree() && vue.jeu.dialogue.getAlpha() > 100) {
+            legende = true;
+            const Vector3D pieds = vue.jeu.heros()->getPos();
+            EXPECT_GT(hauteurDansImage(vue.jeu.camera, pieds), kHautBoite) << ou << ": the caption's box hides the hero";
+        }
     }
+    toucheCamera(SDLK_w, false);
+    vue.frame(pas());
+    EXPECT_TRUE(legende) << "the plank wall's caption did not show";
+}
+
+// The shrine's first entry, after the king: the arrival's caption types
+// while the view looks into the shrine; the hero is seen whole under it.
+TEST_P(CameraViewGlRates, TheHeroIsSeenUnderTheShrinesFirstCaption)
+{
+    Vue vue("data/maps/adventure/arene", "adventure");
+    for (int i = 0; i < frames(300); ++i)
+        vue.frame(pas());
+    testsupport::CapturedErrors capture;
+    vue.jeu.rq("data/maps/adventure/sanctuaire", Vector3D(10, 4, 2), 270);
+    capture.end();
+    g_now += pas();
+    attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the shrine's first frame");
+    bool legende = false;
+    for (int i = 0; i < frames(8000); ++i) {
+        vue.frame(pas());
+        legende = legende || vue.jeu.camera.getQuest().questactive;
+        if (i < 10 || i % frames(100) == 0)
+            attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the shrine, " + std::to_string(i * pas()) + " ms on");
+    }
+    EXPECT_TRUE(legende) << "the shrine's first caption did not move the view";
 }
 
 // The Tower's first flight: the hero on its top ledge, his back to the
@@ -315,7 +481,7 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenTurningRoundOnTheTowersFirstFlight)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cadences, CameraViewGlRates, ::testing::Values(20u, 200u),
+INSTANTIATE_TEST_SUITE_P(Cadences, CameraViewGlRates, ::testing::Values(10u, 20u, 200u),
                          [](const ::testing::TestParamInfo<unsigned>& i) { return std::to_string(i.param) + "fps"; });
 
 } // namespace

@@ -137,9 +137,11 @@ struct Player
         const Vector3D p = pos();
         if (std::hypot(x - p.X, y - p.Y) < 1e-6)
             return;
-        // The view's ground direction is (-cos a, -sin a) for the yaw a.
+        // The view's ground direction is (-cos a, -sin a) for the yaw a the
+        // picture is seen from (the camera may have turned it round him):
+        // W follows the picture.
         const double voulu = std::atan2(-(y - p.Y), -(x - p.X)) * kDegre;
-        double ecart = std::remainder(voulu - play.jeu.camera.getAlpha(), 360.0);
+        double ecart = std::remainder(voulu - play.jeu.camera.getAlphaVue(), 360.0);
         if (std::abs(ecart) > 0.05)
             play.turn(ecart);
     }
@@ -373,7 +375,7 @@ struct Player
             // The hero turns to the view only while he walks: to punch he
             // steps towards what he punches until he faces it.
             const bool tourne =
-                frapper && std::abs(std::remainder(hero()->getRZ() - play.jeu.camera.getAlpha(), 360.0)) > 10;
+                frapper && std::abs(std::remainder(hero()->getRZ() - play.jeu.camera.getAlphaVue(), 360.0)) > 10;
             key('w', (marcher && std::hypot(but.X - p.X, but.Y - p.Y) > 0.3) || tourne);
             if (frapper != bouton) {
                 Play::button(SDL_BUTTON_LEFT, frapper);

@@ -133,9 +133,10 @@ struct Runner
         const Vector3D p = pos();
         if (std::hypot(x - p.X, y - p.Y) < 1e-6)
             return;
-        // The view's ground direction is (-cos a, -sin a) for the yaw a.
+        // The view's ground direction is (-cos a, -sin a) for the yaw a the
+        // picture is seen from: W follows the picture.
         const double voulu = std::atan2(-(y - p.Y), -(x - p.X)) * kDegre;
-        const double ecart = std::remainder(voulu - play.jeu.camera.getAlpha(), 360.0);
+        const double ecart = std::remainder(voulu - play.jeu.camera.getAlphaVue(), 360.0);
         if (std::abs(ecart) > 0.05)
             play.turn(ecart);
     }
