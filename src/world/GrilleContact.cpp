@@ -676,9 +676,26 @@ void Grille::adjustCam(Camera* cam, double ft)
     // serves; the eye is left at that pitch, with the walk's distance.
     // (From low enough below, the body is never whole: that view is left as
     // the player turned it. The pitches tried look level or from above: from
-    // below, the eye would go under the floor; no higher than 50 degrees:
-    // from nearer overhead, under a ledge just above him, the picture was
-    // the top of his head, and from the side or another yaw he is seen whole.)
+    // below, the eye would go under the floor; no higher than kBetaHaut.)
+    // A ledge right above his head (within kPlafond of it, straight up):
+    // there the views from nearer overhead show only the top of his head,
+    // and the pitch the pass tries stops at 50 degrees, the view turning
+    // round him instead. In the open (a monster between him and the eye) it
+    // may rise to 80, and the view stays on the player's yaw.
+    constexpr double kPlafond = 3;
+    const bool plafond = [&] {
+        cam->setBetaVue(89);
+        cam->setDistance(kPlafond);
+        cam->iniPos();
+        bool b = false;
+        const double d = sonderCam(cam, b, true);
+        const double haut = std::min(b ? d : kPlafond, limiteSolides(cam));
+        cam->libererBetaVue();
+        cam->setDistance(dis_ini);
+        cam->iniPos();
+        return haut < kPlafond - 1e-9;
+    }();
+    const double kBetaHaut = plafond ? 50 : 80;
     const auto sert = [&](double ecart) {
         cam->libererBetaVue();
         cam->setEcartVue(ecart);
@@ -687,7 +704,7 @@ void Grille::adjustCam(Camera* cam, double ft)
         const double entiere = cam->distanceVueEntiere(beta);
         if (entiere > maximum || distanceLibre(cam, dis_cours, bute) >= entiere - 1e-9)
             return true;
-        constexpr double kBetaHaut = 50, kBetaBas = 0, kEcart = 10;
+        constexpr double kBetaBas = 0, kEcart = 10;
         for (int k = 0; k * kEcart <= kBetaHaut - kBetaBas; ++k)
             for (const double b : {beta + k * kEcart, beta - k * kEcart}) {
                 if (b > kBetaHaut || b < kBetaBas || (k == 0 && b < beta))
