@@ -337,6 +337,18 @@ namespace {
 std::atomic<unsigned> g_horlogeImmobile{0};
 unsigned horlogeImmobile() { return g_horlogeImmobile.load(); }
 
+// A step of that clock: 50 ms later, heard by the host (and by the client
+// too when both are asked for, once it is listed).
+bool pasEntendu(Partie& hote, Partie& client, bool lesDeux)
+{
+    const unsigned h0 = hote.o.datagrammesTraites();
+    const unsigned c0 = client.o.datagrammesTraites();
+    g_horlogeImmobile += 50;
+    return attendre([&] {
+        return hote.o.datagrammesTraites() > h0 && (!lesDeux || client.o.datagrammesTraites() > c0);
+    });
+}
+
 }  // namespace
 
 // Both games stand still for longer than every silence limit (their threads
@@ -355,15 +367,7 @@ TEST_F(Loopback, BothSidesStayListedAcrossAStandstillLongerThanEverySilenceLimit
         hote.ouvrir(true, "Hote", port);
         ASSERT_TRUE(hote.o.erreur().empty()) << hote.o.erreur();
         client.ouvrir(false, "Ann", port);
-        // A step: 50 ms later, heard by the host (and by the client once it is listed).
-        auto pas = [&](bool lesDeux) {
-            const unsigned h0 = hote.o.datagrammesTraites();
-            const unsigned c0 = client.o.datagrammesTraites();
-            g_horlogeImmobile += 50;
-            return attendre([&] {
-                return hote.o.datagrammesTraites() > h0 && (!lesDeux || client.o.datagrammesTraites() > c0);
-            });
-        };
+        auto pas = [&](bool lesDeux) { return pasEntendu(hote, client, lesDeux); };
         auto listes = [&] {
             for (Partie* p : {&hote, &client}) {
                 std::lock_guard<std::mutex> l(p->o.verrou);
@@ -418,14 +422,7 @@ TEST_F(Loopback, AFinishedChatLineGoesAtTheNextSendPass)
         hote.ouvrir(true, "Hote", port);
         ASSERT_TRUE(hote.o.erreur().empty()) << hote.o.erreur();
         client.ouvrir(false, "Ann", port);
-        auto pas = [&](bool lesDeux) {
-            const unsigned h0 = hote.o.datagrammesTraites();
-            const unsigned c0 = client.o.datagrammesTraites();
-            g_horlogeImmobile += 50;
-            return attendre([&] {
-                return hote.o.datagrammesTraites() > h0 && (!lesDeux || client.o.datagrammesTraites() > c0);
-            });
-        };
+        auto pas = [&](bool lesDeux) { return pasEntendu(hote, client, lesDeux); };
         for (int i = 0; i < 400 && !(hote.joueurs() == 2 && client.joueurs() == 2); ++i)
             ASSERT_TRUE(pas(false));
         ASSERT_EQ(hote.joueurs(), 2u);
