@@ -83,8 +83,9 @@ double Camera::distanceVueEntiere(double beta) const
     if (!m_cible)
         return depasse;
     // The view is 70 degrees high at 4:3 (see the game's projection); a body
-    // is whole when it keeps a little inside that.
-    constexpr double kDemiChamp = 31 * kDeg;
+    // is whole when it keeps a little inside that (its drawn model reaches
+    // past its box: close, from his own height, his feet touched the edge).
+    constexpr double kDemiChamp = 29 * kDeg;
     const double tanV = std::tan(kDemiChamp), tanH = tanV * 4.0 / 3.0;
     const double a = getAlphaVue() * kDeg, b = beta * kDeg;
     const Vector3D arriere(std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b));
@@ -134,6 +135,7 @@ void Camera::retenirVue()
     m_vueRetenue = true;
     m_alphaRetenu = getAlphaVue();
     m_betaRetenu = getBetaVue();
+    m_betaJoueurRetenu = m_beta;
 }
 
 void Camera::look()

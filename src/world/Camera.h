@@ -31,8 +31,8 @@ public:
     static constexpr double kDistance = 3.8;
     static constexpr double kMaxZoom = 14.9;
     // How fast the view turns round the followed object by itself (when the
-    // collision pass takes another yaw or gives the player's back): degrees
-    // per 15 ms step, 300 a second.
+    // collision pass takes another yaw or pitch, or gives the player's back):
+    // degrees per 15 ms step, 300 a second, on each of the two.
     static constexpr double kAllureTour = 4.5;
     // The height above the followed object's base that the view looks at:
     // its head, or its middle while a caption box covers the picture's lower
@@ -74,6 +74,9 @@ public:
     // map is loaded.
     bool vueTournee() const;
     void retenirVue();
+    // The pitch the view stood at when retained, moved since by as much as
+    // the player's own (the mouse turns the view at once).
+    double betaVueRetenue() const { return m_betaRetenu + m_beta - m_betaJoueurRetenu; }
     void oublierVue() { m_vueRetenue = false; }
     bool vueRetenue() const { return m_vueRetenue; }
     // Looks lower (bas) or at the head again, by 0.2 a 15 ms step (ft), at
@@ -134,6 +137,7 @@ private:
     bool m_vueRetenue = false;
     double m_alphaRetenu = 0;
     double m_betaRetenu = 0;
+    double m_betaJoueurRetenu = 0;
     double m_hauteurVisee = kHauteurVisee;
 };
 

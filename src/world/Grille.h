@@ -133,9 +133,10 @@ public:
     // box (a block, a ledge, a door and its posts, a well), a drawn cone (a
     // tree's leaves) or a living monster's body, which would fill the whole
     // view. Where that would bring it so close that the followed object is
-    // not seen whole, the eye takes the nearest pitch from which it is (up to
-    // 50 degrees), and where no pitch serves, the nearest yaw, turning to it
-    // at the camera's own pace (the mouse still turns it at once); once the view has
+    // not seen whole (or something drawn hides his body from the eye), the
+    // eye takes a pitch from which it is (up to 50 degrees), and where no
+    // pitch serves, the nearest yaw, turning to them at the camera's own pace
+    // (the mouse still turns it at once); once the view has
     // turned, the eye backs out at once as far as the followed object is
     // seen whole.
     void adjustCam(Camera* cam, double ft = 1);
@@ -208,9 +209,15 @@ private:
     // followed object's head and the eye, with the distance it allows.
     double sonderCam(Camera* cam, bool& bute, bool fine);
     double distanceLibre(Camera* cam, double dis_cours, bool bute);
-    bool vueEntiere(Camera* cam, double b, double& dis_cours, bool& bute);
+    struct VueCam;
+    VueCam evaluerVue(Camera* cam, bool incline, bool complete);
     void garderHorsDesSolides(Camera* cam);
-    double limiteSolides(Camera* cam);
+    // (corps: a living monster's body counts among the solids.)
+    double limiteSolides(Camera* cam, bool corps = true);
+    // Whether nothing drawn hides any part of the followed object's body
+    // from the camera's eye, and whether a segment crosses the terrain.
+    bool corpsVisible(Camera* cam);
+    bool terrainEntre(const Vector3D& a, const Vector3D& b) const;
     void freeAll();
     // Compiles the listed cells: one list per piece (list + 1 + piece), the
     // cells of one square chunk drawn with one texture, flat runs merged into

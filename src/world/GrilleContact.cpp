@@ -625,39 +625,84 @@ double Grille::distanceLibre(Camera* cam, double dis_cours, bool bute)
     return std::min(cam->getDistance(), limiteSolides(cam));
 }
 
-// Whether from the pitch b, at the present view yaw, the followed object is
-// seen whole with the eye as far back as the way lets it: then the walk's
-// distance and stop are given back. The exact line test, cheap, comes first.
-bool Grille::vueEntiere(Camera* cam, double b, double& dis_cours, bool& bute)
+// How the view from the present angles (yaw and pitch of the eye) stands:
+// where the probe's walk out stopped, and how far back the followed object
+// is still seen whole (its body in the picture, no solid or terrain hiding
+// any of it).
+struct Grille::VueCam
 {
-    cam->setBetaVue(b);
-    const double entiere = cam->distanceVueEntiere(b);
-    if (entiere > cam->getDistanceMax())
-        return false;
-    cam->setDistance(entiere);
-    cam->iniPos();
-    if (limiteSolides(cam) < entiere - 1e-9)
-        return false;
-    bool b_bute = false;
-    const double b_cours = sonderCam(cam, b_bute, true);
-    if (distanceLibre(cam, b_cours, b_bute) < entiere)
-        return false;
-    dis_cours = b_cours;
-    bute = b_bute;
-    return true;
+    bool sert = false;
+    double dis_cours = 0;
+    bool bute = false;
+    double plafond = 0;
+};
+
+// Whether from the present angles the followed object is seen whole with the
+// eye as far back as the way lets it. The player's own pitch (incline false)
+// is walked with the coarse probe, and a view from low enough below that
+// the body is never whole is left as the player turned it; a pitch the pass
+// tries in its place is walked with the fine one, the exact line tests, cheap,
+// coming first. Where the body is hidden from the eye backed out that far
+// but not from nearer, the eye stays at the nearest distance it is whole from.
+Grille::VueCam Grille::evaluerVue(Camera* cam, bool incline, bool complete)
+{
+    VueCam v;
+    const double maximum = cam->getDistanceMax();
+    // Another pitch serves only from as far back as the player's own would
+    // show him whole: nearer, from above, the picture is his head and back.
+    const double entiere = incline ? std::max(cam->distanceVueEntiere(cam->getBetaVue()), cam->distanceVueEntiere(cam->getBeta()))
+                                   : cam->distanceVueEntiere(cam->getBetaVue());
+    v.plafond = maximum;
+    const auto visibleA = [&](double d) {
+        cam->setDistance(d);
+        cam->iniPos();
+        return corpsVisible(cam);
+    };
+    bool possible = true;
+    if (incline) {
+        possible = entiere <= maximum;
+        if (possible) {
+            cam->setDistance(entiere);
+            cam->iniPos();
+            possible = limiteSolides(cam) >= entiere - 1e-9 && corpsVisible(cam);
+        }
+        if (!possible && !complete)
+            return v;
+    }
+    v.dis_cours = sonderCam(cam, v.bute, incline);
+    if (!possible)
+        return v;
+    if (!incline && entiere > maximum) {
+        v.sert = true;
+        return v;
+    }
+    const double libre = distanceLibre(cam, v.dis_cours, v.bute);
+    if (libre < entiere - 1e-9)
+        return v;
+    if (visibleA(libre)) {
+        v.sert = true;
+    } else if (incline || (entiere < libre - 1e-9 && visibleA(entiere))) {
+        v.sert = true;
+        v.plafond = entiere;
+    }
+    return v;
 }
 
 // When the way back from the player's pitch is so short that the followed
 // object would not be seen whole (under a ledge, a tree or a wall right
-// behind it the head alone filled the view), the eye is placed at the
-// nearest pitch from which it is. Where no pitch at the player's yaw serves
-// (his back to a tree's trunk, its leaves just over his head), the eye turns
-// round him to the nearest yaw from which one does, and goes back to the
-// player's as soon as his serves again: the mouse turns the view at once,
-// and the pass turns it no faster than Camera::kAllureTour degrees a
-// 15 ms step, so that the view never jumps. With no yaw that serves it goes back
-// to the player's pitch and yaw. The player's pitch is kept for his aim; his
-// moves follow the view's yaw (Camera::iniPos).
+// behind it the head alone filled the view), or a solid or the terrain's
+// edge hides his body from the eye (backed against a rise, the eye up on it
+// saw his head over its edge), the eye goes to a pitch from which he is
+// whole: the player's as soon as it serves, else the one nearest to where
+// the view stands, so that the view keeps one height while he turns. Where
+// no pitch at the player's yaw serves (his back to a tree's trunk, its
+// leaves just over his head), the eye turns round him to the nearest yaw
+// from which one does, and goes back to the player's as soon as his serves
+// again. The mouse turns the view at once; the pass turns it, in yaw and in
+// pitch, no faster than Camera::kAllureTour degrees a 15 ms step, so that
+// the view never jumps. With no yaw that serves it goes back to the
+// player's pitch and yaw. The player's pitch is kept for his aim; his moves
+// follow the view's yaw (Camera::iniPos).
 void Grille::adjustCam(Camera* cam, double ft)
 {
     if (cam == nullptr || cam->getCible() == nullptr)
@@ -668,22 +713,28 @@ void Grille::adjustCam(Camera* cam, double ft)
     const double ecartAvant = cam->getEcartVue();
     const bool suite = cam->vueRetenue();
     const double beta = cam->getBeta();
-    bool bute = false;
-    double dis_cours = 0;
+    // Where the view stood, turned since by the mouse as far as it turned.
+    const double betaAvant = suite ? cam->betaVueRetenue() : beta;
 
-    // Whether from the yaw turned by `ecart` from the player's the followed
-    // object is seen whole, at the player's pitch or the nearest one that
-    // serves; the eye is left at that pitch, with the walk's distance.
-    // (From low enough below, the body is never whole: that view is left as
-    // the player turned it. The pitches tried look level or from above: from
-    // below, the eye would go under the floor; no higher than kBetaHaut.)
-    // A ledge right above his head (within kPlafond of it, straight up):
-    // there the views from nearer overhead show only the top of his head,
-    // and the pitch the pass tries stops at 50 degrees, the view turning
-    // round him instead. In the open (a monster between him and the eye) it
-    // may rise to 80, and the view stays on the player's yaw.
-    constexpr double kPlafond = 3;
-    const bool plafond = [&] {
+    // The pitches tried in place of the player's look level or from above
+    // (from below, the eye would go under the floor), in steps of kEcart
+    // from his, up to kBetaHaut. From higher than 50 degrees, close to him
+    // as the scenery that sent the eye there keeps it, the picture is the
+    // top of his head and shoulders (a tower's wall, a ledge right above
+    // him): the view turns round him instead. Where it is a monster's body
+    // that stands between him and the eye in the open (the king slime), the
+    // view may rise up to 80, over it, instead of swinging round him at each
+    // hop; not under a ledge right above his head (within kPlafond of it,
+    // straight up), where it would look at the top of his head.
+    constexpr double kBetaBas = 0, kEcart = 10, kPlafond = 3;
+    const bool monstre = [&] {
+        cam->libererBetaVue();
+        cam->setEcartVue(0);
+        cam->setDistance(maximum);
+        cam->iniPos();
+        return limiteSolides(cam, true) < limiteSolides(cam, false) - 1e-9;
+    }();
+    const bool plafond = monstre && [&] {
         cam->setBetaVue(89);
         cam->setDistance(kPlafond);
         cam->iniPos();
@@ -691,61 +742,89 @@ void Grille::adjustCam(Camera* cam, double ft)
         const double d = sonderCam(cam, b, true);
         const double haut = std::min(b ? d : kPlafond, limiteSolides(cam));
         cam->libererBetaVue();
-        cam->setDistance(dis_ini);
-        cam->iniPos();
         return haut < kPlafond - 1e-9;
     }();
-    const double kBetaHaut = plafond ? 50 : 80;
+    const double kBetaHaut = monstre && !plafond ? 80 : 50;
+    std::vector<double> pitches;
+    for (int k = -static_cast<int>(std::ceil((beta - kBetaBas) / kEcart)); beta + k * kEcart <= kBetaHaut; ++k)
+        if (beta + k * kEcart >= kBetaBas)
+            pitches.push_back(beta + k * kEcart);
+    std::stable_sort(pitches.begin(), pitches.end(), [&](double a, double b) {
+        return std::fabs(a - betaAvant) < std::fabs(b - betaAvant) - 1e-9;
+    });
+
+    // Whether from the yaw turned by `ecart` from the player's the followed
+    // object is seen whole, at the player's pitch or the one tried first that
+    // serves; the eye is left at that pitch.
     const auto sert = [&](double ecart) {
         cam->libererBetaVue();
         cam->setEcartVue(ecart);
-        bute = false;
-        dis_cours = sonderCam(cam, bute, false);
-        const double entiere = cam->distanceVueEntiere(beta);
-        if (entiere > maximum || distanceLibre(cam, dis_cours, bute) >= entiere - 1e-9)
+        if (evaluerVue(cam, false, false).sert)
             return true;
-        constexpr double kBetaBas = 0, kEcart = 10;
-        for (int k = 0; k * kEcart <= kBetaHaut - kBetaBas; ++k)
-            for (const double b : {beta + k * kEcart, beta - k * kEcart}) {
-                if (b > kBetaHaut || b < kBetaBas || (k == 0 && b < beta))
-                    continue;
-                if (vueEntiere(cam, b, dis_cours, bute))
-                    return true;
-            }
+        for (const double b : pitches) {
+            cam->setBetaVue(b);
+            if (evaluerVue(cam, true, false).sert)
+                return true;
+        }
         cam->libererBetaVue();
         return false;
     };
 
-    // The yaw the view goes to: the player's when it serves, else the
-    // nearest to it that does, on the side the view stands first.
+    // The view it goes to: the player's yaw when it serves; else the yaw the
+    // view stands at while it serves; else, of the yaws every kEcartLacet
+    // from the player's, the nearest to the view's that does (on the side
+    // the view stands, of two as near).
     constexpr double kEcartLacet = 20;
     double cible = 0;
-    if (!sert(0)) {
+    bool trouve = sert(0);
+    if (!trouve && suite && std::fabs(ecartAvant) > 1e-9 && sert(ecartAvant)) {
+        trouve = true;
+        cible = ecartAvant;
+    }
+    if (!trouve) {
+        std::vector<double> lacets;
+        for (int k = 1; k * kEcartLacet <= 180; ++k)
+            for (const double sens : {1.0, -1.0})
+                if (k * kEcartLacet < 180 || sens > 0)
+                    lacets.push_back(sens * k * kEcartLacet);
         const double cote = ecartAvant < 0 ? -1 : 1;
-        bool trouve = false;
-        for (int k = 1; !trouve && k * kEcartLacet <= 180; ++k)
-            for (const double sens : {cote, -cote}) {
-                const double e = std::remainder(sens * k * kEcartLacet, 360.0);
-                if (!trouve && sert(e)) {
-                    trouve = true;
-                    cible = e;
-                }
+        const auto ecartA = [&](double e) { return std::fabs(std::remainder(e - ecartAvant, 360.0)); };
+        std::stable_sort(lacets.begin(), lacets.end(), [&](double a, double b) {
+            if (std::fabs(ecartA(a) - ecartA(b)) > 1e-9)
+                return ecartA(a) < ecartA(b);
+            return a * cote > b * cote;
+        });
+        for (const double e : lacets)
+            if (sert(e)) {
+                trouve = true;
+                cible = e;
+                break;
             }
     }
+    const double cibleBeta = trouve ? cam->getBetaVue() : beta;
     // The mouse turns the view at once, as far as it turned; the view then
-    // goes round to that yaw at its own pace. On a map's first frame it
-    // stands there at once.
+    // goes round to that yaw and pitch at its own pace. On a map's first
+    // frame it stands there at once.
     double ecart = cible;
+    double betaVue = cibleBeta;
     if (suite) {
         const double pas = Camera::kAllureTour * std::max(ft, 0.0);
         ecart = std::remainder(ecartAvant + std::clamp(std::remainder(cible - ecartAvant, 360.0), -pas, pas), 360.0);
+        betaVue = std::clamp(betaAvant + std::clamp(cibleBeta - betaAvant, -pas, pas), -89.0, 89.0);
     }
-    if (std::fabs(ecart - cam->getEcartVue()) > 1e-9)
-        sert(ecart);
+    cam->setEcartVue(ecart);
+    const bool incline = std::fabs(betaVue - beta) > 1e-9;
+    if (incline)
+        cam->setBetaVue(betaVue);
+    else
+        cam->libererBetaVue();
+    const VueCam vue = evaluerVue(cam, incline, true);
+    const bool bute = vue.bute;
+    const double dis_cours = vue.dis_cours;
 
     // Where the eye settles at this view, and how far back the followed
     // object is seen whole from it.
-    const double libre = bute ? std::min(dis_cours + petitPas, maximum) : maximum;
+    const double libre = std::min(bute ? std::min(dis_cours + petitPas, maximum) : maximum, vue.plafond);
     double d = std::min(dis_ini + petitPas * std::max(ft, 0.0), libre);
     if (bute && dis_ini > dis_cours)
         d = libre;
@@ -789,6 +868,54 @@ double entreeDansBoite(const Vector3D& a, const Vector3D& u, const Vector3D& lo,
     return entree;
 }
 
+// Whether e hides what lies behind it as its collision box does (a living
+// monster's body only when corps is set).
+bool cacheLaVue(Objet* e, const Objet* cible, bool corps)
+{
+    if (e == nullptr || e == cible || !e->getActive())
+        return false;
+    // A tree's leaves are a drawn cone that the hero walks under, not a
+    // solid; an eye inside them sees nothing but leaves all the same.
+    if (e->getGenre() == Objet::Genre::Cone)
+        return e->getDessin();
+    if (!e->getBlock())
+        return false;
+    switch (e->getGenre()) {
+    case Objet::Genre::Monstre:
+    case Objet::Genre::Kingslime:
+        return corps && e->getVie() > 0;
+    case Objet::Genre::Block:
+        return e->getDessin() && !e->specificBool(2);
+    case Objet::Genre::Porte:
+    case Objet::Genre::Well:
+        return e->getDessin();
+    default:
+        return false;
+    }
+}
+
+// Whether the segment from a to b passes through the upright cone drawn for
+// e (base centred at its position, radius its x half-size, height twice its
+// z half-size), sampled every 5 cm.
+bool traverseCone(const Objet* e, const Vector3D& a, const Vector3D& b)
+{
+    const Vector3D p = e->getPos(), t = e->getTaille();
+    const double h = 2 * t.Z;
+    if (t.X <= 0 || h <= 0)
+        return false;
+    const Vector3D ab = b - a;
+    const int n = std::max(1, static_cast<int>(std::ceil(ab.length() / 0.05)));
+    for (int i = 1; i < n; ++i) {
+        const Vector3D q = a + ab * (static_cast<double>(i) / n);
+        const double z = q.Z - p.Z;
+        if (z < 0 || z > h)
+            continue;
+        if (std::hypot(q.X - p.X, q.Y - p.Y) <= t.X * (1 - z / h))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // The walk above steps its probe along the line in fixed steps, and a probe
@@ -816,7 +943,7 @@ void Grille::garderHorsDesSolides(Camera* cam)
     cam->iniPos();
 }
 
-double Grille::limiteSolides(Camera* cam)
+double Grille::limiteSolides(Camera* cam, bool corps)
 {
     constexpr double kMarge = 0.4;     // the probe's half-width
     constexpr double kMargeBoite = 0.1;
@@ -836,29 +963,7 @@ double Grille::limiteSolides(Camera* cam)
     ligne.setTaille((hi - lo) / 2 + Vector3D(kMarge, kMarge, kMarge));
     ligne.setPos(Vector3D((lo.X + hi.X) / 2, (lo.Y + hi.Y) / 2, lo.Z - kMarge));
 
-    // Whether e hides what lies behind it as its collision box does.
-    const auto cache = [&](Objet* e) {
-        if (e == nullptr || e == cam->getCible() || !e->getActive())
-            return false;
-        // A tree's leaves are a drawn cone that the hero walks under, not a
-        // solid; an eye inside them sees nothing but leaves all the same.
-        if (e->getGenre() == Objet::Genre::Cone)
-            return e->getDessin();
-        if (!e->getBlock())
-            return false;
-        switch (e->getGenre()) {
-        case Objet::Genre::Monstre:
-        case Objet::Genre::Kingslime:
-            return e->getVie() > 0;
-        case Objet::Genre::Block:
-            return e->getDessin() && !e->specificBool(2);
-        case Objet::Genre::Porte:
-        case Objet::Genre::Well:
-            return e->getDessin();
-        default:
-            return false;
-        }
-    };
+    const auto cache = [&](Objet* e) { return cacheLaVue(e, cam->getCible(), corps); };
 
     double limite = distance;
     std::vector<std::pair<Vector3D, Vector3D>> dessinees;
@@ -889,4 +994,100 @@ double Grille::limiteSolides(Camera* cam)
         }
     });
     return limite < distance ? limite : cam->getDistance();
+}
+
+// Whether the segment from a to b crosses the surface of a terrain cell,
+// sampled every 5 cm: two samples in one cell's square on either side of
+// its surface.
+bool Grille::terrainEntre(const Vector3D& a, const Vector3D& b) const
+{
+    const Vector3D ab = b - a;
+    const int n = std::max(1, static_cast<int>(std::ceil(ab.length() / 0.05)));
+    Vector3D avant = a;
+    for (int i = 1; i <= n; ++i) {
+        const Vector3D q = a + ab * (static_cast<double>(i) / n);
+        const int x = static_cast<int>(std::lround(q.X)), y = static_cast<int>(std::lround(q.Y));
+        const int bas = static_cast<int>(std::floor(std::min(avant.Z, q.Z))) - 1;
+        const int haut = static_cast<int>(std::floor(std::max(avant.Z, q.Z)));
+        for (int z = std::max(bas, 0); z <= haut; ++z) {
+            Case* c = getCase(x, y, z);
+            if (c == nullptr || c->getSorte() == 0 || !isListed(x, y, z) || c->aCote(q))
+                continue;
+            const double dessous = avant.Z - c->posToZ(avant).z, ici = q.Z - c->posToZ(q).z;
+            if ((dessous > 1e-6 && ici < -1e-6) || (dessous < -1e-6 && ici > 1e-6))
+                return true;
+        }
+        avant = q;
+    }
+    return false;
+}
+
+// Whether the followed object's body is in sight from the eye: the lines
+// from the eye to its feet, knees, middle, shoulders and the top of its
+// head, inside its box and across the view, meet no drawn solid box (nor
+// what an object draws past it), no drawn cone and no terrain surface.
+// (Characters stand in front of him only for a moment: they are left to the
+// line from his head.)
+bool Grille::corpsVisible(Camera* cam)
+{
+    Objet* cible = cam->getCible();
+    const Vector3D oeil = cam->getPos();
+    const Vector3D p = cible->getPos(), t = cible->getTaille();
+    const double H = 2 * t.Z, r = 0.6 * std::min(t.X, t.Y);
+    Vector3D droite(p.Y - oeil.Y, oeil.X - p.X, 0);
+    const double l = std::hypot(droite.X, droite.Y);
+    droite = l > 1e-9 ? droite / l : Vector3D(1, 0, 0);
+    const Vector3D points[] = {
+        p + Vector3D(0, 0, 0.1),          p + droite * r + Vector3D(0, 0, 0.3 * H),
+        p - droite * r + Vector3D(0, 0, 0.3 * H), p + Vector3D(0, 0, 0.5 * H),
+        p + droite * r + Vector3D(0, 0, 0.75 * H), p - droite * r + Vector3D(0, 0, 0.75 * H),
+        p + Vector3D(0, 0, 0.95 * H),
+    };
+
+    // What stands in the buckets around the eye and the body.
+    Objet zone;
+    zone.setType("camera");
+    const Vector3D lo(std::min(oeil.X, p.X - t.X), std::min(oeil.Y, p.Y - t.Y), std::min(oeil.Z, p.Z));
+    const Vector3D hi(std::max(oeil.X, p.X + t.X), std::max(oeil.Y, p.Y + t.Y), std::max(oeil.Z, p.Z + H));
+    zone.setTaille((hi - lo) / 2 + Vector3D(0.1, 0.1, 0.1));
+    zone.setPos(Vector3D((lo.X + hi.X) / 2, (lo.Y + hi.Y) / 2, lo.Z - 0.1));
+    std::vector<Objet*>& autour = m_touches;
+    autour.clear();
+    forEachField(&zone, [&](FieldCollision* field) {
+        for (Objet* e : field->insts())
+            if (cacheLaVue(e, cible, false) && std::find(autour.begin(), autour.end(), e) == autour.end())
+                autour.push_back(e);
+    });
+    std::vector<std::pair<Vector3D, Vector3D>> boites, dessinees;
+    std::vector<const Objet*> cones;
+    for (Objet* e : autour) {
+        if (e->getGenre() == Objet::Genre::Cone) {
+            cones.push_back(e);
+            continue;
+        }
+        const Vector3D q = e->getPos(), c = e->getTailleCol();
+        boites.emplace_back(Vector3D(q.X - c.X, q.Y - c.Y, q.Z), Vector3D(q.X + c.X, q.Y + c.Y, q.Z + 2 * c.Z));
+        dessinees.clear();
+        e->boitesDessinees(dessinees);
+        boites.insert(boites.end(), dessinees.begin(), dessinees.end());
+    }
+
+    for (const Vector3D& point : points) {
+        Vector3D u = point - oeil;
+        const double longueur = u.length();
+        if (longueur < 1e-9)
+            continue;
+        u = u / longueur;
+        for (const auto& b : boites) {
+            const double entree = entreeDansBoite(oeil, u, b.first, b.second);
+            if (entree >= 0 && entree < longueur - 1e-6)
+                return false;
+        }
+        for (const Objet* e : cones)
+            if (traverseCone(e, oeil, point))
+                return false;
+        if (terrainEntre(oeil, point))
+            return false;
+    }
+    return true;
 }

@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -353,8 +355,9 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenWithHisBackToTheWoodsTreeTrunk)
     };
     marcher(SDLK_s, 4000, "walking back to the trunk");
     // (Walking towards the eye as the view turns round him, the hero may
-    // slip past the trunk; he meets it first.)
-    EXPECT_LT(std::hypot(pres.X - 8, pres.Y - 4), 1.0) << "the hero did not come to the trunk";
+    // slip past the trunk: the view swings round him before he reaches it,
+    // and he passes beside it, under its leaves, 1.4 round it.)
+    EXPECT_LT(std::hypot(pres.X - 8, pres.Y - 4), 1.4) << "the hero did not come under the tree";
     for (int i = 0; i < frames(500); ++i)
         image(0, "back to the trunk");
     attendreEntier(vue.pixelsDuHeros(), "back to the trunk");
@@ -444,14 +447,29 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenUnderTheShrinesFirstCaption)
     capture.end();
     g_now += pas();
     attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the shrine's first frame");
-    bool legende = false;
+    bool legende = false, ecrite = false;
     for (int i = 0; i < frames(8000); ++i) {
         vue.frame(pas());
         legende = legende || vue.jeu.camera.getQuest().questactive;
-        if (i < 10 || i % frames(100) == 0)
-            attendreEntier(vue.pixelsDuHerosSousLeFondu(), "the shrine, " + std::to_string(i * pas()) + " ms on");
+        if (!(i < 10 || i % frames(100) == 0))
+            continue;
+        const std::string ou = "the shrine, " + std::to_string(i * pas()) + " ms on";
+        const gltest::Empreinte h = vue.pixelsDuHerosSousLeFondu();
+        attendreEntier(h, ou);
+        // The caption's lines run down from 0.75 of the picture's height,
+        // a twentieth apart: the hero stands below the last one.
+        const auto& textes = vue.jeu.dialogue.getTextes();
+        if (vue.jeu.dialogue.getCurInstr() == 0 && !textes.empty() && textes[0].getSize() > 0) {
+            ecrite = true;
+            const std::string& texte = textes[0].getTexte();
+            const double lignes = 1 + static_cast<double>(std::count(texte.begin(), texte.end(), '#'));
+            const double dessous = (textes[0].getY() - (lignes - 0.5) * Texte::kInterligne) * gltest::kHeight;
+            EXPECT_LT(h.y1, dessous) << ou << ": the caption runs across the hero (his top at row " << h.y1
+                                     << ", the caption down to row " << dessous << ")";
+        }
     }
     EXPECT_TRUE(legende) << "the shrine's first caption did not move the view";
+    EXPECT_TRUE(ecrite) << "the shrine's first caption was not written";
 }
 
 // The Tower's first flight: the hero on its top ledge, his back to the
@@ -478,6 +496,169 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenTurningRoundOnTheTowersFirstFlight)
         vue.frame(pas());
         if (i < 10 || i % frames(100) == 0)
             attendreEntier(vue.pixelsDuHeros(), "turned, " + std::to_string(i * pas()) + " ms on");
+    }
+}
+
+// Follows the view frame by frame: the heading and the pitch the eye looks
+// from change by no more than the mouse turned them and, by themselves, a
+// turn's pace (no jump), and it never looks down on the hero from more than
+// 50 degrees above.
+struct SuiviVue
+{
+    explicit SuiviVue(const Camera& c) : camera(c), cap(capVue(c)), haut(hauteurVue(c)) {}
+    void image(Vue& vue, unsigned pas, const std::string& ou, double souris = 0)
+    {
+        vue.frame(pas);
+        const double c = capVue(camera), h = hauteurVue(camera);
+        const double permis = std::fabs(souris) + kTourParMs * pas + 1e-6;
+        EXPECT_LE(ecartCap(c, cap), permis) << ou << ": the view jumps from heading " << cap << " to " << c;
+        EXPECT_LE(std::fabs(h - haut), permis) << ou << ": the view jumps from " << haut << " to " << h << " degrees high";
+        EXPECT_LE(h, 50.5) << ou << ": the view looks down on the hero from " << h << " degrees";
+        cap = c, haut = h;
+    }
+    const Camera& camera;
+    double cap, haut;
+};
+
+// The hero whole in the picture, his feet too: the lowest of his pixels
+// stands where his feet are, not above an edge that hides his body.
+void attendreDebout(Vue& vue, const std::string& ou)
+{
+    const gltest::Empreinte h = vue.pixelsDuHeros();
+    attendreEntier(h, ou);
+    const double pieds = hauteurDansImage(vue.jeu.camera, vue.jeu.heros()->getPos()) * gltest::kHeight;
+    EXPECT_LT(h.y0, pieds + 0.05 * gltest::kHeight) << ou << ": his feet (row " << pieds << ") are hidden; he shows from row " << h.y0;
+}
+
+// The glade's rise: from (21.5, 3), his back to it, the player walks him
+// back (S) into its rock face, the view behind him looking west. From up on
+// the rise its edge would hide all of him but his head and shoulders: the
+// view goes where he is seen whole, smoothly, and stays there while he
+// stands against it.
+TEST_P(CameraViewGlRates, TheHeroIsSeenWholeBackedAgainstTheGladesRise)
+{
+    Vue vue("data/maps/adventure/clairiere", "adventure");
+    vue.finirMouvementDOuverture(pas());
+    Objet* hero = vue.jeu.heros();
+    ASSERT_NE(hero, nullptr);
+    hero->setPos(Vector3D(21.5, 3, 1));
+    vue.jeu.camera.setAlpha(0);
+    vue.jeu.camera.setBeta(27);
+    for (int i = 0; i < frames(500); ++i)
+        vue.frame(pas());
+    SuiviVue suivi(vue.jeu.camera);
+    // Short taps first, a stop after each, then held into the face.
+    for (int tape = 0; tape < 6 && hero->getPos().X < 22.8; ++tape) {
+        toucheCamera(SDLK_s, true);
+        for (int i = 0; i < frames(100); ++i)
+            suivi.image(vue, pas(), "a step back towards the rise");
+        toucheCamera(SDLK_s, false);
+        for (int i = 0; i < frames(600); ++i)
+            suivi.image(vue, pas(), "a step back towards the rise");
+        attendreDebout(vue, "a step from the rise, at x " + std::to_string(hero->getPos().X));
+    }
+    double est = hero->getPos().X;
+    toucheCamera(SDLK_s, true);
+    for (int i = 0; i < frames(300); ++i) {
+        suivi.image(vue, pas(), "backing into the rise");
+        est = std::max(est, hero->getPos().X);
+    }
+    toucheCamera(SDLK_s, false);
+    EXPECT_GT(est, 23.0) << "the hero did not come to the rock face";
+    for (int i = 0; i < frames(1000); ++i)
+        suivi.image(vue, pas(), "against the rise");
+    for (int k = 0; k < 7; ++k) {
+        for (int i = 0; i < frames(150); ++i)
+            suivi.image(vue, pas(), "against the rise");
+        attendreDebout(vue, "against the rise, grab " + std::to_string(k + 1));
+    }
+}
+
+// The wood's tree at (8, 4): the player walks the hero back (S) from
+// (13, 4) until he stands at its trunk, steps aside (A) and turns the mouse
+// there. The view never jumps, from the first S tap on; he is seen whole
+// at every stop; and the mouse's turns do not swap a far view for a steep
+// one and back.
+TEST_P(CameraViewGlRates, TheViewMovesWithoutAJumpAtTheWoodsTree)
+{
+    Vue vue("data/maps/adventure/bosquet3");
+    vue.finirMouvementDOuverture(pas());
+    Objet* hero = vue.jeu.heros();
+    ASSERT_NE(hero, nullptr);
+    hero->setPos(Vector3D(13, 4, 1));
+    vue.jeu.camera.setAlpha(180);
+    vue.jeu.camera.setBeta(27);
+    for (int i = 0; i < frames(300); ++i)
+        vue.frame(pas());
+    SuiviVue suivi(vue.jeu.camera);
+    const auto auTronc = [&] { return std::hypot(hero->getPos().X - 8, hero->getPos().Y - 4); };
+    toucheCamera(SDLK_s, true);
+    for (int i = 0; i < frames(3000) && auTronc() > 1.3; ++i)
+        suivi.image(vue, pas(), "walking back to the tree");
+    toucheCamera(SDLK_s, false);
+    EXPECT_LE(auTronc(), 1.3) << "the hero did not come to the trunk";
+    for (int i = 0; i < frames(600); ++i)
+        suivi.image(vue, pas(), "at the trunk");
+    attendreDebout(vue, "at the trunk");
+    toucheCamera(SDLK_a, true);
+    for (int i = 0; i < frames(250); ++i)
+        suivi.image(vue, pas(), "stepping aside");
+    toucheCamera(SDLK_a, false);
+    for (int i = 0; i < frames(600); ++i)
+        suivi.image(vue, pas(), "stepped aside");
+    attendreDebout(vue, "stepped aside");
+    std::vector<double> hauteurs, distances;
+    for (int k = 0; k < 8; ++k) {
+        tournerCamera(45);
+        suivi.image(vue, pas(), "turning at the tree", 45);
+        for (int i = 0; i < frames(600); ++i)
+            suivi.image(vue, pas(), "turned at the tree");
+        const std::string ou = "turned at the tree, heading " + std::to_string(capVue(vue.jeu.camera));
+        attendreDebout(vue, ou);
+        hauteurs.push_back(hauteurVue(vue.jeu.camera));
+        distances.push_back(vue.jeu.camera.getDistance());
+    }
+    // (Where his back is to the trunk, under its leaves, a far view from
+    // below them and a steep one from close above took turns.)
+    for (std::size_t k = 1; k < hauteurs.size(); ++k)
+        EXPECT_LE(std::fabs(hauteurs[k] - hauteurs[k - 1]), 20.5)
+            << "the turns swap a view from " << hauteurs[k - 1] << " degrees high, " << distances[k - 1]
+            << " away, for one from " << hauteurs[k] << " degrees, " << distances[k] << " away";
+}
+
+// The Tower's first flight: the hero on its tenth plank (z 2.5) by the
+// tower's wall, the player turning a full turn with the mouse: from every
+// heading he is seen whole and from no higher than 50 degrees, not close
+// above his head and back.
+TEST_P(CameraViewGlRates, TheHeroIsSeenWholeTurningOnTheTowersFirstFlight)
+{
+    Vue vue("data/maps/challenge/4.Tower");
+    vue.finirMouvementDOuverture(pas());
+    Objet* hero = vue.jeu.heros();
+    ASSERT_NE(hero, nullptr);
+    hero->setPos(Vector3D(15.2, 10.07, 2.5));
+    vue.jeu.camera.setAlpha(0);
+    vue.jeu.camera.setBeta(27);
+    for (int i = 0; i < frames(1000); ++i)
+        vue.frame(pas());
+    ASSERT_LT((hero->getPos() - Vector3D(15.2, 10.07, 2.5)).length(), 0.3) << "the hero did not stay on the plank";
+    SuiviVue suivi(vue.jeu.camera);
+    constexpr int kCaps = 19;
+    for (int k = 0; k < kCaps; ++k) {
+        tournerCamera(360.0 / kCaps);
+        suivi.image(vue, pas(), "turning on the flight", 360.0 / kCaps);
+        for (int i = 0; i < frames(600); ++i)
+            suivi.image(vue, pas(), "turned on the flight");
+        const std::string ou = "on the flight, heading " + std::to_string(static_cast<int>(vue.jeu.camera.getAlpha()));
+        attendreDebout(vue, ou);
+        // From above the player's own height (27 degrees), the eye stands
+        // back as far as from his own he is seen whole, some 1.8 units: the
+        // views from 47 and 57 degrees at 1.2 to 1.5 showed his head and back.
+        const Camera& c = vue.jeu.camera;
+        if (hauteurVue(c) > 28) {
+            EXPECT_GE((c.getPos() - c.getTarget()).length(), 1.7)
+                << ou << ": a close view from " << hauteurVue(c) << " degrees above his head";
+        }
     }
 }
 
