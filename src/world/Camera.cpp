@@ -136,6 +136,14 @@ void Camera::retenirVue()
     m_alphaRetenu = getAlphaVue();
     m_betaRetenu = getBetaVue();
     m_betaJoueurRetenu = m_beta;
+    m_alphaJoueurRetenu = m_alpha;
+}
+
+double Camera::tourJoueur() const
+{
+    if (!m_vueRetenue)
+        return 0;
+    return std::fabs(std::remainder(m_alpha - m_alphaJoueurRetenu, 360.0)) + std::fabs(m_beta - m_betaJoueurRetenu);
 }
 
 void Camera::look()

@@ -77,6 +77,8 @@ public:
     // The pitch the view stood at when retained, moved since by as much as
     // the player's own (the mouse turns the view at once).
     double betaVueRetenue() const { return m_betaRetenu + m_beta - m_betaJoueurRetenu; }
+    // How far the player turned the view (yaw and pitch, degrees) since then.
+    double tourJoueur() const;
     void oublierVue() { m_vueRetenue = false; }
     bool vueRetenue() const { return m_vueRetenue; }
     // Looks lower (bas) or at the head again, by 0.2 a 15 ms step (ft), at
@@ -138,6 +140,7 @@ private:
     double m_alphaRetenu = 0;
     double m_betaRetenu = 0;
     double m_betaJoueurRetenu = 0;
+    double m_alphaJoueurRetenu = 0;
     double m_hauteurVisee = kHauteurVisee;
 };
 

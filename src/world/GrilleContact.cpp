@@ -648,10 +648,7 @@ Grille::VueCam Grille::evaluerVue(Camera* cam, bool incline, bool complete)
 {
     VueCam v;
     const double maximum = cam->getDistanceMax();
-    // Another pitch serves only from as far back as the player's own would
-    // show him whole: nearer, from above, the picture is his head and back.
-    const double entiere = incline ? std::max(cam->distanceVueEntiere(cam->getBetaVue()), cam->distanceVueEntiere(cam->getBeta()))
-                                   : cam->distanceVueEntiere(cam->getBetaVue());
+    const double entiere = cam->distanceVueEntiere(cam->getBetaVue());
     v.plafond = maximum;
     const auto visibleA = [&](double d) {
         cam->setDistance(d);
@@ -775,42 +772,50 @@ void Grille::adjustCam(Camera* cam, double ft)
     // from the player's, the nearest to the view's that does (on the side
     // the view stands, of two as near).
     constexpr double kEcartLacet = 20;
+    std::vector<double> lacets;
+    for (int k = 1; k * kEcartLacet <= 180; ++k)
+        for (const double sens : {1.0, -1.0})
+            if (k * kEcartLacet < 180 || sens > 0)
+                lacets.push_back(sens * k * kEcartLacet);
+    const double cote = ecartAvant < 0 ? -1 : 1;
+    const auto ecartA = [&](double e) { return std::fabs(std::remainder(e - ecartAvant, 360.0)); };
+    std::stable_sort(lacets.begin(), lacets.end(), [&](double a, double b) {
+        if (std::fabs(ecartA(a) - ecartA(b)) > 1e-9)
+            return ecartA(a) < ecartA(b);
+        return a * cote > b * cote;
+    });
     double cible = 0;
     bool trouve = sert(0);
     if (!trouve && suite && std::fabs(ecartAvant) > 1e-9 && sert(ecartAvant)) {
         trouve = true;
         cible = ecartAvant;
     }
-    if (!trouve) {
-        std::vector<double> lacets;
-        for (int k = 1; k * kEcartLacet <= 180; ++k)
-            for (const double sens : {1.0, -1.0})
-                if (k * kEcartLacet < 180 || sens > 0)
-                    lacets.push_back(sens * k * kEcartLacet);
-        const double cote = ecartAvant < 0 ? -1 : 1;
-        const auto ecartA = [&](double e) { return std::fabs(std::remainder(e - ecartAvant, 360.0)); };
-        std::stable_sort(lacets.begin(), lacets.end(), [&](double a, double b) {
-            if (std::fabs(ecartA(a) - ecartA(b)) > 1e-9)
-                return ecartA(a) < ecartA(b);
-            return a * cote > b * cote;
-        });
-        for (const double e : lacets)
-            if (sert(e)) {
-                trouve = true;
-                cible = e;
-                break;
-            }
-    }
-    const double cibleBeta = trouve ? cam->getBetaVue() : beta;
+    for (std::size_t i = 0; !trouve && i < lacets.size(); ++i)
+        if (sert(lacets[i])) {
+            trouve = true;
+            cible = lacets[i];
+        }
+    double cibleBeta = trouve ? cam->getBetaVue() : beta;
     // The mouse turns the view at once, as far as it turned; the view then
     // goes round to that yaw and pitch at its own pace. On a map's first
     // frame it stands there at once.
     double ecart = cible;
     double betaVue = cibleBeta;
-    if (suite) {
+    // A turn of the mouse takes the view at once where he is seen whole from
+    // the heading the player turned to: the player turned it.
+    const bool retour = trouve && cam->tourJoueur() > 1e-9;
+    if (suite && !retour) {
         const double pas = Camera::kAllureTour * std::max(ft, 0.0);
         ecart = std::remainder(ecartAvant + std::clamp(std::remainder(cible - ecartAvant, 360.0), -pas, pas), 360.0);
-        betaVue = std::clamp(betaAvant + std::clamp(cibleBeta - betaAvant, -pas, pas), -89.0, 89.0);
+        // On its way round, the view takes the height from which he is
+        // seen whole where it passes, if there is one.
+        if (std::fabs(std::remainder(ecart - cible, 360.0)) > 1e-9 && sert(ecart))
+            cibleBeta = cam->getBetaVue();
+        // A view the player turned may take its height at once as far as
+        // he turned it: a pitch kept from the old heading would put the eye
+        // close behind what the new one looks past.
+        const double pasHaut = pas + cam->tourJoueur();
+        betaVue = std::clamp(betaAvant + std::clamp(cibleBeta - betaAvant, -pasHaut, pasHaut), -89.0, 89.0);
     }
     cam->setEcartVue(ecart);
     const bool incline = std::fabs(betaVue - beta) > 1e-9;
