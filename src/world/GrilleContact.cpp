@@ -801,9 +801,9 @@ void Grille::adjustCam(Camera* cam, double ft)
     // frame it stands there at once.
     double ecart = cible;
     double betaVue = cibleBeta;
-    // A turn of the mouse takes the view at once where he is seen whole from
-    // the heading the player turned to: the player turned it.
-    const bool retour = trouve && cam->tourJoueur() > 1e-9;
+    // A turn of the mouse to a heading from which the player's own view
+    // serves takes the view there at once: the player turned it.
+    const bool retour = trouve && std::fabs(cible) < 1e-9 && cam->tourJoueur() > 1e-9;
     if (suite && !retour) {
         const double pas = Camera::kAllureTour * std::max(ft, 0.0);
         ecart = std::remainder(ecartAvant + std::clamp(std::remainder(cible - ecartAvant, 360.0), -pas, pas), 360.0);

@@ -510,8 +510,8 @@ struct SuiviVue
     {
         vue.frame(pas);
         const double c = capVue(camera), h = hauteurVue(camera);
-        // (A turn of the mouse takes the view at once where he is seen whole
-        // from the heading turned to.)
+        // (A turn of the mouse may take the view at once back to the
+        // player's own heading, where that serves again.)
         const double permis = kTourParMs * pas + 1e-6;
         if (souris == 0) {
             EXPECT_LE(ecartCap(c, cap), permis) << ou << ": the view jumps from heading " << cap << " to " << c;
