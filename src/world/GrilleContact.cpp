@@ -796,15 +796,13 @@ void Grille::adjustCam(Camera* cam, double ft)
             cible = lacets[i];
         }
     double cibleBeta = trouve ? cam->getBetaVue() : beta;
-    // The mouse turns the view at once, as far as it turned; the view then
-    // goes round to that yaw and pitch at its own pace. On a map's first
-    // frame it stands there at once.
+    // The mouse turns the view at once, as far as it turned, and no
+    // further (the picture turns as the mouse did, whichever heading the
+    // view had swung to); the view then goes round to that yaw and pitch at
+    // its own pace. On a map's first frame it stands there at once.
     double ecart = cible;
     double betaVue = cibleBeta;
-    // A turn of the mouse to a heading from which the player's own view
-    // serves takes the view there at once: the player turned it.
-    const bool retour = trouve && std::fabs(cible) < 1e-9 && cam->tourJoueur() > 1e-9;
-    if (suite && !retour) {
+    if (suite) {
         const double pas = Camera::kAllureTour * std::max(ft, 0.0);
         ecart = std::remainder(ecartAvant + std::clamp(std::remainder(cible - ecartAvant, 360.0), -pas, pas), 360.0);
         // On its way round, the view takes the height from which he is

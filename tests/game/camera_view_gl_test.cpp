@@ -510,13 +510,13 @@ struct SuiviVue
     {
         vue.frame(pas);
         const double c = capVue(camera), h = hauteurVue(camera);
-        // (A turn of the mouse may take the view at once back to the
-        // player's own heading, where that serves again.)
+        // (The mouse turns the picture as far as it moved, the height with
+        // it at most as far.)
         const double permis = kTourParMs * pas + 1e-6;
-        if (souris == 0) {
-            EXPECT_LE(ecartCap(c, cap), permis) << ou << ": the view jumps from heading " << cap << " to " << c;
-            EXPECT_LE(std::fabs(h - haut), permis) << ou << ": the view jumps from " << haut << " to " << h << " degrees high";
-        }
+        EXPECT_LE(ecartCap(c, cap + souris), permis)
+            << ou << ": the view jumps from heading " << cap << " to " << c << ", the mouse turned it " << souris;
+        EXPECT_LE(std::fabs(h - haut), std::fabs(souris) + permis)
+            << ou << ": the view jumps from " << haut << " to " << h << " degrees high";
         EXPECT_LE(h, 50.5) << ou << ": the view looks down on the hero from " << h << " degrees";
         cap = c, haut = h;
     }
