@@ -220,9 +220,16 @@ std::string Chat::montre(const std::string& m)
 void Chat::newMessage(const std::string& m, int iduser)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    ++lastId;
+    // This side's own notice keeps out of the ids the network's lines use:
+    // a line of the host's with the id it would take is another line.
+    const bool note = m_notesPropres && iduser == -2;
     message line;
-    line.id = lastId;
+    if (note) {
+        line.id = --m_derniereNote;
+    } else {
+        ++lastId;
+        line.id = lastId;
+    }
     // A closing line feed (the winner's line has one) ends the line on the
     // screen and in the log; the line goes to the others as it was posted.
     line.text = newText(montre(m));
@@ -230,11 +237,18 @@ void Chat::newMessage(const std::string& m, int iduser)
     line.apparu.reset();
     line.msg = m;
     m_messages.push_back(line);
-    enFile(line);
+    if (!note)
+        enFile(line);
     borner();
     // Posted lines (the game's own: joins, kills, the winner) go to the log too.
     journal::ligne("chat: " + printable(montre(m)));
     soundMsg();
+}
+
+void Chat::setNotesPropres(bool propres)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_notesPropres = propres;
 }
 
 void Chat::recieveMessage(const char* t, int id, int iduser)

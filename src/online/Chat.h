@@ -66,8 +66,14 @@ public:
     // empty): a line typed at once in that pass may end here (see handleEvent).
     void finPasse();
 
-    // Logs and queues a line.
+    // Logs and queues a line. A system line (author -2) of a side whose
+    // system lines are its own notices (see setNotesPropres) is logged only.
     void newMessage(const std::string& m, int iduser);
+    // A client's system lines are notices for itself: its host shows no
+    // system line of a client. Set, they take line ids below zero, which no
+    // line from the network carries (the host's system lines count from 0
+    // with the same author), and they are not queued for sending.
+    void setNotesPropres(bool propres);
     // Logs a received line unless it is there already.
     void recieveMessage(const char* t, int id, int iduser);
     bool possedeId(int id, int iduser);
@@ -139,6 +145,8 @@ private:
     bool m_finPossible = false;
     std::list<message> m_messages;
     int lastId = -1;
+    bool m_notesPropres = false;
+    int m_derniereNote = 0;  // the last own notice's line id (below zero)
     freetype::font_data m_font;
     int m_largeur = 640;
     int m_hauteur = 480;

@@ -177,6 +177,9 @@ void Online::lobbyThreads(Chat* c)
         std::lock_guard<std::mutex> lock(verrou);
         chat = c;
     }
+    // A client's system lines are its own notices; the host's go to every client.
+    if (c != nullptr)
+        c->setNotesPropres(!m_serveur);
     if (m_sock < 0 || threadSend.joinable())
         return;
     threadTourne = true;

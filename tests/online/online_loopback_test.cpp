@@ -1,5 +1,6 @@
 // Two or more multiplayer states in one process, talking over real UDP
 // sockets on 127.0.0.1.
+#include "engine/Texte.h"
 #include "online/Chat.h"
 #include "online/Online.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,63 @@ TEST_F(Loopback, ClientsJoinGetDistinctIdsAndTheHostsMapAndChat)
     hote.o.fermer();
     EXPECT_FALSE(hote.o.active());
     EXPECT_EQ(hote.joueurs(), 0u);
+}
+
+// A logged line's text as drawn, without the blanks the drawing adds at its end.
+std::string sansBlancFinal(std::string t)
+{
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    return t;
+}
+
+// A client posts system lines of its own (its hero eaten, "Server down."),
+// as the host does with the same author: every line the host posts after
+// them is still shown on the client, once, and none of the client's own
+// lines holds an id of one of the host's.
+TEST_F(Loopback, AClientsOwnSystemLinesHideNoneOfTheHostsLines)
+{
+    const int port = freeUdpPort();
+    ASSERT_GT(port, 0);
+    Partie hote, client;
+    hote.ouvrir(true, "Hote", port);
+    ASSERT_TRUE(hote.o.erreur().empty()) << hote.o.erreur();
+    client.ouvrir(false, "Ann", port);
+    ASSERT_TRUE(attendre([&] { return hote.joueurs() == 2 && client.joueurs() == 2; }));
+
+    const int kLignes = 10;
+    for (int k = 0; k < kLignes; ++k)
+        client.chat.newMessage(std::to_string(k) + " Ann got eaten alive...", -2);
+    std::vector<std::string> lignesHote;
+    for (int k = 0; k < kLignes; ++k) {
+        lignesHote.push_back(std::to_string(k) + (k % 2 ? " You got decimated..." : " Hote got eaten alive..."));
+        hote.chat.newMessage(lignesHote.back(), -2);
+    }
+    // The client acknowledges every line that reaches it, shown or not.
+    ASSERT_TRUE(attendre([&] {
+        std::lock_guard<std::mutex> l(hote.o.verrou);
+        return hote.chat.toSend().empty() && hote.o.msgList.empty();
+    }));
+
+    std::vector<int> idsRecus, idsPropres;
+    for (const std::string& t : lignesHote) {
+        int fois = 0;
+        for (const message& m : client.chat.messages())
+            if (m.user == -2 && m.msg.empty() && m.text != nullptr && sansBlancFinal(m.text->getTexte()) == t) {
+                ++fois;
+                idsRecus.push_back(m.id);
+            }
+        EXPECT_EQ(fois, 1) << "the host's line \"" << t << "\" on the client";
+
+    }
+    for (const message& m : client.chat.messages())
+        if (m.user == -2 && !m.msg.empty())
+            idsPropres.push_back(m.id);
+    EXPECT_EQ(idsPropres.size(), static_cast<std::size_t>(kLignes)) << "the client's own lines are shown there";
+    for (int id : idsPropres)
+        EXPECT_EQ(std::count(idsRecus.begin(), idsRecus.end(), id), 0) << "line id " << id << " taken by both";
+    client.o.fermer();
+    hote.o.fermer();
 }
 
 // A plain UDP socket on 127.0.0.1, bound to `port` (0: any free one).
