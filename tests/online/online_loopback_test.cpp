@@ -325,9 +325,9 @@ TEST_F(Loopback, AFloodFromOneAddressNeitherTimesOutARealPlayerNorHoldsTheLockAc
         for (Partie* g : {&hote, &client}) {
             std::lock_guard<std::mutex> l(g->o.verrou);
             if (g == &hote)
-                clientParti = clientParti || g->o.playerList.size() < 2 || g->o.playerList[1].deco;
+                clientParti = clientParti || g->o.playerList.size() < 2 || g->o.playerList[1].lien.partant();
             else
-                hotePerdu = hotePerdu || g->o.playerList.size() < 2 || g->o.playerList[1].deco || g->o.seul;
+                hotePerdu = hotePerdu || g->o.playerList.size() < 2 || g->o.playerList[1].lien.partant() || g->o.seul();
         }
         ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
@@ -430,10 +430,10 @@ TEST_F(Loopback, BothSidesStayListedAcrossAStandstillLongerThanEverySilenceLimit
         auto listes = [&] {
             for (Partie* p : {&hote, &client}) {
                 std::lock_guard<std::mutex> l(p->o.verrou);
-                if (p->o.playerList.size() != 2 || p->o.seul)
+                if (p->o.playerList.size() != 2 || p->o.seul())
                     return false;
                 for (const player& j : p->o.playerList)
-                    if (j.deco)
+                    if (j.lien.partant())
                         return false;
             }
             return true;
