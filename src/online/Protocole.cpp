@@ -393,8 +393,9 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
         // still waits for its removal, is heard again: the same record comes
         // back (the game makes its hero copy again), so that a record is
         // leaving or back, never both at once.
-        const bool revient = !hote && i > 0 && !o.renvoye() && p.lien.partant() && p.lien.id() == s &&
-                             (p.id == s || p.id == -3) && p.lien.revenir(now);
+        bool revient = false;
+        if (!hote && i > 0 && !o.renvoye() && p.lien.partant() && p.lien.id() == s && (p.id == s || p.id == -3))
+            revient = p.lien.revenir(now);
         if (p.id != s && !revient)
             continue;
         trouve = true;
