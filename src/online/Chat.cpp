@@ -195,6 +195,7 @@ void Chat::finirLigne()
     if (!ons && !vide(nextMessage.msg)) {
         ++lastId;
         nextMessage.id = lastId;
+        nextMessage.lien = m_lien;
         nextMessage.apparu.reset();
         nextMessage.user = curuser;
         if (nextMessage.text == nullptr)
@@ -233,6 +234,7 @@ void Chat::newMessage(const std::string& m, int iduser)
     // A closing line feed (the winner's line has one) ends the line on the
     // screen and in the log; the line goes to the others as it was posted.
     line.text = newText(montre(m));
+    line.lien = m_lien;
     line.user = iduser;
     line.apparu.reset();
     line.msg = m;
@@ -251,6 +253,12 @@ void Chat::setNotesPropres(bool propres)
     m_notesPropres = propres;
 }
 
+void Chat::nouveauLien()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ++m_lien;
+}
+
 void Chat::recieveMessage(const char* t, int id, int iduser)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -259,6 +267,7 @@ void Chat::recieveMessage(const char* t, int id, int iduser)
     ++lastId;
     message line;
     line.id = id;
+    line.lien = m_lien;
     line.user = iduser;
     line.text = newText(t != nullptr ? t : "");
     line.apparu.reset();
@@ -291,7 +300,7 @@ bool Chat::possedeId(int id, int iduser)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     for (const message& m : m_messages)
-        if (m.id == id && m.user == iduser)
+        if (m.id == id && m.user == iduser && m.lien == m_lien)
             return true;
     return false;
 }

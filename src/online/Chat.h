@@ -23,6 +23,7 @@ struct message
     int user = -1;            // author: player id, -1 before the id is known, -2 a system line
     Texte* text = nullptr;    // display text, owned by the log
     int id = 0;               // line id; (id, user) names a line across the network
+    int lien = 0;             // the link it came by or went out on (see Chat::nouveauLien)
 };
 
 // The message log, the one-line text box (chat lines, and the text field of
@@ -74,6 +75,10 @@ public:
     // line from the network carries (the host's system lines count from 0
     // with the same author), and they are not queued for sending.
     void setNotesPropres(bool propres);
+    // A new link begins (hosting, or joining a host): the lines held stay
+    // in the log, but their ids name lines of the earlier link, so a line of
+    // the new one that bears the same (id, author) is another line.
+    void nouveauLien();
     // Logs a received line unless it is there already.
     void recieveMessage(const char* t, int id, int iduser);
     bool possedeId(int id, int iduser);
@@ -147,6 +152,7 @@ private:
     int lastId = -1;
     bool m_notesPropres = false;
     int m_derniereNote = 0;  // the last own notice's line id (below zero)
+    int m_lien = 0;          // the current link (see nouveauLien)
     freetype::font_data m_font;
     int m_largeur = 640;
     int m_hauteur = 480;

@@ -182,6 +182,10 @@ void Online::lobbyThreads(Chat* c)
         c->setNotesPropres(!m_serveur);
     if (m_sock < 0 || threadSend.joinable())
         return;
+    // A host restarted numbers its lines from the start again: what the log
+    // holds from an earlier link does not hide them.
+    if (c != nullptr)
+        c->nouveauLien();
     threadTourne = true;
     threadSend = std::thread(&Online::sendData, this);
     threadRecieve = std::thread(&Online::recieveData, this);

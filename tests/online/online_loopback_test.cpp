@@ -164,6 +164,43 @@ TEST_F(Loopback, AClientsOwnSystemLinesHideNoneOfTheHostsLines)
     hote.o.fermer();
 }
 
+// A client that played with one host joins another (or the same host
+// started again), whose lines count their ids from the start as the first
+// host's did: each of the new host's lines is shown once, none hidden by a
+// line of the first link that bore the same id and author.
+TEST_F(Loopback, ALineOfASecondHostIsNotHiddenByTheFirstHostsLineOfTheSameId)
+{
+    Partie client;
+    std::vector<std::string> lignes[2];
+    for (int tour = 0; tour < 2; ++tour) {
+        const int port = freeUdpPort();
+        ASSERT_GT(port, 0);
+        Partie hote;
+        hote.ouvrir(true, "Hote", port);
+        ASSERT_TRUE(hote.o.erreur().empty()) << hote.o.erreur();
+        client.ouvrir(false, "Ann", port);
+        ASSERT_TRUE(attendre([&] { return hote.joueurs() == 2 && client.joueurs() == 2; }));
+        for (int k = 0; k < 6; ++k) {
+            lignes[tour].push_back("host " + std::to_string(tour) + " line " + std::to_string(k));
+            hote.chat.newMessage(lignes[tour].back(), -2);
+        }
+        ASSERT_TRUE(attendre([&] {
+            std::lock_guard<std::mutex> l(hote.o.verrou);
+            return hote.chat.toSend().empty() && hote.o.msgList.empty();
+        }));
+        client.o.fermer();
+        hote.o.fermer();
+    }
+    for (const auto& tour : lignes)
+        for (const std::string& t : tour) {
+            int fois = 0;
+            for (const message& m : client.chat.messages())
+                if (m.msg.empty() && m.text != nullptr && sansBlancFinal(m.text->getTexte()) == t)
+                    ++fois;
+            EXPECT_EQ(fois, 1) << "\"" << t << "\" on the client";
+        }
+}
+
 // A plain UDP socket on 127.0.0.1, bound to `port` (0: any free one).
 struct Prise
 {
