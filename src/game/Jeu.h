@@ -243,6 +243,8 @@ public:
     std::ostream* sortieTemps;
     // Milliseconds the last frame spent drawing and swapping (the rest is logic).
     double dureeDessin = 0;
+    // Milliseconds of that drawing the camera took to settle its eye.
+    double dureeCamera = 0;
     // The timing line of the last frame, without its newline.
     const std::string& derniereLigneTemps() const { return m_ligneFinie; }
     // Client: how many numbers of the host's match objects this side remembers.
