@@ -83,6 +83,8 @@ void Jeu::dessiner()
     if (gl) {
         vue.depuisGL();
         m_dessin.dessiner(objets, vue, camera.getPos(), gtext);
+        // The scenery is compiled again when something of it changed.
+        static_list = m_dessin.liste();
     }
     marquer("Objets: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
     // The frame ends unfinished once SIGTERM has come (Jeu::frame).
