@@ -90,7 +90,6 @@ void Jeu::checkKeyboardChat()
             para = "quitter";
         }
     }
-    chat->finPasse();
 }
 
 void Jeu::relacherCommandes()
