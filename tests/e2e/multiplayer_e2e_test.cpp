@@ -92,6 +92,8 @@ TEST(MultiplayerE2E, JoinPlayChatAndTheHostLeaves)
     ASSERT_TRUE(client.waitForLine(Stream::Err, "Map reçu  ! data/maps/multiplayer/deathmatch_arena", kSlow));
     ASSERT_TRUE(client.waitForLine(Stream::Err, "id 1 reçue et attribuée"));
     ASSERT_TRUE(hote.waitForLine(Stream::Err, "nouveau orvane d'id 1"));
+    // The client's lobby shows: a Return before it is the joining page's.
+    ASSERT_TRUE(client.waitForLine(Stream::Err, page(15), kSlow));
 
     // Lines typed in the lobby as a person types them, the first letter
     // pressed before the opening Return is let go, the keys overlapping:
