@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -379,6 +380,13 @@ private:
     // Input: one key, one mouse button, the use key.
     void toucheEnfoncee(SDLKey k);
     void toucheRelachee(SDLKey k);
+    // Notes whether the chat read the key's latest press; returns what was
+    // noted before.
+    bool noterTouche(SDLKey k, bool duChat);
+    // Keys whose press the chat's text box read: their release is the box's
+    // too, also when it comes after the Return that sent the line (a typist
+    // lets go of the last letter after pressing Return), so it is no play key.
+    std::bitset<SDLK_LAST> m_touchesDuChat;
     // Lets go of every held movement key and mouse button: their releases
     // go to the chat's text box, not to the hero.
     void relacherCommandes();

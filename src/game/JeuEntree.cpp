@@ -41,6 +41,7 @@ void Jeu::checkKeyboard()
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_KEYDOWN:
+            noterTouche(event.key.keysym.sym, false);
             toucheEnfoncee(event.key.keysym.sym);
             if (chat != nullptr && chat->boxOpened()) {
                 // Return opened the text box: what was typed after it is the box's.
@@ -49,7 +50,10 @@ void Jeu::checkKeyboard()
             }
             break;
         case SDL_KEYUP:
-            toucheRelachee(event.key.keysym.sym);
+            // The release of a key the chat read is the chat's, but for
+            // Return's, which the chat needs before it opens again.
+            if (!noterTouche(event.key.keysym.sym, false) || event.key.keysym.sym == SDLK_RETURN)
+                toucheRelachee(event.key.keysym.sym);
             break;
         case SDL_MOUSEMOTION:
             camera.onMouseMotion(event.motion);
@@ -79,6 +83,8 @@ void Jeu::checkKeyboardChat()
     // Every event the chat would take itself, and so in the same order; a
     // Return that closes the box leaves the rest of the queue to the chat too.
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            noterTouche(event.key.keysym.sym, event.type == SDL_KEYDOWN);
         if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE && chat->boxOpened()) {
             // On the release, so that no pause screen opens behind the box.
             chat->closeTextBox();
@@ -90,7 +96,15 @@ void Jeu::checkKeyboardChat()
             para = "quitter";
         }
     }
-    chat->finPasse();
+}
+
+bool Jeu::noterTouche(SDLKey k, bool duChat)
+{
+    if (static_cast<int>(k) < 0 || static_cast<int>(k) >= SDLK_LAST)
+        return false;
+    const bool avant = m_touchesDuChat[k];
+    m_touchesDuChat[k] = duChat;
+    return avant;
 }
 
 void Jeu::relacherCommandes()

@@ -71,9 +71,6 @@ void Chat::openTextBox(int iduser, double x)
     barreA.reset();
     curuser = iduser;
     up = false;
-    m_tapeAvantRelache = false;
-    m_ouvertCettePasse = true;
-    m_finPossible = false;
     m_writing = true;
     nextMessage.msg.clear();
     curseur = 0;
@@ -123,39 +120,25 @@ void Chat::checkKeyboard()
     SDL_Event e;
     while (SDL_PollEvent(&e))
         handleEvent(e);
-    finPasse();
-}
-
-void Chat::finPasse()
-{
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (m_finPossible && m_writing)
-        finirLigne();
-    m_finPossible = false;
-    m_ouvertCettePasse = false;
 }
 
 void Chat::handleEvent(const SDL_Event& e)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
-        m_finPossible = false;
     if (e.type == SDL_QUIT) {
         m_writing = false;
         return;
     }
     if (e.type == SDL_KEYUP) {
         if (e.key.keysym.sym == SDLK_RETURN) {
-            // X's client library takes a second press of a key that comes
-            // within a couple of milliseconds of the first one's release for
-            // a held key's repeat: of a line typed that fast (a program
-            // typing it, a paste) SDL gives the opening press, the letters
-            // and the closing release only, all in one pass. Such a release,
-            // with the opening one never seen, after the line's letters and
-            // the last event of the pass that opened the box, ends the line
-            // (finPasse). A person holding Return over the first letters lets
-            // go of it in a later pass, or types on in the same one.
-            m_finPossible = m_writing && !up && !ons && m_tapeAvantRelache && m_ouvertCettePasse;
+            // Only notes the release: a line ends at the next Return press,
+            // however many passes its keys took. A person's opening Return
+            // is often let go after the first letters, in the pass that read
+            // them or in any later one, and may be the last key of a slow
+            // pass. (Keys sent faster than X tells a release and a press of
+            // one key apart, 2 ms, lose the closing Return's press: such a
+            // line waits for the next Return press, as nothing in the events
+            // tells it from a person's.)
             up = true;
         } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
             if (!nextMessage.msg.empty() && curseur > 0 && curseur <= nextMessage.msg.size()) {
@@ -185,8 +168,6 @@ void Chat::handleEvent(const SDL_Event& e)
             curseur = static_cast<unsigned>(nextMessage.msg.size());
         nextMessage.msg.insert(nextMessage.msg.begin() + curseur, static_cast<char>(code));
         ++curseur;
-        if (!up)
-            m_tapeAvantRelache = true;
     }
 }
 

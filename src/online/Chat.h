@@ -62,10 +62,6 @@ public:
     void checkKeyboard();
     // Handles one input event as checkKeyboard does.
     void handleEvent(const SDL_Event& e);
-    // The end of a pass over the event queue (checkKeyboard ends with it;
-    // callers that feed handleEvent themselves call it once the queue is
-    // empty): a line typed at once in that pass may end here (see handleEvent).
-    void finPasse();
 
     // Logs and queues a line. A system line (author -2) of a side whose
     // system lines are its own notices (see setNotesPropres) is logged only.
@@ -141,13 +137,6 @@ private:
     GTemps lastson;
     int m_side = 0;
     bool up = true;
-    // Characters typed into the box before the Return that opened it was
-    // released; the box opened in the current pass over the event queue; a
-    // Return release that ends the line if nothing follows it in the pass
-    // (see handleEvent).
-    bool m_tapeAvantRelache = false;
-    bool m_ouvertCettePasse = false;
-    bool m_finPossible = false;
     std::list<message> m_messages;
     int lastId = -1;
     bool m_notesPropres = false;
