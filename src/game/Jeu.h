@@ -122,11 +122,17 @@ public:
     // jump, spells, clicks, the use key E, pause, mouse capture, frame-rate
     // label, score table, chat box and the window's close request. Works on
     // events only (no keyboard state), so pushed events drive it completely.
+    // While the chat's text box is open the events are the box's; a Return
+    // that opens or closes it hands the rest of the pass over.
     void checkKeyboard();
-    // While the chat's text box is open: every pending event goes to the
-    // chat. The window's close request also ends the play, and Escape drops
-    // the line being typed and closes the box.
-    void checkKeyboardChat();
+    // The game's own events, up to a Return that opens the chat's text box:
+    // true then (events may be left for the box).
+    bool lireEvenementsJeu();
+    // While the chat's text box is open: the events go to the chat, up to
+    // the one that closes it: true then (events may be left for the game).
+    // The window's close request also ends the play, and Escape drops the
+    // line being typed and closes the box.
+    bool checkKeyboardChat();
     // Acts on the frame's notices of the collision buckets and of the
     // dialogue: map change, dialogue step, level won, camera.
     void checkInfos();

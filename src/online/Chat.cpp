@@ -118,7 +118,7 @@ bool Chat::accepte(unsigned code) { return (code >= 32 && code <= 95) || (code >
 void Chat::checkKeyboard()
 {
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (boxOpened() && SDL_PollEvent(&e))
         handleEvent(e);
 }
 

@@ -58,7 +58,8 @@ public:
     void openNeedString(const std::string& m, double x);
     // Closes the box; the typed text stays readable (entry()).
     void closeTextBox();
-    // Takes every pending input event into the box.
+    // Takes the pending input events into the box, up to the one that closes
+    // it: the rest of the queue is left to the screen's own handling.
     void checkKeyboard();
     // Handles one input event as checkKeyboard does.
     void handleEvent(const SDL_Event& e);

@@ -394,15 +394,16 @@ TEST_F(InputTest, FramesWithTheChatBoxOpenTypeIntoItAndReturnSendsTheLine)
     EXPECT_TRUE(lignesChat().empty());
 
     touche(SDLK_RETURN, true);
-    touche(SDLK_w, true);  // after the Return that closed the box: still the box's
+    touche(SDLK_w, true);  // after the Return that closed the box: the game's again
     frame();
     EXPECT_FALSE(chat.boxOpened());
     EXPECT_EQ(lignesChat(), (std::vector<std::string>{"hi ew"}));
     ASSERT_EQ(chat.toSend().size(), 1u);
     EXPECT_EQ(chat.toSend().front().user, 2);
-    EXPECT_FALSE(hero->nextmove[2]);
+    EXPECT_TRUE(hero->nextmove[2]);
 
-    // The box is closed: the game reads the keys again.
+    // The box is closed: the game reads the keys.
+    touche(SDLK_w, false);
     touche(SDLK_RETURN, false);
     touche(SDLK_w, true);
     frame();
@@ -460,6 +461,7 @@ TEST_F(InputTest, ChatLinesTypedByAPersonGoWholeAtEveryFrameRate)
         {"each key held past the next one's press", {}},
         {"each letter let go before the next", {70, 40, 100, 60, 600}},
         {"Return held over two letters", {250, 40, 100, 130, 600}},
+        {"the next line begun as the last one goes", {70, 40, 100, 130, 60}},
     };
     std::vector<std::string> envoyees;
     for (int duree : {16, 75, 130, 333})

@@ -949,6 +949,7 @@ TEST_F(MenuEventsTest, LobbyLinesTypedByAPersonGoWholeAtEveryPaceOfTheMenu)
         {"each key held past the next one's press", {}},
         {"each letter let go before the next", {70, 40, 100, 60, 600}},
         {"Return held over two letters", {250, 40, 100, 130, 600}},
+        {"the next line begun as the last one goes", {70, 40, 100, 130, 60}},
     };
     auto vues = [this] {
         std::vector<std::string> v;
