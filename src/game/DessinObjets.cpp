@@ -61,6 +61,9 @@ void DessinObjets::liberer()
 void DessinObjets::dessiner(const std::vector<Objet*>& objets, const Frustum& vue, const Vector3D& oeil,
                             Gtexture* gtext)
 {
+    // What a switch, a slot or a path point changed of the scenery shows in
+    // the frame it changed in.
+    m_decor.suivre();
     m_decor.dessiner(vue, oeil);
     // The renderer may start on the scenery while the objects and what
     // follows them are sent.
@@ -70,9 +73,11 @@ void DessinObjets::dessiner(const std::vector<Objet*>& objets, const Frustum& vu
     if (gtext != nullptr)
         gtext->setLastBind(nullptr);
     // SIGTERM stops the drawing of a crowd where it is: the picture is not shown.
+    const bool sortis = m_decor.sortis();
     for (std::size_t i = 0; i < objets.size() && !arret::demande(); ++i) {
         Objet* o = objets[i];
-        if (unParUn(o) && !m_mobiles.ajouter(o, vue)) {
+        const bool unAUn = unParUn(o) || (sortis && statique(o) && o->getSprite() == nullptr && m_decor.sorti(o));
+        if (unAUn && !m_mobiles.ajouter(o, vue)) {
             m_mobiles.vider();
             dessinerSiVu(o, vue);
         }

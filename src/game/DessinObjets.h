@@ -35,6 +35,11 @@ public:
     // Frees what was compiled before, then compiles the still scenery of
     // objets. Needs a current GL context; without one nothing is compiled.
     void compiler(const std::vector<Objet*>& objets);
+    // o is about to be destroyed: the scenery lets go of it.
+    void oublier(const Objet* o) { m_decor.oublier(o); }
+    // Whether o was compiled into the scenery and has left it since, having
+    // changed in play: it is drawn one by one now.
+    bool sorti(const Objet* o) const { return m_decor.sorti(o); }
     // Deletes the lists and buffers while a GL context is current, and
     // forgets them.
     void liberer();
@@ -42,8 +47,11 @@ public:
     unsigned liste() const { return m_decor.liste(); }
     const DecorStatique& decor() const { return m_decor; }
 
-    // The pass: the scenery vue may see, nearest oeil first; the switches at
-    // rest; then the other objects of the pass in the order of objets.
+    // The pass: the scenery vue may see, nearest oeil first, once the
+    // objects of it that changed have left it (DecorStatique::suivre; liste()
+    // may then name another list); the switches at rest; then the other
+    // objects of the pass, those that left the scenery among them, in the
+    // order of objets.
     // gtext's last binding is forgotten before the objects draw.
     void dessiner(const std::vector<Objet*>& objets, const Frustum& vue, const Vector3D& oeil, Gtexture* gtext);
 

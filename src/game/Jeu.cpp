@@ -376,7 +376,7 @@ void Jeu::mouvementsPas()
         std::lock_guard<std::mutex> lock(online->verrou);
         for (std::size_t i = 1; i < online->playerList.size(); ++i) {
             const player& p = online->playerList[i];
-            if (p.id == -3 || p.deco || p.idObj < 0 || p.idObj >= static_cast<int>(orvane.size()))
+            if (p.id == -3 || !p.lien.actif() || p.idObj < 0 || p.idObj >= static_cast<int>(orvane.size()))
                 continue;
             Objet* copie = orvane[static_cast<std::size_t>(p.idObj)];
             if (copie != nullptr && copie->specificBool(5))

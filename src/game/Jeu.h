@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -121,11 +122,17 @@ public:
     // jump, spells, clicks, the use key E, pause, mouse capture, frame-rate
     // label, score table, chat box and the window's close request. Works on
     // events only (no keyboard state), so pushed events drive it completely.
+    // While the chat's text box is open the events are the box's; a Return
+    // that opens or closes it hands the rest of the pass over.
     void checkKeyboard();
-    // While the chat's text box is open: every pending event goes to the
-    // chat. The window's close request also ends the play, and Escape drops
-    // the line being typed and closes the box.
-    void checkKeyboardChat();
+    // The game's own events, up to a Return that opens the chat's text box:
+    // true then (events may be left for the box).
+    bool lireEvenementsJeu();
+    // While the chat's text box is open: the events go to the chat, up to
+    // the one that closes it: true then (events may be left for the game).
+    // The window's close request also ends the play, and Escape drops the
+    // line being typed and closes the box.
+    bool checkKeyboardChat();
     // Acts on the frame's notices of the collision buckets and of the
     // dialogue: map change, dialogue step, level won, camera.
     void checkInfos();
@@ -243,6 +250,8 @@ public:
     std::ostream* sortieTemps;
     // Milliseconds the last frame spent drawing and swapping (the rest is logic).
     double dureeDessin = 0;
+    // Milliseconds of that drawing the camera took to settle its eye.
+    double dureeCamera = 0;
     // The timing line of the last frame, without its newline.
     const std::string& derniereLigneTemps() const { return m_ligneFinie; }
     // Client: how many numbers of the host's match objects this side remembers.
@@ -377,6 +386,13 @@ private:
     // Input: one key, one mouse button, the use key.
     void toucheEnfoncee(SDLKey k);
     void toucheRelachee(SDLKey k);
+    // Notes whether the chat read the key's latest press; returns what was
+    // noted before.
+    bool noterTouche(SDLKey k, bool duChat);
+    // Keys whose press the chat's text box read: their release is the box's
+    // too, also when it comes after the Return that sent the line (a typist
+    // lets go of the last letter after pressing Return), so it is no play key.
+    std::bitset<SDLK_LAST> m_touchesDuChat;
     // Lets go of every held movement key and mouse button: their releases
     // go to the chat's text box, not to the hero.
     void relacherCommandes();

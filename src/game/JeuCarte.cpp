@@ -562,10 +562,6 @@ void Jeu::cablerScene(TokenReader& terrain)
         }
     }
 
-    if (gtext != nullptr)
-        gtext->setLastBind(nullptr);
-    compilerStatiques();
-
     if (glContextReady())
         skybox.initialiser(aldisplay != nullptr ? aldisplay->largeur : 640,
                            aldisplay != nullptr ? aldisplay->hauteur : 480, &lights);
@@ -587,6 +583,12 @@ void Jeu::cablerScene(TokenReader& terrain)
     }
     if (hero != nullptr)
         hero->iniOmbre();
+
+    // The scenery is compiled as the save left it: a wall a switch broke
+    // before the save is not drawn.
+    if (gtext != nullptr)
+        gtext->setLastBind(nullptr);
+    compilerStatiques();
 }
 
 void Jeu::compilerStatiques()

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -44,6 +45,7 @@ void Jeu::dessiner()
         glClearColor(0, 0, 0, 0.5f);
     }
     m_reference = GTemps::now();
+    const auto avantCamera = std::chrono::steady_clock::now();
     if (gl) {
         // The eye is settled before the view is set, so that no frame shows
         // the hero from where the frame before left the eye (a map's first
@@ -58,6 +60,7 @@ void Jeu::dessiner()
         camera.look();
         camera.moveQuest();
     }
+    dureeCamera = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - avantCamera).count();
     marquer("Caméra: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
 
     m_reference = GTemps::now();
@@ -80,6 +83,8 @@ void Jeu::dessiner()
     if (gl) {
         vue.depuisGL();
         m_dessin.dessiner(objets, vue, camera.getPos(), gtext);
+        // The scenery is compiled again when something of it changed.
+        static_list = m_dessin.liste();
     }
     marquer("Objets: %d ms, ", static_cast<int>(GTemps::now() - m_reference));
     // The frame ends unfinished once SIGTERM has come (Jeu::frame).

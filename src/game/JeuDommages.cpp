@@ -196,6 +196,7 @@ void Jeu::supprimerObjet(Objet* o)
         return;
     grille.findAndDeleteObj(o);
     repertoire.delId(o);
+    m_dessin.oublier(o);
     for (Objet* x : objets)
         if (x != o && x->getCible() == o)
             x->giveCible(nullptr);

@@ -141,7 +141,7 @@ void Jeu::dessinerFige(std::vector<Bouton>& boutons)
         if (gtext != nullptr)
             gtext->setLastBind(nullptr);
         for (Objet* o : objets)
-            if (o->getType() != "eau" && !o->getStatic())
+            if (o->getType() != "eau" && (!o->getStatic() || m_dessin.sorti(o)))
                 o->display();
         grille.displayGrille();
         if (hero != nullptr)

@@ -26,10 +26,7 @@ void Jeu::phaseEntree()
 {
     if (arretDemande())
         return;
-    if (chat != nullptr && chat->boxOpened())
-        checkKeyboardChat();  // the chat's text box reads the events itself
-    else
-        checkKeyboard();
+    checkKeyboard();
 }
 
 HeroControls* Jeu::commandesHeros() const { return dynamic_cast<HeroControls*>(heros()); }
@@ -38,18 +35,29 @@ void Jeu::checkKeyboard()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return;
+    // The chat's text box reads the events itself while it is open. Each
+    // turn takes at least one event off the queue, or ends the pass.
+    bool suite = true;
+    while (suite)
+        suite = chat != nullptr && chat->boxOpened() ? checkKeyboardChat() : lireEvenementsJeu();
+}
+
+bool Jeu::lireEvenementsJeu()
+{
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_KEYDOWN:
+            noterTouche(event.key.keysym.sym, false);
             toucheEnfoncee(event.key.keysym.sym);
-            if (chat != nullptr && chat->boxOpened()) {
-                // Return opened the text box: what was typed after it is the box's.
-                checkKeyboardChat();
-                return;
-            }
+            // Return opened the text box: what was typed after it is the box's.
+            if (chat != nullptr && chat->boxOpened())
+                return true;
             break;
         case SDL_KEYUP:
-            toucheRelachee(event.key.keysym.sym);
+            // The release of a key the chat read is the chat's, but for
+            // Return's, which the chat needs before it opens again.
+            if (!noterTouche(event.key.keysym.sym, false) || event.key.keysym.sym == SDLK_RETURN)
+                toucheRelachee(event.key.keysym.sym);
             break;
         case SDL_MOUSEMOTION:
             camera.onMouseMotion(event.motion);
@@ -70,27 +78,43 @@ void Jeu::checkKeyboard()
             break;
         }
     }
+    return false;
 }
 
-void Jeu::checkKeyboardChat()
+bool Jeu::checkKeyboardChat()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || chat == nullptr)
-        return;
-    // Every event the chat would take itself, and so in the same order; a
-    // Return that closes the box leaves the rest of the queue to the chat too.
+        return false;
+    // Every event the chat would take itself, and so in the same order, up
+    // to the one that closes the box: what follows it in the pass is the
+    // game's again. A person at a few frames a second may press Return for
+    // the next line, or walk on, in the pass that sent a line.
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            noterTouche(event.key.keysym.sym, event.type == SDL_KEYDOWN);
         if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE && chat->boxOpened()) {
             // On the release, so that no pause screen opens behind the box.
             chat->closeTextBox();
-            continue;
+            return true;
         }
         chat->handleEvent(event);
         if (event.type == SDL_QUIT && !matchFini()) {
             m_continuer = false;
             para = "quitter";
         }
+        if (!chat->boxOpened())
+            return true;
     }
-    chat->finPasse();
+    return false;
+}
+
+bool Jeu::noterTouche(SDLKey k, bool duChat)
+{
+    if (static_cast<int>(k) < 0 || static_cast<int>(k) >= SDLK_LAST)
+        return false;
+    const bool avant = m_touchesDuChat[k];
+    m_touchesDuChat[k] = duChat;
+    return avant;
 }
 
 void Jeu::relacherCommandes()

@@ -138,7 +138,7 @@ void Jeu::ajouterCopiesJoueurs(std::vector<player>& joueurs)
     if (orvane.empty() || orvane.size() >= joueurs.size())
         return;
     for (player& p : joueurs) {
-        if (p.id == -3 || p.deco)
+        if (p.id == -3 || !p.lien.actif())
             continue;
         const bool copie = std::any_of(orvane.begin(), orvane.end(), [&p](Objet* h) {
             const HeroControls* c = dynamic_cast<HeroControls*>(h);
@@ -172,7 +172,7 @@ void Jeu::ajouterCopiesJoueurs(std::vector<player>& joueurs)
 void Jeu::retirerJoueursPartis(std::vector<player>& joueurs)
 {
     for (player& p : joueurs) {
-        if (!p.deco || p.id == -3)
+        if (p.lien.actif() || p.id == -3)
             continue;
         const int gone = p.idObj;
         if (gone > 0 && gone < static_cast<int>(orvane.size())) {

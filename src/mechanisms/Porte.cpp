@@ -25,6 +25,8 @@ const char* const kSonOuverte = "data/sounds/secret.wav";
 const char* const kSonPuits = "data/sounds/watermove.wav";
 const char* const kTextureEau = "data/models/goutte.jpg";
 
+thread_local std::uint64_t g_facesParcourues = 0;
+
 } // namespace
 
 // ---- Gate -----------------------------------------------------------------------------
@@ -98,37 +100,64 @@ void Porte::bouger()
         gsounds->play(kSonOuverte);
 }
 
+std::uint64_t Porte::facesParcourues() { return g_facesParcourues; }
+
 void Porte::boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const
 {
     if (mesh == nullptr || mesh->faces().empty())
         return;
-    Vector3D lo = mesh->faces().front().vertex(0), hi = lo;
-    for (const CFace& f : mesh->faces())
-        for (int c = 0; c < 3; ++c) {
-            const Vector3D& v = f.vertex(c);
-            lo = Vector3D(std::min(lo.X, v.X), std::min(lo.Y, v.Y), std::min(lo.Z, v.Z));
-            hi = Vector3D(std::max(hi.X, v.X), std::max(hi.Y, v.Y), std::max(hi.Z, v.Z));
-        }
-    // The transforms of display, about the vertical (a gate stands upright).
-    const auto tourner = [](Vector3D p, double degres) {
-        const double r = degres * M_PI / 180, c = std::cos(r), s = std::sin(r);
-        return Vector3D(p.X * c - p.Y * s, p.X * s + p.Y * c, p.Z);
-    };
-    const double battant = m_rotation.Z + m_rz + angleopen;
-    const double entier = std::floor(angleopen);
-    for (int feuille = 0; feuille < 2; ++feuille) {
-        Vector3D bas(1e30, 1e30, 1e30), haut(-1e30, -1e30, -1e30);
-        for (int k = 0; k < 8; ++k) {
-            Vector3D p((k & 1) ? hi.X : lo.X, (k & 2) ? hi.Y : lo.Y, (k & 4) ? hi.Z : lo.Z);
-            if (feuille == 1)
-                p = tourner(tourner(p, 180 - entier) + Vector3D(4, 0, 0), -entier);
-            p = p * scale_mesh;
-            p = tourner(tourner(p, battant) + Vector3D(-2, 0, 0), rotaporte * 90.0) + m_position + Vector3D(0, 0, 0.5);
-            bas = Vector3D(std::min(bas.X, p.X), std::min(bas.Y, p.Y), std::min(bas.Z, p.Z));
-            haut = Vector3D(std::max(haut.X, p.X), std::max(haut.Y, p.Y), std::max(haut.Z, p.Z));
-        }
-        boites.emplace_back(bas, haut);
+    BoitesGardees& g = m_gardees;
+    const std::vector<CFace>& faces = mesh->faces();
+    if (!g.maillage || g.mesh != mesh || g.faces != faces.data() || g.nbFaces != faces.size()) {
+        Vector3D lo = faces.front().vertex(0), hi = lo;
+        for (const CFace& f : faces)
+            for (int c = 0; c < 3; ++c) {
+                const Vector3D& v = f.vertex(c);
+                lo = Vector3D(std::min(lo.X, v.X), std::min(lo.Y, v.Y), std::min(lo.Z, v.Z));
+                hi = Vector3D(std::max(hi.X, v.X), std::max(hi.Y, v.Y), std::max(hi.Z, v.Z));
+            }
+        g_facesParcourues += faces.size();
+        g.mesh = mesh;
+        g.faces = faces.data();
+        g.nbFaces = faces.size();
+        g.lo = lo;
+        g.hi = hi;
+        g.maillage = true;
+        g.pose = false;
     }
+    if (!g.pose || !(g.position == m_position) || g.rotation != m_rotation.Z || g.rz != m_rz ||
+        g.angle != angleopen || g.echelle != scale_mesh || g.quarts != rotaporte) {
+        // The transforms of display, about the vertical (a gate stands upright).
+        const auto tourner = [](Vector3D p, double degres) {
+            const double r = degres * M_PI / 180, c = std::cos(r), s = std::sin(r);
+            return Vector3D(p.X * c - p.Y * s, p.X * s + p.Y * c, p.Z);
+        };
+        const double battant = m_rotation.Z + m_rz + angleopen;
+        const double entier = std::floor(angleopen);
+        for (int feuille = 0; feuille < 2; ++feuille) {
+            Vector3D bas(1e30, 1e30, 1e30), haut(-1e30, -1e30, -1e30);
+            for (int k = 0; k < 8; ++k) {
+                Vector3D p((k & 1) ? g.hi.X : g.lo.X, (k & 2) ? g.hi.Y : g.lo.Y, (k & 4) ? g.hi.Z : g.lo.Z);
+                if (feuille == 1)
+                    p = tourner(tourner(p, 180 - entier) + Vector3D(4, 0, 0), -entier);
+                p = p * scale_mesh;
+                p = tourner(tourner(p, battant) + Vector3D(-2, 0, 0), rotaporte * 90.0) + m_position +
+                    Vector3D(0, 0, 0.5);
+                bas = Vector3D(std::min(bas.X, p.X), std::min(bas.Y, p.Y), std::min(bas.Z, p.Z));
+                haut = Vector3D(std::max(haut.X, p.X), std::max(haut.Y, p.Y), std::max(haut.Z, p.Z));
+            }
+            g.boites[feuille] = {bas, haut};
+        }
+        g.position = m_position;
+        g.rotation = m_rotation.Z;
+        g.rz = m_rz;
+        g.angle = angleopen;
+        g.echelle = scale_mesh;
+        g.quarts = rotaporte;
+        g.pose = true;
+    }
+    boites.push_back(g.boites[0]);
+    boites.push_back(g.boites[1]);
 }
 
 void Porte::display()

@@ -1,7 +1,10 @@
 #ifndef ORVANE_MECHANISMS_PORTE_H
 #define ORVANE_MECHANISMS_PORTE_H
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/GTemps.h"
@@ -33,8 +36,14 @@ public:
     void setButtons(std::vector<Bouton>* v, bool clear) override;
     void checkClicks(std::vector<Bouton>* v, unsigned int id) override;
     // The two leaves as display draws them, each with its posts: they stand
-    // across the gate's ends, past its collision box.
+    // across the gate's ends, past its collision box. The camera asks for
+    // them many times a frame: they are kept, and worked out again only
+    // when the gate has moved, turned, opened further or taken another
+    // mesh; the mesh's faces are walked only for another mesh.
     void boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const override;
+    // How many mesh faces the drawn boxes have walked so far, over every gate
+    // of this thread.
+    static std::uint64_t facesParcourues();
 
     // One step of the opening.
     void bouger();
@@ -61,6 +70,24 @@ private:
     int nbgemmes = 0;
     bool ouvert = false;
     double angleopen = 0;
+
+    // What the drawn boxes were last worked out from, and the boxes.
+    struct BoitesGardees
+    {
+        // The mesh and the box of its vertices.
+        const CMesh* mesh = nullptr;
+        const void* faces = nullptr;
+        std::size_t nbFaces = 0;
+        bool maillage = false;
+        Vector3D lo, hi;
+        // The gate's place, turn, opening and scale.
+        bool pose = false;
+        Vector3D position;
+        double rotation = 0, rz = 0, angle = 0, echelle = 0;
+        int quarts = 0;
+        std::pair<Vector3D, Vector3D> boites[2];
+    };
+    mutable BoitesGardees m_gardees;
 };
 
 // A well (type "well") the player fills: message code 1 starts the filling

@@ -398,6 +398,7 @@ void Switch::handleActions(Objet* o)
     ++s_runs;
     ++s_profondeur;
     m_enCours = true;
+    m_cibleGardee = false;
     // A copy: the editor may change the script of a switch a nested run reaches.
     const std::string script = parametres;
     unsigned pos = 0;
@@ -419,6 +420,10 @@ void Switch::handleActions(Objet* o)
         executer(mot, pos, o);
     }
     m_motCourant.clear();
+    // Its target's state goes into the save: so does its own used state, or
+    // a load would find it armed over work already done.
+    if (m_cibleGardee && enfoncer && !raut)
+        needsave = true;
     m_enCours = false;
     --s_profondeur;
 }
@@ -521,8 +526,10 @@ void Switch::executer(const std::string& mot, unsigned& pos, Objet* o)
         if (prendreCible() != nullptr && cible->getType() == "switch")
             cible->specific(this, 1);
     } else if (mot == "save") {
-        if (prendreCible() != nullptr)
+        if (prendreCible() != nullptr) {
             cible->needsave = true;
+            m_cibleGardee = true;
+        }
     } else if (mot == "cam:") {
         camera(pos);
     }

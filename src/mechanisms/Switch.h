@@ -18,6 +18,11 @@
 // "setunused" (code 1), the automatic return (code 2, ticked once per frame
 // by the game loop) or a saved slot. Code 3 runs the script.
 //
+// A switch whose run saved its target ("save") and left it used for good
+// ("unique", no automatic return) is saved with it: a later load of the map
+// finds it used, and its work (its sounds, its camera move) is not played
+// again over what the save already holds.
+//
 // The target is held by its id and looked up in the id registry at each use,
 // so a removed object is never reached; without a registry the target given
 // by giveCible is used.
@@ -176,6 +181,8 @@ private:
     std::string m_motCourant;
     // A number of the word being carried out was refused.
     bool m_refus = false;
+    // The run in progress saved its target.
+    bool m_cibleGardee = false;
     DiagnosticsRepetes m_diagnostics;
     // Presses told in the log: a switch held down is pressed every second,
     // and its presses within ten seconds of a written line are counted and

@@ -118,19 +118,20 @@ void Menu::initialiser()
 
 void Menu::lireEvenements()
 {
-    if (chat != nullptr && chat->boxOpened()) {
-        chat->checkKeyboard();
-        return;
-    }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        handleEvent(e);
-        // Return opened the lobby's text box: what was typed after it, in
-        // the same pass, is the box's.
+    for (;;) {
+        // While the lobby's text box is open it reads the events itself: a
+        // Return that opens it hands it the rest of the pass, and the one
+        // that sends its line hands the rest back (a person at a few frames
+        // a second may press Return for the next line in the same pass).
         if (chat != nullptr && chat->boxOpened()) {
             chat->checkKeyboard();
-            return;
+            if (chat->boxOpened())
+                return;
         }
+        if (!SDL_PollEvent(&e))
+            return;
+        handleEvent(e);
     }
 }
 

@@ -253,6 +253,10 @@ void Menu::updateTimes()
 void Menu::displayALL()
 {
     dessinerImage();
+    // Once SIGTERM has come the frame is not shown: what was sent of it is
+    // not drawn either (the menu's loop leaves at once).
+    if (arret::demande())
+        return;
     glFlush();
     SDL_GL_SwapBuffers();
     filerendu::rattrape();

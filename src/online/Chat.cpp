@@ -71,9 +71,6 @@ void Chat::openTextBox(int iduser, double x)
     barreA.reset();
     curuser = iduser;
     up = false;
-    m_tapeAvantRelache = false;
-    m_ouvertCettePasse = true;
-    m_finPossible = false;
     m_writing = true;
     nextMessage.msg.clear();
     curseur = 0;
@@ -121,41 +118,27 @@ bool Chat::accepte(unsigned code) { return (code >= 32 && code <= 95) || (code >
 void Chat::checkKeyboard()
 {
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (boxOpened() && SDL_PollEvent(&e))
         handleEvent(e);
-    finPasse();
-}
-
-void Chat::finPasse()
-{
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (m_finPossible && m_writing)
-        finirLigne();
-    m_finPossible = false;
-    m_ouvertCettePasse = false;
 }
 
 void Chat::handleEvent(const SDL_Event& e)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
-        m_finPossible = false;
     if (e.type == SDL_QUIT) {
         m_writing = false;
         return;
     }
     if (e.type == SDL_KEYUP) {
         if (e.key.keysym.sym == SDLK_RETURN) {
-            // X's client library takes a second press of a key that comes
-            // within a couple of milliseconds of the first one's release for
-            // a held key's repeat: of a line typed that fast (a program
-            // typing it, a paste) SDL gives the opening press, the letters
-            // and the closing release only, all in one pass. Such a release,
-            // with the opening one never seen, after the line's letters and
-            // the last event of the pass that opened the box, ends the line
-            // (finPasse). A person holding Return over the first letters lets
-            // go of it in a later pass, or types on in the same one.
-            m_finPossible = m_writing && !up && !ons && m_tapeAvantRelache && m_ouvertCettePasse;
+            // Only notes the release: a line ends at the next Return press,
+            // however many passes its keys took. A person's opening Return
+            // is often let go after the first letters, in the pass that read
+            // them or in any later one, and may be the last key of a slow
+            // pass. (Keys sent faster than X tells a release and a press of
+            // one key apart, 2 ms, lose the closing Return's press: such a
+            // line waits for the next Return press, as nothing in the events
+            // tells it from a person's.)
             up = true;
         } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
             if (!nextMessage.msg.empty() && curseur > 0 && curseur <= nextMessage.msg.size()) {
@@ -185,8 +168,6 @@ void Chat::handleEvent(const SDL_Event& e)
             curseur = static_cast<unsigned>(nextMessage.msg.size());
         nextMessage.msg.insert(nextMessage.msg.begin() + curseur, static_cast<char>(code));
         ++curseur;
-        if (!up)
-            m_tapeAvantRelache = true;
     }
 }
 
@@ -195,6 +176,7 @@ void Chat::finirLigne()
     if (!ons && !vide(nextMessage.msg)) {
         ++lastId;
         nextMessage.id = lastId;
+        nextMessage.lien = m_lien;
         nextMessage.apparu.reset();
         nextMessage.user = curuser;
         if (nextMessage.text == nullptr)
@@ -220,21 +202,42 @@ std::string Chat::montre(const std::string& m)
 void Chat::newMessage(const std::string& m, int iduser)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    ++lastId;
+    // This side's own notice keeps out of the ids the network's lines use:
+    // a line of the host's with the id it would take is another line.
+    const bool note = m_notesPropres && iduser == -2;
     message line;
-    line.id = lastId;
+    if (note) {
+        line.id = --m_derniereNote;
+    } else {
+        ++lastId;
+        line.id = lastId;
+    }
     // A closing line feed (the winner's line has one) ends the line on the
     // screen and in the log; the line goes to the others as it was posted.
     line.text = newText(montre(m));
+    line.lien = m_lien;
     line.user = iduser;
     line.apparu.reset();
     line.msg = m;
     m_messages.push_back(line);
-    enFile(line);
+    if (!note)
+        enFile(line);
     borner();
     // Posted lines (the game's own: joins, kills, the winner) go to the log too.
     journal::ligne("chat: " + printable(montre(m)));
     soundMsg();
+}
+
+void Chat::setNotesPropres(bool propres)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_notesPropres = propres;
+}
+
+void Chat::nouveauLien()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    ++m_lien;
 }
 
 void Chat::recieveMessage(const char* t, int id, int iduser)
@@ -245,6 +248,7 @@ void Chat::recieveMessage(const char* t, int id, int iduser)
     ++lastId;
     message line;
     line.id = id;
+    line.lien = m_lien;
     line.user = iduser;
     line.text = newText(t != nullptr ? t : "");
     line.apparu.reset();
@@ -277,7 +281,7 @@ bool Chat::possedeId(int id, int iduser)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     for (const message& m : m_messages)
-        if (m.id == id && m.user == iduser)
+        if (m.id == id && m.user == iduser && m.lien == m_lien)
             return true;
     return false;
 }

@@ -23,6 +23,7 @@ struct message
     int user = -1;            // author: player id, -1 before the id is known, -2 a system line
     Texte* text = nullptr;    // display text, owned by the log
     int id = 0;               // line id; (id, user) names a line across the network
+    int lien = 0;             // the link it came by or went out on (see Chat::nouveauLien)
 };
 
 // The message log, the one-line text box (chat lines, and the text field of
@@ -57,17 +58,24 @@ public:
     void openNeedString(const std::string& m, double x);
     // Closes the box; the typed text stays readable (entry()).
     void closeTextBox();
-    // Takes every pending input event into the box.
+    // Takes the pending input events into the box, up to the one that closes
+    // it: the rest of the queue is left to the screen's own handling.
     void checkKeyboard();
     // Handles one input event as checkKeyboard does.
     void handleEvent(const SDL_Event& e);
-    // The end of a pass over the event queue (checkKeyboard ends with it;
-    // callers that feed handleEvent themselves call it once the queue is
-    // empty): a line typed at once in that pass may end here (see handleEvent).
-    void finPasse();
 
-    // Logs and queues a line.
+    // Logs and queues a line. A system line (author -2) of a side whose
+    // system lines are its own notices (see setNotesPropres) is logged only.
     void newMessage(const std::string& m, int iduser);
+    // A client's system lines are notices for itself: its host shows no
+    // system line of a client. Set, they take line ids below zero, which no
+    // line from the network carries (the host's system lines count from 0
+    // with the same author), and they are not queued for sending.
+    void setNotesPropres(bool propres);
+    // A new link begins (hosting, or joining a host): the lines held stay
+    // in the log, but their ids name lines of the earlier link, so a line of
+    // the new one that bears the same (id, author) is another line.
+    void nouveauLien();
     // Logs a received line unless it is there already.
     void recieveMessage(const char* t, int id, int iduser);
     bool possedeId(int id, int iduser);
@@ -130,15 +138,11 @@ private:
     GTemps lastson;
     int m_side = 0;
     bool up = true;
-    // Characters typed into the box before the Return that opened it was
-    // released; the box opened in the current pass over the event queue; a
-    // Return release that ends the line if nothing follows it in the pass
-    // (see handleEvent).
-    bool m_tapeAvantRelache = false;
-    bool m_ouvertCettePasse = false;
-    bool m_finPossible = false;
     std::list<message> m_messages;
     int lastId = -1;
+    bool m_notesPropres = false;
+    int m_derniereNote = 0;  // the last own notice's line id (below zero)
+    int m_lien = 0;          // the current link (see nouveauLien)
     freetype::font_data m_font;
     int m_largeur = 640;
     int m_hauteur = 480;

@@ -117,8 +117,8 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
         objectf.type = 0;
         objectf.but = 0;
         carte = map != nullptr ? *map : std::string();
-        seul = false;
-        renvoye = false;
+        m_avecHote = AvecHote::Joint;
+        reception = Reception();
         refusHote.clear();
         carteHoteRefusee = false;
         carteRefusee.clear();
@@ -177,8 +177,15 @@ void Online::lobbyThreads(Chat* c)
         std::lock_guard<std::mutex> lock(verrou);
         chat = c;
     }
+    // A client's system lines are its own notices; the host's go to every client.
+    if (c != nullptr)
+        c->setNotesPropres(!m_serveur);
     if (m_sock < 0 || threadSend.joinable())
         return;
+    // A host restarted numbers its lines from the start again: what the log
+    // holds from an earlier link does not hide them.
+    if (c != nullptr)
+        c->nouveauLien();
     threadTourne = true;
     threadSend = std::thread(&Online::sendData, this);
     threadRecieve = std::thread(&Online::recieveData, this);
@@ -265,8 +272,16 @@ void Online::recieveData()
         socklen_t n = sizeof de;
         const ssize_t lu = ::recvfrom(m_sock, octets, sizeof octets, 0, reinterpret_cast<sockaddr*>(&de), &n);
         if (lu < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A wait that ended with nothing: this side is not behind.
+                const unsigned t = GTemps::now();
+                if (rienEnAttente()) {
+                    std::lock_guard<std::mutex> lock(verrou);
+                    protocole::receptionAJour(*this, t);
+                }
+            } else if (errno != EINTR) {
                 dormir(kAttenteReceptionMs);
+            }
             continue;
         }
         const Adresse source{ntohl(de.sin_addr.s_addr), ntohs(de.sin_port)};
@@ -284,12 +299,25 @@ void Online::recieveData()
             std::lock_guard<std::mutex> lock(verrou);
             ++m_prisesReception;
             protocole::recevoir(*this, etat, d, source, GTemps::now(), out);
+            // Caught up when nothing more waits: everything that came before
+            // this tick has been handled. Until then nobody's silence runs on.
+            const unsigned t = GTemps::now();
+            if (rienEnAttente())
+                protocole::receptionAJour(*this, t);
         }
         ++m_traites;
         for (const Sortant& s : out)
             envoyer(s.vers, s.d);
     }
     journal::ligne("thread Recieve exit successful");
+}
+
+bool Online::rienEnAttente() const
+{
+    // A datagram of any length, the empty one included, waits when a peek sees it.
+    unsigned char octet = 0;
+    const ssize_t n = ::recv(m_sock, &octet, sizeof octet, MSG_PEEK | MSG_DONTWAIT);
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
 void Online::compterDatagrammeSousVerrou()
@@ -329,8 +357,26 @@ void Online::fermer()
     reservations.clear();
     absents.clear();
     nbHeros = 0;
-    seul = false;
-    renvoye = false;
+    m_avecHote = AvecHote::Joint;
+    reception = Reception();
+}
+
+bool Online::perdreHote()
+{
+    if (m_avecHote != AvecHote::Joint)
+        return false;
+    m_avecHote = AvecHote::Seul;
+    return true;
+}
+
+void Online::etreRenvoye() { m_avecHote = AvecHote::Renvoye; }
+
+bool Online::retrouverHote()
+{
+    if (m_avecHote != AvecHote::Seul)
+        return false;
+    m_avecHote = AvecHote::Joint;
+    return true;
 }
 
 void Online::setStatus(int s)
@@ -405,7 +451,7 @@ void Online::echangerHeros(std::vector<Objet*>& heros)
     for (std::size_t i = 0; i < playerList.size(); ++i) {
         player& p = playerList[i];
         Objet* h = heros_(i == 0 ? 0 : p.idObj);
-        if (i > 0 && (p.idObj < 1 || p.deco || p.id == -3))
+        if (i > 0 && (p.idObj < 1 || !p.lien.actif() || p.id == -3))
             h = nullptr;
         if (h == nullptr) {
             p.aInstantane = false;

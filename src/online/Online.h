@@ -11,6 +11,7 @@
 #include "engine/Texte.h"
 #include "online/Adresse.h"
 #include "online/Datagram.h"
+#include "online/Lien.h"
 
 #include <thread>
 
@@ -28,12 +29,9 @@ struct player
     int idObj = -1;     // index of the player's hero in the game's hero list; -1 none yet
     int kills = 0;
     int death = 0;
-    bool deco = false;  // the player has left
-    bool volontaire = false;  // it left by its own word (not a silence)
-    int idDepart = -1;        // its id when it was marked as leaving
-    unsigned lastSend = 0;    // tick of the last datagram naming the player (silence timer)
-    unsigned pardonne = 0;    // ms of this side's own standstills added to lastSend since then
-    unsigned depuisDeco = 0;  // tick at which the player was marked as leaving
+    // The link with the player: active, leaving (and why) or removed; the
+    // silence timer. The own record's stays active.
+    Lien lien;
     Adresse adresse;          // host: where the player's datagrams come from
     // The latest hero state that arrived for this player, waiting for the main
     // thread to apply it to the player's hero copy (etatNeuf set until then).
@@ -75,9 +73,8 @@ struct reservation
 struct absent
 {
     Adresse adresse;
-    int id = 0;
+    Lien lien;                // removed: its id, and since when
     std::string nom;
-    unsigned depuis = 0;      // tick of its removal
     unsigned dernierAvis = 0;
     bool avise = false;       // told at least once
 };
@@ -222,8 +219,22 @@ public:
     std::vector<reservation> reservations;  // host: ids handed out, not yet listed
     std::vector<absent> absents;            // host: players removed after a silence
     std::string carte;                      // the map of the connection (see setCarte)
-    bool seul = false;                      // client: the host is gone; only the hero state is still sent
-    bool renvoye = false;                   // client: the host let this side go; nothing more is sent
+    // Client: where this side stands with its host once the host's record
+    // is gone (take verrou). Alone: the host went silent; only the hero
+    // state still goes, and the host's answer brings it back. Let go: the
+    // host said this side is out; nothing more is sent.
+    enum class AvecHote { Joint, Seul, Renvoye };
+    AvecHote avecHote() const { return m_avecHote; }
+    bool seul() const { return m_avecHote != AvecHote::Joint; }
+    bool renvoye() const { return m_avecHote == AvecHote::Renvoye; }
+    // The only changes of it: the host's record went after a silence (false
+    // when this side was not with its host); the host let this side go; the
+    // host is heard again after a silence (false when it was not alone after one).
+    bool perdreHote();
+    void etreRenvoye();
+    bool retrouverHote();
+    // How far the receive side has got (take verrou); see Reception.
+    Reception reception;
     std::string refusHote;                  // client: why the host does not let this side join ("" none)
     // Client: the host's last lobby reply named a map this side refuses (not
     // one of the multiplayer maps), and that name as it came: this side has
@@ -257,6 +268,7 @@ public:
 
 private:
     bool m_active = false;
+    AvecHote m_avecHote = AvecHote::Joint;
     std::atomic<bool> m_serveur{false};  // read by the threads
     std::atomic<bool> playerF{false};
     std::atomic<bool> winGame{false};
@@ -291,6 +303,8 @@ private:
     void sendData();
     void recieveData();
     void envoyer(const Adresse& vers, const infosSocket& d);
+    // Nothing waits unread in the socket.
+    bool rienEnAttente() const;
 };
 
 #endif

@@ -64,21 +64,6 @@ int champExpediteur(int genre)
     }
 }
 
-// A datagram naming the player came: its silence starts again.
-void entendu(player& p, unsigned now)
-{
-    p.lastSend = now;
-    p.pardonne = 0;
-}
-
-void marquerDepart(player& p, unsigned now)
-{
-    p.deco = true;
-    p.depuisDeco = now;
-    if (p.id != -3)
-        p.idDepart = p.id;
-}
-
 
 void envoyerA(Sorties& out, const Adresse& vers, const infosSocket& d) { out.push_back({vers, d}); }
 
@@ -90,12 +75,11 @@ void posterSysteme(Online& o, const std::string& ligne)
 
 // Client: the host is gone or has let this side go. Every other player goes
 // too, nothing more is sent, and the chat says why.
-void seRetrouverSeul(Online& o, unsigned now, const std::string& pourquoi)
+void laisserTousPartir(Online& o, unsigned now, const std::string& pourquoi)
 {
-    o.seul = true;
     for (player& q : o.playerList)
-        if (&q != &o.playerList.front() && !q.deco)
-            marquerDepart(q, now);
+        if (&q != &o.playerList.front())
+            q.lien.laisserPartir(Lien::Raison::Lache, now);
     posterSysteme(o, pourquoi);
     if (o.chatLie() != nullptr)
         o.chatLie()->clearToSend();
@@ -113,16 +97,16 @@ void aviserDepart(EtatReception& r, absent& a, const std::string& pourquoi, unsi
     a.dernierAvis = now;
     infosSocket l = neuf(datagram::kLigneChat);
     datagram::setTexte(l, pourquoi);
-    l.variable[0] = reel(kLigneAvis + static_cast<int>((a.depuis / 1000) % 90000));
+    l.variable[0] = reel(kLigneAvis + static_cast<int>((a.lien.depuis() / 1000) % 90000));
     l.variable[19] = -2.0f;
-    l.variable[20] = reel(a.id);
+    l.variable[20] = reel(a.lien.id());
     envoyerA(out, a.adresse, l);
     infosSocket d = neuf(datagram::kStats);
-    d.variable[0] = reel(a.id);
+    d.variable[0] = reel(a.lien.id());
     d.variable[3] = 1.0f;
     envoyerA(out, a.adresse, d);
     if (r.avis.ecrire(now))
-        journal::Ligne() << "player " << a.id << " at " << a.adresse.texte() << " told it is out: " << pourquoi
+        journal::Ligne() << "player " << a.lien.id() << " at " << a.adresse.texte() << " told it is out: " << pourquoi
                          << r.avis.suffixe();
 }
 
@@ -139,30 +123,28 @@ bool revenir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& d
         player& p = o.playerList[i];
         if (p.adresse != de)
             continue;
-        if (p.deco && !p.volontaire && etatHeros && p.idDepart >= 1 && s == p.idDepart) {
+        if (etatHeros && s >= 1 && s == p.lien.id() && p.lien.revenir(now)) {
             journal::Ligne() << "player " << s << " is back";
-            p.deco = false;
-            p.id = p.idDepart;
-            entendu(p, now);
+            p.id = s;
         }
         return false;
     }
     auto a = std::find_if(o.absents.begin(), o.absents.end(), [&de](const absent& x) { return x.adresse == de; });
     if (a == o.absents.end())
         return false;
-    if (now - a->depuis >= kOubli) {
+    if (now - a->lien.depuis() >= kOubli) {
         o.absents.erase(a);
         return false;
     }
-    const bool aTemps = now - a->depuis < kRetour;
+    const bool aTemps = now - a->lien.depuis() < kRetour;
     const bool complet = o.playerList.size() + o.reservations.size() >= kJoueursMax;
     if (aTemps && !complet) {
-        if (!etatHeros || s != a->id)
+        if (!etatHeros || s != a->lien.id())
             return true;  // its hero state, a moment later, brings it back
         player p;
-        p.id = a->id;
+        p.id = s;
         p.idObj = -1;
-        entendu(p, now);
+        p.lien.ouvrir(s, now);
         p.adresse = de;
         o.playerList.push_back(p);
         journal::Ligne() << "player " << s << " is back";
@@ -378,7 +360,8 @@ void recevoirRejoindre(Online& o, EtatReception& r, const infosSocket& d, const 
             bool pris = std::any_of(o.playerList.begin(), o.playerList.end(), [id](const player& p) { return p.id == id; });
             pris = pris || std::any_of(o.reservations.begin(), o.reservations.end(),
                                        [id](const reservation& x) { return x.id == id; });
-            pris = pris || std::any_of(o.absents.begin(), o.absents.end(), [id](const absent& x) { return x.id == id; });
+            pris = pris ||
+                   std::any_of(o.absents.begin(), o.absents.end(), [id](const absent& x) { return x.lien.id() == id; });
             if (!pris)
                 break;
         }
@@ -406,21 +389,21 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
     bool trouve = false;
     for (std::size_t i = 0; i < o.playerList.size(); ++i) {
         player& p = o.playerList[i];
-        // Client: a player let go after a silence, whose record still waits
-        // for its removal, is heard again: the same record comes back (the
-        // game makes its hero copy again), so that a record is leaving or
-        // back, never both at once.
-        const bool revient = !hote && i > 0 && p.deco && !p.volontaire && !o.renvoye && p.idDepart == s &&
-                             (p.id == s || p.id == -3);
+        // Client: a player let go (not by its own report), whose record
+        // still waits for its removal, is heard again: the same record comes
+        // back (the game makes its hero copy again), so that a record is
+        // leaving or back, never both at once.
+        bool revient = false;
+        if (!hote && i > 0 && !o.renvoye() && p.lien.partant() && p.lien.id() == s && (p.id == s || p.id == -3))
+            revient = p.lien.revenir(now);
         if (p.id != s && !revient)
             continue;
         trouve = true;
-        entendu(p, now);
+        p.lien.entendre(now);
         if (revient) {
-            p.deco = false;
             p.id = s;
             if (s == 0) {
-                o.seul = false;
+                o.retrouverHote();
                 journal::Ligne() << "the host answers again.";
             } else {
                 journal::Ligne() << "player " << s << " is back";
@@ -445,16 +428,14 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
         p.id = s;
         p.serv = s == 0;  // a client's record of its host
         p.idObj = -1;
-        entendu(p, now);
+        p.lien.ouvrir(s, now);
         p.adresse = de;
         o.playerList.push_back(p);
         journal::Ligne() << "nouveau orvane d'id " << s;
         // A client that let its host go after a silence, and hears it again:
         // both are alive, and the game goes on.
-        if (!hote && s == 0 && o.seul && !o.renvoye) {
-            o.seul = false;
+        if (!hote && s == 0 && o.retrouverHote())
             journal::Ligne() << "the host answers again.";
-        }
         // A client waits for a state that is not its first; the host joined
         // this address itself and goes on with the name and the relay.
         if (!hote)
@@ -560,7 +541,7 @@ void recevoirStatsHote(Online& o, const infosSocket& d, const Adresse& de, unsig
     const int c = entier(d.variable[0]);
     for (player& p : o.playerList)
         if (p.id == c && c != 0) {
-            entendu(p, now);
+            p.lien.entendre(now);
             p.kills = entier(d.variable[1]);
             p.death = entier(d.variable[2]);
         }
@@ -647,9 +628,9 @@ void recevoirStatsClient(Online& o, EtatReception& r, const infosSocket& d, unsi
         return;
     for (std::size_t q = 1; q < o.playerList.size(); ++q) {
         player& p = o.playerList[q];
-        if (!p.deco && !contient(r.statsVus, p.id)) {
+        if (p.lien.actif() && !contient(r.statsVus, p.id)) {
             journal::Ligne() << printable(p.name) << " s'est déconnecté.";
-            marquerDepart(p, now);
+            p.lien.laisserPartir(Lien::Raison::Lache, now);
         }
     }
 }
@@ -861,7 +842,7 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
         const int id = entier(d.variable[20]);
         for (player& p : o.playerList)
             if (p.id == id && &p != &o.playerList.front())
-                entendu(p, now);
+                p.lien.entendre(now);
         break;
     }
     case datagram::kLigneChat: recevoirChat(o, r, d, de, now, out); break;
@@ -872,19 +853,16 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             const int id = entier(d.variable[0]);
             // The host names this side: it has let it go.
             if (!hote && id >= 1 && id == idPropre(o)) {
-                if (!o.renvoye) {
-                    o.renvoye = true;
+                if (!o.renvoye()) {
+                    o.etreRenvoye();
                     journal::Ligne() << "dropped by the host.";
-                    seRetrouverSeul(o, now, "You are out of the game.");
+                    laisserTousPartir(o, now, "You are out of the game.");
                 }
                 break;
             }
             for (player& p : o.playerList)
-                if (p.id == id && !p.deco && &p != &o.playerList.front()) {
+                if (p.id == id && &p != &o.playerList.front() && p.lien.laisserPartir(Lien::Raison::Rapport, now))
                     journal::Ligne() << "Le joueur  " << id << " s'est déconnecté(user).";
-                    marquerDepart(p, now);
-                    p.volontaire = true;
-                }
         } else if (forme == 0) {
             if (hote)
                 recevoirStatsHote(o, d, de, now, out);
@@ -903,7 +881,7 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             const int id = entier(d.variable[0]);
             for (player& p : o.playerList)
                 if (p.id == id && id != 0)
-                    entendu(p, now);
+                    p.lien.entendre(now);
         } else {
             const std::string carte = datagram::texte(d);
             if (datagram::cheminCarteValide(carte)) {
@@ -1059,54 +1037,53 @@ void envoiDuTour(Online& o, EtatEnvoi& e, unsigned now, bool hote, int moi, cons
 
 void retirerPartis(Online& o, EtatEnvoi& e, unsigned now, bool hote)
 {
-    if (e.lastCheckDecos.passe(now, 300)) {
-        e.lastCheckDecos.reset(now);
-        for (std::size_t i = 1; i < o.playerList.size();) {
-            player& p = o.playerList[i];
-            if (p.deco || p.id == -3) {
-                if (now - p.depuisDeco >= kRetrait) {
-                    if (hote) {
-                        // The reason is how the player was let go: by his own
-                        // leave report, or after a silence.
-                        posterSysteme(o, p.name + (p.volontaire ? " has left the game(user)."
-                                                                : " has left the game(timeout)."));
-                    } else if (p.serv && !o.seul) {
-                        // (The game loop may have set its id to -3 meanwhile.)
-                        // Without the host nobody else is heard either: every
-                        // other player goes too, and nothing more is sent.
-                        journal::Ligne() << "server down.";
-                        seRetrouverSeul(o, now, "Server down. You're alone.");
-                    }
-                    journal::Ligne() << "delete player" << p.id << " from playerList";
-                    // A player that went silent may come back for a while.
-                    if (hote && !p.volontaire && p.idDepart >= 1) {
-                        if (o.absents.size() >= kJoueursMax)
-                            o.absents.erase(o.absents.begin());
-                        absent a;
-                        a.adresse = p.adresse;
-                        a.id = p.idDepart;
-                        a.nom = p.name;
-                        a.depuis = now;
-                        o.absents.push_back(a);
-                    }
-                    // Nothing waits any more for the player who left.
-                    const int parti = p.id;
-                    o.msgList.erase(std::remove_if(o.msgList.begin(), o.msgList.end(),
-                                                   [parti](const msg& m) { return m.id == parti; }),
-                                    o.msgList.end());
-                    o.playerList.erase(o.playerList.begin() + static_cast<std::ptrdiff_t>(i));
-                    continue;
+    if (!e.lastCheckDecos.passe(now, 300))
+        return;
+    e.lastCheckDecos.reset(now);
+    for (std::size_t i = 1; i < o.playerList.size();) {
+        player& p = o.playerList[i];
+        if (p.lien.partant()) {
+            if (p.lien.retirer(now)) {
+                const Lien::Raison raison = p.lien.raison();
+                if (hote) {
+                    // The reason is how the player was let go: by his own
+                    // leave report, or after a silence.
+                    posterSysteme(o, p.name + (raison == Lien::Raison::Rapport ? " has left the game(user)."
+                                                                               : " has left the game(timeout)."));
+                } else if (p.serv && o.perdreHote()) {
+                    // Without the host nobody else is heard either: every
+                    // other player goes too, and nothing more is sent.
+                    journal::Ligne() << "server down.";
+                    laisserTousPartir(o, now, "Server down. You're alone.");
                 }
-            } else if (hote && now - p.lastSend >= kSilenceClient) {
-                journal::Ligne() << "player " << p.id << " has timeouted";
-                marquerDepart(p, now);
-            } else if (!hote && now - p.lastSend >= kSilenceHote) {
-                // The host, or a player the host no longer passes on.
-                journal::Ligne() << (p.id == 0 ? std::string("server afk!") : "player " + std::to_string(p.id) + " is silent");
-                marquerDepart(p, now);
+                journal::Ligne() << "delete player" << p.id << " from playerList";
+                // A player that went silent may come back for a while.
+                if (hote && raison == Lien::Raison::Silence && p.lien.id() >= 1) {
+                    if (o.absents.size() >= kJoueursMax)
+                        o.absents.erase(o.absents.begin());
+                    absent a;
+                    a.adresse = p.adresse;
+                    a.lien = p.lien;
+                    a.nom = p.name;
+                    o.absents.push_back(a);
+                }
+                // Nothing waits any more for the player who left.
+                const int parti = p.id;
+                o.msgList.erase(std::remove_if(o.msgList.begin(), o.msgList.end(),
+                                               [parti](const msg& m) { return m.id == parti; }),
+                                o.msgList.end());
+                o.playerList.erase(o.playerList.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
             }
-            ++i;
+        } else if (p.lien.laisserPartirSiMuet(hote ? kSilenceClient : kSilenceHote, o.reception, now)) {
+            // On a client: the host, or a player the host no longer passes on.
+            if (hote)
+                journal::Ligne() << "player " << p.id << " has timeouted";
+            else
+                journal::Ligne() << (p.id == 0 ? std::string("server afk!")
+                                               : "player " + std::to_string(p.id) + " is silent");
         }
+        ++i;
     }
 }
 
@@ -1131,9 +1108,9 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
     // there (it was only slow, or the network was) takes it back by it, and
     // its answer brings the host back here.
     Sorties perdus;
-    Sorties& out_ = o.seul ? perdus : out;
+    Sorties& out_ = o.seul() ? perdus : out;
     envoiDuTour(o, e, now, hote, moi, vers, out_);
-    if (o.seul && !o.renvoye && e.appelSeul.passe(now, kAppelSeul))
+    if (o.seul() && !o.renvoye() && e.appelSeul.passe(now, kAppelSeul))
         for (const Sortant& s : perdus)
             if (s.d.type == datagram::kEtatHeros) {
                 out.push_back(s);
@@ -1145,18 +1122,16 @@ void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out)
 
 void oublierArret(Online& o, unsigned arret, unsigned now)
 {
-    // What is forgiven since a player was last heard stays within what keeps
-    // its whole silence under kSilenceMax of the real clock: a side that
-    // stalls again and again does not keep a player that died meanwhile.
-    const unsigned limite = o.serv() ? kSilenceClient : kSilenceHote;
-    const unsigned budget = kSilenceMax - limite;
-    for (std::size_t i = 1; i < o.playerList.size(); ++i) {
-        player& p = o.playerList[i];
-        unsigned ajout = std::min(arret, now - p.lastSend);
-        ajout = std::min(ajout, p.pardonne < budget ? budget - p.pardonne : 0u);
-        p.lastSend += ajout;
-        p.pardonne += ajout;
-    }
+    for (std::size_t i = 1; i < o.playerList.size(); ++i)
+        o.playerList[i].lien.pardonner(arret, now);
+}
+
+void receptionAJour(Online& o, unsigned t)
+{
+    Reception& r = o.reception;
+    if (!r.suivie || t - r.aJour < 0x80000000u)
+        r.aJour = t;
+    r.suivie = true;
 }
 
 bool passeConnexion(Online& o, EtatConnexion& c, unsigned now, Sorties& out)

@@ -8,6 +8,7 @@
 
 #include "online/Adresse.h"
 #include "online/Datagram.h"
+#include "online/Lien.h"
 #include "platform/Journal.h"
 
 class Online;
@@ -91,8 +92,6 @@ namespace protocole {
 
 constexpr unsigned kSilenceClient = 5000;  // host: a client silent this long is leaving
 constexpr unsigned kSilenceHote = 10000;   // client: the host silent this long is leaving
-constexpr unsigned kSilenceMax = 30000;    // a player silent this long by the real clock is leaving, whatever this side's standstills
-constexpr unsigned kRetrait = 3000;        // a leaving player is removed this long after
 constexpr unsigned kArret = 1000;          // a send pass this long after the one before: this side was stopped
 constexpr unsigned kAppelSeul = 1000;      // client alone after a silence: its hero state goes this often
 constexpr unsigned kReservation = 5000;    // an id handed to a join is held this long without a hero state
@@ -111,9 +110,13 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
 void passeEnvoi(Online& o, EtatEnvoi& e, unsigned now, Sorties& out);
 // This side was stopped for `arret` ms (its threads did not run: a machine
 // too busy, a stalled process): nobody's silence counts that time, since the
-// datagrams of that while still wait in the socket, unread; up to the point
-// where a player's silence since it was last heard would pass kSilenceMax.
+// datagrams of that while still wait in the socket, unread (a peer silent
+// kSilenceMax by the real clock goes all the same).
 void oublierArret(Online& o, unsigned arret, unsigned now);
+// The receive side had nothing unread at `t`: every datagram that came
+// before it has been handled. The receive thread tells it each time it finds
+// its socket empty; a silence is counted only up to it.
+void receptionAJour(Online& o, unsigned t);
 // One pass of the connect thread: the join request again at most every 300 ms.
 // False once the host has answered.
 bool passeConnexion(Online& o, EtatConnexion& c, unsigned now, Sorties& out);

@@ -37,7 +37,86 @@ void oublierLiaison(const Texture* t)
 
 } // namespace
 
+bool DecorStatique::Etat::operator==(const Etat& e) const
+{
+    return position == e.position && taille == e.taille && rotation == e.rotation && rz == e.rz &&
+           montre == e.montre && statique == e.statique;
+}
+
+DecorStatique::Etat DecorStatique::etatDe(const Objet* o)
+{
+    Etat e;
+    e.position = o->getPos();
+    e.taille = o->getTaille();
+    e.rotation = o->getRota();
+    e.rz = o->getRZ();
+    e.montre = (o->getActive() && o->getDessin()) || o->getFly();
+    e.statique = o->getStatic();
+    return e;
+}
+
 void DecorStatique::liberer()
+{
+    libererListes();
+    m_suivis.clear();
+    m_index.clear();
+    m_sortis.clear();
+    m_oublie = false;
+}
+
+void DecorStatique::compiler(const std::vector<Objet*>& objets)
+{
+    m_sortis.clear();
+    m_oublie = false;
+    m_compilations = 0;
+    compilerListes(objets);
+}
+
+bool DecorStatique::suivre()
+{
+    if (m_suivis.empty())
+        return false;
+    bool change = m_oublie;
+    for (std::size_t i = 0; i < m_suivis.size() && !change; ++i) {
+        const Suivi& s = m_suivis[i];
+        change = s.objet != nullptr && !(etatDe(s.objet) == s.etat);
+    }
+    if (!change)
+        return false;
+    std::vector<Objet*> restent;
+    restent.reserve(m_suivis.size());
+    for (const Suivi& s : m_suivis) {
+        if (s.objet == nullptr)
+            continue;
+        if (etatDe(s.objet) == s.etat)
+            restent.push_back(s.objet);
+        else
+            m_sortis.insert(std::lower_bound(m_sortis.begin(), m_sortis.end(), s.objet), s.objet);
+    }
+    m_oublie = false;
+    compilerListes(restent);
+    return true;
+}
+
+void DecorStatique::oublier(const Objet* o)
+{
+    const auto sortie = std::lower_bound(m_sortis.begin(), m_sortis.end(), o);
+    if (sortie != m_sortis.end() && *sortie == o)
+        m_sortis.erase(sortie);
+    const auto it = std::lower_bound(m_index.begin(), m_index.end(), std::make_pair(o, std::size_t{0}));
+    if (it == m_index.end() || it->first != o)
+        return;
+    m_suivis[it->second].objet = nullptr;
+    m_index.erase(it);
+    m_oublie = true;
+}
+
+bool DecorStatique::sorti(const Objet* o) const
+{
+    return std::binary_search(m_sortis.begin(), m_sortis.end(), o);
+}
+
+void DecorStatique::libererListes()
 {
     if (glContextReady()) {
         if (m_liste != 0)
@@ -55,11 +134,22 @@ void DecorStatique::liberer()
     m_sommets.shrink_to_fit();
 }
 
-void DecorStatique::compiler(const std::vector<Objet*>& objets)
+void DecorStatique::compilerListes(const std::vector<Objet*>& objets)
 {
-    liberer();
+    libererListes();
+    m_suivis.clear();
+    m_index.clear();
     if (!glContextReady())
         return;
+    ++m_compilations;
+    // What each object shows now, to tell its changes from.
+    m_suivis.reserve(objets.size());
+    m_index.reserve(objets.size());
+    for (Objet* o : objets) {
+        m_index.emplace_back(o, m_suivis.size());
+        m_suivis.push_back(Suivi{o, etatDe(o)});
+    }
+    std::sort(m_index.begin(), m_index.end());
     const std::size_t n = objets.size();
     // The binding before and after each object, in the given order.
     std::vector<const Texture*> avant(n), apres(n);

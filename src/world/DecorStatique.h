@@ -25,6 +25,15 @@ class Texture;
 // binding in one call. The owner frees the lists and the buffer with liberer
 // (they belong to the context they were made in, which may be gone by
 // destruction).
+//
+// Play may still change an object of the scenery: a switch switches it off
+// or moves it, a slot of the save places it, a path point takes it along.
+// suivre(), once a frame before the drawing, compares each compiled object
+// with what it was when compiled (its place, size, turn, whether it shows
+// and still counts as scenery); the objects that changed leave the scenery
+// for good and the rest is compiled again, once for all the changes of that
+// frame. An object that left is drawn one by one by its owner (sorti), so
+// that one moving every frame costs one compile, not one a frame.
 class DecorStatique
 {
 public:
@@ -32,12 +41,25 @@ public:
     DecorStatique(const DecorStatique&) = delete;
     DecorStatique& operator=(const DecorStatique&) = delete;
 
-    // Frees the previous lists, then compiles objets (drawn with display()).
-    // Needs a current GL context.
+    // Frees the previous lists, then compiles objets (drawn with display()),
+    // all of them scenery again. Needs a current GL context.
     void compiler(const std::vector<Objet*>& objets);
     // Deletes the lists and the buffer while a GL context is current, and
-    // forgets them.
+    // forgets them and the objects.
     void liberer();
+    // The objects that changed since they were compiled leave the scenery,
+    // and the rest is compiled again; true when it was (liste() then names
+    // another list). Nothing is done when none changed.
+    bool suivre();
+    // o is about to be destroyed: it is never looked at again and leaves the
+    // scenery at the next suivre().
+    void oublier(const Objet* o);
+    // Whether o was compiled and has left the scenery since.
+    bool sorti(const Objet* o) const;
+    // Whether any object has left the scenery since it was compiled.
+    bool sortis() const { return !m_sortis.empty(); }
+    // Compiles made since the map's (compiler() counts one).
+    unsigned compilations() const { return m_compilations; }
     // The list drawing the whole scenery; 0 when none is compiled.
     unsigned liste() const { return m_liste; }
     // Draws what vue may see of the scenery, batches in their order.
@@ -53,6 +75,25 @@ public:
     unsigned faces() const { return m_facesEnvoyees; }
 
 private:
+    // What an object's drawing shows that play may change.
+    struct Etat
+    {
+        Vector3D position, taille, rotation;
+        double rz = 0;
+        bool montre = false;    // active and drawn, or flying
+        bool statique = false;  // still counts as scenery
+        bool operator==(const Etat& e) const;
+    };
+    static Etat etatDe(const Objet* o);
+    // A compiled object and its state then; null once forgotten.
+    struct Suivi
+    {
+        Objet* objet = nullptr;
+        Etat etat;
+    };
+    void compilerListes(const std::vector<Objet*>& objets);
+    void libererListes();
+
     // A quad of a batch: its four vertices from premier on, and its plane.
     // A quad whose last two corners are one point is a triangle (a fan's
     // piece): its second triangle covers nothing and is not sent.
@@ -109,6 +150,11 @@ private:
     mutable std::vector<std::size_t> m_run;
     mutable std::vector<unsigned> m_indices;  // the triangles of the quads to send
     mutable OrientationQuads m_orientation;  // this frame's: which faces the renderer culls
+    std::vector<Suivi> m_suivis;                                // in the order compiled
+    std::vector<std::pair<const Objet*, std::size_t>> m_index;  // m_suivis by object
+    std::vector<const Objet*> m_sortis;                          // sorted
+    bool m_oublie = false;  // an object was forgotten since the last compile
+    unsigned m_compilations = 0;
 };
 
 #endif

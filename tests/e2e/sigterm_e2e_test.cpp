@@ -1,12 +1,13 @@
 // SIGTERM ends the game at once in every screen, the usual way out (exit code
 // 0, "Orvane Keep: shut down"), asking nothing: the menu and its text entry,
 // play, the pause screen, the level-complete screen, the editor, its file
-// chooser and its leave question. The editor keeps unsaved work in a recovery
+// chooser and its leave question, and a frame that waits on the renderer. The editor keeps unsaved work in a recovery
 // file beside the map and names it on the error stream; the map itself is
 // left as it was. (The window's close still asks: see the editor's work tests.)
 #include "e2e/EditorJourney.h"
 #include "e2e/MenuJourney.h"
 #include "support/GameProcess.h"
+#include "support/SanitizerPreload.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,33 @@ TEST(SigtermE2E, TheMenuEndsAtOnce)
     ASSERT_TRUE(game.waitForScreen(frameDrawn, kSlow));
     EXPECT_EQ(terminer(game), 0);
     EXPECT_EQ(game.countLines(Stream::Err, "menu: command \"quitter\""), 1);
+    arretPropre(game);
+}
+
+// The menu's scene with a crowd of meshes before its camera, more triangles
+// a frame than the drawing lets the renderer queue, on a renderer whose
+// fences never signal (a library preloaded in the game stands in for its
+// fence wait): the first frame waits on the renderer, and SIGTERM ends it
+// without showing it.
+TEST(SigtermE2E, AFrameWaitingOnTheRendererEndsAtOnce)
+{
+    GameProcess game;
+    game.setSettings("800 600 0 0 0 0");
+    std::string scene = game.readFile("data/maps/menu.txt");
+    ASSERT_FALSE(scene.empty());
+    // Gems shaped as slimes over the scene hero's head, 528 triangles each:
+    // some two and a half budgets of the renderer's.
+    for (int i = 0; i < 500; ++i)
+        scene += "@ bonus: id: " + std::to_string(900 + i) +
+                 " x: 40 y: 26 z: 7 t: 0.5 m: data/models/slime.obj scale_mesh: 0.3 bonus_type: bonus1 respawn: -1\n";
+    game.writeFile("data/maps/menu.txt", scene);
+    const std::optional<std::string> sanitizer = sanitizerPreload();
+    game.setEnv("LD_PRELOAD", (sanitizer ? *sanitizer + ":" : std::string()) + ORVANE_FENCE_STANDIN);
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.waitForLine(Stream::Err, "fence stand-in: the renderer never answers", kSlow));
+    EXPECT_EQ(terminer(game), 0);
+    EXPECT_EQ(game.countLines(Stream::Err, "menu: command \"quitter\""), 1);
+    EXPECT_EQ(game.countLines(Stream::Err, "fence stand-in: a frame was shown"), 0);
     arretPropre(game);
 }
 

@@ -394,15 +394,16 @@ TEST_F(InputTest, FramesWithTheChatBoxOpenTypeIntoItAndReturnSendsTheLine)
     EXPECT_TRUE(lignesChat().empty());
 
     touche(SDLK_RETURN, true);
-    touche(SDLK_w, true);  // after the Return that closed the box: still the box's
+    touche(SDLK_w, true);  // after the Return that closed the box: the game's again
     frame();
     EXPECT_FALSE(chat.boxOpened());
     EXPECT_EQ(lignesChat(), (std::vector<std::string>{"hi ew"}));
     ASSERT_EQ(chat.toSend().size(), 1u);
     EXPECT_EQ(chat.toSend().front().user, 2);
-    EXPECT_FALSE(hero->nextmove[2]);
+    EXPECT_TRUE(hero->nextmove[2]);
 
-    // The box is closed: the game reads the keys again.
+    // The box is closed: the game reads the keys.
+    touche(SDLK_w, false);
     touche(SDLK_RETURN, false);
     touche(SDLK_w, true);
     frame();
@@ -411,11 +412,9 @@ TEST_F(InputTest, FramesWithTheChatBoxOpenTypeIntoItAndReturnSendsTheLine)
 }
 
 // A fast typist's keys: each line's Return, its letters and the Return that
-// sends it reach the game in one go, before the frame that reads them; typed
-// by a program at once, the second Return's press does not reach the game at
-// all (X takes it for a repeat), only its release. No letter of a line is
-// lost or changed, the first line's nor the next one's, and each line is sent
-// in the frame that reads its last key.
+// sends it reach the game in one go, before the frame that reads them. No
+// letter of a line is lost or changed, the first line's nor the next one's,
+// and each line is sent in the frame that reads its last key.
 TEST_F(InputTest, LinesTypedInOneGoWithTheReturnThatOpensTheBoxKeepEveryLetter)
 {
     ASSERT_NE(hero, nullptr);
@@ -423,19 +422,85 @@ TEST_F(InputTest, LinesTypedInOneGoWithTheReturnThatOpensTheBoxKeepEveryLetter)
     hero->idonline = 1;
     const char* lignes[] = {"Hi all!", "gg, 2-1?", "wasd"};
     std::vector<std::string> envoyees;
-    for (bool dUnCoup : {false, true})
-        for (const char* ligne : lignes) {
-            SCOPED_TRACE(std::string(ligne) + (dUnCoup ? ", typed at once" : ", typed fast"));
-            testsupport::pushChatLineAsTyped(ligne, dUnCoup);
-            frame();
-            envoyees.push_back(ligne);
-            EXPECT_FALSE(chat.boxOpened());
-            EXPECT_EQ(lignesChat(), envoyees);
-            EXPECT_EQ(chat.toSend().size(), envoyees.size());
-        }
+    for (const char* ligne : lignes) {
+        SCOPED_TRACE(ligne);
+        testsupport::pushChatLineAsTyped(ligne);
+        frame();
+        envoyees.push_back(ligne);
+        EXPECT_FALSE(chat.boxOpened());
+        EXPECT_EQ(lignesChat(), envoyees);
+        EXPECT_EQ(chat.toSend().size(), envoyees.size());
+    }
     // The hero took none of those keys (the a, s, w of the lines move him).
     for (int f = 0; f < 6; ++f)
         EXPECT_FALSE(hero->nextmove[f]) << f;
+}
+
+// A person types chat lines while the game draws 60 frames a second, 13, 8
+// and 3: each frame reads the keys of the last 16, 75, 130 or 333 ms. The
+// first line starts so that a frame reads its opening Return's press, the
+// first letter and that Return's release, and nothing after; the next lines
+// fall elsewhere in their frames. Every line goes whole, in its order, and
+// no key of a line reaches the game: the lines hold the movement keys, the
+// blank and digits, and end with C, F and E, let go after the Return that
+// sends the line, whose releases would capture the mouse, show the frame
+// rate and talk to the character beside the hero.
+TEST_F(InputTest, ChatLinesTypedByAPersonGoWholeAtEveryFrameRate)
+{
+    ASSERT_NE(hero, nullptr);
+    chat.activate(640, 480, "data/fonts/arial.TTF");
+    hero->idonline = 1;
+    auto* pnj = ajouter(new Pnj(), Vector3D(6, 5, 1));
+    pnj->objet.clear();  // E beside him starts a dialogue
+    const std::vector<std::string> lignes = {"wasd 12 etc", "gg? ok f", "use e"};
+    const struct
+    {
+        const char* quoi;
+        testsupport::Typist typiste;
+    } typistes[] = {
+        {"each key held past the next one's press", {}},
+        {"each letter let go before the next", {70, 40, 100, 60, 600}},
+        {"Return held over two letters", {250, 40, 100, 130, 600}},
+        {"the next line begun as the last one goes", {70, 40, 100, 130, 60}},
+    };
+    std::vector<std::string> envoyees;
+    for (int duree : {16, 75, 130, 333})
+        for (const auto& t : typistes) {
+            SCOPED_TRACE(std::to_string(duree) + " ms a frame, " + t.quoi);
+            const int debut = ((duree - t.typiste.returnHeld - 5) % duree + duree) % duree;
+            const auto touches = testsupport::chatLinesAsAPersonTypes(lignes, debut, t.typiste);
+            chat.clearToSend();
+            chat.closeTextBox();  // a failed row leaves the next one its own start
+            chat.enterUp();
+            const bool grab = jeu.grab;
+            const bool fps = jeu.interf.affFPS;
+            const int dialogues = jeu.dialogue.getDebuts();
+            hero->appels.clear();
+            int marche = 0;  // frames in which a movement key was held for the hero
+            for (int ms = 0; ms <= touches.back().ms; ms += duree) {
+                testsupport::pushTimedKeys(touches, ms, ms + duree);
+                g_now += duree - 15;  // frame() adds 15
+                frame();
+                if (jeu.appuiHaut || std::find(hero->nextmove, hero->nextmove + 6, true) != hero->nextmove + 6)
+                    ++marche;
+            }
+            EXPECT_EQ(marche, 0);
+            envoyees.insert(envoyees.end(), lignes.begin(), lignes.end());
+            EXPECT_EQ(lignesChat(), envoyees);
+            EXPECT_EQ(chat.toSend().size(), lignes.size());
+            EXPECT_FALSE(chat.boxOpened());
+            // The box lets go of the mouse buttons as it opens; nothing else reaches the hero.
+            std::vector<std::string> appels;
+            for (const std::string& a : hero->appels)
+                if (a != "clicGaucheUp" && a != "clicDroitUp")
+                    appels.push_back(a);
+            EXPECT_EQ(appels, std::vector<std::string>{});
+            EXPECT_EQ(jeu.grab, grab);
+            EXPECT_EQ(jeu.interf.affFPS, fps);
+            EXPECT_EQ(jeu.dialogue.getDebuts(), dialogues);
+            EXPECT_TRUE(jeu.m_continuer);
+            envoyees = lignesChat();
+        }
 }
 
 TEST_F(InputTest, EscapeDropsTheChatLineAndWindowCloseEndsThePlay)

@@ -639,7 +639,7 @@ TEST_F(JeuTest, GonePlayerWithoutCopyRemovesNothing)
     joueurs[2].id = 8;
     joueurs[2].idObj = 2;
     joueurs[3].id = 9;
-    joueurs[3].deco = true;  // left before the game made a copy
+    joueurs[3].lien.laisserPartir(Lien::Raison::Rapport, 0);  // left before the game made a copy
     testsupport::CapturedErrors capture;
     jeu.retirerJoueursPartis(joueurs);
     capture.end();
@@ -649,7 +649,7 @@ TEST_F(JeuTest, GonePlayerWithoutCopyRemovesNothing)
     EXPECT_EQ(joueurs[3].id, -3);
 
     // The first copy's player leaves: the second copy moves down one place.
-    joueurs[1].deco = true;
+    joueurs[1].lien.laisserPartir(Lien::Raison::Rapport, 0);
     testsupport::CapturedErrors capture2;
     jeu.retirerJoueursPartis(joueurs);
     capture2.end();

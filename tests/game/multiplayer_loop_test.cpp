@@ -220,7 +220,7 @@ TEST_F(MultiplayerLoopTest, NewPlayersGetACopyWithTheirIdIndexAndSkin)
     jouer("");
     ajouterJoueur("deux", 6);
     ajouterJoueur("parti", 8);
-    online.playerList.back().deco = true;  // left before any copy
+    online.playerList.back().lien.laisserPartir(Lien::Raison::Rapport, 0);  // left before any copy
     ajouterJoueur("trois", 7);
     frames(1);
     ASSERT_EQ(jeu.orvane.size(), 3u);

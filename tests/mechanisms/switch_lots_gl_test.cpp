@@ -7,6 +7,7 @@
 #include "engine/Frustum.h"
 #include "engine/GTemps.h"
 #include "engine/Gtexture.h"
+#include "engine/Texture.h"
 #include "engine/TokenReader.h"
 #include "mechanisms/Switch.h"
 #include "support/CapturedErrors.h"

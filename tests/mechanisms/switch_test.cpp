@@ -225,6 +225,48 @@ TEST(Switch, SlotKeepsThePressedFlag)
     EXPECT_FALSE(autre.getEnfoncer());
 }
 
+// A switch whose work was done and saved: its script saved its target and
+// used it up for good. Its own used state goes into the save with the
+// target's, and the switch the map's next load restores from that save
+// takes no more presses: its work (here the target's life) is not done
+// again. A switch that saved nothing, that stays pressable, or that re-arms
+// by itself is not stored.
+TEST(Switch, AUsedSwitchThatSavedItsTargetIsSavedWithIt)
+{
+    struct Cas
+    {
+        const char* script;
+        bool cibleEnLigne;  // the target is in the registry
+        bool garde;         // the switch is stored with its target
+    } cas[] = {
+        {"destroy save damageCible: 1 unique ", true, true},
+        {"unique damageCible: 1 save ", true, true},
+        {"destroy save damageCible: 1 ", true, false},
+        {"destroy damageCible: 1 unique ", true, false},
+        {"save damageCible: 1 unique raut ", true, false},
+        {"save damageCible: 1 unique ", false, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.script);
+        Banc b(c.script);
+        if (!c.cibleEnLigne)
+            b.ids.delId(b.cible.get());
+        b.appuyer();
+        EXPECT_EQ(b.s.needsave, c.garde);
+        if (!c.garde)
+            continue;
+        // The next load: the same map, its switch given the stored slot.
+        Banc charge(c.script);
+        testsupport::CapturedErrors capture;
+        charge.s.useSlot(b.s.getSlot());
+        capture.end();
+        charge.horloge.avancer(5000);
+        charge.appuyer();
+        charge.s.specific(nullptr, 3);
+        EXPECT_EQ(charge.cible->getVie(), 100) << "the switch's work was done again after the load";
+    }
+}
+
 // ---- Script words -------------------------------------------------------------------
 
 struct Mot

@@ -903,10 +903,8 @@ TEST_F(MenuEventsTest, LettersTypedWithTheReturnThatOpensTheLobbyChatAreTheLines
 
 // A fast typist's keys in the lobby: each line's Return, its letters and the
 // Return that sends it reach the menu in one go, before the pass that reads
-// them; typed by a program at once, only the second Return's release comes
-// (X takes its press for a repeat). No letter of a line is lost or changed,
-// the first line's nor the next one's, and each line is sent in the pass
-// that reads its last key.
+// them. No letter of a line is lost or changed, the first line's nor the
+// next one's, and each line is sent in the pass that reads its last key.
 TEST_F(MenuEventsTest, LobbyLinesTypedInOneGoWithTheReturnThatOpensTheBoxKeepEveryLetter)
 {
     chat.activate(640, 480, "data/fonts/arial.TTF");
@@ -915,20 +913,70 @@ TEST_F(MenuEventsTest, LobbyLinesTypedInOneGoWithTheReturnThatOpensTheBoxKeepEve
     ASSERT_EQ(menu.getPage(), Menu::kLobby);
     const char* lignes[] = {"Ready? Go!", "map 2, gg"};
     std::vector<std::string> envoyees;
-    for (bool dUnCoup : {false, true})
-        for (const char* ligne : lignes) {
-            SCOPED_TRACE(std::string(ligne) + (dUnCoup ? ", typed at once" : ", typed fast"));
-            testsupport::pushChatLineAsTyped(ligne, dUnCoup);
-            passe();
-            envoyees.push_back(ligne);
-            EXPECT_FALSE(chat.boxOpened());
-            std::vector<std::string> vues;
-            for (const message& m : chat.messages())
-                vues.push_back(m.msg);
-            EXPECT_EQ(vues, envoyees);
-            EXPECT_EQ(chat.toSend().size(), envoyees.size());
-        }
+    for (const char* ligne : lignes) {
+        SCOPED_TRACE(ligne);
+        testsupport::pushChatLineAsTyped(ligne);
+        passe();
+        envoyees.push_back(ligne);
+        EXPECT_FALSE(chat.boxOpened());
+        std::vector<std::string> vues;
+        for (const message& m : chat.messages())
+            vues.push_back(m.msg);
+        EXPECT_EQ(vues, envoyees);
+        EXPECT_EQ(chat.toSend().size(), envoyees.size());
+    }
     EXPECT_EQ(menu.getPage(), Menu::kLobby);
+    online.activer(false);
+}
+
+// A person types lines in the lobby while the menu makes 60 passes a second,
+// 13, 8 and 3: each pass reads the keys of the last 16, 75, 130 or 333 ms.
+// The first line starts so that a pass reads its opening Return's press, the
+// first letter and that Return's release, and nothing after; the next lines
+// fall elsewhere in their passes. Every line goes whole, in its order.
+TEST_F(MenuEventsTest, LobbyLinesTypedByAPersonGoWholeAtEveryPaceOfTheMenu)
+{
+    chat.activate(640, 480, "data/fonts/arial.TTF");
+    online.activer(true);
+    menu.iniButtons(Menu::kLobby, "");
+    ASSERT_EQ(menu.getPage(), Menu::kLobby);
+    const std::vector<std::string> lignes = {"Ready? Go!", "map 2, gg", "ok"};
+    const struct
+    {
+        const char* quoi;
+        testsupport::Typist typiste;
+    } typistes[] = {
+        {"each key held past the next one's press", {}},
+        {"each letter let go before the next", {70, 40, 100, 60, 600}},
+        {"Return held over two letters", {250, 40, 100, 130, 600}},
+        {"the next line begun as the last one goes", {70, 40, 100, 130, 60}},
+    };
+    auto vues = [this] {
+        std::vector<std::string> v;
+        for (const message& m : chat.messages())
+            v.push_back(m.msg);
+        return v;
+    };
+    std::vector<std::string> envoyees;
+    for (int duree : {16, 75, 130, 333})
+        for (const auto& t : typistes) {
+            SCOPED_TRACE(std::to_string(duree) + " ms a pass, " + t.quoi);
+            const int debut = ((duree - t.typiste.returnHeld - 5) % duree + duree) % duree;
+            const auto touches = testsupport::chatLinesAsAPersonTypes(lignes, debut, t.typiste);
+            chat.clearToSend();
+            chat.closeTextBox();  // a failed row leaves the next one its own start
+            chat.enterUp();
+            for (int ms = 0; ms <= touches.back().ms; ms += duree) {
+                testsupport::pushTimedKeys(touches, ms, ms + duree);
+                passe();
+            }
+            envoyees.insert(envoyees.end(), lignes.begin(), lignes.end());
+            EXPECT_EQ(vues(), envoyees);
+            EXPECT_EQ(chat.toSend().size(), lignes.size());
+            EXPECT_FALSE(chat.boxOpened());
+            EXPECT_EQ(menu.getPage(), Menu::kLobby);
+            envoyees = vues();
+        }
     online.activer(false);
 }
 

@@ -55,62 +55,53 @@ TEST(Chat, ReturnSendsOnlyAfterItWasReleased)
     EXPECT_TRUE(c.boxOpened());
 }
 
-// A line typed faster than X tells two presses of one key apart (a program
-// typing, a paste) reaches the chat in one pass of the event queue as the
-// opening Return's press, the letters, and one Return release, the pass's
-// last event: that release ends the line when the pass ends. A person's
-// Return held over the first letters is released in a later pass, or with
-// letters after it: the line goes on.
-TEST(Chat, AReturnReleasedLastInThePassThatOpenedTheBoxAfterItsLettersEndsTheLine)
+// A Return release only notes that the key was let go; the line ends at the
+// next Return press, whatever order the keys come in: a person often presses
+// the first letter before letting go of the Return that opened the box, or
+// all of them, and the release may be the last key the chat has read.
+TEST(Chat, AReturnReleaseNeverEndsTheLineTheNextPressDoes)
 {
     const struct
     {
         const char* quoi;
-        bool chaine;          // string entry instead of a chat line
-        bool passeAvant;      // a pass ends between the opening and the letters
-        bool relacheAvant;    // the opening Return is released before the letters
-        const char* lettres;
-        const char* apres;    // typed after the release, in the same pass
+        bool chaine;         // string entry instead of a chat line
+        const char* avant;   // typed before the opening Return's release
+        const char* apres;   // typed after it
         bool envoyee;
-        bool ouverte;         // the box afterwards
     } cas[] = {
-        {"typed at once", false, false, false, "hello", "", true, false},
-        {"released in a later pass", false, true, false, "hello", "", false, true},
-        {"released before the letters", false, false, true, "hello", "", false, true},
-        {"letters after the release", false, false, false, "he", "llo", false, true},
-        {"nothing typed", false, false, false, "", "", false, true},
-        {"blanks only", false, false, false, "   ", "", false, false},
-        {"string entry", true, false, false, "abc", "", false, true},
+        {"released before the letters", false, "", "hello", true},
+        {"released after the first letter", false, "h", "ello", true},
+        {"released after every letter", false, "hello", "", true},
+        {"blanks only", false, " ", "  ", false},
+        {"string entry", true, "ab", "c", false},
     };
     for (const auto& k : cas) {
         SCOPED_TRACE(k.quoi);
+        const std::string ligne = std::string(k.avant) + k.apres;
         Chat c;
         if (k.chaine)
             c.openNeedString("", 0.1);
         else
             c.openTextBox(2, 0.1);
-        if (k.passeAvant)
-            c.finPasse();
-        if (k.relacheAvant)
-            c.handleEvent(key(SDL_KEYUP, SDLK_RETURN));
-        taper(c, k.lettres);
+        taper(c, k.avant);
         c.handleEvent(key(SDL_KEYUP, SDLK_RETURN));
         taper(c, k.apres);
-        EXPECT_TRUE(c.messages().empty()) << "nothing is sent before the pass ends";
-        c.finPasse();
+        EXPECT_TRUE(c.boxOpened());
+        EXPECT_EQ(c.entry(), ligne);
+        EXPECT_TRUE(c.messages().empty());
+
+        c.handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
+        EXPECT_FALSE(c.boxOpened());
         EXPECT_EQ(c.messages().size(), k.envoyee ? 1u : 0u);
         EXPECT_EQ(c.toSend().size(), k.envoyee ? 1u : 0u);
-        EXPECT_EQ(c.boxOpened(), k.ouverte);
         if (k.envoyee) {
-            ASSERT_EQ(c.messages().size(), 1u);
-            EXPECT_EQ(c.messages().front().msg, k.lettres);
+            EXPECT_EQ(c.messages().front().msg, ligne);
             EXPECT_EQ(c.messages().front().user, 2);
-            // That release was the Return's: the next press opens the next line.
-            c.openTextBox(2, 0.1);
-            EXPECT_TRUE(c.boxOpened());
-        } else if (k.ouverte) {
-            EXPECT_EQ(c.entry(), std::string(k.lettres) + k.apres);
         }
+        // Its release lets the next Return press open the next line.
+        c.handleEvent(key(SDL_KEYUP, SDLK_RETURN));
+        c.openTextBox(2, 0.1);
+        EXPECT_TRUE(c.boxOpened());
     }
 }
 

@@ -1,5 +1,6 @@
 // Two or more multiplayer states in one process, talking over real UDP
 // sockets on 127.0.0.1.
+#include "engine/Texte.h"
 #include "online/Chat.h"
 #include "online/Online.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,100 @@ TEST_F(Loopback, ClientsJoinGetDistinctIdsAndTheHostsMapAndChat)
     hote.o.fermer();
     EXPECT_FALSE(hote.o.active());
     EXPECT_EQ(hote.joueurs(), 0u);
+}
+
+// A logged line's text as drawn, without the blanks the drawing adds at its end.
+std::string sansBlancFinal(std::string t)
+{
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    return t;
+}
+
+// A client posts system lines of its own (its hero eaten, "Server down."),
+// as the host does with the same author: every line the host posts after
+// them is still shown on the client, once, and none of the client's own
+// lines holds an id of one of the host's.
+TEST_F(Loopback, AClientsOwnSystemLinesHideNoneOfTheHostsLines)
+{
+    const int port = freeUdpPort();
+    ASSERT_GT(port, 0);
+    Partie hote, client;
+    hote.ouvrir(true, "Hote", port);
+    ASSERT_TRUE(hote.o.erreur().empty()) << hote.o.erreur();
+    client.ouvrir(false, "Ann", port);
+    ASSERT_TRUE(attendre([&] { return hote.joueurs() == 2 && client.joueurs() == 2; }));
+
+    const int kLignes = 10;
+    for (int k = 0; k < kLignes; ++k)
+        client.chat.newMessage(std::to_string(k) + " Ann got eaten alive...", -2);
+    std::vector<std::string> lignesHote;
+    for (int k = 0; k < kLignes; ++k) {
+        lignesHote.push_back(std::to_string(k) + (k % 2 ? " You got decimated..." : " Hote got eaten alive..."));
+        hote.chat.newMessage(lignesHote.back(), -2);
+    }
+    // The client acknowledges every line that reaches it, shown or not.
+    ASSERT_TRUE(attendre([&] {
+        std::lock_guard<std::mutex> l(hote.o.verrou);
+        return hote.chat.toSend().empty() && hote.o.msgList.empty();
+    }));
+
+    std::vector<int> idsRecus, idsPropres;
+    for (const std::string& t : lignesHote) {
+        int fois = 0;
+        for (const message& m : client.chat.messages())
+            if (m.user == -2 && m.msg.empty() && m.text != nullptr && sansBlancFinal(m.text->getTexte()) == t) {
+                ++fois;
+                idsRecus.push_back(m.id);
+            }
+        EXPECT_EQ(fois, 1) << "the host's line \"" << t << "\" on the client";
+
+    }
+    for (const message& m : client.chat.messages())
+        if (m.user == -2 && !m.msg.empty())
+            idsPropres.push_back(m.id);
+    EXPECT_EQ(idsPropres.size(), static_cast<std::size_t>(kLignes)) << "the client's own lines are shown there";
+    for (int id : idsPropres)
+        EXPECT_EQ(std::count(idsRecus.begin(), idsRecus.end(), id), 0) << "line id " << id << " taken by both";
+    client.o.fermer();
+    hote.o.fermer();
+}
+
+// A client that played with one host joins another (or the same host
+// started again), whose lines count their ids from the start as the first
+// host's did: each of the new host's lines is shown once, none hidden by a
+// line of the first link that bore the same id and author.
+TEST_F(Loopback, ALineOfASecondHostIsNotHiddenByTheFirstHostsLineOfTheSameId)
+{
+    Partie client;
+    std::vector<std::string> lignes[2];
+    for (int tour = 0; tour < 2; ++tour) {
+        const int port = freeUdpPort();
+        ASSERT_GT(port, 0);
+        Partie hote;
+        hote.ouvrir(true, "Hote", port);
+        ASSERT_TRUE(hote.o.erreur().empty()) << hote.o.erreur();
+        client.ouvrir(false, "Ann", port);
+        ASSERT_TRUE(attendre([&] { return hote.joueurs() == 2 && client.joueurs() == 2; }));
+        for (int k = 0; k < 6; ++k) {
+            lignes[tour].push_back("host " + std::to_string(tour) + " line " + std::to_string(k));
+            hote.chat.newMessage(lignes[tour].back(), -2);
+        }
+        ASSERT_TRUE(attendre([&] {
+            std::lock_guard<std::mutex> l(hote.o.verrou);
+            return hote.chat.toSend().empty() && hote.o.msgList.empty();
+        }));
+        client.o.fermer();
+        hote.o.fermer();
+    }
+    for (const auto& tour : lignes)
+        for (const std::string& t : tour) {
+            int fois = 0;
+            for (const message& m : client.chat.messages())
+                if (m.msg.empty() && m.text != nullptr && sansBlancFinal(m.text->getTexte()) == t)
+                    ++fois;
+            EXPECT_EQ(fois, 1) << "\"" << t << "\" on the client";
+        }
 }
 
 // A plain UDP socket on 127.0.0.1, bound to `port` (0: any free one).
@@ -266,9 +362,9 @@ TEST_F(Loopback, AFloodFromOneAddressNeitherTimesOutARealPlayerNorHoldsTheLockAc
         for (Partie* g : {&hote, &client}) {
             std::lock_guard<std::mutex> l(g->o.verrou);
             if (g == &hote)
-                clientParti = clientParti || g->o.playerList.size() < 2 || g->o.playerList[1].deco;
+                clientParti = clientParti || g->o.playerList.size() < 2 || g->o.playerList[1].lien.partant();
             else
-                hotePerdu = hotePerdu || g->o.playerList.size() < 2 || g->o.playerList[1].deco || g->o.seul;
+                hotePerdu = hotePerdu || g->o.playerList.size() < 2 || g->o.playerList[1].lien.partant() || g->o.seul();
         }
         ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
@@ -371,10 +467,10 @@ TEST_F(Loopback, BothSidesStayListedAcrossAStandstillLongerThanEverySilenceLimit
         auto listes = [&] {
             for (Partie* p : {&hote, &client}) {
                 std::lock_guard<std::mutex> l(p->o.verrou);
-                if (p->o.playerList.size() != 2 || p->o.seul)
+                if (p->o.playerList.size() != 2 || p->o.seul())
                     return false;
                 for (const player& j : p->o.playerList)
-                    if (j.deco)
+                    if (j.lien.partant())
                         return false;
             }
             return true;

@@ -111,7 +111,7 @@ TEST(Protocole, AnIdIsAcceptedOnlyFromTheAddressThatJoinedWithIt)
     h.recoit(fait(6, {{0, 1}, {3, 1}}), client(2));
     h.recoit(fait(6, {{0, 1}, {1, 99}}), client(2));
     h.recoit(fait(8, {{0, 2}, {1, 1}, {2, 0}}), client(2));
-    EXPECT_FALSE(h.joueur(1)->deco);
+    EXPECT_FALSE(h.joueur(1)->lien.partant());
     EXPECT_EQ(h.joueur(1)->kills, 0);
     EXPECT_EQ(h.joueur(2)->kills, 0);
     // A stranger's hero states list nobody, also with an id nobody holds.
@@ -122,7 +122,7 @@ TEST(Protocole, AnIdIsAcceptedOnlyFromTheAddressThatJoinedWithIt)
     EXPECT_EQ(h.joueur(-1), nullptr);
     // Ann herself may leave.
     h.recoit(fait(6, {{0, 1}, {3, 1}}), client(1));
-    EXPECT_TRUE(h.joueur(1)->deco);
+    EXPECT_TRUE(h.joueur(1)->lien.partant());
 }
 
 TEST(Protocole, EachHeroStateIsAnsweredWithEveryOtherParticipant)
@@ -159,10 +159,10 @@ TEST(Protocole, SilentPlayersAreMarkedThenRemoved)
     EXPECT_FALSE(h.o.msgList.empty());
     h.now += 4500;
     h.passe();
-    EXPECT_FALSE(h.joueur(ann)->deco);
+    EXPECT_FALSE(h.joueur(ann)->lien.partant());
     h.now += 400;
     h.passe();
-    ASSERT_TRUE(h.joueur(ann)->deco);
+    ASSERT_TRUE(h.joueur(ann)->lien.partant());
     h.now += 2900;
     h.passe();
     EXPECT_NE(h.joueur(ann), nullptr);
@@ -314,18 +314,18 @@ TEST(Protocole, StatsRepliesCarryWholeTriplesAndLoseNobodyPastFivePlayers)
     for (int id : {0, 2, 3, 4, 5, 6, 7}) {
         player p;
         p.id = id;
-        p.lastSend = c.now;
+        p.lien.ouvrir(id, c.now);
         c.o.playerList.push_back(p);
     }
     for (const infosSocket& p : parts)
         c.recoit(p, kHote);
     for (const player& p : c.o.playerList)
-        EXPECT_FALSE(p.deco) << p.id;
+        EXPECT_FALSE(p.lien.partant()) << p.id;
     EXPECT_EQ(c.joueur(7)->kills, 123456);
     // A whole reply lacking player 7 marks it as leaving.
     c.recoit(fait(6, {}, "0 0 0 2 0 0 3 0 0 4 0 0 5 0 0 6 0 0 "), kHote);
-    EXPECT_TRUE(c.joueur(7)->deco);
-    EXPECT_FALSE(c.joueur(6)->deco);
+    EXPECT_TRUE(c.joueur(7)->lien.partant());
+    EXPECT_FALSE(c.joueur(6)->lien.partant());
 }
 
 TEST(Protocole, AClientTakesOnlyAMultiplayerMapFromItsHost)
@@ -443,7 +443,7 @@ TEST(Protocole, AnAddressWithoutAPlaceGetsOnlyTheJoinAnswer)
         EXPECT_TRUE(h.o.objRecus.empty());
         EXPECT_TRUE(h.o.killList.empty());
         EXPECT_EQ(h.joueur(ann)->kills, 0);
-        EXPECT_FALSE(h.joueur(ann)->deco);
+        EXPECT_FALSE(h.joueur(ann)->lien.partant());
         EXPECT_EQ(h.chat.messages().size(), lignes);
     }
     Sorties join = h.recoit(fait(0, {{0, -1}}, "Eve"), client(9));
@@ -618,18 +618,18 @@ TEST(Protocole, AClientAloneSendsOnlyItsHeroStateAndDropsThePlayersItNoLongerHea
     c.recoit(fait(1, {{19, 1}, {20, 2}}, "Cid"), kHote);
     ASSERT_NE(c.joueur(2), nullptr);
     c.chat.newMessage("anyone?", -1);
-    for (int i = 0; i < 60 && !c.o.seul; ++i) {
+    for (int i = 0; i < 60 && !c.o.seul(); ++i) {
         c.now += 300;
         c.passe();
         // The game loop takes a leaving player's hero away and marks its id.
         for (player& p : c.o.playerList)
-            if (p.deco && p.id == 0)
+            if (p.lien.partant() && p.id == 0)
                 p.id = -3;
     }
-    ASSERT_TRUE(c.o.seul);
+    ASSERT_TRUE(c.o.seul());
     EXPECT_TRUE(chatMontre(c.chat, "Server down. You're alone."));
     ASSERT_NE(c.joueur(2), nullptr);
-    EXPECT_TRUE(c.joueur(2)->deco) << "the other client goes with the host";
+    EXPECT_TRUE(c.joueur(2)->lien.partant()) << "the other client goes with the host";
     int envoyes = 0, etats = 0;
     for (int i = 0; i < 20; ++i) {
         c.now += 400;
@@ -656,17 +656,17 @@ TEST(Protocole, AClientWhoseSilentHostAnswersAgainPlaysOnWithIt)
     c.now += 3000;
     c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
     ASSERT_NE(c.joueur(0), nullptr);
-    for (int i = 0; i < 80 && (c.o.seul == false || c.joueur(0) != nullptr); ++i) {
+    for (int i = 0; i < 80 && (c.o.seul() == false || c.joueur(0) != nullptr); ++i) {
         c.now += 300;
         c.passe();
     }
-    ASSERT_TRUE(c.o.seul);
+    ASSERT_TRUE(c.o.seul());
     ASSERT_EQ(c.joueur(0), nullptr);
     // Its once-a-second hero state reaches the host, which answers with its own.
     c.now += 2000;
     c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
     ASSERT_NE(c.joueur(0), nullptr) << "the host is listed again";
-    EXPECT_FALSE(c.o.seul);
+    EXPECT_FALSE(c.o.seul());
     bool stats = false, carte = false;
     for (int i = 0; i < 10; ++i) {
         c.now += 150;
@@ -676,7 +676,7 @@ TEST(Protocole, AClientWhoseSilentHostAnswersAgainPlaysOnWithIt)
         carte = carte || compter(out, 3) > 0;
     }
     EXPECT_TRUE(stats && carte) << "stats reports and keep-alives go again";
-    EXPECT_FALSE(c.joueur(0)->deco);
+    EXPECT_FALSE(c.joueur(0)->lien.partant());
 }
 
 // A host silent past the client's limit that then sends as before is the
@@ -710,7 +710,7 @@ TEST(Protocole, AHostHeardAgainAfterASilenceStaysTheHostForGood)
         int doubles = 0;  // passes with two records of the host
         const auto image = [&] {
             for (player& p : c.o.playerList)
-                if (p.deco && p.id != -3)
+                if (p.lien.partant() && p.id != -3)
                     p.id = -3;
             doubles += std::count_if(c.o.playerList.begin() + 1, c.o.playerList.end(),
                                      [](const player& p) { return p.serv; }) > 1;
@@ -742,7 +742,7 @@ TEST(Protocole, AHostHeardAgainAfterASilenceStaysTheHostForGood)
             image();
             if (c.now - retour >= 6000 && (c.now - retour) % 1000 < 20) {
                 const player* h = c.joueur(0);
-                if (h == nullptr || h->deco)
+                if (h == nullptr || h->lien.partant())
                     ++absences;
             }
         }
@@ -757,7 +757,7 @@ TEST(Protocole, AHostHeardAgainAfterASilenceStaysTheHostForGood)
         EXPECT_LE(fois("server down."), 1u) << log;
         EXPECT_EQ(absences, 0) << "the host's record is kept from 6 s after its return on";
         EXPECT_EQ(doubles, 0) << "the host's record is leaving or back, never both";
-        EXPECT_FALSE(c.o.seul);
+        EXPECT_FALSE(c.o.seul());
         if (k.arret) {
             EXPECT_EQ(fois("server afk!"), 0u) << log;
         }
@@ -801,7 +801,7 @@ TEST(Protocole, APeerSilentThirtySecondsGoesWhateverThisSidesStandstills)
                 c.now += std::min(20u, k.periode - k.arret - t);
             }
             const player* p = c.joueur(mort);
-            if (parti == 0 && (p == nullptr || p->deco))
+            if (parti == 0 && (p == nullptr || p->lien.partant()))
                 parti = c.now;
         }
         ASSERT_NE(parti, 0u) << "the dead player is never let go";
@@ -809,7 +809,92 @@ TEST(Protocole, APeerSilentThirtySecondsGoesWhateverThisSidesStandstills)
         EXPECT_GE(parti - dernier, protocole::kSilenceMax - 300) << "each standstill is still forgiven at first";
         if (vivant >= 0) {
             ASSERT_NE(c.joueur(vivant), nullptr);
-            EXPECT_FALSE(c.joueur(vivant)->deco) << "a player heard between the standstills stays";
+            EXPECT_FALSE(c.joueur(vivant)->lien.partant()) << "a player heard between the standstills stays";
+        }
+    }
+}
+
+// A peer whose datagrams wait unread in this side's socket is not silent.
+// The receive side is held for a while (it does not run: the datagrams of
+// that while queue), as a receive thread left without the processor is,
+// while the send passes run every 20 ms of the fake clock: nobody is let go,
+// and once the receive side runs again and handles what waited the peer
+// plays on. A peer that really fell silent still goes after its limit when
+// the receive side keeps up, and after kSilenceMax of the real clock when
+// the receive side never catches up. The game loop's part (a leaving
+// player's copy removed, its id marked -3) is played after each pass.
+TEST(Protocole, APeerWhoseDatagramsWaitUnreadIsNotSilent)
+{
+    const struct
+    {
+        bool hote;           // this side is the host (the peer a client), else a client (the peer its host)
+        unsigned tenue;      // ms the receive side is held, from the start of the watch
+        bool parle;          // the peer goes on sending (a hero state every 50 ms)
+        unsigned partDes;    // 0: never let go; else let go from this many ms of the watch on...
+        unsigned partAvant;  // ...and before this many
+    } cas[] = {
+        {true, 8000, true, 0, 0},
+        {true, 29000, true, 0, 0},
+        {false, 14000, true, 0, 0},
+        {true, 0, false, protocole::kSilenceClient, protocole::kSilenceClient + 400},
+        {false, 0, false, protocole::kSilenceHote, protocole::kSilenceHote + 400},
+        {true, 200000, false, protocole::kSilenceMax, protocole::kSilenceMax + 400},
+        {false, 200000, false, protocole::kSilenceMax, protocole::kSilenceMax + 400},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(std::string(k.hote ? "host" : "client") + ", receive side held " + std::to_string(k.tenue) +
+                     " ms, the peer " + (k.parle ? "sending" : "silent"));
+        testsupport::CapturedErrors capture;
+        Cote c(k.hote, k.hote ? "Hote" : "Bob");
+        int pair = 0;
+        Adresse de = kHote;
+        if (k.hote) {
+            pair = c.rejoindre(1, "Ann");
+            de = client(1);
+        } else {
+            c.o.playerList.front().id = 1;
+            c.o.setPlayerFound(true);
+            c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
+        }
+        ASSERT_NE(c.joueur(pair), nullptr);
+        protocole::receptionAJour(c.o, c.now);
+        std::vector<infosSocket> enAttente;  // what waits unread in the socket
+        const unsigned debut = c.now;
+        unsigned parti = 0;
+        while (c.now - debut < 60000 && parti == 0) {
+            c.now += 10;
+            const bool tenue = c.now - debut < k.tenue;
+            if (k.parle && (c.now - debut) % 50 == 0)
+                enAttente.push_back(fait(1, {{20, float(pair)}}));
+            if (!tenue) {
+                // The receive side runs: it handles what waits, then finds the socket empty.
+                for (const infosSocket& d : enAttente)
+                    c.recoit(d, de);
+                enAttente.clear();
+                protocole::receptionAJour(c.o, c.now);
+            }
+            if ((c.now - debut) % 20 == 0) {
+                c.passe();
+                for (player& p : c.o.playerList)
+                    if (p.lien.partant() && p.id != -3)
+                        p.id = -3;
+            }
+            bool la = false;
+            for (const player& p : c.o.playerList)
+                la = la || (&p != &c.o.playerList.front() && p.lien.id() == pair && p.lien.actif());
+            if (!la)
+                parti = c.now - debut;
+        }
+        const std::string log = capture.end();
+        if (k.partDes == 0) {
+            EXPECT_EQ(parti, 0u) << "let go after " << parti << " ms\n" << log;
+            EXPECT_EQ(log.find("has timeouted"), std::string::npos) << log;
+            EXPECT_EQ(log.find("server afk!"), std::string::npos) << log;
+            EXPECT_FALSE(chatMontre(c.chat, "Ann has left the game(timeout)."));
+            EXPECT_FALSE(c.o.seul());
+        } else {
+            EXPECT_GE(parti, k.partDes);
+            EXPECT_LT(parti, k.partAvant);
         }
     }
 }
@@ -824,7 +909,7 @@ TEST(Protocole, AClientLetGoByItsHostStaysAloneWhateverTheHostSends)
     c.now += 3000;
     c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
     c.recoit(fait(6, {{0, 1}, {3, 1}}), kHote);
-    ASSERT_TRUE(c.o.seul);
+    ASSERT_TRUE(c.o.seul());
     for (int i = 0; i < 40; ++i) {
         c.now += 300;
         c.passe();
@@ -832,7 +917,7 @@ TEST(Protocole, AClientLetGoByItsHostStaysAloneWhateverTheHostSends)
     ASSERT_EQ(c.joueur(0), nullptr);
     c.now += 2000;
     c.recoit(fait(1, {{19, 1}, {20, 0}}, "Hote"), kHote);
-    EXPECT_TRUE(c.o.seul);
+    EXPECT_TRUE(c.o.seul());
     c.now += 1000;
     EXPECT_TRUE(c.passe().empty());
 }
@@ -848,13 +933,13 @@ TEST(Protocole, AStandstillOfThisSideIsNobodysSilence)
     protocole::oublierArret(h.o, 15000, h.now);
     h.passe();
     ASSERT_NE(h.joueur(ann), nullptr);
-    EXPECT_FALSE(h.joueur(ann)->deco);
+    EXPECT_FALSE(h.joueur(ann)->lien.partant());
     h.now += 4900;
     h.passe();
-    EXPECT_FALSE(h.joueur(ann)->deco);
+    EXPECT_FALSE(h.joueur(ann)->lien.partant());
     h.now += 400;
     h.passe();
-    EXPECT_TRUE(h.joueur(ann)->deco) << "5 s of silence after the standstill";
+    EXPECT_TRUE(h.joueur(ann)->lien.partant()) << "5 s of silence after the standstill";
 }
 
 // A peer that never acknowledges: its chat lines go again and again, and the
@@ -1085,7 +1170,7 @@ TEST(Protocole, AClientSilentForAWhileIsListedAgainFromItsNextHeroState)
             h.passe();
             // The game loop takes a leaving player's copy away and marks her id.
             for (player& p : h.o.playerList)
-                if (p.deco && p.id != -3 && &p != &h.o.playerList.front()) {
+                if (p.lien.partant() && p.id != -3 && &p != &h.o.playerList.front()) {
                     p.id = -3;
                     p.idObj = -1;
                 }
@@ -1093,7 +1178,7 @@ TEST(Protocole, AClientSilentForAWhileIsListedAgainFromItsNextHeroState)
         EXPECT_EQ(h.joueur(ann), nullptr) << "not out after " << pause << " ms";
         Sorties out = h.recoit(fait(1, {{0, 4}, {4, 5}, {20, float(ann)}}), client(1));
         ASSERT_NE(h.joueur(ann), nullptr) << "not listed again";
-        EXPECT_FALSE(h.joueur(ann)->deco);
+        EXPECT_FALSE(h.joueur(ann)->lien.partant());
         EXPECT_EQ(compter(out, 1), 1) << "her hero state is answered with the host's";
         EXPECT_EQ(h.o.playerList.size(), 2u) << "listed once";
         // She plays on: her state waits for her copy, her name tells the others.
@@ -1121,7 +1206,7 @@ TEST(Protocole, APlayerWhoLeftIsNotListedAgain)
     h.now += 100;
     h.recoit(fait(1, {{20, float(ann)}}), client(1));
     ASSERT_NE(h.joueur(ann), nullptr);
-    EXPECT_TRUE(h.joueur(ann)->deco);
+    EXPECT_TRUE(h.joueur(ann)->lien.partant());
     for (int i = 0; i < 40; ++i) {
         h.now += 100;
         h.passe();
@@ -1173,7 +1258,7 @@ TEST(Protocole, AClientDroppedForGoodIsToldWhy)
         vus += std::to_string(m.user) + " [" + (m.text != nullptr ? m.text->getTexte() : m.msg) + "] ";
     EXPECT_TRUE(dit) << "the host's reason is not shown: " << vus;
     EXPECT_TRUE(chatMontre(c.chat, "You are out of the game."));
-    EXPECT_TRUE(c.o.seul);
+    EXPECT_TRUE(c.o.seul());
     int envoyes = 0;
     for (int i = 0; i < 60; ++i) {
         c.now += 300;

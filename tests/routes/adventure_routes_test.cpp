@@ -729,7 +729,7 @@ TEST_P(AdventureRoutesAtRates, TheShrineFromTheArenaHome)
     j.wait(500);
     j.walk(6.5, 6);
     j.walk(6.5, 17);
-    j.walk(7.5, 18.5);
+    j.walk(10, 17);
     j.walk(10, 18.5);
     j.wait(200);
     ::testing::internal::GetCapturedStderr();

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -1092,6 +1093,58 @@ bool GameProcess::keys(const std::vector<std::string>& names, int delayMs)
     const bool ok = prepareInput() && xdotool(args);
     releaseInputIfIdle();
     return ok;
+}
+
+bool GameProcess::keysAt(std::vector<TimedKey> keys)
+{
+    std::stable_sort(keys.begin(), keys.end(), [](const TimedKey& a, const TimedKey& b) { return a.ms < b.ms; });
+    std::vector<std::string> args;
+    int ms = 0;
+    for (const TimedKey& k : keys) {
+        if (k.ms > ms) {
+            char attente[32];
+            std::snprintf(attente, sizeof attente, "%.3f", (k.ms - ms) / 1000.0);
+            args.insert(args.end(), {"sleep", attente});
+            ms = k.ms;
+        }
+        args.insert(args.end(), {k.down ? "keydown" : "keyup", "--delay", "0", k.name});
+    }
+    const bool ok = prepareInput() && xdotool(args);
+    releaseInputIfIdle();
+    return ok;
+}
+
+bool GameProcess::typeChatLineAsAPerson(const std::string& text)
+{
+    std::vector<std::string> noms;
+    for (char c : text) {
+        static const std::pair<char, const char*> ponctuation[] = {
+            {' ', "space"}, {',', "comma"}, {'.', "period"}, {'!', "exclam"}, {'?', "question"}};
+        std::string nom;
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            nom = std::string(1, c);
+        for (const auto& [p, n] : ponctuation)
+            if (c == p)
+                nom = n;
+        if (nom.empty()) {
+            std::cerr << "typeChatLineAsAPerson: no key for '" << c << "'" << std::endl;
+            return false;
+        }
+        noms.push_back(nom);
+    }
+    constexpr int kReturnHeld = 70, kFirstLetter = 40, kBetween = 100, kLetterHeld = 130;
+    std::vector<TimedKey> keys{{0, true, "Return"}, {kReturnHeld, false, "Return"}};
+    int ms = kFirstLetter;
+    for (std::size_t i = 0; i < noms.size(); ++i) {
+        const bool deuxFois = i + 1 < noms.size() && noms[i + 1] == noms[i];
+        keys.push_back({ms, true, noms[i]});
+        keys.push_back({ms + (deuxFois ? kBetween - 30 : kLetterHeld), false, noms[i]});
+        ms += kBetween;
+    }
+    ms = std::max(ms, kReturnHeld + 30);
+    keys.push_back({ms, true, "Return"});
+    keys.push_back({ms + kReturnHeld, false, "Return"});
+    return keysAt(keys);
 }
 
 bool GameProcess::mouseMove(int x, int y)

@@ -159,6 +159,22 @@ public:
     // X's client library takes a release and a press of one key for the
     // keyboard's auto-repeat, and SDL drops both.
     bool keys(const std::vector<std::string>& names, int delayMs = 5);
+    // Presses and lets go of keys at set times, in one xdotool run: each
+    // key (xdotool's name) goes down or up `ms` after the run's start.
+    struct TimedKey
+    {
+        int ms = 0;
+        bool down = false;
+        std::string name;
+    };
+    bool keysAt(std::vector<TimedKey> keys);
+    // A chat line typed as a person types it (keysAt): Return held 70 ms,
+    // the first letter pressed 40 ms after it, before its release, the
+    // letters 100 ms apart, each held 130 ms, past the next key's press (a
+    // letter typed twice is let go between the presses), then the Return
+    // that sends the line. The text holds lower-case letters, digits, blanks
+    // and ",.!?" only.
+    bool typeChatLineAsAPerson(const std::string& text);
     // Pointer to window coordinates.
     bool mouseMove(int x, int y);
     // Pointer to window coordinates, then a press and release of button
