@@ -89,8 +89,15 @@ TEST_F(CameraOnGrid, AWallBetweenObjectAndEyePullsTheCameraInAtOnce)
     wallAt(2.2);
     cam.setDistance(cam.getDistanceMax());
     grid.adjustCam(&cam);
-    // In front of the wall's near face (2.2 - 0.5), never through it.
-    EXPECT_LT(cam.getDistance(), 1.8);
+    // In front of the wall's near face (2.2 - 0.5), never through it: the
+    // eye may look from higher to see the object whole so close, but it
+    // stands on the object's side of the wall.
+    cam.iniPos();
+    Vector3D way = wall->getPos() - followed.getPos();
+    way.Z = 0;
+    way.normalize();
+    const Vector3D eye = cam.getPos() - followed.getPos();
+    EXPECT_LT(eye.X * way.X + eye.Y * way.Y, 1.7);
     EXPECT_GT(cam.getDistance(), 0.15);
     const double pulledIn = cam.getDistance();
     for (int frame = 0; frame < 20; ++frame)
