@@ -1,10 +1,11 @@
 // The adventure played through by a scripted player on the real game loop,
-// drawn in a window (the hero's punch lands at a frame of its drawn
-// animation), on a fake clock and seeded random draws: each map from its
-// arrival point to its way out, with the hero's starting hearts, fighting
-// what stands in the way; and the king slime beaten from the arena's
-// arrival. The player aims the view with the mouse, holds W, jumps with
-// Space, punches with the left button and uses E, as one plays.
+// its drawing code run in a window (the hero's punch lands at a frame of its
+// drawn animation; no picture is made, see support/NoPicture.cpp), on a fake
+// clock and seeded random draws: each map from its arrival point to its way
+// out, with the hero's starting hearts, fighting what stands in the way; and
+// the king slime beaten from the arena's arrival. The player aims the view
+// with the mouse, holds W, jumps with Space, punches with the left button and
+// uses E, as one plays.
 #include "game/LevelPlay.h"
 
 #include "characters/Heros.h"
@@ -116,11 +117,12 @@ struct Player
         if (trace && frames % (std::getenv("ORVANE_TRACE_ROUTE")[0] == '1' ? 40 : 5) == 0) {
             std::cout << "frame " << frames << " " << play.jeu.map << " hero " << pos().X << " " << pos().Y << " "
                       << pos().Z << " life " << hero()->getVie() << " gems " << play.world.atotal << " drops "
-                      << play.world.btotal;
+                      << play.world.btotal << (hero()->specificBool(2) ? " punching" : "") << " zones "
+                      << play.jeu.dommages.size() << " view " << play.jeu.camera.getAlphaVue();
             for (Objet* o : play.jeu.objets)
                 if (o->getType() == "monstre" && o->getVie() > 0 && (o->getPos() - pos()).length() < 6)
                     std::cout << " | " << o->getId() << " " << o->specificString(1) << " " << o->getPos().X << " "
-                              << o->getPos().Y << " " << o->getPos().Z;
+                              << o->getPos().Y << " " << o->getPos().Z << " life " << o->getVie();
             std::cout << std::endl;
         }
     }
@@ -1274,6 +1276,36 @@ TEST_F(AdventureRoutes, ByTheGladesWestWallEveryBlowComesFromAMonsterAtTheHerosS
     std::cout << std::endl;
 }
 
+// The play is the same whether the picture is made or not. The route
+// entries make none (support/NoPicture.cpp), since no verdict of theirs reads
+// it; the game's loop still runs all its drawing code, where the hero's punch
+// passes its hit frame and the camera settles the view that W follows. This
+// fight on the glade's rise is played both ways at each rate by a check of
+// its own (routes/same_play_check.cmake), with the route trace on (the hero,
+// his punches, the damage zones, the view, the monsters near him and their
+// life, every five frames), and the two traces must be the same line for
+// line; it is not a route entry of its own.
+class RendererWitnessAtRates : public AdventureRoutesAtRates
+{
+};
+
+TEST_P(RendererWitnessAtRates, TheGladesMonsterFallsToThePunches)
+{
+    auto play = arrive("bosquet3", "clairiere");
+    Player j(*play);
+    j.done = [&] { return play->jeu.map != kDossier + "clairiere"; };
+    Objet* monstre = play->jeu.repertoire.getObj(50);
+    ASSERT_NE(monstre, nullptr);
+    ::testing::internal::CaptureStderr();
+    j.wait(250);
+    j.walk(22, 4);
+    const bool battu = j.fight(monstre);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(battu) << "the glade's monster has " << monstre->getVie() << " life left; the hero is at "
+                       << j.pos().X << " " << j.pos().Y;
+    EXPECT_EQ(j.deaths, 0);
+}
+
 // The wood's pond (its water 0.9 deep on the wood's floor, up to the hero's
 // chest) and its stumps, whose tops stand out of the water by 0.2 to 0.4: a
 // player who swims at the mushroom on the big stump (15.3, 11), holding W
@@ -1657,6 +1689,7 @@ TEST_F(AdventureRoutes, ASpellComesBackFromTheSaveReadyAndOnlyACastCoolsItDown)
 
 // (66: frames of 15 ms, one step each)
 INSTANTIATE_TEST_SUITE_P(Rates, AdventureRoutesAtRates, ::testing::Values(20u, 66u, 200u), nomCadence);
+INSTANTIATE_TEST_SUITE_P(Rates, RendererWitnessAtRates, ::testing::Values(12u, 66u, 200u), nomCadence);
 INSTANTIATE_TEST_SUITE_P(Rates, KingFightAtRates, ::testing::Values(12u, 20u, 66u, 200u), nomCadence);
 INSTANTIATE_TEST_SUITE_P(Rates, AdventureWalksAtRates,
                          ::testing::Combine(::testing::Values(20u, 66u, 200u), ::testing::Range<std::size_t>(0, 14)),

@@ -1,8 +1,9 @@
 // The six challenge levels won within their par by a scripted player on the
-// real game loop, drawn in a window, on a fake clock: from each level's start,
-// with the keys a person has (the view turned with the mouse, W held, Space
-// to jump), at 20 and at 200 frames a second. The par is the one the level's
-// greeting gives; the time is the one the level-complete screen shows.
+// real game loop, its drawing code run in a window (no picture is made, see
+// support/NoPicture.cpp), on a fake clock: from each level's start, with the
+// keys a person has (the view turned with the mouse, W held, Space to jump),
+// at 20 and at 200 frames a second. The par is the one the level's greeting
+// gives; the time is the one the level-complete screen shows.
 #include "game/LevelPlay.h"
 
 #include <gtest/gtest.h>
