@@ -105,11 +105,16 @@ protected:
 };
 
 // A play of one map in a mode, as the menu starts it. With models, the
-// model cache is wired too (the monsters' meshes, the hero's animated set).
+// model cache is wired too (the monsters' meshes, the hero's animated set);
+// with a window, the play draws in it (the mouse left free).
 struct Play
 {
-    Play(const std::string& map, const std::string& mode, bool modeles = false)
+    Play(const std::string& map, const std::string& mode, bool modeles = false, Aldisplay* fenetre = nullptr)
     {
+        if (fenetre != nullptr) {
+            jeu.aldisplay = fenetre;
+            jeu.grab = false;
+        }
         jeu.gtext = &textures;
         if (modeles) {
             models.setGtext(&textures);

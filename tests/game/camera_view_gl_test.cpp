@@ -32,33 +32,11 @@ protected:
 };
 
 // A play of a shipped level in the test window, with the models.
-struct Vue
+struct Vue : levelplay::Play
 {
     explicit Vue(const std::string& map, const std::string& mode = "challenge")
+        : Play(map, mode, true, &gltest::display())
     {
-        models.setGtext(&textures);
-        models.initialiser();
-        jeu.aldisplay = &gltest::display();
-        jeu.gtext = &textures;
-        jeu.models = &models;
-        jeu.world = &world;
-        jeu.sortieTemps = &lignes;
-        jeu.grab = false;
-        jeu.m_mode = mode;
-        world.mode = mode;
-        world.fichier_save = "data/save/save1.txt";
-        jeu.map = map;
-        testsupport::CapturedErrors capture;
-        jeu.commencer();
-        capture.end();
-    }
-    ~Vue()
-    {
-        testsupport::CapturedErrors capture;
-        jeu.terminer();
-        capture.end();
-        models.delAll();
-        textures.delAll();
     }
     void frame(unsigned pas)
     {
@@ -107,11 +85,6 @@ struct Vue
         ASSERT_FALSE(jeu.camera.getQuest().questactive);
     }
 
-    Gtexture textures;
-    Gmodel models;
-    World world;
-    std::ostringstream lignes;
-    Jeu jeu;
 };
 
 // Places where a solid, leaves or a monster stand between the hero and the

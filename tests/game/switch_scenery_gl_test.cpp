@@ -37,32 +37,12 @@ using levelplay::g_now;
 
 // A play of a map in the test window, models left out (the monsters are not
 // what is looked at).
-struct JeuDecorVu
+struct JeuDecorVu : levelplay::Play
 {
     JeuDecorVu(const std::string& map, const std::string& mode = "adventure")
+        : Play(map, mode, false, &gltest::display()), journal(diagnostics)
     {
-        jeu.aldisplay = &gltest::display();
-        jeu.gtext = &textures;
-        jeu.world = &world;
-        jeu.sortieTemps = &lignes;
-        jeu.grab = false;
-        jeu.m_mode = mode;
-        world.mode = mode;
-        world.fichier_save = "data/save/save1.txt";
-        jeu.map = map;
-        testsupport::CapturedErrors capture;
-        jeu.commencer();
-        journal += capture.end();
     }
-    ~JeuDecorVu()
-    {
-        testsupport::CapturedErrors capture;
-        jeu.terminer();
-        capture.end();
-        textures.delAll();
-    }
-    JeuDecorVu(const JeuDecorVu&) = delete;
-    JeuDecorVu& operator=(const JeuDecorVu&) = delete;
 
     void frame(unsigned pas)
     {
@@ -151,10 +131,6 @@ struct JeuDecorVu
         return nullptr;
     }
 
-    Gtexture textures;
-    World world;
-    std::ostringstream lignes;
-    Jeu jeu;
     std::string journal;
     Vector3D m_oeil, m_vise;
 };
@@ -560,8 +536,9 @@ TEST_F(ShippedSwitchSceneryGl, EverySwitchTargetOfTheShippedMapsIsDrawnAsItsStat
             const std::vector<bool> la = montre ? v.silhouette(cible) : std::vector<bool>(ici.size(), false);
             EXPECT_GT(partChangee(avant, apres, sauf(ici, la)), 0.7) << cas << ": still drawn where it stood";
             // (Where it went may lie out of sight: bosquet2's plank door slides into the rock.)
-            if (compter(sauf(la, ici)) > 200)
+            if (compter(sauf(la, ici)) > 200) {
                 EXPECT_GT(partChangee(avant, apres, sauf(la, ici)), 0.7) << cas << ": not drawn where it went";
+            }
             ++vus;
         }
     }

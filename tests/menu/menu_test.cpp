@@ -941,16 +941,6 @@ TEST_F(MenuEventsTest, LobbyLinesTypedByAPersonGoWholeAtEveryPaceOfTheMenu)
     menu.iniButtons(Menu::kLobby, "");
     ASSERT_EQ(menu.getPage(), Menu::kLobby);
     const std::vector<std::string> lignes = {"Ready? Go!", "map 2, gg", "ok"};
-    const struct
-    {
-        const char* quoi;
-        testsupport::Typist typiste;
-    } typistes[] = {
-        {"each key held past the next one's press", {}},
-        {"each letter let go before the next", {70, 40, 100, 60, 600}},
-        {"Return held over two letters", {250, 40, 100, 130, 600}},
-        {"the next line begun as the last one goes", {70, 40, 100, 130, 60}},
-    };
     auto vues = [this] {
         std::vector<std::string> v;
         for (const message& m : chat.messages())
@@ -959,10 +949,10 @@ TEST_F(MenuEventsTest, LobbyLinesTypedByAPersonGoWholeAtEveryPaceOfTheMenu)
     };
     std::vector<std::string> envoyees;
     for (int duree : {16, 75, 130, 333})
-        for (const auto& t : typistes) {
-            SCOPED_TRACE(std::to_string(duree) + " ms a pass, " + t.quoi);
-            const int debut = ((duree - t.typiste.returnHeld - 5) % duree + duree) % duree;
-            const auto touches = testsupport::chatLinesAsAPersonTypes(lignes, debut, t.typiste);
+        for (const auto& t : testsupport::peopleTyping()) {
+            SCOPED_TRACE(std::to_string(duree) + " ms a pass, " + t.what);
+            const int debut = testsupport::firstLineAcrossAPass(duree, t.typist);
+            const auto touches = testsupport::chatLinesAsAPersonTypes(lignes, debut, t.typist);
             chat.clearToSend();
             chat.closeTextBox();  // a failed row leaves the next one its own start
             chat.enterUp();

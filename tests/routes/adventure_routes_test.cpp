@@ -7,6 +7,7 @@
 // with the mouse, holds W, jumps with Space, punches with the left button and
 // uses E, as one plays.
 #include "game/LevelPlay.h"
+#include "routes/WaysOut.h"
 
 #include "characters/Heros.h"
 #include "engine/TokenReader.h"
@@ -1496,34 +1497,6 @@ const std::vector<AdventurePlan>& adventurePlans()
     return plans;
 }
 
-// The ways out of map, as its file gives them: the teleporters that lead to
-// another map of the adventure, and where they stand.
-std::vector<std::pair<std::string, Vector3D>> adventureWaysOut(const std::string& map)
-{
-    std::vector<std::pair<std::string, Vector3D>> v;
-    std::ifstream in(kContent / "maps/adventure" / (map + ".txt"));
-    std::vector<std::string> t;
-    for (std::string s; in >> s;)
-        t.push_back(s);
-    t.push_back("@");
-    std::string record, destination;
-    Vector3D pos;
-    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
-        if (t[i] == "@") {
-            if (record == "teleporteur:" && destination.rfind(kDossier, 0) == 0)
-                v.emplace_back(destination.substr(kDossier.size()), pos);
-            record = t[i + 1];
-            destination.clear();
-            pos = Vector3D();
-        } else if (t[i] == "destination:") {
-            destination = t[i + 1];
-        } else if (record == "teleporteur:" && (t[i] == "x:" || t[i] == "y:" || t[i] == "z:")) {
-            (t[i] == "x:" ? pos.X : t[i] == "y:" ? pos.Y : pos.Z) = std::stod(t[i + 1]);
-        }
-    }
-    return v;
-}
-
 // One way into one map at one frame rate.
 class AdventureWalksAtRates : public AdventureRoutes,
                               public ::testing::WithParamInterface<std::tuple<unsigned, std::size_t>>
@@ -1555,7 +1528,7 @@ TEST_P(AdventureWalksAtRates, FromEveryWayInOnlyTheWayOutHeWalksIntoTakesHimAway
     const auto plan = std::find_if(adventurePlans().begin(), adventurePlans().end(),
                                    [&](const AdventurePlan& p) { return a.map == p.map; });
     ASSERT_NE(plan, adventurePlans().end()) << a.map;
-    const std::vector<std::pair<std::string, Vector3D>> sorties = adventureWaysOut(a.map);
+    const std::vector<std::pair<std::string, Vector3D>> sorties = routes::adventureWaysOut(a.map);
     ASSERT_EQ(sorties.size(), plan->fronts.size()) << "the ways out of " << a.map << " changed";
 
     struct Marche

@@ -4,6 +4,7 @@
 // and facing its middle, holds W and goes through it to the map it leads to.
 // Nothing on the line between the posts may stop him.
 #include "game/LevelPlay.h"
+#include "routes/WaysOut.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -23,7 +23,6 @@ namespace {
 
 using levelplay::Play;
 
-const fs::path kGatewayContent = fs::path(ORVANE_SOURCE_DIR) / "content" / "data";
 const std::string kGatewayMaps = "data/maps/adventure/";
 
 // A way out as the map's file gives it: the teleporter that leads to another
@@ -38,28 +37,9 @@ std::vector<GatewayExit> gatewayExits()
 {
     static const char* const kCartes[] = {"bosquet2", "bosquet3", "clairiere", "arene", "sanctuaire"};
     std::vector<GatewayExit> v;
-    for (const char* carte : kCartes) {
-        std::ifstream in(kGatewayContent / "maps/adventure" / (std::string(carte) + ".txt"));
-        std::vector<std::string> t;
-        for (std::string s; in >> s;)
-            t.push_back(s);
-        t.push_back("@");
-        std::string record, destination;
-        Vector3D pos;
-        for (std::size_t i = 0; i + 1 < t.size(); ++i) {
-            if (t[i] == "@") {
-                if (record == "teleporteur:" && destination.rfind(kGatewayMaps, 0) == 0)
-                    v.push_back({carte, destination.substr(kGatewayMaps.size()), pos});
-                record = t[i + 1];
-                destination.clear();
-                pos = Vector3D();
-            } else if (t[i] == "destination:") {
-                destination = t[i + 1];
-            } else if (record == "teleporteur:" && (t[i] == "x:" || t[i] == "y:" || t[i] == "z:")) {
-                (t[i] == "x:" ? pos.X : t[i] == "y:" ? pos.Y : pos.Z) = std::stod(t[i + 1]);
-            }
-        }
-    }
+    for (const char* carte : kCartes)
+        for (const auto& [to, middle] : routes::adventureWaysOut(carte))
+            v.push_back({carte, to, middle});
     return v;
 }
 

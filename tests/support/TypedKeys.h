@@ -98,6 +98,31 @@ inline std::vector<TimedKey> chatLinesAsAPersonTypes(const std::vector<std::stri
     return keys;
 }
 
+// The ways of typing that a person's chat lines are tried with, each named.
+struct NamedTypist
+{
+    const char* what;
+    Typist typist;
+};
+inline const std::vector<NamedTypist>& peopleTyping()
+{
+    static const std::vector<NamedTypist> typists = {
+        {"each key held past the next one's press", {}},
+        {"each letter let go before the next", {70, 40, 100, 60, 600}},
+        {"Return held over two letters", {250, 40, 100, 130, 600}},
+        {"the next line begun as the last one goes", {70, 40, 100, 130, 60}},
+    };
+    return typists;
+}
+
+// Where the first line starts in a program whose passes each read the keys of
+// the last `pass` ms: one pass reads its opening Return's press, the first
+// letter and that Return's release, and nothing after.
+inline int firstLineAcrossAPass(int pass, const Typist& t)
+{
+    return ((pass - t.returnHeld - 5) % pass + pass) % pass;
+}
+
 // Queues the keys whose time lies in [from, to), as SDL has them when the
 // program's pass that starts at `to` reads its queue.
 inline void pushTimedKeys(const std::vector<TimedKey>& keys, int from, int to)
