@@ -119,6 +119,7 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
         carte = map != nullptr ? *map : std::string();
         m_avecHote = AvecHote::Joint;
         reception = Reception();
+        ecouteHote = EcouteHote();
         refusHote.clear();
         carteHoteRefusee = false;
         carteRefusee.clear();
@@ -359,6 +360,7 @@ void Online::fermer()
     nbHeros = 0;
     m_avecHote = AvecHote::Joint;
     reception = Reception();
+    ecouteHote = EcouteHote();
 }
 
 bool Online::perdreHote()

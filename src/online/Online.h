@@ -235,6 +235,8 @@ public:
     bool retrouverHote();
     // How far the receive side has got (take verrou); see Reception.
     Reception reception;
+    // Client: the host's last answer and beat (take verrou); see EcouteHote.
+    EcouteHote ecouteHote;
     std::string refusHote;                  // client: why the host does not let this side join ("" none)
     // Client: the host's last lobby reply named a map this side refuses (not
     // one of the multiplayer maps), and that name as it came: this side has

@@ -158,6 +158,39 @@ bool revenir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& d
     return true;
 }
 
+// Client: the host's beat, a keep-alive from its send side. A map reply,
+// the other datagram of that kind a host sends, names the id it gives.
+bool battement(const infosSocket& d)
+{
+    return d.type == datagram::kCarte && entier(d.variable[0]) == 0 && entier(d.variable[20]) == 0;
+}
+
+// Client: the host beat. It is there: its record is heard. Since its last
+// answer, or its beat before when that came later, it was late: the other
+// players' states of that while wait for it, unread, so that while is not
+// their silence. (A player silent kSilenceMax by the real clock still goes.)
+void entendreBattement(Online& o, unsigned now)
+{
+    EcouteHote& e = o.ecouteHote;
+    bool connu = e.repondu;
+    unsigned depuis = e.reponse;
+    if (e.battu && (!connu || ecart(depuis, e.battement) > 0)) {
+        connu = true;
+        depuis = e.battement;
+    }
+    e.battu = true;
+    e.battement = now;
+    for (std::size_t i = 1; i < o.playerList.size(); ++i) {
+        player& p = o.playerList[i];
+        if (p.serv) {
+            if (p.id == 0)
+                p.lien.entendre(now);
+        } else if (connu) {
+            p.lien.pardonner(ecart(depuis, now), now);
+        }
+    }
+}
+
 std::string nomDe(const Online& o, int id)
 {
     std::string nom;
@@ -760,6 +793,10 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
     const bool hote = o.serv();
     if (!hote && de != o.hote)
         return;
+    if (!hote && !battement(d)) {
+        o.ecouteHote.repondu = true;
+        o.ecouteHote.reponse = now;
+    }
     if (hote) {
         if (d.type != datagram::kRejoindre && revenir(o, r, d, de, now, out))
             return;
@@ -825,6 +862,10 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             o.objRecus.push_back(d);
         break;
     case datagram::kCarte: {
+        if (!hote && battement(d)) {
+            entendreBattement(o, now);
+            break;
+        }
         if (!hote && !o.playerFound() && idPropre(o) == -1) {
             const std::string carte = datagram::texte(d);
             const int id = entier(d.variable[0]);
@@ -948,12 +989,22 @@ void envoiDuTour(Online& o, EtatEnvoi& e, unsigned now, bool hote, int moi, cons
             envoyerA(out, vers, d);
         }
     }
-    if (e.nextSendMap.passe(now, 1000) && o.objectf.status == 1 && moi != 0) {
+    if (e.nextSendMap.passe(now, 1000) && (hote || (o.objectf.status == 1 && moi != 0))) {
         e.nextSendMap.reset(now);
         infosSocket d = neuf(datagram::kCarte);
         datagram::setTexte(d, o.carte);
         d.variable[20] = reel(moi);
-        envoyerA(out, vers, d);
+        if (!hote) {
+            envoyerA(out, vers, d);
+        } else {
+            // The host's beat: everything else it sends answers a client's
+            // datagram from the receive side, which may be late, starved of
+            // the processor, while this side runs. A client takes the beat
+            // for its host being there ([0] stays 0: a map reply names an id).
+            for (std::size_t i = 1; i < o.playerList.size(); ++i)
+                if (o.playerList[i].id >= 1 && o.playerList[i].lien.actif())
+                    envoyerA(out, o.playerList[i].adresse, d);
+        }
     }
     Chat* chat = o.chatLie();
     // A line just typed goes at this pass; lines not yet acknowledged go
