@@ -106,6 +106,7 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
         killList.clear();
         reservations.clear();
         absents.clear();
+        numerosLignes.clear();
         player own;
         own.name = name;
         own.ip = ipS;
@@ -357,6 +358,7 @@ void Online::fermer()
     objToSend.clear();
     reservations.clear();
     absents.clear();
+    numerosLignes.clear();
     nbHeros = 0;
     m_avecHote = AvecHote::Joint;
     reception = Reception();

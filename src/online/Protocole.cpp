@@ -451,6 +451,10 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
             if (res == o.reservations.end())
                 return;
             o.reservations.erase(res);
+            // A new player under this id (one who left may have held it):
+            // its lines are numbered after every line of the id shown so far.
+            numerotation& n = o.numerosLignes[s];
+            n.decalage = std::max(n.decalage, n.plusHaut + 1);
         } else {
             // No more players than a host lists: a host that names more is not followed.
             if (o.playerList.size() >= kJoueursMax || !r.lastcheckadd.passe(now, 2000))
@@ -506,7 +510,7 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
 
 void recevoirChat(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out)
 {
-    const int ligne = entier(d.variable[0]);
+    int ligne = entier(d.variable[0]);
     const int auteur = entier(d.variable[19]);
     const int expediteur = entier(d.variable[20]);
     // A line may end with a line feed (the host's " won!" line does): it ends
@@ -518,6 +522,17 @@ void recevoirChat(Online& o, EtatReception& r, const infosSocket& d, const Adres
     // A client speaks only for itself; anything else is acknowledged (so it is
     // not sent again) and dropped.
     const bool accepte = !o.serv() || (auteur == expediteur && auteur >= 1);
+    // The host shows and passes on a client's line under the ids of its
+    // author's present holder (see numerotation); the acknowledgement gives
+    // the author its own id back.
+    if (accepte && o.serv()) {
+        numerotation& n = o.numerosLignes[auteur];
+        const long long montre = static_cast<long long>(ligne) + n.decalage;
+        if (montre <= static_cast<long long>(datagram::kValeurMax)) {
+            ligne = static_cast<int>(montre);
+            n.plusHaut = std::max(n.plusHaut, ligne);
+        }
+    }
     // Before the join is answered, the host's system line says why it is not.
     if (!o.serv() && !o.playerFound() && auteur == -2)
         o.refusHote = texte;
