@@ -218,8 +218,8 @@ TEST(PlayE2E, NewAdventureWalkJumpPunchAndCloseWithRealInput)
 
 // Return opens the chat's text box: from then on the keys are the box's. The
 // walking hero stops although W is still held, typed letters move nothing,
-// Return closes the box and W walks again; with the box open again the
-// window's close button ends the program.
+// Return closes the box and the keys walk him again, W too; with the box open
+// again the window's close button ends the program.
 TEST(PlayE2E, ChatBoxInPlayTakesTheKeysUntilReturnAndTheCloseButtonEndsTheGame)
 {
     GameProcess game;
@@ -268,18 +268,31 @@ TEST(PlayE2E, ChatBoxInPlayTakesTheKeysUntilReturnAndTheCloseButtonEndsTheGame)
             << "typing into the chat box moved the hero to " << apres[i];
     game.saveScreenshot("chat-open");
 
-    // Return sends the line and closes the box: W walks again. The box reads
-    // every event of the frame it closes in, so a key pressed in that frame is
-    // still the box's; on a busy machine one frame may hold both, and W comes
-    // a few frames later, as a player's would.
+    // Return sends the line and closes the box: the keys walk the hero again.
+    // The box reads every event of the frame it closes in, so a key pressed in
+    // that frame is still the box's; on a busy machine one frame may hold
+    // both, and the key comes a few frames later, as a player's would. How far
+    // the first walk went before Return stopped it depends on the frame rate:
+    // at a few frames a second the hero stands against the rock six units
+    // ahead of the start, where W takes him nowhere. So S takes him back the
+    // way he came, where there is room whatever that distance, and then W,
+    // whose release the box read, walks him forward again over ground he has
+    // just crossed.
     hero.catchUp();
     ASSERT_TRUE(game.key("Return"));
     ASSERT_TRUE(hero.waitForSamples(3)) << "no play after Return; last " << hero.last().value_or(Sample{});
+    ASSERT_TRUE(game.keyDown("s"));
+    const std::optional<Sample> back = hero.waitFor(
+        [&stopped](const Sample& s) { return horizontal(s, *stopped) > 1.0; });
+    ASSERT_TRUE(game.keyUp("s"));
+    ASSERT_TRUE(back) << "after Return the hero did not walk back; last " << hero.last().value_or(Sample{});
+    const std::optional<Sample> behind = hero.waitForStill();
+    ASSERT_TRUE(behind) << "S released, the hero kept moving; last " << hero.last().value_or(Sample{});
     ASSERT_TRUE(game.keyDown("w"));
     const std::optional<Sample> walked = hero.waitFor(
-        [&stopped](const Sample& s) { return horizontal(s, *stopped) > 0.3; });
+        [&behind](const Sample& s) { return horizontal(s, *behind) > 0.3; });
     ASSERT_TRUE(game.keyUp("w"));
-    EXPECT_TRUE(walked) << "after Return the hero did not walk; last " << hero.last().value_or(Sample{});
+    EXPECT_TRUE(walked) << "after Return W did not walk; last " << hero.last().value_or(Sample{});
 
     // The box open again, the window's close button ends the program.
     ASSERT_TRUE(hero.waitForStill());
