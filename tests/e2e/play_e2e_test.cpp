@@ -1,5 +1,5 @@
 // The hero played with real X input: a new adventure started from the menu
-// with clicks, then a held movement key, the jump key, a held mouse button
+// with clicks, then the jump key, a held movement key, a held mouse button
 // and the window's close button, each seen in the hero's trace lines
 // (ORVANE_TRACE_HERO) on the game's error stream.
 
@@ -172,35 +172,37 @@ TEST(PlayE2E, NewAdventureWalkJumpPunchAndCloseWithRealInput)
     ASSERT_TRUE(start) << "the hero never stood still; last " << hero.last().value_or(Sample{});
     EXPECT_LT(start->z, 3.0) << *start;
 
-    // W held: the hero walks on the ground; released: it stops.
-    ASSERT_TRUE(game.keyDown("w"));
-    const std::optional<Sample> walked =
-        hero.waitFor([&start](const Sample& s) { return horizontal(s, *start) > 1.0; });
-    ASSERT_TRUE(game.keyUp("w"));
-    ASSERT_TRUE(walked) << "W held, the hero stayed near " << *start << "; last " << hero.last().value_or(Sample{});
-    EXPECT_NEAR(walked->z, start->z, 0.05) << *walked;
-    // (How far it walks before the release arrives depends on the machine's load.)
-    const std::optional<Sample> stopped = hero.waitForStill();
-    ASSERT_TRUE(stopped) << "W released, the hero kept moving; last " << hero.last().value_or(Sample{});
-
-    // Space: the hero rises and comes back down where it stood.
+    // Space: the hero rises and comes back down where he stood. He jumps
+    // where the new game put him, on open ground: after the walk he may stand
+    // against the rock ahead (how far he walks before the release arrives
+    // depends on the frame rate), and a jump there ends nearer its face.
     ASSERT_TRUE(game.key("space"));
-    const std::optional<Sample> up = hero.waitFor([&stopped](const Sample& s) { return s.z > stopped->z + 0.3; });
-    ASSERT_TRUE(up) << "Space pressed, the hero stayed at " << *stopped << "; last "
+    const std::optional<Sample> up = hero.waitFor([&start](const Sample& s) { return s.z > start->z + 0.3; });
+    ASSERT_TRUE(up) << "Space pressed, the hero stayed at " << *start << "; last "
                     << hero.last().value_or(Sample{});
     // High in the air, his shadow lies on the ground he jumped from.
     // (At a few frames a second the first line in the air may already be
     // the top of the jump, which the trace writes at once.)
     const std::optional<Sample> high =
-        up->z > stopped->z + 0.6 ? up : hero.waitFor([&stopped](const Sample& s) { return s.z > stopped->z + 0.6; });
+        up->z > start->z + 0.6 ? up : hero.waitFor([&start](const Sample& s) { return s.z > start->z + 0.6; });
     ASSERT_TRUE(high) << "the jump never rose 0.6; last " << hero.last().value_or(Sample{});
     const std::optional<double> shadow = shadowAfter(game, *high);
     ASSERT_TRUE(shadow) << "no shadow line after " << *high;
-    EXPECT_NEAR(*shadow, stopped->z, 0.05) << "hero at " << *high;
+    EXPECT_NEAR(*shadow, start->z, 0.05) << "hero at " << *high;
     const std::optional<Sample> down =
-        hero.waitFor([&stopped](const Sample& s) { return std::fabs(s.z - stopped->z) < 0.02; });
+        hero.waitFor([&start](const Sample& s) { return std::fabs(s.z - start->z) < 0.02; });
     ASSERT_TRUE(down) << "the hero never came down; last " << hero.last().value_or(Sample{});
-    EXPECT_LT(horizontal(*down, *stopped), 1e-3) << *stopped << " then " << *down;
+    EXPECT_LT(horizontal(*down, *start), 1e-3) << *start << " then " << *down;
+
+    // W held: the hero walks on the ground; released: it stops.
+    ASSERT_TRUE(game.keyDown("w"));
+    const std::optional<Sample> walked =
+        hero.waitFor([&down](const Sample& s) { return horizontal(s, *down) > 1.0; });
+    ASSERT_TRUE(game.keyUp("w"));
+    ASSERT_TRUE(walked) << "W held, the hero stayed near " << *down << "; last " << hero.last().value_or(Sample{});
+    EXPECT_NEAR(walked->z, down->z, 0.05) << *walked;
+    // (How far it walks before the release arrives depends on the machine's load.)
+    ASSERT_TRUE(hero.waitForStill()) << "W released, the hero kept moving; last " << hero.last().value_or(Sample{});
 
     // Left button held: a punch starts; it ends by itself while the button is up again.
     ASSERT_TRUE(game.mouseDown(1));
