@@ -79,7 +79,11 @@ public:
     double betaVueRetenue() const { return m_betaRetenu + m_beta - m_betaJoueurRetenu; }
     // How far the player turned the view (yaw and pitch, degrees) since then.
     double tourJoueur() const;
-    void oublierVue() { m_vueRetenue = false; }
+    void oublierVue() { m_vueRetenue = false, m_rechercheSuivante = 0; }
+    // Where the collision pass's search round the followed object goes on
+    // next frame (it looks at a bounded number of views a frame).
+    int getRechercheSuivante() const { return m_rechercheSuivante; }
+    void setRechercheSuivante(int i) { m_rechercheSuivante = i; }
     bool vueRetenue() const { return m_vueRetenue; }
     // Looks lower (bas) or at the head again, by 0.2 a 15 ms step (ft), at
     // once on a map's first frame.
@@ -142,6 +146,7 @@ private:
     double m_betaJoueurRetenu = 0;
     double m_alphaJoueurRetenu = 0;
     double m_hauteurVisee = kHauteurVisee;
+    int m_rechercheSuivante = 0;
 };
 
 #endif

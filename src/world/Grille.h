@@ -140,6 +140,8 @@ public:
     // turned, the eye backs out at once as far as the followed object is
     // seen whole.
     void adjustCam(Camera* cam, double ft = 1);
+    // How many views the last pass looked at (it looks at a bounded number).
+    int vuesDeLaPasse() const { return m_vuesPasse; }
     void setKlm(bool k) { klm = k; }
     bool getKlm() const { return klm; }
 
@@ -211,6 +213,15 @@ private:
     double distanceLibre(Camera* cam, double dis_cours, bool bute);
     struct VueCam;
     VueCam evaluerVue(Camera* cam, bool incline, bool complete);
+    // The pass's steps, in the order adjustCam takes them.
+    struct PasseCam;
+    PasseCam ouvrirPasse(Camera* cam, double ft);
+    bool vueServante(PasseCam& p, double ecart, bool duJoueur);
+    double hauteurPermise(Camera* cam);
+    void preparerHauteurs(PasseCam& p);
+    void chercherVue(PasseCam& p);
+    void tournerVers(PasseCam& p);
+    void placerOeil(PasseCam& p);
     void garderHorsDesSolides(Camera* cam);
     // (corps: a living monster's body counts among the solids.)
     double limiteSolides(Camera* cam, bool corps = true);
@@ -266,6 +277,7 @@ private:
     // Storage the movement and the camera reuse from frame to frame.
     std::vector<Objet*> m_touches;
     std::vector<Case*> m_pentes;
+    int m_vuesPasse = 0;
     int coteF = 3;
 };
 
