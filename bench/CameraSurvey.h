@@ -357,6 +357,7 @@ public:
         camera.libererBetaVue();
         camera.libererEcartVue();
         camera.oublierVue();
+        finirLeRegardScripte();
         regler(durees);
         for (int k = 0; k < reglages.caps; ++k) {
             // The mouse turned to the left by a step of the turn.
@@ -370,6 +371,10 @@ public:
             e.cap = std::remainder(k * pasCap, 360.0);
             if (e.cap < 0)
                 e.cap += 360;
+            // A scripted look that the place started (a switch under him, a
+            // caption's camera) is the map's, not the player's camera: it
+            // ends here, as its time would end it in play.
+            finirLeRegardScripte();
             e.reglage = regler(durees);
             repos(e, durees);
             mesurer(e, reglages.images);
@@ -411,6 +416,18 @@ public:
     }
 
 private:
+    void finirLeRegardScripte()
+    {
+        Camera& camera = m_jeu.camera;
+        if (!camera.getQuest().questactive)
+            return;
+        camera.newQuest(Vector3D(-1, -1, -1), camera.getTarget(), 0, false, true, Vector3D(0, 0, 0));
+        camera.checkQuest();
+        camera.oublierVue();
+        if (Objet* hero = m_jeu.heros())
+            hero->freez(true);
+    }
+
     // The hero stands at p, on nothing else's behalf: the buckets list him there.
     void placer(Objet* hero, const Vector3D& p)
     {
@@ -429,13 +446,33 @@ private:
         hero->setPos(p);
         return m_jeu.grille.placeLibre(hero, hero);
     }
+    // Not a place he stands at: in water (he swims there), in a teleporter
+    // (it sends him away), on a pick-up (he takes it), or with his head in a
+    // tree's leaves (on top of its trunk: nothing drawn round him is him).
     bool accepte(Objet* hero, const Vector3D& p)
     {
         hero->setPos(p);
-        for (Objet* o : m_jeu.grille.objCol(hero, false))
-            if (o != hero && (o->getGenre() == Objet::Genre::Eau || o->getType() == "eau" ||
-                              o->getType() == "teleporteur"))
+        const Vector3D tete = p + Vector3D(0, 0, 1.8 * hero->getTaille().Z);
+        for (Objet* o : m_jeu.grille.objCol(hero, false)) {
+            if (o == hero || !o->getActive())
+                continue;
+            switch (o->getGenre()) {
+            case Objet::Genre::Eau:
+            case Objet::Genre::Teleporteur:
+            case Objet::Genre::Bonus:
                 return false;
+            case Objet::Genre::Cone: {
+                const Vector3D c = o->getPos(), t = o->getTaille();
+                const double h = tete.Z - c.Z;
+                if (o->getDessin() && h >= 0 && h <= 2 * t.Z &&
+                    std::hypot(tete.X - c.X, tete.Y - c.Y) <= t.X * (1 - h / (2 * t.Z)))
+                    return false;
+                break;
+            }
+            default:
+                break;
+            }
+        }
         return true;
     }
 

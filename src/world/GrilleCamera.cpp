@@ -475,27 +475,60 @@ double entreeDansBoite(const Vector3D& a, const Vector3D& u, const Vector3D& lo,
     return entree;
 }
 
-// Whether e hides what lies behind it as its collision box does (a living
-// monster's body only when corps is set).
+// Whether e hides what lies behind it: what is drawn of it, solid or not (a
+// block, a gate closed or open, a well, a decoration such as a flag's cloth,
+// a tree's leaves), and a living monster's body when corps is set.
 bool cacheLaVue(Objet* e, const Objet* cible, bool corps)
 {
     if (e == nullptr || e == cible || !e->getActive())
         return false;
-    // A tree's leaves are a drawn cone that the hero walks under, not a
-    // solid; an eye inside them sees nothing but leaves all the same.
-    if (e->getGenre() == Objet::Genre::Cone)
-        return e->getDessin();
-    if (!e->getBlock())
-        return false;
     switch (e->getGenre()) {
+    case Objet::Genre::Cone:
+        // A tree's leaves are a drawn cone that the hero walks under, not a
+        // solid; an eye inside them sees nothing but leaves all the same.
+        return e->getDessin();
     case Objet::Genre::Monstre:
     case Objet::Genre::Kingslime:
-        return corps && e->getVie() > 0;
+    case Objet::Genre::Npc:
+        return corps && e->getBlock() && e->getVie() > 0;
+    case Objet::Genre::Canon:
+        // A turret stands where it was built, a solid as long as it lives.
+        return e->getDessin() && e->getVie() > 0;
     case Objet::Genre::Block:
         return e->getDessin() && !e->specificBool(2);
     case Objet::Genre::Porte:
     case Objet::Genre::Well:
+    case Objet::Genre::Cylindre:
+    case Objet::Genre::Rock:
+    case Objet::Genre::Bonus:
+    case Objet::Genre::LDC:
         return e->getDessin();
+    case Objet::Genre::Decor:
+        // Drawn whatever its flags, it stops nothing.
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether what e draws fills its collision box: a block, a cylinder, a rock,
+// a pick-up, a turret, a closed gate (an open one is its leaves alone,
+// swung aside) and a character's body. The rest is what it says it draws
+// (boitesDessinees).
+bool dessineSaBoite(const Objet* e)
+{
+    switch (e->getGenre()) {
+    case Objet::Genre::Block:
+    case Objet::Genre::Cylindre:
+    case Objet::Genre::Rock:
+    case Objet::Genre::Bonus:
+    case Objet::Genre::Canon:
+    case Objet::Genre::Monstre:
+    case Objet::Genre::Kingslime:
+    case Objet::Genre::Npc:
+        return true;
+    case Objet::Genre::Porte:
+        return e->getBlock();
     default:
         return false;
     }
@@ -580,8 +613,9 @@ double Grille::limiteSolides(Camera* cam, bool corps)
                 continue;
             const Vector3D t = e->getTailleCol();
             const Vector3D p = e->getPos();
-            double entree =
-                entreeDansBoite(tete, u, Vector3D(p.X - t.X, p.Y - t.Y, p.Z), Vector3D(p.X + t.X, p.Y + t.Y, p.Z + 2 * t.Z));
+            double entree = dessineSaBoite(e) ? entreeDansBoite(tete, u, Vector3D(p.X - t.X, p.Y - t.Y, p.Z),
+                                                                Vector3D(p.X + t.X, p.Y + t.Y, p.Z + 2 * t.Z))
+                                              : -1;
             // What is drawn past the box (a gate's posts) hides the hero too.
             dessinees.clear();
             e->boitesDessinees(dessinees);
@@ -592,7 +626,8 @@ double Grille::limiteSolides(Camera* cam, bool corps)
             }
             // A head inside a solid box (a hero hanging from a ledge) leaves
             // it to the walk: from there no eye on the line sees past it.
-            const bool corps = e->getGenre() == Objet::Genre::Monstre || e->getGenre() == Objet::Genre::Kingslime;
+            const bool corps = e->getGenre() == Objet::Genre::Monstre || e->getGenre() == Objet::Genre::Kingslime ||
+                               e->getGenre() == Objet::Genre::Npc;
             // A body is kept a probe's width away; a box, drawn with flat
             // faces that the near plane cannot cut at that distance, a tenth.
             const double marge = corps ? kMarge : kMargeBoite;
@@ -673,7 +708,8 @@ bool Grille::corpsVisible(Camera* cam)
             continue;
         }
         const Vector3D q = e->getPos(), c = e->getTailleCol();
-        boites.emplace_back(Vector3D(q.X - c.X, q.Y - c.Y, q.Z), Vector3D(q.X + c.X, q.Y + c.Y, q.Z + 2 * c.Z));
+        if (dessineSaBoite(e))
+            boites.emplace_back(Vector3D(q.X - c.X, q.Y - c.Y, q.Z), Vector3D(q.X + c.X, q.Y + c.Y, q.Z + 2 * c.Z));
         dessinees.clear();
         e->boitesDessinees(dessinees);
         boites.insert(boites.end(), dessinees.begin(), dessinees.end());
