@@ -200,10 +200,12 @@ struct EtatCamera
     Vector3D pos, cible;
     double distance, alpha, beta, alphaVue, betaVue, hauteur, betaRetenu, tourJoueur;
     bool retenue;
+    int recherche;
     explicit EtatCamera(const Camera& c)
         : pos(c.getPos()), cible(c.getTarget()), distance(c.getDistance()), alpha(c.getAlpha()), beta(c.getBeta()),
           alphaVue(c.getAlphaVue()), betaVue(c.getBetaVue()), hauteur(c.getHauteurVisee()),
-          betaRetenu(c.betaVueRetenue()), tourJoueur(c.tourJoueur()), retenue(c.vueRetenue())
+          betaRetenu(c.betaVueRetenue()), tourJoueur(c.tourJoueur()), retenue(c.vueRetenue()),
+          recherche(c.getRechercheSuivante())
     {
     }
     bool operator==(const EtatCamera& o) const
@@ -211,7 +213,8 @@ struct EtatCamera
         return pos.X == o.pos.X && pos.Y == o.pos.Y && pos.Z == o.pos.Z && cible.X == o.cible.X &&
                cible.Y == o.cible.Y && cible.Z == o.cible.Z && distance == o.distance && alpha == o.alpha &&
                beta == o.beta && alphaVue == o.alphaVue && betaVue == o.betaVue && hauteur == o.hauteur &&
-               betaRetenu == o.betaRetenu && tourJoueur == o.tourJoueur && retenue == o.retenue;
+               betaRetenu == o.betaRetenu && tourJoueur == o.tourJoueur && retenue == o.retenue &&
+               recherche == o.recherche;
     }
 };
 

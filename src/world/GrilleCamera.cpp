@@ -534,25 +534,44 @@ bool dessineSaBoite(const Objet* e)
     }
 }
 
+// Whether q lies inside the upright cone drawn for e (base centred at its
+// position, radius its x half-size, height twice its z half-size).
+bool dansLeCone(const Objet* e, const Vector3D& q)
+{
+    const Vector3D p = e->getPos(), t = e->getTaille();
+    const double h = 2 * t.Z;
+    const double z = q.Z - p.Z;
+    if (t.X <= 0 || h <= 0 || z < 0 || z > h)
+        return false;
+    return std::hypot(q.X - p.X, q.Y - p.Y) <= t.X * (1 - z / h);
+}
+
+// How far along the ray from a (direction u, a unit vector), up to
+// longueur, the ray enters e's cone, sampled every 5 cm; 0 when a lies in
+// it, negative when it does not meet it.
+double entreeDansCone(const Objet* e, const Vector3D& a, const Vector3D& u, double longueur)
+{
+    if (dansLeCone(e, a))
+        return 0;
+    const int n = std::max(1, static_cast<int>(std::ceil(longueur / 0.05)));
+    for (int i = 1; i <= n; ++i) {
+        const double d = longueur * i / n;
+        if (dansLeCone(e, a + u * d))
+            return d;
+    }
+    return -1;
+}
+
 // Whether the segment from a to b passes through the upright cone drawn for
 // e (base centred at its position, radius its x half-size, height twice its
 // z half-size), sampled every 5 cm.
 bool traverseCone(const Objet* e, const Vector3D& a, const Vector3D& b)
 {
-    const Vector3D p = e->getPos(), t = e->getTaille();
-    const double h = 2 * t.Z;
-    if (t.X <= 0 || h <= 0)
-        return false;
     const Vector3D ab = b - a;
     const int n = std::max(1, static_cast<int>(std::ceil(ab.length() / 0.05)));
-    for (int i = 1; i < n; ++i) {
-        const Vector3D q = a + ab * (static_cast<double>(i) / n);
-        const double z = q.Z - p.Z;
-        if (z < 0 || z > h)
-            continue;
-        if (std::hypot(q.X - p.X, q.Y - p.Y) <= t.X * (1 - z / h))
+    for (int i = 1; i < n; ++i)
+        if (dansLeCone(e, a + ab * (static_cast<double>(i) / n)))
             return true;
-    }
     return false;
 }
 
@@ -616,6 +635,9 @@ double Grille::limiteSolides(Camera* cam, bool corps)
             double entree = dessineSaBoite(e) ? entreeDansBoite(tete, u, Vector3D(p.X - t.X, p.Y - t.Y, p.Z),
                                                                 Vector3D(p.X + t.X, p.Y + t.Y, p.Z + 2 * t.Z))
                                               : -1;
+            // A tree's leaves: the eye stays in front of them.
+            if (e->getGenre() == Objet::Genre::Cone)
+                entree = entreeDansCone(e, tete, u, distance);
             // What is drawn past the box (a gate's posts) hides the hero too.
             dessinees.clear();
             e->boitesDessinees(dessinees);
