@@ -210,6 +210,7 @@ private:
     // that keeps no solid box, drawn cone or living monster between the
     // followed object's head and the eye, with the distance it allows.
     double sonderCam(Camera* cam, bool& bute, bool fine);
+    double sonderDepuisLaTete(Camera* cam, bool& bute, bool fine);
     double distanceLibre(Camera* cam, double dis_cours, bool bute);
     struct VueCam;
     VueCam evaluerVue(Camera* cam, bool incline, bool complete);
@@ -223,6 +224,7 @@ private:
     void tournerVers(PasseCam& p);
     void placerOeil(PasseCam& p);
     void garderHorsDesSolides(Camera* cam);
+    double distanceAuxSolides(Camera* cam);
     // (corps: a living monster's body counts among the solids.)
     double limiteSolides(Camera* cam, bool corps = true);
     // Whether nothing drawn hides any part of the followed object's body

@@ -16,6 +16,19 @@
 // walk met something (the distance then is just in front of it).
 double Grille::sonderCam(Camera* cam, bool& bute, bool fine)
 {
+    // The walk goes out from his head whatever point the view looks at (his
+    // middle, over a caption's box): from his middle, the probe met the
+    // ground at its first step and held the eye at his chest.
+    const double visee = cam->getHauteurVisee();
+    cam->setHauteurVisee(Camera::kHauteurVisee);
+    const double d = sonderDepuisLaTete(cam, bute, fine);
+    cam->setHauteurVisee(visee);
+    cam->iniPos();
+    return d;
+}
+
+double Grille::sonderDepuisLaTete(Camera* cam, bool& bute, bool fine)
+{
     const double pas = 0.5;
     const double petitPas = 0.1;
     // The player's own pitch is walked with the probe that keeps the eye well
@@ -595,11 +608,65 @@ bool traverseCone(const Objet* e, const Vector3D& a, const Vector3D& b)
 void Grille::garderHorsDesSolides(Camera* cam)
 {
     const double limite = limiteSolides(cam);
-    if (limite >= cam->getDistance())
-        return;
-    cam->setDistance(limite);
-    cam->avancer(0);
-    cam->iniPos();
+    if (limite < cam->getDistance()) {
+        cam->setDistance(limite);
+        cam->avancer(0);
+        cam->iniPos();
+    }
+    // An eye that grazes a face, a wall beside it or a ledge over it,
+    // shows that face filling half the picture: it comes in along its line
+    // until it stands a hand's breadth clear of everything drawn round it.
+    constexpr double kDegagement = 0.2, kPas = 0.05;
+    // (Not nearer than kPlancher to his head, which may itself stand that
+    // close to a wall.)
+    constexpr double kPlancher = 0.6;
+    for (int i = 0; i < 80 && cam->getDistance() > kPlancher + 1e-9 && distanceAuxSolides(cam) < kDegagement; ++i) {
+        cam->avancer(kPas);
+        cam->iniPos();
+    }
+}
+
+// How far the eye stands from the nearest box drawn round it (as far as
+// kPortee), boxes the eye's line from the head enters aside.
+double Grille::distanceAuxSolides(Camera* cam)
+{
+    constexpr double kPortee = 0.5;
+    const Vector3D oeil = cam->getPos();
+    Objet zone;
+    zone.setType("camera");
+    zone.setTaille(Vector3D(kPortee, kPortee, kPortee));
+    zone.setPos(oeil - Vector3D(0, 0, kPortee));
+    double plusPres = kPortee;
+    std::vector<std::pair<Vector3D, Vector3D>> boites;
+    const auto mesurer = [&](const Vector3D& lo, const Vector3D& hi) {
+        const double dx = std::max({lo.X - oeil.X, 0.0, oeil.X - hi.X});
+        const double dy = std::max({lo.Y - oeil.Y, 0.0, oeil.Y - hi.Y});
+        const double dz = std::max({lo.Z - oeil.Z, 0.0, oeil.Z - hi.Z});
+        plusPres = std::min(plusPres, std::sqrt(dx * dx + dy * dy + dz * dz));
+    };
+    forEachField(&zone, [&](FieldCollision* field) {
+        for (Objet* e : field->insts()) {
+            if (!cacheLaVue(e, cam->getCible(), false) || e->getGenre() == Objet::Genre::Cone)
+                continue;
+            const Vector3D t = e->getTailleCol(), p = e->getPos();
+            if (dessineSaBoite(e))
+                mesurer(Vector3D(p.X - t.X, p.Y - t.Y, p.Z), Vector3D(p.X + t.X, p.Y + t.Y, p.Z + 2 * t.Z));
+            boites.clear();
+            e->boitesDessinees(boites);
+            for (const auto& b : boites)
+                mesurer(b.first, b.second);
+        }
+    });
+    // The terrain's surface under or over the eye.
+    const int x = static_cast<int>(std::lround(oeil.X)), y = static_cast<int>(std::lround(oeil.Y));
+    for (int z = std::max(static_cast<int>(std::floor(oeil.Z)) - 1, 0); z <= static_cast<int>(std::floor(oeil.Z)) + 1;
+         ++z) {
+        Case* c = getCase(x, y, z);
+        if (c == nullptr || c->getSorte() == 0 || !isListed(x, y, z) || c->aCote(oeil))
+            continue;
+        plusPres = std::min(plusPres, std::fabs(oeil.Z - c->posToZ(oeil).z));
+    }
+    return plusPres;
 }
 
 double Grille::limiteSolides(Camera* cam, bool corps)
