@@ -2,16 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// The ms from `de` to `a` on the wrapping tick; 0 when `a` comes first.
-unsigned ecart(unsigned de, unsigned a)
-{
-    const unsigned d = a - de;
-    return d > 0x80000000u ? 0u : d;
-}
-
-}  // namespace
+using protocole::ecart;
 
 void Lien::ouvrir(int id, unsigned now)
 {

@@ -6,6 +6,13 @@ namespace protocole {
 constexpr unsigned kSilenceMax = 30000;  // a peer silent this long by the real clock goes, whatever this side's delays
 constexpr unsigned kRetrait = 3000;      // a leaving peer's record is removed this long after
 
+// The ms from `de` to `a` on the wrapping tick; 0 when `a` comes first.
+inline unsigned ecart(unsigned de, unsigned a)
+{
+    const unsigned d = a - de;
+    return d > 0x80000000u ? 0u : d;
+}
+
 }  // namespace protocole
 
 // How far this side's receive side has got: every datagram that reached the
@@ -15,6 +22,21 @@ struct Reception
 {
     bool suivie = false;
     unsigned aJour = 0;
+};
+
+// Client: how its host is heard. The host's receive side answers this
+// side's datagrams (the host's hero state and the others', the stats); its
+// send side beats on its own, a keep-alive once a second, whether or not its
+// receive side runs. A host whose answers stop while it beats is late (its
+// receive side starved of the processor), not gone: what this side sent
+// since its last answer waits unread in its socket, and so do the other
+// players' states, which reach this side only through the host's answers.
+struct EcouteHote
+{
+    bool repondu = false;
+    unsigned reponse = 0;    // tick of the host's last answer
+    bool battu = false;
+    unsigned battement = 0;  // tick of its last beat
 };
 
 // The link with one peer, as this side holds it. Active while the peer is

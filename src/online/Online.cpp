@@ -106,6 +106,7 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
         killList.clear();
         reservations.clear();
         absents.clear();
+        numerosLignes.clear();
         player own;
         own.name = name;
         own.ip = ipS;
@@ -119,6 +120,7 @@ void Online::initialiser(const std::string& name, const std::string& ipS, int po
         carte = map != nullptr ? *map : std::string();
         m_avecHote = AvecHote::Joint;
         reception = Reception();
+        ecouteHote = EcouteHote();
         refusHote.clear();
         carteHoteRefusee = false;
         carteRefusee.clear();
@@ -356,9 +358,11 @@ void Online::fermer()
     objToSend.clear();
     reservations.clear();
     absents.clear();
+    numerosLignes.clear();
     nbHeros = 0;
     m_avecHote = AvecHote::Joint;
     reception = Reception();
+    ecouteHote = EcouteHote();
 }
 
 bool Online::perdreHote()

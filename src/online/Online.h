@@ -2,6 +2,7 @@
 #define ORVANE_ONLINE_ONLINE_H
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -77,6 +78,16 @@ struct absent
     std::string nom;
     unsigned dernierAvis = 0;
     bool avise = false;       // told at least once
+};
+
+// Host: how the line ids of one author id are shown and passed on. A player
+// who takes the id of one who left numbers its lines from its own counter,
+// as the one before did; its ids are moved past every line of that author
+// id shown before, so that no side takes its line for one it already has.
+struct numerotation
+{
+    int decalage = 0;   // added to the line ids of the id's present holder
+    int plusHaut = -1;  // the highest line id shown for that author id so far
 };
 
 // A kill waiting to be told to the other players.
@@ -218,6 +229,7 @@ public:
     std::vector<infoObjSent> objToSend;     // object states waiting to be sent
     std::vector<reservation> reservations;  // host: ids handed out, not yet listed
     std::vector<absent> absents;            // host: players removed after a silence
+    std::map<int, numerotation> numerosLignes;  // host: by author id, see numerotation
     std::string carte;                      // the map of the connection (see setCarte)
     // Client: where this side stands with its host once the host's record
     // is gone (take verrou). Alone: the host went silent; only the hero
@@ -235,6 +247,8 @@ public:
     bool retrouverHote();
     // How far the receive side has got (take verrou); see Reception.
     Reception reception;
+    // Client: the host's last answer and beat (take verrou); see EcouteHote.
+    EcouteHote ecouteHote;
     std::string refusHote;                  // client: why the host does not let this side join ("" none)
     // Client: the host's last lobby reply named a map this side refuses (not
     // one of the multiplayer maps), and that name as it came: this side has

@@ -158,6 +158,39 @@ bool revenir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& d
     return true;
 }
 
+// Client: the host's beat, a keep-alive from its send side. A map reply,
+// the other datagram of that kind a host sends, names the id it gives.
+bool battement(const infosSocket& d)
+{
+    return d.type == datagram::kCarte && entier(d.variable[0]) == 0 && entier(d.variable[20]) == 0;
+}
+
+// Client: the host beat. It is there: its record is heard. Since its last
+// answer, or its beat before when that came later, it was late: the other
+// players' states of that while wait for it, unread, so that while is not
+// their silence. (A player silent kSilenceMax by the real clock still goes.)
+void entendreBattement(Online& o, unsigned now)
+{
+    EcouteHote& e = o.ecouteHote;
+    bool connu = e.repondu;
+    unsigned depuis = e.reponse;
+    if (e.battu && (!connu || ecart(depuis, e.battement) > 0)) {
+        connu = true;
+        depuis = e.battement;
+    }
+    e.battu = true;
+    e.battement = now;
+    for (std::size_t i = 1; i < o.playerList.size(); ++i) {
+        player& p = o.playerList[i];
+        if (p.serv) {
+            if (p.id == 0)
+                p.lien.entendre(now);
+        } else if (connu) {
+            p.lien.pardonner(ecart(depuis, now), now);
+        }
+    }
+}
+
 std::string nomDe(const Online& o, int id)
 {
     std::string nom;
@@ -418,6 +451,10 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
             if (res == o.reservations.end())
                 return;
             o.reservations.erase(res);
+            // A new player under this id (one who left may have held it):
+            // its lines are numbered after every line of the id shown so far.
+            numerotation& n = o.numerosLignes[s];
+            n.decalage = std::max(n.decalage, n.plusHaut + 1);
         } else {
             // No more players than a host lists: a host that names more is not followed.
             if (o.playerList.size() >= kJoueursMax || !r.lastcheckadd.passe(now, 2000))
@@ -473,7 +510,7 @@ void recevoirHeros(Online& o, EtatReception& r, const infosSocket& d, const Adre
 
 void recevoirChat(Online& o, EtatReception& r, const infosSocket& d, const Adresse& de, unsigned now, Sorties& out)
 {
-    const int ligne = entier(d.variable[0]);
+    int ligne = entier(d.variable[0]);
     const int auteur = entier(d.variable[19]);
     const int expediteur = entier(d.variable[20]);
     // A line may end with a line feed (the host's " won!" line does): it ends
@@ -485,6 +522,17 @@ void recevoirChat(Online& o, EtatReception& r, const infosSocket& d, const Adres
     // A client speaks only for itself; anything else is acknowledged (so it is
     // not sent again) and dropped.
     const bool accepte = !o.serv() || (auteur == expediteur && auteur >= 1);
+    // The host shows and passes on a client's line under the ids of its
+    // author's present holder (see numerotation); the acknowledgement gives
+    // the author its own id back.
+    if (accepte && o.serv()) {
+        numerotation& n = o.numerosLignes[auteur];
+        const long long montre = static_cast<long long>(ligne) + n.decalage;
+        if (montre <= static_cast<long long>(datagram::kValeurMax)) {
+            ligne = static_cast<int>(montre);
+            n.plusHaut = std::max(n.plusHaut, ligne);
+        }
+    }
     // Before the join is answered, the host's system line says why it is not.
     if (!o.serv() && !o.playerFound() && auteur == -2)
         o.refusHote = texte;
@@ -760,6 +808,10 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
     const bool hote = o.serv();
     if (!hote && de != o.hote)
         return;
+    if (!hote && !battement(d)) {
+        o.ecouteHote.repondu = true;
+        o.ecouteHote.reponse = now;
+    }
     if (hote) {
         if (d.type != datagram::kRejoindre && revenir(o, r, d, de, now, out))
             return;
@@ -825,6 +877,10 @@ void recevoir(Online& o, EtatReception& r, const infosSocket& d, const Adresse& 
             o.objRecus.push_back(d);
         break;
     case datagram::kCarte: {
+        if (!hote && battement(d)) {
+            entendreBattement(o, now);
+            break;
+        }
         if (!hote && !o.playerFound() && idPropre(o) == -1) {
             const std::string carte = datagram::texte(d);
             const int id = entier(d.variable[0]);
@@ -948,12 +1004,22 @@ void envoiDuTour(Online& o, EtatEnvoi& e, unsigned now, bool hote, int moi, cons
             envoyerA(out, vers, d);
         }
     }
-    if (e.nextSendMap.passe(now, 1000) && o.objectf.status == 1 && moi != 0) {
+    if (e.nextSendMap.passe(now, 1000) && (hote || (o.objectf.status == 1 && moi != 0))) {
         e.nextSendMap.reset(now);
         infosSocket d = neuf(datagram::kCarte);
         datagram::setTexte(d, o.carte);
         d.variable[20] = reel(moi);
-        envoyerA(out, vers, d);
+        if (!hote) {
+            envoyerA(out, vers, d);
+        } else {
+            // The host's beat: everything else it sends answers a client's
+            // datagram from the receive side, which may be late, starved of
+            // the processor, while this side runs. A client takes the beat
+            // for its host being there ([0] stays 0: a map reply names an id).
+            for (std::size_t i = 1; i < o.playerList.size(); ++i)
+                if (o.playerList[i].id >= 1 && o.playerList[i].lien.actif())
+                    envoyerA(out, o.playerList[i].adresse, d);
+        }
     }
     Chat* chat = o.chatLie();
     // A line just typed goes at this pass; lines not yet acknowledged go

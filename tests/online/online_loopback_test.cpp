@@ -566,3 +566,100 @@ TEST_F(Loopback, AFinishedChatLineGoesAtTheNextSendPass)
     }
     GTemps::setClock(nullptr);
 }
+
+// A player leaves by its own report and another joins in its place, under
+// the id it freed, numbering its lines from its own counter as the first
+// did: each line of the newcomer shows once on the host and once on a client
+// that saw the first player's lines of the same ids. The clock moves 50 ms
+// a step, each step heard by the host and that client.
+TEST_F(Loopback, ALineOfAPlayerWhoTookAFreedIdShowsOnceOnEverySide)
+{
+    const int port = freeUdpPort();
+    ASSERT_GT(port, 0);
+    g_horlogeImmobile = 3000000;
+    GTemps::setClock(&horlogeImmobile);
+    {
+        Partie hote, cid, ann, ben;
+        hote.ouvrir(true, "Hote", port);
+        ASSERT_TRUE(hote.o.erreur().empty()) << hote.o.erreur();
+        cid.ouvrir(false, "Cid", port);
+        auto pas = [&] { return pasEntendu(hote, cid, cid.joueurs() >= 2); };
+        for (int i = 0; i < 400 && !(hote.joueurs() == 2 && cid.joueurs() == 2); ++i)
+            ASSERT_TRUE(pas());
+        ann.ouvrir(false, "Ann", port);
+        for (int i = 0; i < 400 && !(hote.joueurs() == 3 && cid.joueurs() == 3 && ann.joueurs() == 3); ++i)
+            ASSERT_TRUE(pas());
+        ASSERT_EQ(ann.joueurs(), 3u);
+        const int idAnn = ann.id();
+
+        // The lines as the host and Cid show them: the author's name, a colon, the text.
+        const auto fois = [](Partie& p, int auteur, const std::string& t) {
+            int n = 0;
+            for (const message& m : p.chat.messages())
+                if (m.user == auteur && m.msg.empty() && m.text != nullptr && sansBlancFinal(m.text->getTexte()) == t)
+                    ++n;
+            return n;
+        };
+        const auto idDe = [](Partie& p, const std::string& t) {
+            for (const message& m : p.chat.messages())
+                if (m.msg == t)
+                    return m.id;
+            return -1;
+        };
+        const auto relaye = [&](Partie& auteur) {
+            for (int i = 0; i < 400; ++i) {
+                {
+                    std::lock_guard<std::mutex> l(hote.o.verrou);
+                    if (auteur.chat.toSend().empty() && hote.o.msgList.empty())
+                        return true;
+                }
+                if (!pas())
+                    return false;
+            }
+            return false;
+        };
+        std::vector<int> lignesAnn;
+        for (int k = 0; k < 3; ++k) {
+            ann.chat.newMessage("ann " + std::to_string(k), -1);
+            lignesAnn.push_back(idDe(ann, "ann " + std::to_string(k)));
+        }
+        ASSERT_TRUE(relaye(ann));
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(fois(hote, idAnn, "Ann: ann " + std::to_string(k)), 1);
+            ASSERT_EQ(fois(cid, idAnn, "Ann: ann " + std::to_string(k)), 1);
+        }
+
+        // Ann leaves by her own report; the host removes her, and Ben joins under her id.
+        ann.o.fermer();
+        for (int i = 0; i < 400 && hote.joueurs() != 2; ++i)
+            ASSERT_TRUE(pas());
+        ASSERT_EQ(hote.joueurs(), 2u);
+        ben.ouvrir(false, "Ben", port);
+        for (int i = 0; i < 400 && !(hote.joueurs() == 3 && ben.joueurs() == 3 && cid.joueurs() == 3); ++i)
+            ASSERT_TRUE(pas());
+        ASSERT_EQ(ben.joueurs(), 3u);
+        ASSERT_EQ(ben.id(), idAnn) << "Ben takes the id Ann freed";
+
+        std::vector<std::string> textesBen;
+        std::vector<int> lignesBen;
+        for (int k = 0; k < 6; ++k) {
+            textesBen.push_back("ben " + std::to_string(k));
+            ben.chat.newMessage(textesBen.back(), -1);
+            lignesBen.push_back(idDe(ben, textesBen.back()));
+        }
+        ASSERT_TRUE(std::any_of(lignesBen.begin(), lignesBen.end(), [&](int id) {
+            return std::count(lignesAnn.begin(), lignesAnn.end(), id) > 0;
+        })) << "Ben's line ids meet Ann's";
+        ASSERT_TRUE(relaye(ben));
+        for (const std::string& t : textesBen) {
+            EXPECT_EQ(fois(hote, idAnn, "Ben: " + t), 1) << "\"" << t << "\" on the host";
+            EXPECT_EQ(fois(cid, idAnn, "Ben: " + t), 1) << "\"" << t << "\" on Cid";
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(fois(cid, idAnn, "Ann: ann " + std::to_string(k)), 1) << "Ann's lines stay";
+        ben.o.fermer();
+        cid.o.fermer();
+        hote.o.fermer();
+    }
+    GTemps::setClock(nullptr);
+}

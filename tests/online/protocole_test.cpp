@@ -899,6 +899,130 @@ TEST(Protocole, APeerWhoseDatagramsWaitUnreadIsNotSilent)
     }
 }
 
+// A host whose receive side is held (it does not run, starved of the
+// processor: what its clients send waits unread in its socket, and nothing
+// is answered) while its send side goes on is late, not gone: neither client
+// writes "server afk!", and neither lets the host or the other client go
+// (the game would take their heroes away), during the hold or once the host
+// handles what waited. A host whose send side stops too sends nothing at
+// all: it is let go after the client's limit, as before. The host and two
+// clients on the fake clock, their datagrams passed by hand: every side's
+// send pass runs every 20 ms, a client handles what reaches it at once, and
+// the game loop's part (a leaving player's copy removed, its id marked -3)
+// follows each client's pass.
+TEST(Protocole, AHostWhoseReceiveSideIsHeldIsLateNotGone)
+{
+    const struct
+    {
+        unsigned tenue;  // ms the host's receive side is held, from the start of the watch
+        bool envoie;     // its send side runs meanwhile
+    } cas[] = {{12000, true}, {25000, true}, {14000, false}};
+    for (const auto& k : cas) {
+        SCOPED_TRACE("host's receive side held " + std::to_string(k.tenue) + " ms, its send side " +
+                     (k.envoie ? "running" : "stopped too"));
+        testsupport::CapturedErrors capture;
+        Cote h(true);
+        Cote bob(false, "Bob"), cid(false, "Cid");
+        Cote* clients[] = {&bob, &cid};
+        int ids[2] = {h.rejoindre(1, "Bob"), h.rejoindre(2, "Cid")};
+        for (int i = 0; i < 2; ++i) {
+            clients[i]->o.playerList.front().id = ids[i];
+            clients[i]->o.setPlayerFound(true);
+        }
+        h.o.objectf.status = 1;
+        bool tenue = false, arrete = false;
+        std::vector<std::pair<infosSocket, Adresse>> enAttente;  // what waits unread in the host's socket
+        const auto versHote = [&](const Sorties& out, const Adresse& de) {
+            for (const Sortant& s : out) {
+                if (arrete)
+                    continue;  // nobody there: lost
+                if (tenue) {
+                    enAttente.emplace_back(s.d, de);
+                    continue;
+                }
+                for (const Sortant& r : h.recoit(s.d, de))
+                    for (int i = 0; i < 2; ++i)
+                        if (r.vers == client(i + 1))
+                            clients[i]->recoit(r.d, kHote);
+            }
+        };
+        const auto pas = [&] {
+            for (Cote* c : {&h, &bob, &cid})
+                c->now += 10;
+            if (!tenue && !arrete) {
+                const auto attente = enAttente;
+                enAttente.clear();
+                for (const auto& a : attente)
+                    versHote({Sortant{kHote, a.first}}, a.second);
+                protocole::receptionAJour(h.o, h.now);
+            }
+            for (Cote* c : clients)
+                protocole::receptionAJour(c->o, c->now);
+            if (h.now % 20 != 0)
+                return;
+            if (!arrete)
+                for (const Sortant& s : h.passe())
+                    for (int i = 0; i < 2; ++i)
+                        if (s.vers == client(i + 1))
+                            clients[i]->recoit(s.d, kHote);
+            for (int i = 0; i < 2; ++i) {
+                versHote(clients[i]->passe(), client(i + 1));
+                for (player& p : clients[i]->o.playerList)
+                    if (p.lien.partant() && p.id != -3)
+                        p.id = -3;
+            }
+        };
+        // Each client lists the host and the other client, and plays the match.
+        const auto tousLa = [&](Cote& c, int autre) {
+            const player* hote = c.joueur(0);
+            const player* p = c.joueur(autre);
+            return hote != nullptr && hote->lien.actif() && p != nullptr && p->lien.actif() && !c.o.seul();
+        };
+        for (int i = 0; i < 1000 && !(tousLa(bob, ids[1]) && tousLa(cid, ids[0]) && bob.o.objectf.status == 1 &&
+                                      cid.o.objectf.status == 1);
+             ++i)
+            pas();
+        ASSERT_TRUE(tousLa(bob, ids[1]) && tousLa(cid, ids[0]));
+        ASSERT_EQ(bob.o.objectf.status, 1);
+        capture.log();
+
+        tenue = true;
+        arrete = !k.envoie;
+        const unsigned debut = h.now;
+        bool perdu = false;  // a client let the host or the other client go
+        while (h.now - debut < k.tenue) {
+            pas();
+            perdu = perdu || !tousLa(bob, ids[1]) || !tousLa(cid, ids[0]);
+        }
+        const std::string pendant = capture.log();
+        if (!k.envoie) {
+            EXPECT_NE(pendant.find("server afk!"), std::string::npos) << pendant;
+            for (Cote* c : clients) {
+                const player* hote = c->joueur(0);
+                EXPECT_TRUE(hote == nullptr || !hote->lien.actif()) << "a silent host is let go";
+            }
+            continue;
+        }
+        EXPECT_FALSE(perdu) << pendant;
+        EXPECT_EQ(pendant.find("server afk!"), std::string::npos) << pendant;
+        EXPECT_EQ(pendant.find("is silent"), std::string::npos) << pendant;
+        EXPECT_EQ(pendant.find("has timeouted"), std::string::npos) << pendant;
+        // The host handles what waited and everybody plays on.
+        tenue = false;
+        for (int i = 0; i < 500; ++i) {
+            pas();
+            perdu = perdu || !tousLa(bob, ids[1]) || !tousLa(cid, ids[0]);
+        }
+        const std::string apres = capture.log();
+        EXPECT_FALSE(perdu) << apres;
+        EXPECT_EQ(apres.find("the host answers again."), std::string::npos) << apres;
+        for (int id : ids) {
+            ASSERT_NE(h.joueur(id), nullptr);
+            EXPECT_TRUE(h.joueur(id)->lien.actif());
+        }
+    }
+}
+
 // The host let this side go: its hero state brings back nothing, and the
 // host's states after it do not make it the host again.
 TEST(Protocole, AClientLetGoByItsHostStaysAloneWhateverTheHostSends)
