@@ -1,5 +1,5 @@
 // The hero played with real X input: a new adventure started from the menu
-// with clicks, then a held movement key, the jump key, a held mouse button
+// with clicks, then the jump key, a held movement key, a held mouse button
 // and the window's close button, each seen in the hero's trace lines
 // (ORVANE_TRACE_HERO) on the game's error stream.
 
@@ -172,35 +172,37 @@ TEST(PlayE2E, NewAdventureWalkJumpPunchAndCloseWithRealInput)
     ASSERT_TRUE(start) << "the hero never stood still; last " << hero.last().value_or(Sample{});
     EXPECT_LT(start->z, 3.0) << *start;
 
-    // W held: the hero walks on the ground; released: it stops.
-    ASSERT_TRUE(game.keyDown("w"));
-    const std::optional<Sample> walked =
-        hero.waitFor([&start](const Sample& s) { return horizontal(s, *start) > 1.0; });
-    ASSERT_TRUE(game.keyUp("w"));
-    ASSERT_TRUE(walked) << "W held, the hero stayed near " << *start << "; last " << hero.last().value_or(Sample{});
-    EXPECT_NEAR(walked->z, start->z, 0.05) << *walked;
-    // (How far it walks before the release arrives depends on the machine's load.)
-    const std::optional<Sample> stopped = hero.waitForStill();
-    ASSERT_TRUE(stopped) << "W released, the hero kept moving; last " << hero.last().value_or(Sample{});
-
-    // Space: the hero rises and comes back down where it stood.
+    // Space: the hero rises and comes back down where he stood. He jumps
+    // where the new game put him, on open ground: after the walk he may stand
+    // against the rock ahead (how far he walks before the release arrives
+    // depends on the frame rate), and a jump there ends nearer its face.
     ASSERT_TRUE(game.key("space"));
-    const std::optional<Sample> up = hero.waitFor([&stopped](const Sample& s) { return s.z > stopped->z + 0.3; });
-    ASSERT_TRUE(up) << "Space pressed, the hero stayed at " << *stopped << "; last "
+    const std::optional<Sample> up = hero.waitFor([&start](const Sample& s) { return s.z > start->z + 0.3; });
+    ASSERT_TRUE(up) << "Space pressed, the hero stayed at " << *start << "; last "
                     << hero.last().value_or(Sample{});
     // High in the air, his shadow lies on the ground he jumped from.
     // (At a few frames a second the first line in the air may already be
     // the top of the jump, which the trace writes at once.)
     const std::optional<Sample> high =
-        up->z > stopped->z + 0.6 ? up : hero.waitFor([&stopped](const Sample& s) { return s.z > stopped->z + 0.6; });
+        up->z > start->z + 0.6 ? up : hero.waitFor([&start](const Sample& s) { return s.z > start->z + 0.6; });
     ASSERT_TRUE(high) << "the jump never rose 0.6; last " << hero.last().value_or(Sample{});
     const std::optional<double> shadow = shadowAfter(game, *high);
     ASSERT_TRUE(shadow) << "no shadow line after " << *high;
-    EXPECT_NEAR(*shadow, stopped->z, 0.05) << "hero at " << *high;
+    EXPECT_NEAR(*shadow, start->z, 0.05) << "hero at " << *high;
     const std::optional<Sample> down =
-        hero.waitFor([&stopped](const Sample& s) { return std::fabs(s.z - stopped->z) < 0.02; });
+        hero.waitFor([&start](const Sample& s) { return std::fabs(s.z - start->z) < 0.02; });
     ASSERT_TRUE(down) << "the hero never came down; last " << hero.last().value_or(Sample{});
-    EXPECT_LT(horizontal(*down, *stopped), 1e-3) << *stopped << " then " << *down;
+    EXPECT_LT(horizontal(*down, *start), 1e-3) << *start << " then " << *down;
+
+    // W held: the hero walks on the ground; released: it stops.
+    ASSERT_TRUE(game.keyDown("w"));
+    const std::optional<Sample> walked =
+        hero.waitFor([&down](const Sample& s) { return horizontal(s, *down) > 1.0; });
+    ASSERT_TRUE(game.keyUp("w"));
+    ASSERT_TRUE(walked) << "W held, the hero stayed near " << *down << "; last " << hero.last().value_or(Sample{});
+    EXPECT_NEAR(walked->z, down->z, 0.05) << *walked;
+    // (How far it walks before the release arrives depends on the machine's load.)
+    ASSERT_TRUE(hero.waitForStill()) << "W released, the hero kept moving; last " << hero.last().value_or(Sample{});
 
     // Left button held: a punch starts; it ends by itself while the button is up again.
     ASSERT_TRUE(game.mouseDown(1));
@@ -218,8 +220,8 @@ TEST(PlayE2E, NewAdventureWalkJumpPunchAndCloseWithRealInput)
 
 // Return opens the chat's text box: from then on the keys are the box's. The
 // walking hero stops although W is still held, typed letters move nothing,
-// Return closes the box and W walks again; with the box open again the
-// window's close button ends the program.
+// Return closes the box and the keys walk him again, W too; with the box open
+// again the window's close button ends the program.
 TEST(PlayE2E, ChatBoxInPlayTakesTheKeysUntilReturnAndTheCloseButtonEndsTheGame)
 {
     GameProcess game;
@@ -268,18 +270,31 @@ TEST(PlayE2E, ChatBoxInPlayTakesTheKeysUntilReturnAndTheCloseButtonEndsTheGame)
             << "typing into the chat box moved the hero to " << apres[i];
     game.saveScreenshot("chat-open");
 
-    // Return sends the line and closes the box: W walks again. The box reads
-    // every event of the frame it closes in, so a key pressed in that frame is
-    // still the box's; on a busy machine one frame may hold both, and W comes
-    // a few frames later, as a player's would.
+    // Return sends the line and closes the box: the keys walk the hero again.
+    // The box reads every event of the frame it closes in, so a key pressed in
+    // that frame is still the box's; on a busy machine one frame may hold
+    // both, and the key comes a few frames later, as a player's would. How far
+    // the first walk went before Return stopped it depends on the frame rate:
+    // at a few frames a second the hero stands against the rock six units
+    // ahead of the start, where W takes him nowhere. So S takes him back the
+    // way he came, where there is room whatever that distance, and then W,
+    // whose release the box read, walks him forward again over ground he has
+    // just crossed.
     hero.catchUp();
     ASSERT_TRUE(game.key("Return"));
     ASSERT_TRUE(hero.waitForSamples(3)) << "no play after Return; last " << hero.last().value_or(Sample{});
+    ASSERT_TRUE(game.keyDown("s"));
+    const std::optional<Sample> back = hero.waitFor(
+        [&stopped](const Sample& s) { return horizontal(s, *stopped) > 1.0; });
+    ASSERT_TRUE(game.keyUp("s"));
+    ASSERT_TRUE(back) << "after Return the hero did not walk back; last " << hero.last().value_or(Sample{});
+    const std::optional<Sample> behind = hero.waitForStill();
+    ASSERT_TRUE(behind) << "S released, the hero kept moving; last " << hero.last().value_or(Sample{});
     ASSERT_TRUE(game.keyDown("w"));
     const std::optional<Sample> walked = hero.waitFor(
-        [&stopped](const Sample& s) { return horizontal(s, *stopped) > 0.3; });
+        [&behind](const Sample& s) { return horizontal(s, *behind) > 0.3; });
     ASSERT_TRUE(game.keyUp("w"));
-    EXPECT_TRUE(walked) << "after Return the hero did not walk; last " << hero.last().value_or(Sample{});
+    EXPECT_TRUE(walked) << "after Return W did not walk; last " << hero.last().value_or(Sample{});
 
     // The box open again, the window's close button ends the program.
     ASSERT_TRUE(hero.waitForStill());
