@@ -291,7 +291,7 @@ public:
 
     // The places the hero can stand at in the column (x, y): each height just
     // above something that holds him (the terrain, the top of a solid) where
-    // his box overlaps nothing solid, no water and no teleporter.
+    // his box overlaps nothing solid, no water, no teleporter and no leaves.
     std::vector<Vector3D> hauteurs(double x, double y)
     {
         std::vector<Vector3D> r;
@@ -439,9 +439,11 @@ private:
         hero->setPos(p);
         return m_jeu.grille.placeLibre(hero, hero);
     }
-    // Not in water (he would swim there) nor on a teleporter (it would take
-    // him away): their boxes against his, the parts of composite objects
-    // too (a pool is a composite holding its water).
+    // Not in water (he would swim there), on a teleporter (it would take
+    // him away) nor inside a tree's leaves (on top of its trunk: no eye
+    // outside them sees him): their boxes against his, the parts of
+    // composite objects too (a pool is a composite holding its water, a
+    // tree its trunk and leaves).
     bool accepte(Objet* hero, const Vector3D& p)
     {
         const Vector3D t = hero->getTailleCol();
@@ -456,7 +458,8 @@ private:
                             return true;
                         continue;
                     }
-                    if (o->getGenre() != Objet::Genre::Eau && o->getGenre() != Objet::Genre::Teleporteur)
+                    const bool feuilles = o->getGenre() == Objet::Genre::Cone && o->getDessin();
+                    if (o->getGenre() != Objet::Genre::Eau && o->getGenre() != Objet::Genre::Teleporteur && !feuilles)
                         continue;
                     const Vector3D u = o->getTailleCol();
                     if (p.X - t.X < q.X + u.X && q.X - u.X < p.X + t.X && p.Y - t.Y < q.Y + u.Y &&
