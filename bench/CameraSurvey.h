@@ -115,6 +115,8 @@ struct Echantillon
     double deplacement = 0;  // how far the eye moved at rest
     double tour = 0;         // how far the view turned at rest, degrees
     bool rempli() const { return proche > kPartRemplie; }
+    // His own body takes more than that share of the picture (the eye in him).
+    bool parLui() const { return pixels > kPartRemplie * largeur * hauteur; }
     bool bouge() const { return deplacement > kDeplacementRepos || tour > kTourRepos; }
     bool cache() const { return !regle && vu < kCache; }
     bool entier() const { return !regle && vu >= kEntier; }
@@ -125,7 +127,7 @@ struct Echantillon
         std::string w;
         const auto et = [&](const std::string& s) { w += (w.empty() ? "" : ", ") + s; };
         if (rempli())
-            et("filled");
+            et(parLui() ? "filled by his own body" : "filled");
         if (bouge())
             et("moving at rest");
         if (regle)
@@ -623,11 +625,10 @@ private:
         e.vu = sien > 0 ? static_cast<double>(devant) / sien : 0;
         if (sienne > 0)
             e.fee = static_cast<double>(devantElle) / sienne;
-        if (image) {
+        e.largeur = m_largeur;
+        e.hauteur = m_hauteur;
+        if (image)
             e.image = std::move(couleurs);
-            e.largeur = m_largeur;
-            e.hauteur = m_hauteur;
-        }
     }
 
     Jeu& m_jeu;
