@@ -6,7 +6,7 @@
 // settled with no input at 20 frames a second of game time; the picture
 // read back from GL in a 320 x 240 window. Prints a table per map (samples,
 // whole, partly, hidden, hidden by the rule, filled, moving at rest, the
-// camera step's ms median and worst), the worst places with a PNG of each
+// camera step's ms median, 99th percentile and worst), the worst places with a PNG of each
 // in the output folder, and the time it took. Options:
 //   --maps TEXT      only the maps whose path (e.g. adventure/bosquet2) holds TEXT
 //   --step S         the grid's step in units (1)
@@ -107,17 +107,17 @@ std::string nomFichier(const Echantillon& e)
 std::string ligneTableau(const std::string& nom, const camsurvey::Tableau& t)
 {
     char b[300];
-    std::snprintf(b, sizeof b, "%-44s %7ld %6ld %6ld %6ld %6ld %6ld %6ld %8.3f %8.2f", nom.c_str(), t.echantillons,
-                  t.entiers, t.partiels, t.caches, t.regles, t.remplis, t.bougent, camsurvey::centile(t.durees, 0.5),
-                  camsurvey::centile(t.durees, 1));
+    std::snprintf(b, sizeof b, "%-44s %7ld %6ld %6ld %6ld %6ld %6ld %6ld %8.3f %8.2f %8.2f", nom.c_str(),
+                  t.echantillons, t.entiers, t.partiels, t.caches, t.regles, t.remplis, t.bougent,
+                  camsurvey::centile(t.durees, 0.5), camsurvey::centile(t.durees, 0.99), camsurvey::centile(t.durees, 1));
     return b;
 }
 
 std::string enteteTableau()
 {
     char b[300];
-    std::snprintf(b, sizeof b, "%-44s %7s %6s %6s %6s %6s %6s %6s %8s %8s", "map (gates and wells)", "samples", "whole",
-                  "partly", "hidden", "rule", "filled", "moving", "cam med", "cam max");
+    std::snprintf(b, sizeof b, "%-44s %7s %6s %6s %6s %6s %6s %6s %8s %8s %8s", "map (gates and wells)", "samples",
+                  "whole", "partly", "hidden", "rule", "filled", "moving", "cam med", "cam 99%", "cam max");
     return b;
 }
 
@@ -380,7 +380,8 @@ int main(int argc, char** argv)
     std::printf("\n(whole: 80%% of his body or more in the picture; hidden: under 20%%; rule: the eye within 0.2 of "
                 "the point looked at, where the game hides him; filled: over half the picture nearer than 0.15; "
                 "moving: the eye moved over 0.05 or the view turned over 1 degree in the 2 s after settling; cam: "
-                "the camera step's wall-clock ms per frame)\n");
+                "the camera step's wall-clock ms per frame, median, 99th percentile and worst: on a busy machine the "
+                "worst may be a step the scheduler held)\n");
     std::printf("\nWorst places and the named places (pictures in %s):\n", o.sortie.c_str());
     for (std::size_t i = 0; i < cartes.size(); ++i)
         std::printf("%s", lire(travail / std::to_string(i) / "worst.txt").c_str());
