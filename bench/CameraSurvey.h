@@ -83,7 +83,7 @@ struct Lieu
     const char* nom;
 };
 
-// The places the issue of the camera names.
+// The places players reported the camera at fault.
 inline const std::vector<Lieu>& lieuxNommes()
 {
     static const std::vector<Lieu> l = {

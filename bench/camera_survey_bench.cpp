@@ -15,7 +15,7 @@
 //   --csv FILE       a line per sample (see camsurvey::ligneCsvEntete), for diffing runs
 //   --worst N        worst places listed (and pictured) per map (10)
 //   --jobs N         maps surveyed at once, a process each (1)
-//   --named          only the places the camera's issues named
+//   --named          only the places players reported the camera at fault
 //   --near X,Y,R     only the grid's columns within R of (X, Y)
 #include <sys/wait.h>
 #include <unistd.h>

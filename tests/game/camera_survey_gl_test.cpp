@@ -1,6 +1,6 @@
 // The camera survey (bench/CameraSurvey.h) over the adventure's five maps, on
 // a coarser grid than the survey program's and fewer headings, the places
-// the camera's issues named always among its samples: wherever the hero
+// players reported the camera at fault always among its samples: wherever the hero
 // stands and whichever way the player turns, once the camera has settled
 // with no input the picture is not filled by a surface at the eye, the view
 // stands still, and the hero is in the picture, but where the game hides him
