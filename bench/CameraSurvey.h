@@ -9,18 +9,19 @@
 // over the adventure's maps.
 //
 // What is measured does not ask the camera's own geometry code:
-// - seen: the hero's pixels that pass the depth test against the frame the
-//   game drew, over his pixels drawn alone from the same eye (GPU occlusion
-//   queries, one per pass); the fairy likewise, apart;
+// - seen: of the hero's pixels drawn alone from the same eye, the share the
+//   frame the game drew shows: in front in its depth buffer, or behind
+//   something that lets him through (see Releve::mesurer); the fairy
+//   likewise, apart (by depth alone);
 // - filled: the share of the frame's depth buffer nearer than kPresDeLOeil;
 // - moving at rest: how far the eye and the view's heading move in the 2 s
 //   (40 frames) after the settling, with no input.
 //
 // The world stays still while a place is surveyed: the camera's step alone
-// runs at each frame of game time (the objects and monsters are not moved),
-// and the picture is drawn by one real game frame of no time.
+// runs at each frame of game time (the objects and monsters are not moved,
+// no rule runs: the hero touches no trigger), and the picture is drawn as
+// the game frame draws it, in a frame of no time.
 #include <GL/gl.h>
-#include <GL/glext.h>
 #include <GL/glu.h>
 #include <SDL.h>
 
@@ -38,6 +39,7 @@
 #include "characters/Heros.h"
 #include "characters/Fairy.h"
 #include "game/Jeu.h"
+#include "objects/LDC.h"
 #include "world/Camera.h"
 #include "world/Grille.h"
 #include "world/Objet.h"
@@ -60,6 +62,10 @@ constexpr double kTourRepos = 1.0;
 // Seen: whole from this share of his body in the picture, hidden below kCache.
 constexpr double kEntier = 0.8;
 constexpr double kCache = 0.2;
+// A pixel of the hero behind something drawn is seen through it when the
+// frame's colour there differs by more than this (the sum over R, G and B)
+// from the same frame drawn without him.
+constexpr int kEcartCouleur = 24;
 // Filled: more than kPartRemplie of the picture nearer than kPresDeLOeil.
 constexpr double kPresDeLOeil = 0.15;
 constexpr double kPartRemplie = 0.5;
@@ -77,7 +83,7 @@ struct Lieu
     const char* nom;
 };
 
-// The places the issue of the camera names.
+// The places players reported the camera at fault.
 inline const std::vector<Lieu>& lieuxNommes()
 {
     static const std::vector<Lieu> l = {
@@ -109,6 +115,8 @@ struct Echantillon
     double deplacement = 0;  // how far the eye moved at rest
     double tour = 0;         // how far the view turned at rest, degrees
     bool rempli() const { return proche > kPartRemplie; }
+    // His own body takes more than that share of the picture (the eye in him).
+    bool parLui() const { return pixels > kPartRemplie * largeur * hauteur; }
     bool bouge() const { return deplacement > kDeplacementRepos || tour > kTourRepos; }
     bool cache() const { return !regle && vu < kCache; }
     bool entier() const { return !regle && vu >= kEntier; }
@@ -119,7 +127,7 @@ struct Echantillon
         std::string w;
         const auto et = [&](const std::string& s) { w += (w.empty() ? "" : ", ") + s; };
         if (rempli())
-            et("filled");
+            et(parLui() ? "filled by his own body" : "filled");
         if (bouge())
             et("moving at rest");
         if (regle)
@@ -200,7 +208,7 @@ struct EtatCamera
     Vector3D pos, cible;
     double distance, alpha, beta, alphaVue, betaVue, hauteur, betaRetenu, tourJoueur;
     bool retenue;
-    int recherche;
+    int recherche;  // where the pass's search round him goes on next frame
     explicit EtatCamera(const Camera& c)
         : pos(c.getPos()), cible(c.getTarget()), distance(c.getDistance()), alpha(c.getAlpha()), beta(c.getBeta()),
           alphaVue(c.getAlphaVue()), betaVue(c.getBetaVue()), hauteur(c.getHauteurVisee()),
@@ -230,21 +238,32 @@ inline double hauteurVue(const Camera& c)
     return std::atan2(d.Z, std::hypot(d.X, d.Y)) * 180 / M_PI;
 }
 
+// Plays a map's opening out, a frame of 15 ms at a time (frame15 plays
+// one): its camera move, then its captions and boxes, at most a minute of
+// play, the hero meanwhile out of play (inactive), so that he starts none
+// again where he stands (a box starts again every frame while he stands in
+// its trigger). False when the opening move never ended.
+inline bool finirOuverture(Jeu& jeu, const std::function<void()>& frame15)
+{
+    for (int i = 0; i < 4000 && jeu.camera.getQuest().questactive; ++i)
+        frame15();
+    Objet* hero = jeu.heros();
+    if (hero != nullptr)
+        hero->activer(false);
+    for (int i = 0; i < 4000 && !jeu.dialogue.getTextes().empty(); ++i)
+        frame15();
+    if (hero != nullptr)
+        hero->activer(true);
+    return !jeu.camera.getQuest().questactive;
+}
+
 // The survey of the map a game loop has loaded (Jeu::commencer done, its
-// opening camera move over). frame0 plays one real game frame of no time
-// (the caller's clock).
+// opening played out: finirOuverture). The game clock is left where it stands.
 class Releve
 {
 public:
-    Releve(Jeu& jeu, std::function<void()> frame0) : m_jeu(jeu), m_frame0(std::move(frame0))
+    explicit Releve(Jeu& jeu) : m_jeu(jeu)
     {
-        m_beginQuery = reinterpret_cast<PFNGLBEGINQUERYPROC>(SDL_GL_GetProcAddress("glBeginQuery"));
-        m_endQuery = reinterpret_cast<PFNGLENDQUERYPROC>(SDL_GL_GetProcAddress("glEndQuery"));
-        m_genQueries = reinterpret_cast<PFNGLGENQUERIESPROC>(SDL_GL_GetProcAddress("glGenQueries"));
-        m_deleteQueries = reinterpret_cast<PFNGLDELETEQUERIESPROC>(SDL_GL_GetProcAddress("glDeleteQueries"));
-        m_getQuery = reinterpret_cast<PFNGLGETQUERYOBJECTUIVPROC>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
-        if (m_genQueries != nullptr)
-            m_genQueries(1, &m_query);
         GLint vp[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, vp);
         m_largeur = vp[2];
@@ -253,15 +272,8 @@ public:
         if (hero != nullptr)
             m_vie = hero->getVie();
     }
-    ~Releve()
-    {
-        if (m_deleteQueries != nullptr && m_query != 0)
-            m_deleteQueries(1, &m_query);
-    }
-    Releve(const Releve&) = delete;
-    Releve& operator=(const Releve&) = delete;
 
-    bool pret() const { return m_getQuery != nullptr && m_query != 0 && m_jeu.heros() != nullptr; }
+    bool pret() const { return m_jeu.heros() != nullptr && m_largeur > 0 && m_hauteur > 0; }
 
     // Whether the map has gates or wells, whose second state is surveyed too.
     bool aDesMecanismes() const
@@ -284,7 +296,7 @@ public:
 
     // The places the hero can stand at in the column (x, y): each height just
     // above something that holds him (the terrain, the top of a solid) where
-    // his box overlaps nothing solid, no water and no teleporter.
+    // his box overlaps nothing solid, no water, no teleporter and no leaves.
     std::vector<Vector3D> hauteurs(double x, double y)
     {
         std::vector<Vector3D> r;
@@ -360,7 +372,6 @@ public:
         camera.libererBetaVue();
         camera.libererEcartVue();
         camera.oublierVue();
-        finirLeRegardScripte();
         regler(durees);
         for (int k = 0; k < reglages.caps; ++k) {
             // The mouse turned to the left by a step of the turn.
@@ -374,10 +385,6 @@ public:
             e.cap = std::remainder(k * pasCap, 360.0);
             if (e.cap < 0)
                 e.cap += 360;
-            // A scripted look that the place started (a switch under him, a
-            // caption's camera) is the map's, not the player's camera: it
-            // ends here, as its time would end it in play.
-            finirLeRegardScripte();
             e.reglage = regler(durees);
             repos(e, durees);
             mesurer(e, reglages.images);
@@ -419,18 +426,6 @@ public:
     }
 
 private:
-    void finirLeRegardScripte()
-    {
-        Camera& camera = m_jeu.camera;
-        if (!camera.getQuest().questactive)
-            return;
-        camera.newQuest(Vector3D(-1, -1, -1), camera.getTarget(), 0, false, true, Vector3D(0, 0, 0));
-        camera.checkQuest();
-        camera.oublierVue();
-        if (Objet* hero = m_jeu.heros())
-            hero->freez(true);
-    }
-
     // The hero stands at p, on nothing else's behalf: the buckets list him there.
     void placer(Objet* hero, const Vector3D& p)
     {
@@ -449,34 +444,36 @@ private:
         hero->setPos(p);
         return m_jeu.grille.placeLibre(hero, hero);
     }
-    // Not a place he stands at: in water (he swims there), in a teleporter
-    // (it sends him away), on a pick-up (he takes it), or with his head in a
-    // tree's leaves (on top of its trunk: nothing drawn round him is him).
+    // Not in water (he would swim there), on a teleporter (it would take
+    // him away) nor inside a tree's leaves (on top of its trunk: no eye
+    // outside them sees him): their boxes against his, the parts of
+    // composite objects too (a pool is a composite holding its water, a
+    // tree its trunk and leaves).
     bool accepte(Objet* hero, const Vector3D& p)
     {
-        hero->setPos(p);
-        const Vector3D tete = p + Vector3D(0, 0, 1.8 * hero->getTaille().Z);
-        for (Objet* o : m_jeu.grille.objCol(hero, false)) {
-            if (o == hero || !o->getActive())
-                continue;
-            switch (o->getGenre()) {
-            case Objet::Genre::Eau:
-            case Objet::Genre::Teleporteur:
-            case Objet::Genre::Bonus:
+        const Vector3D t = hero->getTailleCol();
+        std::function<bool(const std::vector<Objet*>&, const Vector3D&)> dedans =
+            [&](const std::vector<Objet*>& objets, const Vector3D& origine) {
+                for (Objet* o : objets) {
+                    if (o == hero || !o->getActive())
+                        continue;
+                    const Vector3D q = origine + o->getPos();
+                    if (auto* ldc = dynamic_cast<LDC*>(o)) {
+                        if (dedans(ldc->getComps(), q))
+                            return true;
+                        continue;
+                    }
+                    const bool feuilles = o->getGenre() == Objet::Genre::Cone && o->getDessin();
+                    if (o->getGenre() != Objet::Genre::Eau && o->getGenre() != Objet::Genre::Teleporteur && !feuilles)
+                        continue;
+                    const Vector3D u = o->getTailleCol();
+                    if (p.X - t.X < q.X + u.X && q.X - u.X < p.X + t.X && p.Y - t.Y < q.Y + u.Y &&
+                        q.Y - u.Y < p.Y + t.Y && p.Z < q.Z + 2 * u.Z && q.Z < p.Z + 2 * t.Z)
+                        return true;
+                }
                 return false;
-            case Objet::Genre::Cone: {
-                const Vector3D c = o->getPos(), t = o->getTaille();
-                const double h = tete.Z - c.Z;
-                if (o->getDessin() && h >= 0 && h <= 2 * t.Z &&
-                    std::hypot(tete.X - c.X, tete.Y - c.Y) <= t.X * (1 - h / (2 * t.Z)))
-                    return false;
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        return true;
+            };
+        return !dedans(m_jeu.objets, Vector3D(0, 0, 0));
     }
 
     // Watches the camera kFramesRepos more frames with no input.
@@ -498,15 +495,17 @@ private:
         }
     }
 
-    // Draws the frame as the game does, reads it back and counts the hero's
-    // and the fairy's pixels.
-    void mesurer(Echantillon& e, bool image)
+    // The frame as the game draws it, in a frame of no time (every
+    // animation stands still), read back: colours and depth.
+    void dessinerImage(std::vector<unsigned char>* couleurs, std::vector<float>* profondeur)
     {
-        Objet* hero = m_jeu.heros();
         m_jeu.fade = Fade();
-        m_frame0();
-        const Camera& camera = m_jeu.camera;
-        e.regle = (camera.getPos() - camera.getTarget()).length() < kRegleCache;
+        m_jeu.updateTimes();
+        m_jeu.dessinerImmobile();
+        lire(couleurs, profondeur);
+    }
+    void lire(std::vector<unsigned char>* couleurs, std::vector<float>* profondeur) const
+    {
         const int w = m_largeur, h = m_hauteur;
         GLint dessin = GL_BACK, lecture = GL_BACK, alignement = 4;
         glGetIntegerv(GL_DRAW_BUFFER, &dessin);
@@ -514,26 +513,23 @@ private:
         glGetIntegerv(GL_PACK_ALIGNMENT, &alignement);
         glReadBuffer(static_cast<GLenum>(dessin));
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        if (image) {
-            e.image.resize(static_cast<std::size_t>(w) * h * 3);
-            glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, e.image.data());
-            e.largeur = w;
-            e.hauteur = h;
+        if (couleurs != nullptr) {
+            couleurs->resize(static_cast<std::size_t>(w) * h * 3);
+            glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, couleurs->data());
         }
-        std::vector<float> profondeur(static_cast<std::size_t>(w) * h);
-        glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, profondeur.data());
+        if (profondeur != nullptr) {
+            profondeur->resize(static_cast<std::size_t>(w) * h);
+            glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, profondeur->data());
+        }
         glPixelStorei(GL_PACK_ALIGNMENT, alignement);
         glReadBuffer(static_cast<GLenum>(lecture));
-        long proches = 0;
-        for (float d : profondeur) {
-            const double ndc = 2.0 * d - 1.0;
-            const double z = 2.0 * kProche * kLoin / (kLoin + kProche - ndc * (kLoin - kProche));
-            if (z < kPresDeLOeil)
-                ++proches;
-        }
-        e.proche = static_cast<double>(proches) / profondeur.size();
+    }
 
-        // The eye as the frame set it.
+    // The depth of what dessiner draws alone from the frame's eye, on a
+    // cleared depth buffer (1 where it draws nothing).
+    std::vector<float> seul(const std::function<void()>& dessiner)
+    {
+        const Camera& camera = m_jeu.camera;
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
@@ -546,74 +542,101 @@ private:
         gluLookAt(oeil.X, oeil.Y, oeil.Z, vise.X, vise.Y, vise.Z, 0, 0, 1);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-
-        Fairy* fee = nullptr;
-        if (auto* h = dynamic_cast<Heros*>(hero))
-            fee = h->getFairy();
-        const auto seulHeros = [&] {
-            if (fee != nullptr)
-                fee->giveCible(nullptr);
-            hero->display();
-            if (fee != nullptr)
-                fee->giveCible(hero);
-        };
-        const auto seuleFee = [&] {
-            if (fee != nullptr)
-                fee->display();
-        };
-        // Visible: what of him passes the depth test against the frame.
-        const long herosVu = compter(seulHeros, false);
-        const long feeVue = fee != nullptr ? compter(seuleFee, false) : 0;
-        // Alone: his front faces against nothing but himself.
-        const long herosSeul = compter(seulHeros, true);
-        const long feeSeule = fee != nullptr ? compter(seuleFee, true) : 0;
-        e.pixels = herosSeul;
-        e.vu = herosSeul > 0 ? static_cast<double>(herosVu) / herosSeul : 0;
-        if (feeSeule > 0)
-            e.fee = static_cast<double>(feeVue) / feeSeule;
-
+        glClear(GL_DEPTH_BUFFER_BIT);
+        dessiner();
+        std::vector<float> p;
+        lire(nullptr, &p);
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
         glPopAttrib();
-        glClear(GL_DEPTH_BUFFER_BIT);
+        return p;
     }
 
-    // The pixels of what dessiner draws that pass the depth test: against
-    // the frame's depth (seul false), or against nothing else (seul true: the
-    // depth cleared, his front faces written first).
-    long compter(const std::function<void()>& dessiner, bool seul)
+    // Draws the frame as the game does and measures what it shows. A pixel
+    // of the hero (where he is drawn alone from the same eye) is in the
+    // picture when nothing stands in front of it in the frame's depth, or
+    // when what stands in front lets him through (water, the fairy's glow):
+    // the frame's colour there changes when he is not drawn.
+    void mesurer(Echantillon& e, bool image)
     {
-        if (seul) {
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glDepthMask(GL_TRUE);
-            glDepthFunc(GL_LESS);
-            dessiner();
+        Objet* hero = m_jeu.heros();
+        std::vector<unsigned char> couleurs;
+        std::vector<float> profondeur;
+        dessinerImage(&couleurs, &profondeur);
+        const Camera& camera = m_jeu.camera;
+        e.regle = (camera.getPos() - camera.getTarget()).length() < kRegleCache;
+        long proches = 0;
+        for (float d : profondeur) {
+            const double ndc = 2.0 * d - 1.0;
+            const double z = 2.0 * kProche * kLoin / (kLoin + kProche - ndc * (kLoin - kProche));
+            if (z < kPresDeLOeil)
+                ++proches;
         }
-        glDepthMask(GL_FALSE);
-        glDepthFunc(GL_LEQUAL);
-        m_beginQuery(GL_SAMPLES_PASSED, m_query);
-        dessiner();
-        m_endQuery(GL_SAMPLES_PASSED);
-        GLuint n = 0;
-        m_getQuery(m_query, GL_QUERY_RESULT, &n);
-        glDepthMask(GL_TRUE);
-        return static_cast<long>(n);
+        e.proche = static_cast<double>(proches) / profondeur.size();
+
+        Fairy* fee = nullptr;
+        if (auto* h = dynamic_cast<Heros*>(hero))
+            fee = h->getFairy();
+        const std::vector<float> lui = seul([&] {
+            if (fee != nullptr)
+                fee->giveCible(nullptr);
+            hero->display();
+            if (fee != nullptr)
+                fee->giveCible(hero);
+        });
+        std::vector<float> elle;
+        if (fee != nullptr)
+            elle = seul([&] { fee->display(); });
+
+        // What the frame's depth shows of each: the pixels he is drawn on alone,
+        // and of those, the ones where the frame shows him in front.
+        long sien = 0, devant = 0, sienne = 0, devantElle = 0;
+        std::vector<std::size_t> derriere;
+        for (std::size_t i = 0; i < profondeur.size(); ++i) {
+            if (lui[i] < 1.0f) {
+                ++sien;
+                if (lui[i] <= profondeur[i])
+                    ++devant;
+                else
+                    derriere.push_back(i);
+            }
+            if (!elle.empty() && elle[i] < 1.0f) {
+                ++sienne;
+                devantElle += elle[i] <= profondeur[i];
+            }
+        }
+        // Behind something: seen through it if the frame changes without him.
+        if (!derriere.empty()) {
+            std::vector<unsigned char> sans;
+            hero->setDessin(false);
+            dessinerImage(&sans, nullptr);
+            hero->setDessin(true);
+            for (std::size_t i : derriere) {
+                const std::size_t k = 3 * i;
+                const int ecart = std::abs(couleurs[k] - sans[k]) + std::abs(couleurs[k + 1] - sans[k + 1]) +
+                                  std::abs(couleurs[k + 2] - sans[k + 2]);
+                devant += ecart > kEcartCouleur;
+            }
+        }
+        e.pixels = sien;
+        e.vu = sien > 0 ? static_cast<double>(devant) / sien : 0;
+        if (sienne > 0)
+            e.fee = static_cast<double>(devantElle) / sienne;
+        e.largeur = m_largeur;
+        e.hauteur = m_hauteur;
+        if (image)
+            e.image = std::move(couleurs);
     }
 
     Jeu& m_jeu;
-    std::function<void()> m_frame0;
     int m_largeur = 0, m_hauteur = 0;
     int m_vie = 4;
-    GLuint m_query = 0;
-    PFNGLBEGINQUERYPROC m_beginQuery = nullptr;
-    PFNGLENDQUERYPROC m_endQuery = nullptr;
-    PFNGLGENQUERIESPROC m_genQueries = nullptr;
-    PFNGLDELETEQUERIESPROC m_deleteQueries = nullptr;
-    PFNGLGETQUERYOBJECTUIVPROC m_getQuery = nullptr;
 };
 
 // The figures of one map (or of all): counts and the camera's step times.

@@ -6,19 +6,22 @@
 // settled with no input at 20 frames a second of game time; the picture
 // read back from GL in a 320 x 240 window. Prints a table per map (samples,
 // whole, partly, hidden, hidden by the rule, filled, moving at rest, the
-// camera step's ms median and worst), the worst places with a PNG of each
+// camera step's ms median, 99th percentile and worst), the worst places with a PNG of each
 // in the output folder, and the time it took. Options:
 //   --maps TEXT      only the maps whose path (e.g. adventure/bosquet2) holds TEXT
 //   --step S         the grid's step in units (1)
 //   --headings N     headings in a full turn (8)
-//   --out DIR        where the pictures and samples.csv go (camera-survey)
+//   --out DIR        where the pictures go, and samples.csv unless --csv says (camera-survey)
+//   --csv FILE       a line per sample (see camsurvey::ligneCsvEntete), for diffing runs
 //   --worst N        worst places listed (and pictured) per map (10)
 //   --jobs N         maps surveyed at once, a process each (1)
-//   --named          only the places the camera's issues named
+//   --named          only the places players reported the camera at fault
+//   --near X,Y,R     only the grid's columns within R of (X, Y)
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +63,7 @@ struct Options
     std::string filtre;
     camsurvey::Reglages reglages;
     std::string sortie = "camera-survey";
+    std::string csv;
     int pires = 10;
     int jobs = 1;
 };
@@ -103,17 +107,17 @@ std::string nomFichier(const Echantillon& e)
 std::string ligneTableau(const std::string& nom, const camsurvey::Tableau& t)
 {
     char b[300];
-    std::snprintf(b, sizeof b, "%-38s %7ld %6ld %6ld %6ld %6ld %6ld %6ld %8.3f %8.2f", nom.c_str(), t.echantillons,
-                  t.entiers, t.partiels, t.caches, t.regles, t.remplis, t.bougent, camsurvey::centile(t.durees, 0.5),
-                  camsurvey::centile(t.durees, 1));
+    std::snprintf(b, sizeof b, "%-44s %7ld %6ld %6ld %6ld %6ld %6ld %6ld %8.3f %8.2f %8.2f", nom.c_str(),
+                  t.echantillons, t.entiers, t.partiels, t.caches, t.regles, t.remplis, t.bougent,
+                  camsurvey::centile(t.durees, 0.5), camsurvey::centile(t.durees, 0.99), camsurvey::centile(t.durees, 1));
     return b;
 }
 
 std::string enteteTableau()
 {
     char b[300];
-    std::snprintf(b, sizeof b, "%-38s %7s %6s %6s %6s %6s %6s %6s %8s %8s", "map (gates and wells)", "samples", "whole",
-                  "partly", "hidden", "rule", "filled", "moving", "cam med", "cam max");
+    std::snprintf(b, sizeof b, "%-44s %7s %6s %6s %6s %6s %6s %6s %8s %8s %8s", "map (gates and wells)", "samples",
+                  "whole", "partly", "hidden", "rule", "filled", "moving", "cam med", "cam 99%", "cam max");
     return b;
 }
 
@@ -154,16 +158,11 @@ int surveillerCarte(const std::string& carte, const Options& o, const fs::path& 
             jeu.commencer();
             if (jeu.commandesHeros() != nullptr)
                 jeu.commandesHeros()->iniFairy();
-            // The opening camera move plays out, and the map settles.
-            for (int i = 0; i < 4000 && jeu.camera.getQuest().questactive; ++i) {
+            camsurvey::finirOuverture(jeu, [&] {
                 g_now += 15;
                 jeu.frame();
-            }
-            for (int i = 0; i < 20; ++i) {
-                g_now += 15;
-                jeu.frame();
-            }
-            camsurvey::Releve releve(jeu, [&] { jeu.frame(); });
+            });
+            camsurvey::Releve releve(jeu);
             if (!releve.pret()) {
                 std::cerr.rdbuf(erreurs);
                 std::fprintf(stderr, "%s: no hero or no occlusion queries\n", carte.c_str());
@@ -276,16 +275,25 @@ int main(int argc, char** argv)
             o.reglages.caps = std::atoi(valeur().c_str());
         else if (a == "--out")
             o.sortie = valeur();
+        else if (a == "--csv")
+            o.csv = valeur();
         else if (a == "--worst")
             o.pires = std::atoi(valeur().c_str());
         else if (a == "--jobs")
             o.jobs = std::max(1, std::atoi(valeur().c_str()));
-        else if (a == "--named")
+        else if (a == "--near") {
+            double x = 0, y = 0, r = 0;
+            if (std::sscanf(valeur().c_str(), "%lf,%lf,%lf", &x, &y, &r) != 3) {
+                std::fprintf(stderr, "--near wants X,Y,R\n");
+                return 2;
+            }
+            o.reglages.colonne = [x, y, r](double cx, double cy) { return std::hypot(cx - x, cy - y) <= r; };
+        } else if (a == "--named")
             o.reglages.nommesSeuls = true;
         else {
             std::fprintf(stderr,
                          "usage: camera_survey_bench [--maps TEXT] [--step S] [--headings N] [--out DIR] [--worst N] "
-                         "[--jobs N] [--named]\n");
+                         "[--csv FILE] [--jobs N] [--named] [--near X,Y,R]\n");
             return 2;
         }
     }
@@ -295,6 +303,8 @@ int main(int argc, char** argv)
     }
     fs::create_directories(o.sortie);
     o.sortie = fs::absolute(o.sortie).string();
+    if (o.csv.empty())
+        o.csv = (fs::path(o.sortie) / "samples.csv").string();
     std::vector<std::string> cartes;
     for (const char* c : kCartes)
         if (o.filtre.empty() || std::string(c).find(o.filtre) != std::string::npos)
@@ -343,7 +353,7 @@ int main(int argc, char** argv)
     // The tables in the maps' order, then the whole survey's line.
     std::printf("\n%s\n", enteteTableau().c_str());
     camsurvey::Tableau tout;
-    std::ofstream csv(fs::path(o.sortie) / "samples.csv");
+    std::ofstream csv(o.csv);
     csv << camsurvey::ligneCsvEntete() << "\n";
     int status = 0;
     for (std::size_t i = 0; i < cartes.size(); ++i) {
@@ -362,7 +372,7 @@ int main(int argc, char** argv)
             tout.regles += c[4], tout.remplis += c[5], tout.bougent += c[6];
         }
         if (statuts[i] != 0) {
-            std::printf("%-38s survey failed\n", cartes[i].c_str());
+            std::printf("%-44s survey failed\n", cartes[i].c_str());
             status = 1;
         }
     }
@@ -370,11 +380,12 @@ int main(int argc, char** argv)
     std::printf("\n(whole: 80%% of his body or more in the picture; hidden: under 20%%; rule: the eye within 0.2 of "
                 "the point looked at, where the game hides him; filled: over half the picture nearer than 0.15; "
                 "moving: the eye moved over 0.05 or the view turned over 1 degree in the 2 s after settling; cam: "
-                "the camera step's wall-clock ms per frame)\n");
+                "the camera step's wall-clock ms per frame, median, 99th percentile and worst: on a busy machine the "
+                "worst may be a step the scheduler held)\n");
     std::printf("\nWorst places and the named places (pictures in %s):\n", o.sortie.c_str());
     for (std::size_t i = 0; i < cartes.size(); ++i)
         std::printf("%s", lire(travail / std::to_string(i) / "worst.txt").c_str());
-    std::printf("\nSamples: %s\n", (fs::path(o.sortie) / "samples.csv").string().c_str());
+    std::printf("\nSamples: %s\n", o.csv.c_str());
     std::printf("Elapsed: %.0f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count());
     std::error_code ec;
     fs::remove_all(travail, ec);
