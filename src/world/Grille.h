@@ -224,6 +224,7 @@ private:
     void tournerVers(PasseCam& p);
     void placerOeil(PasseCam& p);
     void garderHorsDesSolides(Camera* cam);
+    void entrerDansLaTete(Camera* cam);
     double distanceAuxSolides(Camera* cam);
     // (corps: a living monster's body counts among the solids.)
     double limiteSolides(Camera* cam, bool corps = true);

@@ -458,7 +458,26 @@ void Grille::placerOeil(PasseCam& p)
     cam->avancer(0);
     cam->iniPos();
     garderHorsDesSolides(cam);
+    entrerDansLaTete(cam);
     cam->retenirVue();
+}
+
+// Where the way round him is so tight that the eye stands inside his own
+// body (a crevice, a nook), the picture would be his back or his hair and
+// nothing else: the eye goes on to his head, where the game hides him, and
+// the player sees the place as he does.
+void Grille::entrerDansLaTete(Camera* cam)
+{
+    constexpr double kAuBord = 0.15;  // the near plane's reach, and a little
+    const Objet* cible = cam->getCible();
+    const Vector3D oeil = cam->getPos(), p = cible->getPos(), t = cible->getTaille();
+    const bool dedans = std::fabs(oeil.X - p.X) < t.X + kAuBord && std::fabs(oeil.Y - p.Y) < t.Y + kAuBord &&
+                        oeil.Z > p.Z - kAuBord && oeil.Z < p.Z + 2 * t.Z + kAuBord;
+    if (!dedans)
+        return;
+    cam->setDistance(0);
+    cam->avancer(0);
+    cam->iniPos();
 }
 
 namespace {
@@ -503,7 +522,7 @@ bool cacheLaVue(Objet* e, const Objet* cible, bool corps)
     case Objet::Genre::Monstre:
     case Objet::Genre::Kingslime:
     case Objet::Genre::Npc:
-        return corps && e->getBlock() && e->getVie() > 0;
+        return corps && e->getVie() > 0;
     case Objet::Genre::Canon:
         // A turret stands where it was built, a solid as long as it lives.
         return e->getDessin() && e->getVie() > 0;
