@@ -144,8 +144,8 @@ struct Partie : levelplay::Play
 
 // How far a frame's step may stray from the key's heading: a straight line.
 constexpr double kTolerance = 1.5;
-// A swing of the view that bent the walk: the W after a mouse turn
-// curved 14 degrees over a second.
+// The least swing of the view round him that makes a place prove anything
+// (a walk bent by the view was seen curving 14 degrees over a second).
 constexpr double kBalancement = 10;
 
 // Places where the hero backs (S) into a solid and the view swings round
@@ -220,8 +220,7 @@ TEST_P(HeldKeys, WalkingAfterAMouseTurnKeepsItsWayWhileTheViewSettles)
     partie.souris(90);
     partie.image();
     const double vue = partie.jeu.camera.getAlphaVue();
-    const Partie::Marche marche =
-        partie.tenir('w', frames(1500), capTouche('w', vue), frames(1000), 30);
+    const Partie::Marche marche = partie.tenir('w', frames(1500), capTouche('w', vue), frames(1000), 30);
     ASSERT_GT(marche.chemin, 1.0) << "W did not walk him";
     ASSERT_GT(marche.balancement, kBalancement) << "the view did not settle round him while he walked";
     ASSERT_GT(marche.libresApresTour, 0) << "he did not walk freely after the mouse turn";
