@@ -225,7 +225,6 @@ private:
     void placerOeil(PasseCam& p);
     void garderHorsDesSolides(Camera* cam);
     void entrerDansLaTete(Camera* cam);
-    double distanceAuxSolides(Camera* cam);
     // (corps: a living monster's body counts among the solids.)
     double limiteSolides(Camera* cam, bool corps = true);
     // Whether nothing drawn hides any part of the followed object's body

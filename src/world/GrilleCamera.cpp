@@ -20,6 +20,8 @@ double Grille::sonderCam(Camera* cam, bool& bute, bool fine)
     // middle, over a caption's box): from his middle, the probe met the
     // ground at its first step and held the eye at his chest.
     const double visee = cam->getHauteurVisee();
+    if (visee == Camera::kHauteurVisee)
+        return sonderDepuisLaTete(cam, bute, fine);
     cam->setHauteurVisee(Camera::kHauteurVisee);
     const double d = sonderDepuisLaTete(cam, bute, fine);
     cam->setHauteurVisee(visee);
@@ -200,7 +202,7 @@ namespace {
 // bounded however crowded the place (a view costs a walk of the probe
 // through the buckets on its line, and a place no view serves from tried
 // every yaw at every pitch: some 140 views).
-constexpr int kVuesParPasse = 24;
+constexpr int kVuesParPasse = 64;
 // The headings searched round the followed object, off the player's.
 constexpr double kEcartLacet = 20;
 // The pitches tried in place of the player's: from level, in steps of
@@ -458,12 +460,14 @@ void Grille::placerOeil(PasseCam& p)
     cam->avancer(0);
     cam->iniPos();
     garderHorsDesSolides(cam);
-    entrerDansLaTete(cam);
+    if (!p.trouve && !p.enSuspens)
+        entrerDansLaTete(cam);
     cam->retenirVue();
 }
 
-// Where the way round him is so tight that the eye stands inside his own
-// body (a crevice, a nook), the picture would be his back or his hair and
+// Where no view round him serves and the way is so tight that the eye
+// stands inside his own body (a crevice, a nook), the picture would be his
+// back or his hair and
 // nothing else: the eye goes on to his head, where the game hides him, and
 // the player sees the place as he does.
 void Grille::entrerDansLaTete(Camera* cam)
@@ -522,7 +526,7 @@ bool cacheLaVue(Objet* e, const Objet* cible, bool corps)
     case Objet::Genre::Monstre:
     case Objet::Genre::Kingslime:
     case Objet::Genre::Npc:
-        return corps && e->getVie() > 0;
+        return corps && e->getBlock() && e->getVie() > 0;
     case Objet::Genre::Canon:
         // A turret stands where it was built, a solid as long as it lives.
         return e->getDessin() && e->getVie() > 0;
@@ -531,7 +535,6 @@ bool cacheLaVue(Objet* e, const Objet* cible, bool corps)
     case Objet::Genre::Porte:
     case Objet::Genre::Well:
     case Objet::Genre::Cylindre:
-    case Objet::Genre::Rock:
     case Objet::Genre::Bonus:
     case Objet::Genre::LDC:
         return e->getDessin();
@@ -552,7 +555,6 @@ bool dessineSaBoite(const Objet* e)
     switch (e->getGenre()) {
     case Objet::Genre::Block:
     case Objet::Genre::Cylindre:
-    case Objet::Genre::Rock:
     case Objet::Genre::Bonus:
     case Objet::Genre::Canon:
     case Objet::Genre::Monstre:
@@ -632,60 +634,6 @@ void Grille::garderHorsDesSolides(Camera* cam)
         cam->avancer(0);
         cam->iniPos();
     }
-    // An eye that grazes a face, a wall beside it or a ledge over it,
-    // shows that face filling half the picture: it comes in along its line
-    // until it stands a hand's breadth clear of everything drawn round it.
-    constexpr double kDegagement = 0.2, kPas = 0.05;
-    // (Not nearer than kPlancher to his head, which may itself stand that
-    // close to a wall.)
-    constexpr double kPlancher = 0.6;
-    for (int i = 0; i < 80 && cam->getDistance() > kPlancher + 1e-9 && distanceAuxSolides(cam) < kDegagement; ++i) {
-        cam->avancer(kPas);
-        cam->iniPos();
-    }
-}
-
-// How far the eye stands from the nearest box drawn round it (as far as
-// kPortee), boxes the eye's line from the head enters aside.
-double Grille::distanceAuxSolides(Camera* cam)
-{
-    constexpr double kPortee = 0.5;
-    const Vector3D oeil = cam->getPos();
-    Objet zone;
-    zone.setType("camera");
-    zone.setTaille(Vector3D(kPortee, kPortee, kPortee));
-    zone.setPos(oeil - Vector3D(0, 0, kPortee));
-    double plusPres = kPortee;
-    std::vector<std::pair<Vector3D, Vector3D>> boites;
-    const auto mesurer = [&](const Vector3D& lo, const Vector3D& hi) {
-        const double dx = std::max({lo.X - oeil.X, 0.0, oeil.X - hi.X});
-        const double dy = std::max({lo.Y - oeil.Y, 0.0, oeil.Y - hi.Y});
-        const double dz = std::max({lo.Z - oeil.Z, 0.0, oeil.Z - hi.Z});
-        plusPres = std::min(plusPres, std::sqrt(dx * dx + dy * dy + dz * dz));
-    };
-    forEachField(&zone, [&](FieldCollision* field) {
-        for (Objet* e : field->insts()) {
-            if (!cacheLaVue(e, cam->getCible(), false) || e->getGenre() == Objet::Genre::Cone)
-                continue;
-            const Vector3D t = e->getTailleCol(), p = e->getPos();
-            if (dessineSaBoite(e))
-                mesurer(Vector3D(p.X - t.X, p.Y - t.Y, p.Z), Vector3D(p.X + t.X, p.Y + t.Y, p.Z + 2 * t.Z));
-            boites.clear();
-            e->boitesDessinees(boites);
-            for (const auto& b : boites)
-                mesurer(b.first, b.second);
-        }
-    });
-    // The terrain's surface under or over the eye.
-    const int x = static_cast<int>(std::lround(oeil.X)), y = static_cast<int>(std::lround(oeil.Y));
-    for (int z = std::max(static_cast<int>(std::floor(oeil.Z)) - 1, 0); z <= static_cast<int>(std::floor(oeil.Z)) + 1;
-         ++z) {
-        Case* c = getCase(x, y, z);
-        if (c == nullptr || c->getSorte() == 0 || !isListed(x, y, z) || c->aCote(oeil))
-            continue;
-        plusPres = std::min(plusPres, std::fabs(oeil.Z - c->posToZ(oeil).z));
-    }
-    return plusPres;
 }
 
 double Grille::limiteSolides(Camera* cam, bool corps)
@@ -721,9 +669,10 @@ double Grille::limiteSolides(Camera* cam, bool corps)
             double entree = dessineSaBoite(e) ? entreeDansBoite(tete, u, Vector3D(p.X - t.X, p.Y - t.Y, p.Z),
                                                                 Vector3D(p.X + t.X, p.Y + t.Y, p.Z + 2 * t.Z))
                                               : -1;
-            // A tree's leaves: the eye stays in front of them.
+            // A tree's leaves: an eye among them comes out in front of
+            // them (leaves merely on the line are the choice of the view's).
             if (e->getGenre() == Objet::Genre::Cone)
-                entree = entreeDansCone(e, tete, u, distance);
+                entree = dansLeCone(e, cam->getPos()) ? entreeDansCone(e, tete, u, distance) : -1;
             // What is drawn past the box (a gate's posts) hides the hero too.
             dessinees.clear();
             e->boitesDessinees(dessinees);
