@@ -101,7 +101,6 @@ public:
     // once on a map's first frame.
     void viserBas(bool bas, double ft);
     double getHauteurVisee() const { return m_hauteurVisee; }
-    void setHauteurVisee(double h) { m_hauteurVisee = h; }
     // The shortest distance from which the followed object's whole body is
     // in the view, the eye at the pitch beta and the present view yaw; more than
     // the maximum distance when none up to it is.

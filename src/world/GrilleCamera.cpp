@@ -16,21 +16,6 @@
 // walk met something (the distance then is just in front of it).
 double Grille::sonderCam(Camera* cam, bool& bute, bool fine)
 {
-    // The walk goes out from his head whatever point the view looks at (his
-    // middle, over a caption's box): from his middle, the probe met the
-    // ground at its first step and held the eye at his chest.
-    const double visee = cam->getHauteurVisee();
-    if (visee == Camera::kHauteurVisee)
-        return sonderDepuisLaTete(cam, bute, fine);
-    cam->setHauteurVisee(Camera::kHauteurVisee);
-    const double d = sonderDepuisLaTete(cam, bute, fine);
-    cam->setHauteurVisee(visee);
-    cam->iniPos();
-    return d;
-}
-
-double Grille::sonderDepuisLaTete(Camera* cam, bool& bute, bool fine)
-{
     const double pas = 0.5;
     const double petitPas = 0.1;
     // The player's own pitch is walked with the probe that keeps the eye well
@@ -460,14 +445,12 @@ void Grille::placerOeil(PasseCam& p)
     cam->avancer(0);
     cam->iniPos();
     garderHorsDesSolides(cam);
-    if (!p.trouve && !p.enSuspens)
-        entrerDansLaTete(cam);
+    entrerDansLaTete(cam);
     cam->retenirVue();
 }
 
-// Where no view round him serves and the way is so tight that the eye
-// stands inside his own body (a crevice, a nook), the picture would be his
-// back or his hair and
+// Where the way round him is so tight that the eye stands inside his own
+// body (a crevice, a nook), the picture would be his back or his hair and
 // nothing else: the eye goes on to his head, where the game hides him, and
 // the player sees the place as he does.
 void Grille::entrerDansLaTete(Camera* cam)
@@ -525,7 +508,6 @@ bool cacheLaVue(Objet* e, const Objet* cible, bool corps)
         return e->getDessin();
     case Objet::Genre::Monstre:
     case Objet::Genre::Kingslime:
-    case Objet::Genre::Npc:
         return corps && e->getBlock() && e->getVie() > 0;
     case Objet::Genre::Canon:
         // A turret stands where it was built, a solid as long as it lives.
@@ -559,7 +541,6 @@ bool dessineSaBoite(const Objet* e)
     case Objet::Genre::Canon:
     case Objet::Genre::Monstre:
     case Objet::Genre::Kingslime:
-    case Objet::Genre::Npc:
         return true;
     case Objet::Genre::Porte:
         return e->getBlock();
@@ -683,8 +664,7 @@ double Grille::limiteSolides(Camera* cam, bool corps)
             }
             // A head inside a solid box (a hero hanging from a ledge) leaves
             // it to the walk: from there no eye on the line sees past it.
-            const bool corps = e->getGenre() == Objet::Genre::Monstre || e->getGenre() == Objet::Genre::Kingslime ||
-                               e->getGenre() == Objet::Genre::Npc;
+            const bool corps = e->getGenre() == Objet::Genre::Monstre || e->getGenre() == Objet::Genre::Kingslime;
             // A body is kept a probe's width away; a box, drawn with flat
             // faces that the near plane cannot cut at that distance, a tenth.
             const double marge = corps ? kMarge : kMargeBoite;

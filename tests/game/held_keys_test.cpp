@@ -146,7 +146,7 @@ struct Partie : levelplay::Play
 constexpr double kTolerance = 1.5;
 // The least swing of the view round him that makes a place prove anything
 // (a walk bent by the view was seen curving 14 degrees over a second).
-constexpr double kBalancement = 10;
+constexpr double kBalancement = 8;
 
 // Places where the hero backs (S) into a solid and the view swings round
 // him by itself as he comes to it.
