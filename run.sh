@@ -88,8 +88,10 @@ run_tests() {
   install_missing
   # Line tables only (-g1): the sanitizers' reports still name file and line,
   # and a sanitized test file compiles in some two thirds of the time.
+  local b=$SECONDS
   build build/test -DCMAKE_BUILD_TYPE=Debug -DORVANE_TESTS=ON -DORVANE_SANITIZE=ON \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+  echo "stage: the sanitized test build took $((SECONDS - b)) s"
   start_xvfb
   software_gl_in_one_thread
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
@@ -101,10 +103,16 @@ run_tests() {
   # much as they draw).
   local games=$(( $(nproc) / 2 )) failed=0
   [ "$games" -lt 2 ] && games=2
+  local t=$SECONDS
   ctest --test-dir build/test -j "$(nproc)" -LE e2e --output-on-failure --timeout 300 || failed=1
+  echo "stage: unit, GL and route tests took $((SECONDS - t)) s"
+  t=$SECONDS
   ctest --test-dir build/test -j "$games" -L e2e --output-on-failure --timeout 300 || failed=1
+  echo "stage: end-to-end tests took $((SECONDS - t)) s"
   [ "$failed" -eq 0 ] || exit 8
+  t=$SECONDS
   tsan_tests
+  echo "stage: ThreadSanitizer build and tests took $((SECONDS - t)) s"
 }
 
 # The network code under ThreadSanitizer, in a build of its own that holds

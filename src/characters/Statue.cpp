@@ -101,6 +101,17 @@ void Statue::agir()
     }
 }
 
+void Statue::boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const
+{
+    if (m_vie <= 0)
+        return;
+    // As display draws it: the base, the body 2h high over half the base,
+    // the head a sphere of 1.5 r on top.
+    const double r = m_taille.X, h = m_taille.Z, tete = 1.5 * r;
+    boites.emplace_back(m_position - Vector3D(tete, tete, 0),
+                        m_position + Vector3D(tete, tete, h / 2 + 2 * h + tete));
+}
+
 void Statue::display()
 {
     if (!((m_active && m_dessin) || m_fly))

@@ -15,6 +15,9 @@ public:
 
     // The figure, only while alive.
     void display() override;
+    // Its head stands above and wider than its box: the box its drawing
+    // fills while it lives.
+    void boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const override;
     void atterir(std::string ou) override;
     void perdreVie(int valeur) override;
     // Ignored while dead. 0 contact, 1 target choice, 2 forget the target,

@@ -110,6 +110,9 @@ public:
     void commencer();
     bool frame();
     void terminer();
+    // Draws the scene as it stands, as frame() draws it, with nothing moved
+    // and no rule applied: for a program that looks at a still world.
+    void dessinerImmobile() { dessiner(); }
     // Starts a play, runs at most n frames (or until the loop ends), ends it.
     void jouerFrames(int n);
 

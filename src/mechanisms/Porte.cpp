@@ -346,6 +346,12 @@ void Well::bouger()
         cible->activer(false);
 }
 
+void Well::boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const
+{
+    const double r = m_taille.X;
+    boites.emplace_back(m_position - Vector3D(r, r, 0), m_position + Vector3D(r, r, 2 * m_taille.Z));
+}
+
 void Well::display()
 {
     // The well fills whether or not it is seen.

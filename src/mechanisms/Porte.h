@@ -118,6 +118,8 @@ public:
 
     // One step of the filling.
     void bouger();
+    // The box its stone ring fills where it is drawn, blocking or not.
+    void boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const override;
 
     bool getFilling() const { return filling; }
     bool getFilled() const { return filled; }

@@ -19,6 +19,21 @@ public:
     // block unless its line says so).
     std::string ecrireObj() override;
     void setButtons(std::vector<Bouton>* v, bool clear) override;
+    // The box its MD2 parts (in every frame of their animation) or its mesh
+    // fill where it is drawn: the camera keeps its eye out of a flag's cloth
+    // as out of a solid.
+    void boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const override;
+
+private:
+    // The model's bounds in its own axes, worked out once for the model it
+    // was worked out for.
+    struct Bornes
+    {
+        const void* modele = nullptr;
+        std::size_t taille = 0;
+        Vector3D lo, hi;
+    };
+    mutable Bornes m_bornes;
 };
 
 #endif

@@ -376,6 +376,48 @@ std::string LDC::ecrireObj()
 
 // ---- Drawing -----------------------------------------------------------------------------------------
 
+void LDC::boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const
+{
+    const auto tourner = [](Vector3D p, int axe, double degres) {
+        const double r = degres * M_PI / 180, c = std::cos(r), s = std::sin(r);
+        if (axe == 0)
+            return Vector3D(p.X, p.Y * c - p.Z * s, p.Y * s + p.Z * c);
+        if (axe == 1)
+            return Vector3D(p.X * c + p.Z * s, p.Y, -p.X * s + p.Z * c);
+        return Vector3D(p.X * c - p.Y * s, p.X * s + p.Y * c, p.Z);
+    };
+    std::vector<std::pair<Vector3D, Vector3D>> locales;
+    for (const Objet* c : comps) {
+        if (c == nullptr || !c->getActive() || !c->getDessin())
+            continue;
+        locales.clear();
+        switch (c->getGenre()) {
+        case Genre::Block:
+        case Genre::Cylindre:
+        case Genre::Rock:
+        case Genre::Cone: {
+            const Vector3D q = c->getPos(), t = c->getTailleCol();
+            locales.emplace_back(Vector3D(q.X - t.X, q.Y - t.Y, q.Z), Vector3D(q.X + t.X, q.Y + t.Y, q.Z + 2 * t.Z));
+            break;
+        }
+        default:
+            break;
+        }
+        c->boitesDessinees(locales);
+        for (const auto& b : locales) {
+            Vector3D bas(1e30, 1e30, 1e30), haut(-1e30, -1e30, -1e30);
+            for (int k = 0; k < 8; ++k) {
+                Vector3D p((k & 1) ? b.second.X : b.first.X, (k & 2) ? b.second.Y : b.first.Y,
+                           (k & 4) ? b.second.Z : b.first.Z);
+                p = tourner(tourner(tourner(p, 2, m_rotation.Z), 1, m_rotation.Y), 0, m_rotation.X) + m_position;
+                bas = Vector3D(std::min(bas.X, p.X), std::min(bas.Y, p.Y), std::min(bas.Z, p.Z));
+                haut = Vector3D(std::max(haut.X, p.X), std::max(haut.Y, p.Y), std::max(haut.Z, p.Z));
+            }
+            boites.emplace_back(bas, haut);
+        }
+    }
+}
+
 void LDC::display()
 {
     if (!((m_active && m_dessin) || m_fly))

@@ -81,6 +81,10 @@ public:
     void lireComposants(TokenReader& in);
 
     const std::vector<Objet*>& getComps() const { return comps; }
+    // The boxes its drawn parts fill in the world (a gateway's posts and
+    // lintel): each solid part's box and what each part says it draws,
+    // turned and placed as the composite draws them.
+    void boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const override;
     const std::vector<Objet*>& getCompsCol() const { return compsCol; }
     const std::string& getChemin() const { return ldc_chemin; }
     bool getEnvironment() const { return environment; }

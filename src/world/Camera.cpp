@@ -38,22 +38,33 @@ void Camera::iniPos()
         m_alpha = m_cible->getRZ();
     }
     const double beta = getBetaVue();
-    // The keys, the ground direction and the aim follow the yaw the picture
-    // is seen from, whichever the collision pass took.
     const double a = getAlphaVue() * kDeg;
-    const double av = a;
     const double b = beta * kDeg;
     const double flat = std::sin((90.0 - beta) * kDeg);
-    m_position = m_target + Vector3D(std::cos(av) * flat, std::sin(av) * flat, std::sin(b)) * m_distance;
+    m_position = m_target + Vector3D(std::cos(a) * flat, std::sin(a) * flat, std::sin(b)) * m_distance;
     m_directeur = Vector3D(-std::cos(a), -std::sin(a), 0);
 
+    // The movement keys take the picture's heading when one is pressed and
+    // keep it while held, turned only by the player's mouse (the yaw m_alpha
+    // moves, the swing m_ecartTouches stays): the collision pass swings the
+    // view round the object without bending its walk. On a ledge and in the
+    // ball form the keys follow the view as it is.
+    const bool* k = m_cible->getNextMove();
+    const bool left = k[0], right = k[1], forward = k[2], back = k[3];
+    const bool boule = m_cible->specificBool(8);
+    bool presse = ledge || boule || !(left || right || forward || back);
+    for (int i = 0; i < 4; ++i) {
+        presse = presse || (k[i] && !m_touchesTenues[i]);
+        m_touchesTenues[i] = k[i];
+    }
+    if (presse)
+        m_ecartTouches = m_ecartVue;
+
     if (!ledge) {
-        const double h = getAlphaVue();
-        if (m_cible->specificBool(8)) {
+        const double h = getAlphaTouches();
+        if (boule) {
             m_cible->setRZ(h);
         } else {
-            const bool* k = m_cible->getNextMove();
-            const bool left = k[0], right = k[1], forward = k[2], back = k[3];
             double heading = h;
             if (right && forward)
                 heading = h - 45;
@@ -73,8 +84,10 @@ void Camera::iniPos()
                 m_cible->setRZ(heading);
         }
     }
+    // The aim follows the picture; the walk, the keys' heading.
     m_cible->m_alpha = getAlphaVue();
-    m_cible->setDirecteur(m_directeur);
+    const double t = getAlphaTouches() * kDeg;
+    m_cible->setDirecteur(Vector3D(-std::cos(t), -std::sin(t), 0));
 }
 
 double Camera::distanceVueEntiere(double beta) const

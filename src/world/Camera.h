@@ -1,6 +1,8 @@
 #ifndef ORVANE_WORLD_CAMERA_H
 #define ORVANE_WORLD_CAMERA_H
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "engine/Vector3D.h"
@@ -24,7 +26,8 @@ struct Quest
 
 // Third-person camera orbiting a followed object at a yaw, a pitch (degrees)
 // and a distance. It turns the followed object by the movement keys and gives
-// it the ground direction of the view, plays scripted moves and a kill view.
+// it the ground direction they move it in, plays scripted moves and a kill
+// view.
 class Camera
 {
 public:
@@ -45,7 +48,7 @@ public:
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
 
-    void setCible(Objet* o) { m_cible = o; }
+    void setCible(Objet* o) { m_cible = o, oublierTouches(); }
     Objet* getCible() const { return m_cible; }
     Vector3D getPos() const { return m_position; }
     Vector3D getDir() const { return m_directeur; }
@@ -64,8 +67,15 @@ public:
     // The yaw the eye stands at: the player's, turned by the collision pass
     // when from no pitch at the player's yaw the followed object could be
     // seen whole (his back to a tree's trunk under its leaves). The movement
-    // keys follow this yaw: they move the object relative to the picture.
+    // keys move the object relative to the picture: see getAlphaTouches.
     double getAlphaVue() const { return m_alpha + m_ecartVue; }
+    // The yaw the movement keys move the followed object by: the view's when
+    // a key is pressed (the picture the player sees then), kept while keys
+    // stay held. The player's own turn of the mouse turns it with the view;
+    // the collision pass's swing of the view does not, so that a key held
+    // keeps its ground direction while the view swings round the object by
+    // itself. With no key held, the view's yaw.
+    double getAlphaTouches() const { return m_alpha + m_ecartTouches; }
     double getEcartVue() const { return m_ecartVue; }
     void setEcartVue(double e) { m_ecartVue = e; }
     void libererEcartVue() { m_ecartVue = 0; }
@@ -79,7 +89,13 @@ public:
     double betaVueRetenue() const { return m_betaRetenu + m_beta - m_betaJoueurRetenu; }
     // How far the player turned the view (yaw and pitch, degrees) since then.
     double tourJoueur() const;
-    void oublierVue() { m_vueRetenue = false; }
+    // Also takes the keys' yaw from the view again, keys held or not (a map
+    // loaded puts the view at the arrival's heading).
+    void oublierVue() { m_vueRetenue = false, m_rechercheSuivante = 0, oublierTouches(); }
+    // Where the collision pass's search round the followed object goes on
+    // next frame (it looks at a bounded number of views a frame).
+    int getRechercheSuivante() const { return m_rechercheSuivante; }
+    void setRechercheSuivante(int i) { m_rechercheSuivante = i; }
     bool vueRetenue() const { return m_vueRetenue; }
     // Looks lower (bas) or at the head again, by 0.2 a 15 ms step (ft), at
     // once on a map's first frame.
@@ -136,12 +152,19 @@ private:
     double m_betaVue = 0;
     bool m_incline = false;
     double m_ecartVue = 0;
+    // The collision pass's swing of the view when the movement keys held
+    // were pressed (getAlphaTouches), and the keys held at the last
+    // placing of the eye, to tell a new press.
+    double m_ecartTouches = 0;
+    bool m_touchesTenues[4] = {false, false, false, false};
+    void oublierTouches() { std::fill(std::begin(m_touchesTenues), std::end(m_touchesTenues), false); }
     bool m_vueRetenue = false;
     double m_alphaRetenu = 0;
     double m_betaRetenu = 0;
     double m_betaJoueurRetenu = 0;
     double m_alphaJoueurRetenu = 0;
     double m_hauteurVisee = kHauteurVisee;
+    int m_rechercheSuivante = 0;
 };
 
 #endif

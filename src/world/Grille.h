@@ -125,21 +125,19 @@ public:
     // after, so the bodies are not tested against each other while settling,
     // however long the load takes.
     void setRangementDiffere(bool d) { m_rangementDiffere = d; }
-    // Keeps terrain and blocking objects out of the line between the camera's
-    // followed object and its eye: pulls the camera in at once when something
-    // is in the way, lets it back out by 0.1 per frame factor ft (a 15 ms
-    // step) otherwise. The eye
-    // passes through heroes but never stands behind or inside a drawn solid
-    // box (a block, a ledge, a door and its posts, a well), a drawn cone (a
-    // tree's leaves) or a living monster's body, which would fill the whole
-    // view. Where that would bring it so close that the followed object is
-    // not seen whole (or something drawn hides his body from the eye), the
-    // eye takes a pitch from which it is (up to 50 degrees), and where no
-    // pitch serves, the nearest yaw, turning to them at the camera's own pace
-    // (the mouse still turns it at once); once the view has
-    // turned, the eye backs out at once as far as the followed object is
-    // seen whole.
+    // The camera's pass, once a frame (GrilleCamera.cpp lists its steps):
+    // the eye in front of what the probe meets on its way out from the
+    // followed object, never behind or inside anything drawn (solid or not:
+    // a block, a gate open or closed, a well, a flag's cloth, a tree's
+    // leaves, a composite's parts, a living monster's body); a pitch, else a
+    // yaw, from which he is seen whole where the player's own view does not
+    // show him, turned to at the camera's own pace; at most 64 views a
+    // frame; back by 0.1 per frame factor ft (a 15 ms step) once the way
+    // is clear; on to his head where the way round him is narrower than his
+    // body.
     void adjustCam(Camera* cam, double ft = 1);
+    // How many views the last pass looked at (it looks at a bounded number).
+    int vuesDeLaPasse() const { return m_vuesPasse; }
     void setKlm(bool k) { klm = k; }
     bool getKlm() const { return klm; }
 
@@ -211,7 +209,17 @@ private:
     double distanceLibre(Camera* cam, double dis_cours, bool bute);
     struct VueCam;
     VueCam evaluerVue(Camera* cam, bool incline, bool complete);
+    // The pass's steps, in the order adjustCam takes them.
+    struct PasseCam;
+    PasseCam ouvrirPasse(Camera* cam, double ft);
+    bool vueServante(PasseCam& p, double ecart, bool duJoueur);
+    double hauteurPermise(Camera* cam);
+    void preparerHauteurs(PasseCam& p);
+    void chercherVue(PasseCam& p);
+    void tournerVers(PasseCam& p);
+    void placerOeil(PasseCam& p);
     void garderHorsDesSolides(Camera* cam);
+    void entrerDansLaTete(Camera* cam);
     // (corps: a living monster's body counts among the solids.)
     double limiteSolides(Camera* cam, bool corps = true);
     // Whether nothing drawn hides any part of the followed object's body
@@ -266,6 +274,7 @@ private:
     // Storage the movement and the camera reuse from frame to frame.
     std::vector<Objet*> m_touches;
     std::vector<Case*> m_pentes;
+    int m_vuesPasse = 0;
     int coteF = 3;
 };
 

@@ -275,9 +275,10 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenWholeTurningRoundOnTheSpot)
 
 // The wood's tree at (8, 4): the hero walks back (S) from (13, 4), the view
 // behind him to the west, until its trunk stops him; its leaves hang just
-// over his head, the trunk is right behind it. He walks out (W) and back in,
-// and the player turns the mouse there: the view never jumps, the hero is
-// seen whole at every stop, and W takes him away from the eye.
+// over his head, the trunk is right behind it. He walks out (W) and back in
+// (the player turning his back to the trunk first), and the player turns the
+// mouse there: the view never jumps, the hero is seen whole at every stop,
+// and W takes him away from the eye as the picture showed it at the press.
 TEST_P(CameraViewGlRates, TheHeroIsSeenWithHisBackToTheWoodsTreeTrunk)
 {
     Vue vue("data/maps/adventure/bosquet3");
@@ -297,39 +298,70 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenWithHisBackToTheWoodsTreeTrunk)
         vue.frame(pas());
         const double nouveau = capVue(camera);
         EXPECT_LE(ecartCap(nouveau, cap), std::fabs(souris) + kTourParMs * pas() + 1e-6)
-            << ou << ": the view jumps from heading " << cap << " to " << nouveau;
+            << ou << ": the view jumps from heading " << cap << " to " << nouveau << ", the hero at ("
+            << hero->getPos().X << ", " << hero->getPos().Y << ", " << hero->getPos().Z << ")";
         cap = nouveau;
     };
     // Walks with one key held until the hero stops (or for ms); pres is
     // where he came nearest the trunk.
     Vector3D pres = hero->getPos();
     const auto marcher = [&](SDLKey k, int ms, const std::string& ou) {
+        // The player steers with the mouse: S backs him to the trunk (S
+        // takes the picture's heading at the press, then keeps it, turned
+        // by the mouse as far as it moves); W, pressed with the view turned
+        // so, takes him straight away from it, the mouse left alone.
+        const auto viser = [&](bool tenue) {
+            const Vector3D p = hero->getPos();
+            const double auTronc = std::atan2(4 - p.Y, 8 - p.X) * 180 / M_PI;
+            const double cap = tenue ? camera.getAlphaTouches() : camera.getAlphaVue();
+            // (Either key's way is along the yaw: S towards the eye, W away from it.)
+            const double tour = std::remainder(auTronc - cap, 360.0);
+            if ((k == SDLK_w && tenue) || std::fabs(tour) < 0.05)
+                return 0.0;
+            tournerCamera(tour);
+            return tour;
+        };
+        double souris = viser(false);
+        const bool tourneAvant = souris != 0;
         toucheCamera(k, true);
+        // The heading the picture is seen from at the press.
+        const double capPresse = (camera.getAlphaVue() + souris) * M_PI / 180;
+        const Vector3D loin(-std::cos(capPresse), -std::sin(capPresse), 0);
+        std::vector<Vector3D> marche;
         Vector3D avant = hero->getPos();
         int immobile = 0;
         for (int i = 0; i < frames(ms) && immobile < frames(300); ++i) {
-            const Vector3D oeil = camera.getPos();
-            image(0, ou);
+            image(souris, ou);
+            souris = viser(true);
             const Vector3D pas = hero->getPos() - avant;
             immobile = pas.length() < 1e-6 ? immobile + 1 : 0;
             const Vector3D ici = hero->getPos();
             if (std::hypot(ici.X - 8, ici.Y - 4) < std::hypot(pres.X - 8, pres.Y - 4))
                 pres = ici;
-            if (k == SDLK_w && std::hypot(pas.X, pas.Y) > 1e-3) {
-                // Away from the eye, as the picture shows it.
-                const Vector3D loin = avant - oeil;
-                const double c = (pas.X * loin.X + pas.Y * loin.Y) / std::hypot(pas.X, pas.Y) / std::hypot(loin.X, loin.Y);
-                EXPECT_GT(c, 0.7) << ou << ": W does not move the hero away from the eye (cosine " << c << ")";
-            }
+            // (In the frame of the press the mouse turned the view in,
+            // he still walks the way the view sent him before it.)
+            if (k == SDLK_w && std::hypot(pas.X, pas.Y) > 1e-3 && !(i == 0 && tourneAvant))
+                marche.push_back(pas);
             avant = hero->getPos();
         }
         toucheCamera(k, false);
-        image(0, ou);
+        image(souris, ou);
+        // Away from the eye, as the picture showed it at the press (the
+        // view may swing round him since): never towards it, and straight
+        // away from it wherever he walks freely (a shorter step than his
+        // pace is a solid's, which held him back as he slid along it).
+        const double libre = hero->getVit().X * pas() / 15.0;
+        for (const Vector3D& p : marche) {
+            const double l = std::hypot(p.X, p.Y);
+            const double c = (p.X * loin.X + p.Y * loin.Y) / l;
+            EXPECT_GT(c, l > 0.9 * libre ? 0.7 : 0.0)
+                << ou << ": W does not move the hero away from the eye (cosine " << c << ", a step of " << l
+                << " where a free one is " << libre << ")";
+        }
     };
     marcher(SDLK_s, 4000, "walking back to the trunk");
-    // (Walking towards the eye as the view turns round him, the hero may
-    // slip past the trunk: the view swings round him before he reaches it,
-    // and he passes beside it, under its leaves, 1.4 round it.)
+    // (S held keeps its way while the view swings round him: he comes to
+    // the trunk, under its leaves, 1.4 round it at most.)
     EXPECT_LT(std::hypot(pres.X - 8, pres.Y - 4), 1.4) << "the hero did not come under the tree";
     for (int i = 0; i < frames(500); ++i)
         image(0, "back to the trunk");
@@ -350,7 +382,9 @@ TEST_P(CameraViewGlRates, TheHeroIsSeenWithHisBackToTheWoodsTreeTrunk)
         image(45, "turning at the trunk");
         for (int i = 0; i < frames(600); ++i)
             image(0, "turned at the trunk");
-        attendreEntier(vue.pixelsDuHeros(), "turned at the trunk, heading " + std::to_string(capVue(camera)));
+        attendreEntier(vue.pixelsDuHeros(), "turned at the trunk, heading " + std::to_string(capVue(camera)) +
+                                                ", the hero at (" + std::to_string(hero->getPos().X) + ", " +
+                                                std::to_string(hero->getPos().Y) + ")");
     }
     marcher(SDLK_w, 1000, "walking away from the trunk, the view turned");
 }

@@ -134,17 +134,23 @@ struct Player
     }
     bool over() const { return !done || done(); }
 
+    // The yaw W walks him by: the picture's when it is pressed (the camera
+    // may have turned the view round him), kept while it is held, the mouse
+    // turning it as far as it moves the view.
+    double capW() const
+    {
+        const Camera& c = play.jeu.camera;
+        return held[static_cast<unsigned char>('w')] ? c.getAlphaTouches() : c.getAlphaVue();
+    }
     // Turns the view so that W walks towards (x, y).
     void face(double x, double y)
     {
         const Vector3D p = pos();
         if (std::hypot(x - p.X, y - p.Y) < 1e-6)
             return;
-        // The view's ground direction is (-cos a, -sin a) for the yaw a the
-        // picture is seen from (the camera may have turned it round him):
-        // W follows the picture.
+        // W's ground direction is (-cos a, -sin a) for its yaw a.
         const double voulu = std::atan2(-(y - p.Y), -(x - p.X)) * kDegre;
-        double ecart = std::remainder(voulu - play.jeu.camera.getAlphaVue(), 360.0);
+        double ecart = std::remainder(voulu - capW(), 360.0);
         if (std::abs(ecart) > 0.05)
             play.turn(ecart);
     }
@@ -378,7 +384,7 @@ struct Player
             // The hero turns to the view only while he walks: to punch he
             // steps towards what he punches until he faces it.
             const bool tourne =
-                frapper && std::abs(std::remainder(hero()->getRZ() - play.jeu.camera.getAlphaVue(), 360.0)) > 10;
+                frapper && std::abs(std::remainder(hero()->getRZ() - capW(), 360.0)) > 10;
             key('w', (marcher && std::hypot(but.X - p.X, but.Y - p.Y) > 0.3) || tourne);
             if (frapper != bouton) {
                 Play::button(SDL_BUTTON_LEFT, frapper);

@@ -134,10 +134,12 @@ struct Runner
         const Vector3D p = pos();
         if (std::hypot(x - p.X, y - p.Y) < 1e-6)
             return;
-        // The view's ground direction is (-cos a, -sin a) for the yaw a the
-        // picture is seen from: W follows the picture.
+        // W's ground direction is (-cos a, -sin a) for its yaw a: the
+        // picture's when it is pressed, kept while it is held (the mouse
+        // turns it as far as it turns the view).
         const double voulu = std::atan2(-(y - p.Y), -(x - p.X)) * kDegre;
-        const double ecart = std::remainder(voulu - play.jeu.camera.getAlphaVue(), 360.0);
+        const double a = tenu ? play.jeu.camera.getAlphaTouches() : play.jeu.camera.getAlphaVue();
+        const double ecart = std::remainder(voulu - a, 360.0);
         if (std::abs(ecart) > 0.05)
             play.turn(ecart);
     }

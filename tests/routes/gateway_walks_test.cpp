@@ -125,12 +125,14 @@ TEST_P(GatewayWalks, StraightAtAWayOutsMiddleTakesHimThrough)
         hero->setPos(depart);
         hero->setVie(60);
 
-        // Each frame the view turns so that W leads at the middle (the
-        // view's ground direction is (-cos a, -sin a) for its yaw a).
-        const auto viser = [&] {
+        // Each frame the view turns so that W leads at the middle (W's
+        // ground direction is (-cos a, -sin a) for its yaw a: the picture's
+        // when it is pressed, kept while it is held).
+        const auto viser = [&](bool tenu) {
             const Vector3D p = play.jeu.heros()->getPos();
             const double voulu = std::atan2(-(milieu.Y - p.Y), -(milieu.X - p.X)) * 180 / M_PI;
-            const double ecart = std::remainder(voulu - play.jeu.camera.getAlphaVue(), 360.0);
+            const double a = tenu ? play.jeu.camera.getAlphaTouches() : play.jeu.camera.getAlphaVue();
+            const double ecart = std::remainder(voulu - a, 360.0);
             if (std::abs(ecart) > 0.05)
                 play.turn(ecart);
         };
@@ -141,7 +143,7 @@ TEST_P(GatewayWalks, StraightAtAWayOutsMiddleTakesHimThrough)
         int frames = 0;
         for (; frames < limite && play.jeu.map == ici; ++frames) {
             dernier = play.jeu.heros()->getPos();
-            viser();
+            viser(frames > 1);
             if (frames == 1)
                 play.key('w', true);
             play.frame();
