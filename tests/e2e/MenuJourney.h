@@ -64,8 +64,11 @@ inline bool clickFor(GameProcess& game, WindowSize size, double fx, double fy, c
 {
     const int n = game.countLines(Stream::Err, text);
     for (int attempt = 0; attempt < 3; ++attempt) {
+        // A click that ends the game (a "Sauver" that saves and leaves) may
+        // close the window before xdotool is done with it, which xdotool
+        // reports as a failure: what the game answered decides.
         if (!clickButton(game, size, fx, fy))
-            return false;
+            return waitForCount(game, text, n + 1, 400);
         // A click is tried again only when plainly lost, after 20 s without
         // answer: one that was taken but answered late must not be followed by
         // another on what it opened, and a lost one must leave time for two more
