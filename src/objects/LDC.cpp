@@ -376,6 +376,26 @@ std::string LDC::ecrireObj()
 
 // ---- Drawing -----------------------------------------------------------------------------------------
 
+// Whether the composite is drawn turned about the vertical alone, so that
+// its cones stand upright.
+bool LDC::coneDebout() const
+{
+    return std::fabs(std::remainder(m_rotation.X, 360.0)) < 1e-9 && std::fabs(std::remainder(m_rotation.Y, 360.0)) < 1e-9;
+}
+
+void LDC::conesDessines(std::vector<ConeDessine>& cones) const
+{
+    if (!coneDebout())
+        return;
+    const double r = m_rotation.Z * M_PI / 180, c = std::cos(r), s = std::sin(r);
+    for (const Objet* o : comps) {
+        if (o == nullptr || !o->getActive() || !o->getDessin() || o->getGenre() != Genre::Cone)
+            continue;
+        const Vector3D q = o->getPos(), t = o->getTaille();
+        cones.push_back({Vector3D(q.X * c - q.Y * s, q.X * s + q.Y * c, q.Z) + m_position, t.X, 2 * t.Z});
+    }
+}
+
 void LDC::boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const
 {
     const auto tourner = [](Vector3D p, int axe, double degres) {
@@ -391,6 +411,10 @@ void LDC::boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) co
         if (c == nullptr || !c->getActive() || !c->getDessin())
             continue;
         locales.clear();
+        // A cone upright as drawn is the camera's as a cone (conesDessines):
+        // its box would hold what stands under the leaves.
+        if (c->getGenre() == Genre::Cone && coneDebout())
+            continue;
         switch (c->getGenre()) {
         case Genre::Block:
         case Genre::Cylindre:

@@ -85,6 +85,8 @@ public:
     // lintel): each solid part's box and what each part says it draws,
     // turned and placed as the composite draws them.
     void boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const override;
+    void conesDessines(std::vector<ConeDessine>& cones) const override;
+    bool coneDebout() const;
     const std::vector<Objet*>& getCompsCol() const { return compsCol; }
     const std::string& getChemin() const { return ldc_chemin; }
     bool getEnvironment() const { return environment; }

@@ -219,12 +219,18 @@ private:
     void tournerVers(PasseCam& p);
     void placerOeil(PasseCam& p);
     void garderHorsDesSolides(Camera* cam);
+    int partiesVuesDe(Camera* cam, double distance);
     void entrerDansLaTete(Camera* cam);
     // (corps: a living monster's body counts among the solids.)
     double limiteSolides(Camera* cam, bool corps = true);
     // Whether nothing drawn hides any part of the followed object's body
     // from the camera's eye, and whether a segment crosses the terrain.
     bool corpsVisible(Camera* cam);
+    // The parts of his body (feet, knees, middle, shoulders, top of the
+    // head: kPartiesDuCorps) seen from the eye; the count stops at the first
+    // hidden one when asked.
+    static constexpr int kPartiesDuCorps = 7;
+    int partiesVisibles(Camera* cam, bool jusquALaPremiereCachee);
     bool terrainEntre(const Vector3D& a, const Vector3D& b) const;
     void freeAll();
     // Compiles the listed cells: one list per piece (list + 1 + piece), the

@@ -224,8 +224,9 @@ constexpr double kRecul = 0.1;
 //  4. the view turns to the one chosen at its own pace (the mouse turns it
 //     at once, as far as it moved);
 //  5. the eye settles at that view: pulled in at once in front of what is in
-//     the way, backed out by 0.1 a step, never behind or inside anything
-//     drawn, and no nearer than where he is whole once the view has turned.
+//     the way, backed out by 0.1 a step as long as no more of him is lost
+//     from sight, never behind or inside anything drawn, and no nearer than
+//     where he is whole once the view has turned.
 void Grille::adjustCam(Camera* cam, double ft)
 {
     if (cam == nullptr || cam->getCible() == nullptr)
@@ -441,12 +442,30 @@ void Grille::placerOeil(PasseCam& p)
     const double entiere = cam->distanceVueEntiere(cam->getBetaVue());
     if (cam->vueTournee() && entiere <= p.maximum)
         d = std::max(d, std::min(entiere, libre));
+    // The eye backs out only to where he is still in sight: past a post
+    // that would come between, or into a tree's leaves on its way to the
+    // free distance beyond them, it would lose him, be pulled in again and
+    // back out again, frame after frame.
+    if (p.suite && d > p.disIni + 1e-9 && partiesVuesDe(cam, d) < partiesVuesDe(cam, p.disIni))
+        d = p.disIni;
     cam->setDistance(d);
     cam->avancer(0);
     cam->iniPos();
     garderHorsDesSolides(cam);
     entrerDansLaTete(cam);
     cam->retenirVue();
+}
+
+// How many of the followed object's parts the eye sees from the present
+// angles at distance `distance`: none when a solid stands on its line.
+int Grille::partiesVuesDe(Camera* cam, double distance)
+{
+    cam->setDistance(distance);
+    cam->avancer(0);
+    cam->iniPos();
+    if (limiteSolides(cam) < cam->getDistance() - 1e-9)
+        return 0;
+    return partiesVisibles(cam, false);
 }
 
 // Where the way round him is so tight that the eye stands inside his own
@@ -549,22 +568,23 @@ bool dessineSaBoite(const Objet* e)
     }
 }
 
-// Whether q lies inside the upright cone drawn for e (base centred at its
-// position, radius its x half-size, height twice its z half-size).
-bool dansLeCone(const Objet* e, const Vector3D& q)
+using Cone = Objet::ConeDessine;
+
+// Whether q lies inside the upright cone e.
+bool dansLeCone(const Cone& e, const Vector3D& q)
 {
-    const Vector3D p = e->getPos(), t = e->getTaille();
-    const double h = 2 * t.Z;
+    const Vector3D& p = e.base;
+    const double h = e.hauteur;
     const double z = q.Z - p.Z;
-    if (t.X <= 0 || h <= 0 || z < 0 || z > h)
+    if (e.rayon <= 0 || h <= 0 || z < 0 || z > h)
         return false;
-    return std::hypot(q.X - p.X, q.Y - p.Y) <= t.X * (1 - z / h);
+    return std::hypot(q.X - p.X, q.Y - p.Y) <= e.rayon * (1 - z / h);
 }
 
 // How far along the ray from a (direction u, a unit vector), up to
 // longueur, the ray enters e's cone, sampled every 5 cm; 0 when a lies in
 // it, negative when it does not meet it.
-double entreeDansCone(const Objet* e, const Vector3D& a, const Vector3D& u, double longueur)
+double entreeDansCone(const Cone& e, const Vector3D& a, const Vector3D& u, double longueur)
 {
     if (dansLeCone(e, a))
         return 0;
@@ -577,10 +597,9 @@ double entreeDansCone(const Objet* e, const Vector3D& a, const Vector3D& u, doub
     return -1;
 }
 
-// Whether the segment from a to b passes through the upright cone drawn for
-// e (base centred at its position, radius its x half-size, height twice its
-// z half-size), sampled every 5 cm.
-bool traverseCone(const Objet* e, const Vector3D& a, const Vector3D& b)
+// Whether the segment from a to b passes through the upright cone e, sampled
+// every 5 cm.
+bool traverseCone(const Cone& e, const Vector3D& a, const Vector3D& b)
 {
     const Vector3D ab = b - a;
     const int n = std::max(1, static_cast<int>(std::ceil(ab.length() / 0.05)));
@@ -641,6 +660,7 @@ double Grille::limiteSolides(Camera* cam, bool corps)
 
     double limite = distance;
     std::vector<std::pair<Vector3D, Vector3D>> dessinees;
+    std::vector<Cone> cones;
     forEachField(&ligne, [&](FieldCollision* field) {
         for (Objet* e : field->insts()) {
             if (!cache(e))
@@ -652,8 +672,13 @@ double Grille::limiteSolides(Camera* cam, bool corps)
                                               : -1;
             // A tree's leaves: an eye among them comes out in front of
             // them (leaves merely on the line are the choice of the view's).
-            if (e->getGenre() == Objet::Genre::Cone)
-                entree = dansLeCone(e, cam->getPos()) ? entreeDansCone(e, tete, u, distance) : -1;
+            cones.clear();
+            e->conesDessines(cones);
+            for (const Cone& c : cones) {
+                const double d = dansLeCone(c, oeil) ? entreeDansCone(c, tete, u, distance) : -1;
+                if (d > 0 && (entree <= 0 || d < entree))
+                    entree = d;
+            }
             // What is drawn past the box (a gate's posts) hides the hero too.
             dessinees.clear();
             e->boitesDessinees(dessinees);
@@ -709,6 +734,11 @@ bool Grille::terrainEntre(const Vector3D& a, const Vector3D& b) const
 // line from his head.)
 bool Grille::corpsVisible(Camera* cam)
 {
+    return partiesVisibles(cam, true) == kPartiesDuCorps;
+}
+
+int Grille::partiesVisibles(Camera* cam, bool jusquALaPremiereCachee)
+{
     Objet* cible = cam->getCible();
     const Vector3D oeil = cam->getPos();
     const Vector3D p = cible->getPos(), t = cible->getTaille();
@@ -738,12 +768,9 @@ bool Grille::corpsVisible(Camera* cam)
                 autour.push_back(e);
     });
     std::vector<std::pair<Vector3D, Vector3D>> boites, dessinees;
-    std::vector<const Objet*> cones;
+    std::vector<Cone> cones;
     for (Objet* e : autour) {
-        if (e->getGenre() == Objet::Genre::Cone) {
-            cones.push_back(e);
-            continue;
-        }
+        e->conesDessines(cones);
         const Vector3D q = e->getPos(), c = e->getTailleCol();
         if (dessineSaBoite(e))
             boites.emplace_back(Vector3D(q.X - c.X, q.Y - c.Y, q.Z), Vector3D(q.X + c.X, q.Y + c.Y, q.Z + 2 * c.Z));
@@ -752,22 +779,28 @@ bool Grille::corpsVisible(Camera* cam)
         boites.insert(boites.end(), dessinees.begin(), dessinees.end());
     }
 
+    int vues = 0;
     for (const Vector3D& point : points) {
         Vector3D u = point - oeil;
         const double longueur = u.length();
-        if (longueur < 1e-9)
-            continue;
-        u = u / longueur;
-        for (const auto& b : boites) {
-            const double entree = entreeDansBoite(oeil, u, b.first, b.second);
-            if (entree >= 0 && entree < longueur - 1e-6)
+        const auto cachee = [&]() {
+            if (longueur < 1e-9)
                 return false;
-        }
-        for (const Objet* e : cones)
-            if (traverseCone(e, oeil, point))
-                return false;
-        if (terrainEntre(oeil, point))
-            return false;
+            u = u / longueur;
+            for (const auto& b : boites) {
+                const double entree = entreeDansBoite(oeil, u, b.first, b.second);
+                if (entree >= 0 && entree < longueur - 1e-6)
+                    return true;
+            }
+            for (const Cone& e : cones)
+                if (traverseCone(e, oeil, point))
+                    return true;
+            return terrainEntre(oeil, point);
+        };
+        if (!cachee())
+            ++vues;
+        else if (jusquALaPremiereCachee)
+            return vues;
     }
-    return true;
+    return vues;
 }

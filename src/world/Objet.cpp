@@ -228,6 +228,14 @@ void Objet::modifInfo(Info*, int) {}
 
 void Objet::boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>&) const {}
 
+void Objet::conesDessines(std::vector<ConeDessine>& cones) const
+{
+    if (getGenre() != Genre::Cone || !m_dessin)
+        return;
+    const Vector3D t = getTaille();
+    cones.push_back({m_position, t.X, 2 * t.Z});
+}
+
 void Objet::updateTime(double fonction_temps)
 {
     ft = fonction_temps;

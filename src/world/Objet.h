@@ -148,6 +148,17 @@ public:
     // drawn of the object beyond its collision box; the camera keeps its eye
     // from behind them. None by default.
     virtual void boitesDessinees(std::vector<std::pair<Vector3D, Vector3D>>& boites) const;
+    // An upright cone as drawn (a tree's leaves): the centre of its base,
+    // its radius there and its height, world axes.
+    struct ConeDessine
+    {
+        Vector3D base;
+        double rayon = 0;
+        double hauteur = 0;
+    };
+    // Adds the upright cones the object draws: a drawn cone object its own,
+    // a composite those of its parts. None by default.
+    virtual void conesDessines(std::vector<ConeDessine>& cones) const;
 
     // Called right after the type token: reads the rest of the object's
     // record up to and including the next "@".

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,13 +35,18 @@ class CameraSurveyGl : public levelplay::LevelFixture
 protected:
     CameraSurveyGl() : LevelFixture("camera-survey") {}
 
-    void surveiller(const std::string& carte)
+    // The whole map on the coarse grid, or (autour) the survey's own grid
+    // and headings around one spot.
+    void surveiller(const std::string& carte, std::function<bool(double, double)> autour = nullptr)
     {
         const std::vector<camsurvey::LieuRegle> regle =
             camsurvey::lieuxDeLaRegle(std::string(ORVANE_SOURCE_DIR) + "/README.md");
         camsurvey::Reglages reglages;
-        reglages.pas = kPasGrille;
-        reglages.caps = kCaps;
+        if (!autour) {
+            reglages.pas = kPasGrille;
+            reglages.caps = kCaps;
+        }
+        reglages.colonne = autour;
         reglages.images = false;
         long echantillons = 0, fautes = 0;
         std::ostringstream liste;
@@ -73,7 +80,7 @@ protected:
                     ++echantillons;
                     bool permis = false;
                     for (const camsurvey::LieuRegle& l : regle)
-                        permis = permis || l.contient(e, kPasGrille / 2);
+                        permis = permis || l.contient(e, reglages.pas / 2);
                     if (!e.rempli() && !e.bouge() && !e.cache() && !(e.regle && !permis))
                         return;
                     if (++fautes <= 40)
@@ -88,7 +95,9 @@ protected:
                         return true;
                 return false;
             }();
-            EXPECT_EQ(nomme, aNommer) << "the named places of the map are not among its samples";
+            if (!autour) {
+                EXPECT_EQ(nomme, aNommer) << "the named places of the map are not among its samples";
+            }
         }
         EXPECT_EQ(fautes, 0) << fautes << " of " << echantillons
                              << " samples filled, moving at rest or without the hero (first 40):\n"
@@ -118,5 +127,16 @@ TEST_F(CameraSurveyBosquet2, TheHeroIsSeenEverywhere) { surveiller("adventure/bo
 TEST_F(CameraSurveyBosquet3, TheHeroIsSeenEverywhere) { surveiller("adventure/bosquet3"); }
 TEST_F(CameraSurveyClairiere, TheHeroIsSeenEverywhere) { surveiller("adventure/clairiere"); }
 TEST_F(CameraSurveySanctuaire, TheHeroIsSeenEverywhere) { surveiller("adventure/sanctuaire"); }
+
+// In the Cave's first passage the eye, backing out at rest, went past a
+// place from which the hero's body is hidden on its way to a free distance
+// beyond it, was pulled in again, and so on for as long as he stood there.
+class CameraSurveyCave : public CameraSurveyGl
+{
+};
+TEST_F(CameraSurveyCave, TheViewStandsStillWhereItBacksOutPastWhatHidesHim)
+{
+    surveiller("challenge/3.Cave", [](double x, double y) { return std::hypot(x - 24, y - 4) <= 1.1; });
+}
 
 } // namespace
