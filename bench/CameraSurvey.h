@@ -445,13 +445,22 @@ private:
         return m_jeu.grille.placeLibre(hero, hero);
     }
     // Not in water (he would swim there), on a teleporter (it would take
-    // him away) nor inside a tree's leaves (on top of its trunk: no eye
-    // outside them sees him): their boxes against his, the parts of
-    // composite objects too (a pool is a composite holding its water, a
-    // tree its trunk and leaves).
+    // him away), inside a tree's leaves (on top of its trunk: no eye
+    // outside them sees him) nor inside an open gate's leaves (they stop
+    // nothing once open, and stand where the gate's box ends): their boxes
+    // against his, the parts of composite objects too (a pool is a
+    // composite holding its water, a tree its trunk and leaves).
     bool accepte(Objet* hero, const Vector3D& p)
     {
         const Vector3D t = hero->getTailleCol();
+        std::vector<std::pair<Vector3D, Vector3D>> battants;
+        for (Objet* o : m_jeu.objets)
+            if (o->getActive() && o->getGenre() == Objet::Genre::Porte && !o->getBlock())
+                o->boitesDessinees(battants);
+        for (const auto& b : battants)
+            if (p.X - t.X < b.second.X && b.first.X < p.X + t.X && p.Y - t.Y < b.second.Y && b.first.Y < p.Y + t.Y &&
+                p.Z < b.second.Z && b.first.Z < p.Z + 2 * t.Z)
+                return false;
         std::function<bool(const std::vector<Objet*>&, const Vector3D&)> dedans =
             [&](const std::vector<Objet*>& objets, const Vector3D& origine) {
                 for (Objet* o : objets) {

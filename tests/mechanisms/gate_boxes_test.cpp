@@ -2,7 +2,10 @@
 // of: the same whether asked once or a thousand times, after the gate moved,
 // turned, opened or took another mesh; and the mesh's faces walked once per
 // mesh, not at each of the camera's questions.
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,6 +150,63 @@ TEST_F(GateMeshes, TheDrawnBoxesFollowEveryChangeAndTheMeshIsWalkedOncePerMesh)
             testsupport::expectVec(vues[i].first, lo.X, lo.Y, lo.Z);
             testsupport::expectVec(vues[i].second, hi.X, hi.Y, hi.Z);
         }
+    }
+}
+
+// The gate the game ships, as the game draws it: closed, its two leaves
+// stand across the 4 units its box blocks and meet in the middle; open, each
+// has swung about its end of the box.
+TEST_F(GateMeshes, TheShippedGatesLeavesCloseItsBoxAndSwingAboutItsEnds)
+{
+    std::ifstream source(std::string(ORVANE_RUNTIME_DIR) + "/data/models/gate.obj");
+    ASSERT_TRUE(source) << "no assembled gate.obj";
+    std::stringstream texte;
+    texte << source.rdbuf();
+    dir.write("data/models/gate.obj", texte.str());
+    testsupport::CapturedErrors capture;
+    CMesh livre;
+    CObjLoader lecteur;
+    livre.loadMesh("data/models/gate.obj", &lecteur);
+    capture.end();
+    ASSERT_FALSE(livre.faces().empty());
+    Porte p;
+    p.setPos(Vector3D(10, 10, 1));
+    p.setRotaporte(0);
+    p.tailleSelonRotation();
+    p.setMesh(&livre, 1);
+    p.updateTime(1);
+    const Vector3D t = p.getTaille();
+    ASSERT_DOUBLE_EQ(t.X, 2);
+    ASSERT_DOUBLE_EQ(t.Y, 0.5);
+
+    Boites fermee = boites(p);
+    ASSERT_EQ(fermee.size(), 2u);
+    std::sort(fermee.begin(), fermee.end(), [](const auto& u, const auto& v) { return u.first.X < v.first.X; });
+    // Across the box, from one end to the other (a post's half-width past
+    // it at most), no thicker than the box.
+    EXPECT_NEAR(fermee[0].first.X, 8, 0.3);
+    EXPECT_NEAR(fermee[1].second.X, 12, 0.3);
+    EXPECT_GE(fermee[0].second.X, 10 - 0.05) << "the leaves leave a gap in the middle";
+    EXPECT_LE(fermee[1].first.X, 10 + 0.05) << "the leaves leave a gap in the middle";
+    for (const auto& b : fermee) {
+        EXPECT_GE(b.first.Y, 10 - 0.5 - 1e-9);
+        EXPECT_LE(b.second.Y, 10 + 0.5 + 1e-9);
+        EXPECT_LE(b.first.Z, 1 + 0.5 + 1e-9) << "the leaf does not reach the gate's foot";
+    }
+
+    p.specific(nullptr, 1);
+    while (p.getAngleOpen() < 90)
+        p.bouger();
+    Boites ouverte = boites(p);
+    ASSERT_EQ(ouverte.size(), 2u);
+    std::sort(ouverte.begin(), ouverte.end(), [](const auto& u, const auto& v) { return u.first.X < v.first.X; });
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("leaf " + std::to_string(i));
+        const double bout = i == 0 ? 8 : 12;
+        EXPECT_LE(ouverte[i].first.X, bout + 1e-9);
+        EXPECT_GE(ouverte[i].second.X, bout - 1e-9);
+        EXPECT_LT(ouverte[i].second.X - ouverte[i].first.X, 0.7) << "the leaf still lies across the way";
+        EXPECT_GT(ouverte[i].second.Y - ouverte[i].first.Y, 1.8) << "the leaf has not swung";
     }
 }
 

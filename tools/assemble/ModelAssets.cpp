@@ -447,14 +447,18 @@ MeshBuilder rolloMesh()
     return m;
 }
 
+// One leaf of a gate: hinged at the origin, it reaches 2 along +x, from the
+// ground (the game draws it 0.5 up from the gate's base) to the top of the
+// gate's 3.5, with a stone post at the hinge. The game draws it twice, the
+// second turned half round at the gate's other end, 4 further on: closed,
+// the two leaves meet in the middle of the 4-unit gate they block; opening,
+// each swings about its post.
 MeshBuilder gateMesh()
 {
     MeshBuilder m;
     const UvRect stone{0, 0, 0.5, 1}, wood{0.5, 0, 1, 1};
-    m.box({0, -1.2, 1.6}, {0.25, 0.25, 1.6}, stone);
-    m.box({0, 1.2, 1.6}, {0.25, 0.25, 1.6}, stone);
-    m.box({0, 0, 3.35}, {0.3, 1.5, 0.25}, stone);
-    m.box({0, 0, 1.5}, {0.1, 0.95, 1.5}, wood);
+    m.box({0, 0, 1.3}, {0.25, 0.25, 1.8}, stone);
+    m.box({1.1, 0, 1.25}, {0.9, 0.1, 1.75}, wood);
     return m;
 }
 
