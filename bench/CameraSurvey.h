@@ -445,7 +445,7 @@ private:
         return m_jeu.grille.placeLibre(hero, hero);
     }
     // Not in water (he would swim there), on a teleporter (it would take
-    // him away), inside a tree's leaves (on top of its trunk: no eye
+    // him away), on a pick-up (he would take it), inside a tree's leaves (on top of its trunk: no eye
     // outside them sees him) nor inside an open gate's leaves (they stop
     // nothing once open, and stand where the gate's box ends): their boxes
     // against his, the parts of composite objects too (a pool is a
@@ -473,7 +473,8 @@ private:
                         continue;
                     }
                     const bool feuilles = o->getGenre() == Objet::Genre::Cone && o->getDessin();
-                    if (o->getGenre() != Objet::Genre::Eau && o->getGenre() != Objet::Genre::Teleporteur && !feuilles)
+                    if (o->getGenre() != Objet::Genre::Eau && o->getGenre() != Objet::Genre::Teleporteur &&
+                        o->getGenre() != Objet::Genre::Bonus && !feuilles)
                         continue;
                     const Vector3D u = o->getTailleCol();
                     if (p.X - t.X < q.X + u.X && q.X - u.X < p.X + t.X && p.Y - t.Y < q.Y + u.Y &&
